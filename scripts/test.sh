@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the whole project twice (plain, and with the address and undefined-behaviour
+# sanitizers), warnings as errors, and runs every test in both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+for variant in build build-asan; do
+  extra=()
+  [ "$variant" = build-asan ] && extra=(-DCIPOVAR_SANITIZE=ON -DCIPOVAR_BENCH=OFF)
+  cmake -S . -B "$variant" -G Ninja -DCIPOVAR_WERROR=ON "${extra[@]}" >/dev/null
+  cmake --build "$variant" -j "$jobs"
+done
+status=0
+for variant in build build-asan; do
+  echo "== tests: $variant"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$variant" -j "$jobs" --output-on-failure --timeout 300 || status=1
+done
+exit $status

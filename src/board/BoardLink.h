@@ -1,0 +1,57 @@
+#pragma once
+// The lowest layer of the board driver: the port's base address, one timed transfer of the
+// three bytes that set every board line, the board's input lines, and the calibrated waits.
+#include <cstdint>
+
+#include "pc/clock/Clock.h"
+#include "pc/console/Console.h"
+#include "pc/ports/PortBus.h"
+
+namespace board {
+
+struct BoardState {
+    std::uint8_t DataByte = 0;
+    std::uint8_t ControlByte = 0;
+    std::uint8_t PortLines = 0;
+};
+
+class BoardLink {
+public:
+    BoardLink(pc::PortBus& bus, pc::Clock& clock, pc::Console& console);
+
+    // 0x378, 0x278 or 0x3BC for PortIndex 0, 1, 2; any other index keeps the base as it was.
+    void SetPortBase(std::uint16_t PortIndex);
+    std::uint16_t PortBase() const { return portBase_; }
+
+    // One transfer: data, control (STROBE low), 100 us, data, control (STROBE high).
+    void SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
+    const BoardState& State() const { return state_; }
+
+    // The four multiplexer lines in bits 7-4.
+    std::uint8_t ReadNibble();
+    // The raw status register; bit 3 is the chip's RDY/BSY line.
+    std::uint8_t ReadStatus();
+
+    void DelayLoop(std::uint16_t High, std::uint16_t Low);
+    // Busy-waits at least Seconds.
+    void Delay(double Seconds);
+    void WaitMillis(std::uint32_t millis);
+
+    enum class Calibration { Done, ProgramEnds };
+    // Measures TimerCalibration with its console texts; ProgramEnds after the internal-error
+    // text and a key press (the program then ends with exit code 0).
+    Calibration CalibrateTimer();
+    double TimerCalibration() const { return timerCalibration_; }
+
+    pc::Clock& GetClock() { return clock_; }
+
+private:
+    pc::PortBus& bus_;
+    pc::Clock& clock_;
+    pc::Console& console_;
+    std::uint16_t portBase_ = 0;
+    BoardState state_;
+    double timerCalibration_ = 0.0;
+};
+
+} // namespace board

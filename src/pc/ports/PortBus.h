@@ -1,0 +1,16 @@
+#pragma once
+// Register-level access to the PC's I/O ports, as the programs use them: one byte out to an
+// address, one byte in from one. Backends: the kernel's parallel-port driver, raw port access,
+// the simulated programmer board, and a tracing wrapper around any of them.
+#include <cstdint>
+
+namespace pc {
+
+class PortBus {
+public:
+    virtual ~PortBus() = default;
+    virtual void Out(std::uint16_t address, std::uint8_t value) = 0;
+    virtual std::uint8_t In(std::uint16_t address) = 0;
+};
+
+} // namespace pc

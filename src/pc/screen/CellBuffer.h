@@ -1,0 +1,39 @@
+#pragma once
+// The text screen as the programs draw it: a grid of cells, each a glyph and a PC attribute
+// byte (low nibble foreground, bits 4-6 background, bit 7 blink). Glyphs are Unicode code
+// points; a byte drawn "as a character" is turned into its code page 437 glyph by Cp437Glyph.
+#include <cstdint>
+#include <vector>
+
+namespace pc {
+
+struct Cell {
+    char32_t glyph = U' ';
+    std::uint8_t attr = 0x07;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class CellBuffer {
+public:
+    CellBuffer() = default;
+    CellBuffer(int width, int height) { Resize(width, height); }
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Keeps what fits, fills the rest with blanks.
+    void Resize(int width, int height);
+    // Out-of-range coordinates read as a blank and are ignored on write.
+    Cell Get(int x, int y) const;
+    void Put(int x, int y, Cell cell);
+    void Fill(Cell cell);
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Cell> cells_;
+};
+
+// The code page 437 glyph of a byte value (0x00-0x1F as the PC's graphic symbols too).
+char32_t Cp437Glyph(std::uint8_t byte);
+
+} // namespace pc

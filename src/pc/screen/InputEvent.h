@@ -1,0 +1,30 @@
+#pragma once
+// Keyboard and mouse input as a PC program receives it. Key codes are the BIOS's: scan code in
+// the high byte, character in the low byte (Alt+X 0x2D00, F3 0x3D00, Enter 0x1C0D, ...).
+#include <cstdint>
+
+namespace pc {
+
+enum class InputKind : std::uint8_t { None, Key, MouseDown, MouseUp, MouseMove, MouseAuto, Resize };
+
+// Shift-state bits as the BIOS keeps them.
+inline constexpr std::uint8_t kShiftRight = 0x01;
+inline constexpr std::uint8_t kShiftLeft = 0x02;
+inline constexpr std::uint8_t kCtrl = 0x04;
+inline constexpr std::uint8_t kAlt = 0x08;
+
+// Mouse buttons.
+inline constexpr std::uint8_t kButtonLeft = 0x01;
+inline constexpr std::uint8_t kButtonRight = 0x02;
+
+struct InputEvent {
+    InputKind kind = InputKind::None;
+    std::uint16_t keyCode = 0;   // Key
+    std::uint8_t shiftState = 0; // Key and mouse
+    int x = 0;                   // mouse column, 0-based
+    int y = 0;                   // mouse row, 0-based
+    std::uint8_t buttons = 0;    // buttons held (MouseDown: the one pressed)
+    bool doubleClick = false;    // MouseDown
+};
+
+} // namespace pc
