@@ -2,6 +2,7 @@
 // The text screen as the programs draw it: a grid of cells, each a glyph and a PC attribute
 // byte (low nibble foreground, bits 4-6 background, bit 7 blink). Glyphs are Unicode code
 // points; a byte drawn "as a character" is turned into its code page 437 glyph by Cp437Glyph.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,8 +27,15 @@ public:
     Cell Get(int x, int y) const;
     void Put(int x, int y, Cell cell);
     void Fill(Cell cell);
+    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    friend bool operator==(const CellBuffer&, const CellBuffer&) = default;
 
 private:
+    std::size_t Index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x);
+    }
+
     int width_ = 0;
     int height_ = 0;
     std::vector<Cell> cells_;

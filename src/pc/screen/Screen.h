@@ -2,11 +2,11 @@
 // The screen service the full-screen programs draw on and read input from. Drawing goes into
 // the cell buffer; Flush shows what changed. TerminalScreen is the real terminal; MemoryScreen
 // keeps the cells in memory and takes scripted input, for tests.
-#include <cstdint>
-#include <optional>
-
 #include "pc/screen/CellBuffer.h"
 #include "pc/screen/InputEvent.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace pc {
 

@@ -1,0 +1,111 @@
+#include "pc/screen/MemoryScreen.h"
+
+namespace pc {
+
+namespace {
+
+std::string RowText(const CellBuffer& buffer, int y) {
+    std::string text;
+    for (int x = 0; x < buffer.Width(); ++x) {
+        AppendUtf8(text, buffer.Get(x, y).glyph);
+    }
+    return text;
+}
+
+} // namespace
+
+void AppendUtf8(std::string& out, char32_t glyph) {
+    const auto c = static_cast<std::uint32_t>(glyph);
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x110000) {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += "\xEF\xBF\xBD"; // not a code point: the replacement character
+    }
+}
+
+MemoryScreen::MemoryScreen(int width, int height, bool colour)
+    : buffer_(width, height), shown_(width, height), colour_(colour) {}
+
+void MemoryScreen::Flush() {
+    shown_ = buffer_;
+    ++flushes_;
+}
+
+std::optional<InputEvent> MemoryScreen::Poll(int timeoutMillis) {
+    if (input_.empty()) {
+        if (clock_ != nullptr && timeoutMillis > 0) {
+            clock_->WaitMillis(static_cast<std::uint32_t>(timeoutMillis));
+        }
+        return std::nullopt;
+    }
+    InputEvent event = input_.front();
+    input_.pop_front();
+    return event;
+}
+
+int MemoryScreen::RequestRows(int rows) {
+    if (rowChangesAllowed_ && rows > 0) {
+        buffer_.Resize(buffer_.Width(), rows);
+    }
+    return buffer_.Height();
+}
+
+void MemoryScreen::SetCursor(int x, int y, bool visible) {
+    cursorX_ = x;
+    cursorY_ = y;
+    cursorVisible_ = visible;
+}
+
+void MemoryScreen::PushKey(std::uint16_t keyCode, std::uint8_t shiftState) {
+    InputEvent event;
+    event.kind = InputKind::Key;
+    event.keyCode = keyCode;
+    event.shiftState = shiftState;
+    input_.push_back(event);
+}
+
+void MemoryScreen::PushMouse(InputKind kind, int x, int y, std::uint8_t buttons, bool doubleClick) {
+    InputEvent event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    event.buttons = buttons;
+    event.doubleClick = doubleClick;
+    input_.push_back(event);
+}
+
+void MemoryScreen::PushClick(int x, int y, bool doubleClick) {
+    PushMouse(InputKind::MouseDown, x, y, kButtonLeft, doubleClick);
+    PushMouse(InputKind::MouseUp, x, y, 0);
+}
+
+void MemoryScreen::ResizeTerminal(int width, int height) {
+    buffer_.Resize(width, height);
+    InputEvent event;
+    event.kind = InputKind::Resize;
+    event.x = width;
+    event.y = height;
+    input_.push_back(event);
+}
+
+std::string MemoryScreen::ShownRow(int y) const {
+    return RowText(shown_, y);
+}
+
+std::string MemoryScreen::BufferRow(int y) const {
+    return RowText(buffer_, y);
+}
+
+} // namespace pc

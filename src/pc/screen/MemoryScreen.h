@@ -1,0 +1,73 @@
+#pragma once
+// An in-memory screen for tests: drawing goes into the buffer as on the terminal, Flush takes a
+// snapshot of what the user would now see, and input comes from a script the test pushes.
+// With a clock attached, a Poll that finds no input waits its timeout on that clock, so idle
+// time (the Esc timeout, a clock view's tick) passes on a virtual clock without real waiting.
+#include "pc/clock/Clock.h"
+#include "pc/screen/Screen.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace pc {
+
+class MemoryScreen : public Screen {
+public:
+    explicit MemoryScreen(int width = 80, int height = 25, bool colour = true);
+
+    CellBuffer& Buffer() override { return buffer_; }
+    void Flush() override;
+    std::optional<InputEvent> Poll(int timeoutMillis) override;
+    int RequestRows(int rows) override;
+    void SetCursor(int x, int y, bool visible) override;
+    bool HasColour() const override { return colour_; }
+    void Invalidate() override { ++invalidations_; }
+
+    // --- scripting ---
+    void AttachClock(Clock* clock) { clock_ = clock; }
+    void Push(const InputEvent& event) { input_.push_back(event); }
+    void PushKey(std::uint16_t keyCode, std::uint8_t shiftState = 0);
+    void PushMouse(InputKind kind, int x, int y, std::uint8_t buttons = kButtonLeft,
+                   bool doubleClick = false);
+    // A press and release of the left button at one place.
+    void PushClick(int x, int y, bool doubleClick = false);
+    // The terminal changed size: the buffer takes the new size now (as TerminalScreen does
+    // on SIGWINCH) and a Resize event is queued.
+    void ResizeTerminal(int width, int height);
+    bool InputPending() const { return !input_.empty(); }
+    // Whether RequestRows may change the height (a terminal that cannot resize keeps its size).
+    void AllowRowChanges(bool allow) { rowChangesAllowed_ = allow; }
+
+    // --- inspection ---
+    // What the last Flush showed (the buffer's content at that moment).
+    const CellBuffer& Shown() const { return shown_; }
+    // Row y of the last flushed frame as UTF-8, trailing blanks kept.
+    std::string ShownRow(int y) const;
+    // Row y of the buffer as drawn so far (flushed or not), as UTF-8.
+    std::string BufferRow(int y) const;
+    int FlushCount() const { return flushes_; }
+    int InvalidateCount() const { return invalidations_; }
+    int CursorX() const { return cursorX_; }
+    int CursorY() const { return cursorY_; }
+    bool CursorVisible() const { return cursorVisible_; }
+
+private:
+    CellBuffer buffer_;
+    CellBuffer shown_;
+    std::deque<InputEvent> input_;
+    Clock* clock_ = nullptr;
+    bool colour_;
+    bool rowChangesAllowed_ = true;
+    int flushes_ = 0;
+    int invalidations_ = 0;
+    int cursorX_ = 0;
+    int cursorY_ = 0;
+    bool cursorVisible_ = false;
+};
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t glyph);
+
+} // namespace pc
