@@ -1,0 +1,50 @@
+#pragma once
+// The text screen kept in memory, for tests: keys come from a script, the bell is counted, and
+// every text written is also kept as one transcript, so that lines long scrolled away can still
+// be looked at.
+#include "pc/crt/Crt.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace pc {
+
+class MemoryCrt : public Crt {
+public:
+    // Appends keys to the script; each character is one key press.
+    void PushKeys(std::string_view keys);
+    // Called at every key wait, before the next scripted key is taken (to look at the screen
+    // or to push keys that depend on it).
+    void OnKeyWait(std::function<void(MemoryCrt&)> observer) { observer_ = std::move(observer); }
+    // From now on every output reports this error code.
+    void FailOutput(int errorCode) { outputError_ = errorCode; }
+
+    int OutputError() const override { return outputError_; }
+    int BellCount() const { return bells_; }
+    int KeyWaits() const { return keyWaits_; }
+    // Key waits that found the script empty (each was given the end of input).
+    int KeysMissing() const { return keysMissing_; }
+    std::size_t KeysLeft() const { return keys_.size(); }
+    // Every character written so far, line breaks and bells included, plus the echo of
+    // line input.
+    const std::string& Transcript() const { return transcript_; }
+    // The screen as 25 lines of 80 characters, trailing blanks removed, joined by "\n".
+    std::string ScreenText() const;
+
+protected:
+    int NextKey() override;
+    void Bell() override { ++bells_; }
+    void Written(std::string_view text) override { transcript_.append(text); }
+
+private:
+    std::deque<char> keys_;
+    std::function<void(MemoryCrt&)> observer_;
+    std::string transcript_;
+    int outputError_ = 0;
+    int bells_ = 0;
+    int keyWaits_ = 0;
+    int keysMissing_ = 0;
+};
+
+} // namespace pc
