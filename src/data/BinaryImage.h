@@ -1,0 +1,30 @@
+#pragma once
+// Raw binary chip images: file byte n is flash address n, no header.
+#include "data/WorkData.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace data {
+
+// Bytes of the chip in force: LastAddress + 1, never more than the working memory holds.
+std::size_t ChipBytes(std::uint16_t LastAddress);
+
+// True when Name is a file that can be opened for reading (a directory cannot).
+bool CanOpenForReading(const std::string& Name);
+
+struct BinLoadResult {
+    bool Opened = false;   // the file could be opened for reading
+    std::size_t Count = 0; // bytes read into the working memory from address 0
+};
+
+// Reads min(file size, chip size) bytes from the start of Name into WorkBuffer from address 0;
+// the rest of WorkBuffer keeps its contents.
+BinLoadResult LoadBinFile(const std::string& Name, Image& WorkBuffer, std::uint16_t LastAddress);
+
+// Writes exactly the chip's bytes WorkBuffer[0..LastAddress]; the previous file survives a failed
+// save. Returns true on failure.
+bool SaveBinFile(const std::string& Name, const Image& WorkBuffer, std::uint16_t LastAddress);
+
+} // namespace data

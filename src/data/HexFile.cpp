@@ -1,0 +1,194 @@
+#include "data/HexFile.h"
+
+#include "data/FileReplace.h"
+#include "data/NumberText.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace data {
+namespace {
+
+constexpr std::uint8_t kCR = 13;
+constexpr std::uint8_t kLF = 10;
+
+constexpr std::uint32_t kTypeData = 0x00;
+constexpr std::uint32_t kTypeEnd = 0x01;
+constexpr std::uint32_t kTypeSegmentBase = 0x02;
+constexpr std::uint32_t kTypeSegmentStart = 0x03;
+constexpr std::uint32_t kTypeLinearBase = 0x04;
+constexpr std::uint32_t kTypeLinearStart = 0x05;
+
+// The fields of one record, positions counted with the colon as 1. A field cut short by the end
+// of the line holds the digits that are there and reads as 0 when there are none.
+class RecordFields {
+public:
+    explicit RecordFields(std::string_view record) : record_(record) {}
+
+    std::uint32_t Take(std::size_t position, std::size_t length) {
+        const std::size_t start = position - 1;
+        if (start >= record_.size()) {
+            return 0;
+        }
+        bool error = false;
+        const std::uint32_t value = HexVal(record_.substr(start, length), error);
+        badDigit_ = badDigit_ || error;
+        return value;
+    }
+    std::uint32_t Byte(std::size_t position) { return Take(position, 2); }
+    bool BadDigit() const { return badDigit_; }
+
+private:
+    std::string_view record_;
+    bool badDigit_ = false;
+};
+
+} // namespace
+
+std::string ReadStreamLine(ByteStream& File) {
+    std::uint8_t byte = 0;
+    bool got = File.Read(byte);
+    while (got && (byte == kCR || byte == kLF)) {
+        got = File.Read(byte);
+    }
+    std::string line;
+    if (!got) {
+        return line;
+    }
+    line.push_back(static_cast<char>(byte));
+    while (File.Read(byte)) {
+        if (byte == kCR || byte == kLF || byte == 0) {
+            break;
+        }
+        if (line.size() < kHexMaxLineLength) {
+            line.push_back(static_cast<char>(byte));
+        }
+    }
+    return line;
+}
+
+bool ParseHexRecord(std::string_view Line, Image& image, bool& EndSeen) {
+    EndSeen = false;
+    const std::size_t firstNonBlank = Line.find_first_not_of(' ');
+    if (firstNonBlank == std::string_view::npos) {
+        return true;
+    }
+    const std::size_t colon = Line.find(':', firstNonBlank);
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    RecordFields fields(Line.substr(colon));
+
+    const std::uint32_t count = fields.Byte(2);
+    const std::uint32_t address = fields.Take(4, 4);
+    const std::uint32_t type = fields.Byte(8);
+    std::uint32_t sum = count + (address >> 8) + (address & 0xFF) + type;
+
+    std::uint8_t bytes[256];
+    const bool hasDataField =
+        type == kTypeData || (type >= kTypeSegmentBase && type <= kTypeLinearStart);
+    if (hasDataField) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(fields.Byte(10 + 2 * i));
+            sum += bytes[i];
+        }
+        sum += fields.Byte(10 + 2 * count);
+    } else if (type == kTypeEnd) {
+        sum += fields.Byte(10);
+        EndSeen = true;
+    }
+    if (fields.BadDigit() || (sum & 0xFF) != 0) {
+        return false;
+    }
+
+    switch (type) {
+    case kTypeData:
+        // Nothing may be written outside the image, and dropping the bytes would lose data.
+        if (address + count > kWorkBufferSize) {
+            return false;
+        }
+        std::copy(bytes, bytes + count, image.begin() + address);
+        return true;
+    case kTypeSegmentBase:
+    case kTypeLinearBase:
+        // Only a base of 0 keeps the 16-bit addresses of the data records as they are.
+        return count == 2 && bytes[0] == 0 && bytes[1] == 0;
+    case kTypeSegmentStart:
+    case kTypeLinearStart:
+        return count == 4;
+    default:
+        return true;
+    }
+}
+
+std::uint8_t ReadHexRecords(ByteStream& File, Image& image) {
+    bool endSeen = false;
+    while (!File.Failed() && !endSeen) {
+        const std::string line = ReadStreamLine(File);
+        if (!ParseHexRecord(line, image, endSeen)) {
+            return kHexBadRecord;
+        }
+    }
+    return endSeen ? kHexLoaded : kHexNoEndRecord;
+}
+
+std::uint8_t LoadHexFile(const std::string& Name, Image& WorkBuffer) {
+    const int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return kHexCannotOpen;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return kHexCannotOpen;
+    }
+    if (st.st_size == 0) {
+        close(fd);
+        return kHexEmptyFile;
+    }
+    auto staging = std::make_unique<Image>();
+    staging->fill(0xFF);
+    std::uint8_t result = 0;
+    {
+        FdByteStream stream(fd);
+        result = ReadHexRecords(stream, *staging);
+    }
+    close(fd);
+    if (result == kHexLoaded) {
+        WorkBuffer = *staging;
+    }
+    return result;
+}
+
+std::string FormatHexFile(std::uint16_t Count, const Image& WorkBuffer) {
+    const std::uint32_t total = std::min<std::uint32_t>(Count, kWorkBufferSize);
+    std::string text;
+    text.reserve((total / 16 + 1) * 45 + 11);
+    for (std::uint32_t address = 0; address < total;) {
+        const std::uint32_t n = std::min<std::uint32_t>(total - address, 16);
+        text += ':';
+        text += HexStr(static_cast<std::int32_t>(n), 2);
+        text += HexStr(static_cast<std::int32_t>(address), 4);
+        text += "00";
+        std::uint32_t sum = n + (address & 0xFF) + (address >> 8);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint8_t byte = WorkBuffer[address + i];
+            text += HexStr(byte, 2);
+            sum += byte;
+        }
+        text += HexStr(static_cast<std::int32_t>((256 - sum % 256) % 256), 2);
+        text += "\r\n";
+        address += n;
+    }
+    text += ":00000001FF";
+    return text;
+}
+
+bool SaveHexFile(const std::string& Name, std::uint16_t Count, const Image& WorkBuffer) {
+    return ReplaceFile(Name, FormatHexFile(Count, WorkBuffer));
+}
+
+} // namespace data

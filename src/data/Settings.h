@@ -1,0 +1,39 @@
+#pragma once
+// The settings record in cipovar.cfg: the eleven words of ProgSettings, each little-endian,
+// 22 bytes, no header.
+#include "data/ProgSettings.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace data {
+
+inline constexpr char kSettingsFileName[] = "cipovar.cfg";
+inline constexpr std::size_t kSettingsFileSize = 22;
+
+// The screen mode a fresh start uses when nothing else is known: colour text, 80 columns.
+inline constexpr std::uint16_t kColourTextMode = 0x0003;
+
+// The record used when no valid file is found; VideoMode is the screen mode found at start.
+ProgSettings DefaultSettings(std::uint16_t StartVideoMode);
+
+// The record that loading these file bytes gives: fewer than 22 bytes give the defaults; of more
+// only the first 22 count. A field whose value is outside its allowed set takes its default and
+// the other fields are kept. ProgrammedCount is always 0.
+ProgSettings SettingsFromFile(std::span<const std::uint8_t> bytes, std::uint16_t StartVideoMode);
+
+// Fills Settings from FileName (cipovar.cfg in the current directory): a missing, unreadable or
+// short file gives the defaults, silently.
+void LoadSettings(ProgSettings& Settings, std::uint16_t StartVideoMode,
+                  const std::string& FileName = kSettingsFileName);
+
+// The 22 bytes of the record as they are in memory, ProgrammedCount included.
+std::array<std::uint8_t, kSettingsFileSize> EncodeSettings(const ProgSettings& Settings);
+
+// Writes the record to FileName; the previous file survives a failed save. True on failure.
+bool SaveSettings(const ProgSettings& Settings, const std::string& FileName = kSettingsFileName);
+
+} // namespace data

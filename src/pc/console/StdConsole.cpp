@@ -1,0 +1,182 @@
+#include "pc/console/StdConsole.h"
+
+#include <cerrno>
+#include <csignal>
+#include <iterator>
+#include <termios.h>
+#include <unistd.h>
+
+namespace pc {
+namespace {
+
+// The terminal settings to put back if a signal ends or stops the program while it waits for a
+// key. A signal handler can reach only static state, so this one record is kept here.
+struct KeyWaitTerminal {
+    volatile sig_atomic_t active = 0;
+    int fd = -1;
+    termios saved{};
+    termios raw{};
+};
+KeyWaitTerminal g_keyWait;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void RestoreAndReraise(int signal) {
+    if (g_keyWait.active) {
+        tcsetattr(g_keyWait.fd, TCSANOW, &g_keyWait.saved);
+    }
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void StopWithTerminalRestored(int) {
+    if (g_keyWait.active) {
+        tcsetattr(g_keyWait.fd, TCSANOW, &g_keyWait.saved);
+    }
+    std::signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+}
+
+void ResumeKeyWait(int) {
+    std::signal(SIGTSTP, StopWithTerminalRestored);
+    if (g_keyWait.active) {
+        tcsetattr(g_keyWait.fd, TCSANOW, &g_keyWait.raw);
+    }
+}
+
+// Puts the terminal into single-key mode for the lifetime of the object.
+class SingleKeyMode {
+public:
+    explicit SingleKeyMode(int fd) {
+        if (tcgetattr(fd, &g_keyWait.saved) != 0) {
+            return;
+        }
+        g_keyWait.fd = fd;
+        g_keyWait.raw = g_keyWait.saved;
+        g_keyWait.raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        g_keyWait.raw.c_cc[VMIN] = 1;
+        g_keyWait.raw.c_cc[VTIME] = 0;
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            struct sigaction action {};
+            action.sa_handler = RestoreAndReraise;
+            sigemptyset(&action.sa_mask);
+            sigaction(kEndingSignals[i], &action, &previous_[i]);
+        }
+        struct sigaction stop {};
+        stop.sa_handler = StopWithTerminalRestored;
+        sigemptyset(&stop.sa_mask);
+        sigaction(SIGTSTP, &stop, &previousStop_);
+        struct sigaction resume {};
+        resume.sa_handler = ResumeKeyWait;
+        sigemptyset(&resume.sa_mask);
+        sigaction(SIGCONT, &resume, &previousResume_);
+        g_keyWait.active = 1;
+        active_ = tcsetattr(fd, TCSANOW, &g_keyWait.raw) == 0;
+    }
+    ~SingleKeyMode() {
+        if (g_keyWait.fd < 0) {
+            return;
+        }
+        tcsetattr(g_keyWait.fd, TCSANOW, &g_keyWait.saved);
+        g_keyWait.active = 0;
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            sigaction(kEndingSignals[i], &previous_[i], nullptr);
+        }
+        sigaction(SIGTSTP, &previousStop_, nullptr);
+        sigaction(SIGCONT, &previousResume_, nullptr);
+        g_keyWait.fd = -1;
+    }
+    SingleKeyMode(const SingleKeyMode&) = delete;
+    SingleKeyMode& operator=(const SingleKeyMode&) = delete;
+
+    bool Active() const { return active_; }
+
+    // Reads the rest of an escape sequence that arrives with its first byte.
+    void DrainSequence(int fd) {
+        termios drain = g_keyWait.raw;
+        drain.c_cc[VMIN] = 0;
+        drain.c_cc[VTIME] = 1; // a tenth of a second: the bytes of one key come together
+        if (tcsetattr(fd, TCSANOW, &drain) != 0) {
+            return;
+        }
+        char byte = 0;
+        while (read(fd, &byte, 1) == 1) {
+        }
+    }
+
+private:
+    bool active_ = false;
+    struct sigaction previous_[std::size(kEndingSignals)]{};
+    struct sigaction previousStop_ {};
+    struct sigaction previousResume_ {};
+};
+
+bool ReadOneByte(int fd, char& byte) {
+    for (;;) {
+        const ssize_t got = read(fd, &byte, 1);
+        if (got == 1) {
+            return true;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        return false;
+    }
+}
+
+} // namespace
+
+StdConsole::StdConsole(int inputFd, int outputFd, int errorFd)
+    : inputFd_(inputFd), outputFd_(outputFd), errorFd_(errorFd) {}
+
+StdConsole::~StdConsole() {
+    FlushHeld();
+}
+
+void StdConsole::WriteOut(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return; // a closed pipe or a full disk: the program carries on, as DOS would
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void StdConsole::FlushHeld() {
+    WriteOut(outputFd_, filter_.Flush());
+}
+
+void StdConsole::Write(std::string_view text) {
+    WriteOut(outputFd_, filter_.Filter(text));
+}
+
+void StdConsole::Diagnostic(std::string_view line) {
+    FlushHeld();
+    std::string text(line);
+    text += '\n';
+    WriteOut(errorFd_, text);
+}
+
+bool StdConsole::WaitKey() {
+    FlushHeld();
+    char byte = 0;
+    if (!isatty(inputFd_)) {
+        return ReadOneByte(inputFd_, byte);
+    }
+    SingleKeyMode mode(inputFd_);
+    const bool got = ReadOneByte(inputFd_, byte);
+    if (got && mode.Active() && byte == '\x1b') {
+        mode.DrainSequence(inputFd_);
+    }
+    return got;
+}
+
+bool StdConsole::OutputIsTerminal() const {
+    return isatty(outputFd_) != 0;
+}
+
+} // namespace pc

@@ -1,0 +1,35 @@
+#pragma once
+// The console on the process's standard streams: program output on standard output, diagnostics
+// on standard error, key presses from standard input.
+#include "pc/console/Console.h"
+#include "pc/console/LineBreakFilter.h"
+
+namespace pc {
+
+class StdConsole : public Console {
+public:
+    // The descriptors are not owned; tests pass a pseudo terminal or pipes.
+    StdConsole(int inputFd = 0, int outputFd = 1, int errorFd = 2);
+    ~StdConsole() override;
+    StdConsole(const StdConsole&) = delete;
+    StdConsole& operator=(const StdConsole&) = delete;
+
+    void Write(std::string_view text) override;
+    void Diagnostic(std::string_view line) override;
+    // On a terminal: one key press, without Enter and without echo; the terminal's settings are
+    // put back afterwards, also when a signal ends the program during the wait. A key that sends
+    // an escape sequence counts as one press. Otherwise: one byte, false at end of input.
+    bool WaitKey() override;
+    bool OutputIsTerminal() const override;
+
+private:
+    void WriteOut(int fd, std::string_view bytes);
+    void FlushHeld();
+
+    int inputFd_;
+    int outputFd_;
+    int errorFd_;
+    LineBreakFilter filter_;
+};
+
+} // namespace pc
