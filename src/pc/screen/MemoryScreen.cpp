@@ -1,5 +1,9 @@
 #include "pc/screen/MemoryScreen.h"
 
+#include "pc/screen/InputDecoder.h"
+
+#include <vector>
+
 namespace pc {
 
 namespace {
@@ -73,7 +77,27 @@ void MemoryScreen::PushKey(std::uint16_t keyCode, std::uint8_t shiftState) {
     event.kind = InputKind::Key;
     event.keyCode = keyCode;
     event.shiftState = shiftState;
+    const unsigned character = keyCode & 0xFFu;
+    if (character >= 0x20 && character < 0x7F) {
+        event.character = character;
+    }
     input_.push_back(event);
+}
+
+void MemoryScreen::PushText(std::string_view text) {
+    // The terminal's decoder knows how a typed character becomes a key code.
+    InputDecoder decoder;
+    std::vector<DecodedInput> keys;
+    decoder.Feed(text, keys);
+    decoder.Timeout(keys);
+    for (const DecodedInput& key : keys) {
+        InputEvent event;
+        event.kind = InputKind::Key;
+        event.keyCode = key.keyCode;
+        event.shiftState = key.shiftState;
+        event.character = key.character;
+        input_.push_back(event);
+    }
 }
 
 void MemoryScreen::PushMouse(InputKind kind, int x, int y, std::uint8_t buttons, bool doubleClick) {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -28,7 +29,10 @@ public:
     // --- scripting ---
     void AttachClock(Clock* clock) { clock_ = clock; }
     void Push(const InputEvent& event) { input_.push_back(event); }
+    // A key by its BIOS code; a code whose low byte is a printable character types it.
     void PushKey(std::uint16_t keyCode, std::uint8_t shiftState = 0);
+    // Keys that type the UTF-8 text, one per character, as a PC keyboard gives them.
+    void PushText(std::string_view text);
     void PushMouse(InputKind kind, int x, int y, std::uint8_t buttons = kButtonLeft,
                    bool doubleClick = false);
     // A press and release of the left button at one place.

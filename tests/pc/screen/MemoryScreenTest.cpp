@@ -70,3 +70,21 @@ TEST(MemoryScreen, RequestRowsHonoursAFixedSizeScreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MemoryScreen, PushTextTypesKeysAsThePcKeyboardGivesThem) {
+    pc::MemoryScreen screen;
+    screen.PushText("aZ\u0159");
+    const std::pair<std::uint16_t, char32_t> expected[] = {
+        {0x1E61, U'a'}, {0x2C5A, U'Z'}, {0x0000, U'\u0159'}};
+    for (auto [code, character] : expected) {
+        auto key = screen.Poll(0);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->keyCode, code);
+        EXPECT_EQ(key->character, character);
+    }
+    EXPECT_FALSE(screen.Poll(0));
+}
+
+} // namespace
