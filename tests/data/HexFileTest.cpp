@@ -1,0 +1,245 @@
+#include "data/HexFile.h"
+
+#include "TempDir.h"
+
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+using testing_files::ReadAll;
+using testing_files::TempDir;
+
+// One record with a correct checksum, written independently of the code under test.
+std::string Record(unsigned address, unsigned type, const std::vector<unsigned>& bytes) {
+    unsigned sum = static_cast<unsigned>(bytes.size()) + (address >> 8) + (address & 0xFF) + type;
+    char text[16];
+    std::string line = ":";
+    std::snprintf(text, sizeof text, "%02X%04X%02X", static_cast<unsigned>(bytes.size()), address,
+                  type);
+    line += text;
+    for (const unsigned b : bytes) {
+        std::snprintf(text, sizeof text, "%02X", b);
+        line += text;
+        sum += b;
+    }
+    std::snprintf(text, sizeof text, "%02X", (256 - sum % 256) % 256);
+    return line + text;
+}
+
+const std::string kEnd = ":00000001FF";
+const std::string kData = Record(0x0010, 0, {0x01, 0x02, 0xA0}); // 3 bytes at 0x10
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The record with its character at index replaced.
+std::string Changed(std::string record, std::size_t index, char c) {
+    record[index] = c;
+    return record;
+}
+
+data::Image Filled(std::uint8_t value) {
+    data::Image image;
+    image.fill(value);
+    return image;
+}
+
+struct LoadCase {
+    const char* name;
+    std::string file;
+    std::uint8_t result;
+    unsigned checkAddress = 0x10; // on success this byte must hold checkValue
+    unsigned checkValue = 0x01;
+};
+
+TEST(LoadHexFile, ResultsForWholeFiles) {
+    const std::string data2 = Record(0x0020, 0, {0x55}); // checksum 8A
+    const std::string wrongByOne = Changed(data2, data2.size() - 1, 'B');
+    const LoadCase cases[] = {
+        {"CR LF line ends", kData + "\r\n" + kEnd + "\r\n", 0},
+        {"LF only", kData + "\n" + kEnd + "\n", 0},
+        {"CR only", kData + "\r" + kEnd + "\r", 0},
+        {"LF CR and blank lines", "\n\r\n\r" + kData + "\n\r\r\n\n" + kEnd, 0},
+        {"end record without line break", kData + "\r\n" + kEnd, 0},
+        {"lower case digits", LowerCase(kData) + "\n" + kEnd, 0, 0x12, 0xA0},
+        {"blanks before the colon", "   " + kData + "\n  " + kEnd, 0},
+        {"text before the colon", "10 " + kData + "\nline20" + kEnd, 0},
+        {"blank-only line", kData + "\n     \n" + kEnd, 0},
+        {"text after the checksum", kData + " ; comment\n" + kEnd + "xyz", 0},
+        {"anything after the end record", kData + "\n" + kEnd + "\nnot a record\n:zz", 0},
+        {"NUL ends a line", kData + std::string(1, '\0') + kEnd, 0},
+        {"later record overwrites", kData + "\n" + Record(0x10, 0, {0x77}) + "\n" + kEnd, 0, 0x10,
+         0x77},
+        {"record above a 2 KB chip", Record(0x3FF0, 0, {0x42}) + "\n" + kEnd, 0, 0x3FF0, 0x42},
+        {"record ending at the last byte", Record(0x3FFF, 0, {0x42}) + "\n" + kEnd, 0, 0x3FFF,
+         0x42},
+        {"empty data record", ":00000000\n" + kData + "\n" + kEnd, 0},
+        {"extended linear base 0", Record(0, 4, {0, 0}) + "\n" + kData + "\n" + kEnd, 0},
+        {"extended segment base 0", Record(0, 2, {0, 0}) + "\n" + kData + "\n" + kEnd, 0},
+        {"start segment address", kData + "\n" + Record(0, 3, {0, 0, 0, 0x10}) + "\n" + kEnd, 0},
+        {"start linear address", kData + "\n" + Record(0, 5, {0, 0, 1, 0}) + "\n" + kEnd, 0},
+        {"unknown type whose header sums to 0", kData + "\n:FCFFFF06\n" + kEnd, 0},
+
+        {"empty file", "", 2},
+        {"only blank lines", "\r\n\n\r\n   \n", 4},
+        {"data records only", kData + "\n" + data2 + "\n", 4},
+        {"end record with wrong checksum", kData + "\n:00000001FE\n", 3},
+        {"checksum wrong by one", kData + "\n" + wrongByOne + "\n" + kEnd, 3},
+        {"blank between digit pairs", kData.substr(0, 9) + " " + kData.substr(9) + "\n" + kEnd, 3},
+        {"no colon", kData.substr(1) + "\n" + kEnd, 3},
+        {"tab is not a blank", "\t\n" + kEnd, 3},
+        {"short record", kData.substr(0, 11) + "\n" + kEnd, 3},
+        {"not a digit", Changed(kData, 12, 'G') + "\n" + kEnd, 3},
+        {"record reaching 16384", Record(0x3FFF, 0, {0x42, 0x43}) + "\n" + kEnd, 3},
+        {"record at the top of 64 KB", Record(0xFFF0, 0, {1, 2}) + "\n" + kEnd, 3},
+        {"extended linear base above 0", Record(0, 4, {0, 1}) + "\n" + kData + "\n" + kEnd, 3},
+        {"extended segment base above 0", Record(0, 2, {0x10, 0}) + "\n" + kEnd, 3},
+        {"extended record with wrong checksum", ":020000040000FB\n" + kEnd, 3},
+        {"extended record of wrong length", Record(0, 4, {0}) + "\n" + kEnd, 3},
+        {"unknown type, header not summing to 0", kData + "\n" + Record(0, 6, {1}) + "\n" + kEnd,
+         3},
+        {"line beyond 255 characters loses its checksum",
+         Record(0, 0, std::vector<unsigned>(123, 0x11)) + "\n" + kEnd, 3},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir.Write("image.hex", c.file);
+        data::Image buffer = Filled(0x5A);
+        ASSERT_EQ(+data::LoadHexFile(file, buffer), +c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(buffer[c.checkAddress], c.checkValue);
+            // Addresses no record wrote are erased, also those that held data before.
+            EXPECT_EQ(buffer[0], 0xFF);
+        } else {
+            EXPECT_EQ(buffer, Filled(0x5A)) << "a failed load must leave the memory unchanged";
+        }
+    }
+}
+
+TEST(LoadHexFile, LongestRecordThatFitsALineLoads) {
+    // 122 data bytes make a line of 255 characters, the most the reader keeps.
+    std::vector<unsigned> bytes(122);
+    for (unsigned i = 0; i < bytes.size(); ++i) {
+        bytes[i] = i;
+    }
+    const std::string line = Record(0x100, 0, bytes);
+    ASSERT_EQ(line.size(), 255u);
+    TempDir dir;
+    data::Image buffer = Filled(0);
+    ASSERT_EQ(data::LoadHexFile(dir.Write("long.hex", line + "\n" + kEnd), buffer), 0);
+    EXPECT_EQ(buffer[0x100 + 121], 121);
+}
+
+TEST(LoadHexFile, MissingFileOrDirectoryCannotBeOpened) {
+    TempDir dir;
+    data::Image buffer = Filled(0x5A);
+    EXPECT_EQ(data::LoadHexFile(dir.File("missing.hex"), buffer), 1);
+    EXPECT_EQ(data::LoadHexFile(dir.Path().string(), buffer), 1);
+    EXPECT_EQ(buffer, Filled(0x5A));
+}
+
+TEST(ParseHexRecord, ShortLinesReadMissingFieldsAsZero) {
+    struct Case {
+        const char* line;
+        bool accepted;
+        bool endSeen;
+    };
+    const Case cases[] = {
+        {"", true, false},           {"    ", true, false},     {":", true, false},
+        {":00", true, false},        {":0000000", true, false}, {":00000001", false, true},
+        {":00000001FF", true, true}, {":1", false, false},      {"junk:00000001FF", true, true},
+    };
+    for (const Case& c : cases) {
+        data::Image image = Filled(0xFF);
+        bool endSeen = !c.endSeen;
+        EXPECT_EQ(data::ParseHexRecord(c.line, image, endSeen), c.accepted) << c.line;
+        if (c.accepted) {
+            EXPECT_EQ(endSeen, c.endSeen) << c.line;
+        }
+        EXPECT_EQ(image, Filled(0xFF)) << c.line;
+    }
+}
+
+TEST(ReadStreamLine, SplitsOnAnyLineEndAndKeeps255Characters) {
+    const std::string text = "\r\n\nfirst\rsecond\n\r" + std::string(300, 'x') + "\nlast";
+    data::MemoryByteStream stream(
+        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    EXPECT_EQ(data::ReadStreamLine(stream), "first");
+    EXPECT_EQ(data::ReadStreamLine(stream), "second");
+    EXPECT_EQ(data::ReadStreamLine(stream), std::string(255, 'x'));
+    EXPECT_FALSE(stream.Failed());
+    EXPECT_EQ(data::ReadStreamLine(stream), "last");
+    EXPECT_TRUE(stream.Failed());
+    EXPECT_EQ(data::ReadStreamLine(stream), "");
+}
+
+TEST(SaveHexFile, ErasedTwoKilobytesGive128RecordsThenTheEndRecord) {
+    TempDir dir;
+    const std::string file = dir.File("out.hex");
+    ASSERT_FALSE(data::SaveHexFile(file, 2048, Filled(0xFF)));
+    const std::string text = ReadAll(file);
+    ASSERT_EQ(text.size(), 128u * 45u + 11u);
+    EXPECT_EQ(text.substr(0, 45), ":10000000" + std::string(32, 'F') + "00\r\n");
+    for (std::size_t line = 0; line < 128; ++line) {
+        EXPECT_EQ(text.substr(line * 45 + 43, 2), "\r\n") << line;
+    }
+    EXPECT_EQ(text.substr(127 * 45, 9), ":1007F000");
+    EXPECT_EQ(text.substr(128 * 45), kEnd);
+}
+
+TEST(SaveHexFile, WhatIsSavedLoadsBackAndOnlyTheChipPartIsWritten) {
+    std::mt19937 random(7);
+    data::Image image;
+    for (auto& b : image) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    for (const std::uint16_t count :
+         {std::uint16_t{1}, std::uint16_t{1024}, std::uint16_t{1000}, std::uint16_t{16384}}) {
+        TempDir dir;
+        const std::string file = dir.File("round.hex");
+        ASSERT_FALSE(data::SaveHexFile(file, count, image));
+        data::Image loaded = Filled(0);
+        ASSERT_EQ(data::LoadHexFile(file, loaded), 0) << count;
+        for (std::size_t a = 0; a < data::kWorkBufferSize; ++a) {
+            ASSERT_EQ(loaded[a], a < count ? image[a] : 0xFF) << "count " << count << " at " << a;
+        }
+    }
+    // A count above the buffer writes the buffer and nothing beyond it.
+    EXPECT_EQ(data::FormatHexFile(0xFFFF, image), data::FormatHexFile(16384, image));
+    EXPECT_EQ(data::FormatHexFile(0, image), kEnd);
+}
+
+TEST(SaveHexFile, WriteFailureKeepsThePreviousFile) {
+    TempDir dir;
+    const std::string file = dir.Write("keep.hex", "old contents");
+    // A file size limit makes the write of the new contents fail part way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool failed = data::SaveHexFile(file, 2048, Filled(0xFF));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(ReadAll(file), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the temporary file must be removed";
+}
+
+} // namespace
