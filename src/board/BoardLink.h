@@ -52,6 +52,10 @@ private:
     std::uint16_t portBase_ = 0;
     BoardState state_;
     double timerCalibration_ = 0.0;
+    bool toldNoPort_ = false;
+
+    // True when PortBase names a port; otherwise tells the user once that nothing reaches one.
+    bool PortSelected();
 };
 
 } // namespace board

@@ -1,0 +1,156 @@
+#include "board/BoardLink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace board {
+namespace {
+
+constexpr std::uint16_t kPortBases[] = {0x378, 0x278, 0x3BC};
+constexpr std::uint16_t kStatusOffset = 1;
+constexpr std::uint16_t kControlOffset = 2;
+
+// Pin levels to control register bits: STROBE, AUTOFEED and SELECT IN are inverted by the
+// port, INIT is not, and the interrupt-enable bit is written as 1.
+constexpr std::uint8_t kControlXor = 0x1B;
+
+// What the status register shows when nothing answers: every input pin high (BUSY reads
+// inverted), so a data byte reads as 0xFF and the chip looks ready.
+constexpr std::uint8_t kStatusWithNothingAttached = 0x7F;
+
+constexpr std::uint32_t kInnerTurns = 0xFFFF;
+
+// 6,553,500 turns (the first run) take this long or more before the result is trusted as it
+// stands. Shorter runs are too exposed to a clock step, an interrupt or a change of processor
+// speed, so the count is measured again over a longer run.
+constexpr double kTrustedRunHundredths = 20.0;
+// The second run is made long enough to last about this long, and never longer than 100
+// times the first run.
+constexpr double kSecondRunTargetHundredths = 50.0;
+constexpr std::uint16_t kSecondRunMaxHigh = 10000;
+
+// Hundredths of a second that DelayLoop (High, 0) takes, on the monotonic clock (which,
+// unlike the time of day, cannot step back at midnight or when the clock is set).
+double MeasureDelayLoop(BoardLink& link, pc::Clock& clock, std::uint16_t high) {
+    const std::uint64_t start = clock.MonotonicMicros();
+    link.DelayLoop(high, 0);
+    return static_cast<double>(clock.MonotonicMicros() - start) / 10'000.0;
+}
+
+} // namespace
+
+BoardLink::BoardLink(pc::PortBus& bus, pc::Clock& clock, pc::Console& console)
+    : bus_(bus), clock_(clock), console_(console) {}
+
+void BoardLink::SetPortBase(std::uint16_t PortIndex) {
+    if (PortIndex < std::size(kPortBases)) {
+        portBase_ = kPortBases[PortIndex];
+    }
+}
+
+bool BoardLink::PortSelected() {
+    if (portBase_ != 0) {
+        return true;
+    }
+    if (!toldNoPort_) {
+        toldNoPort_ = true;
+        console_.Diagnostic("No parallel port is selected (port index not 0, 1 or 2): nothing "
+                            "is sent to the board and its lines read as unconnected.");
+    }
+    return false;
+}
+
+void BoardLink::SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
+    const bool send = PortSelected();
+    if (send) {
+        bus_.Out(portBase_, DataByte);
+        bus_.Out(static_cast<std::uint16_t>(portBase_ + kControlOffset),
+                 static_cast<std::uint8_t>(PortLines ^ kControlXor));
+    }
+    Delay(1.0e-4);
+    if (send) {
+        bus_.Out(portBase_, ControlByte);
+        bus_.Out(static_cast<std::uint16_t>(portBase_ + kControlOffset),
+                 static_cast<std::uint8_t>((PortLines | 1) ^ kControlXor));
+    }
+    state_ = BoardState{DataByte, ControlByte, PortLines};
+}
+
+std::uint8_t BoardLink::ReadStatus() {
+    if (!PortSelected()) {
+        return kStatusWithNothingAttached;
+    }
+    return bus_.In(static_cast<std::uint16_t>(portBase_ + kStatusOffset));
+}
+
+std::uint8_t BoardLink::ReadNibble() {
+    const std::uint8_t s = ReadStatus();
+    const std::uint8_t ack = (s & 0x40) << 1;
+    const std::uint8_t busy = (~s & 0x80) >> 1;
+    return static_cast<std::uint8_t>(ack | busy | (s & 0x30));
+}
+
+void BoardLink::DelayLoop(std::uint16_t High, std::uint16_t Low) {
+    clock_.SpinTurns(std::uint64_t{High} * kInnerTurns + Low);
+}
+
+void BoardLink::Delay(double Seconds) {
+    const std::uint64_t start = clock_.MonotonicMicros();
+    std::int32_t n = 0;
+    if (timerCalibration_ > 0.0 && Seconds > 0.0) {
+        const double turns = std::round(Seconds * 655360000.0 / timerCalibration_);
+        n = static_cast<std::int32_t>(
+            std::min(turns, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+    }
+    DelayLoop(static_cast<std::uint16_t>(n >> 16), static_cast<std::uint16_t>(n & 0xFFFF));
+
+    // The loop's speed can differ from the calibration (a faster processor state, a coarse
+    // calibration), and a programming pulse must never be shorter than asked: make up the
+    // difference on the monotonic clock. One microsecond more covers the truncation of both
+    // readings.
+    if (Seconds > 0.0) {
+        const auto wanted = static_cast<std::uint64_t>(std::ceil(Seconds * 1e6)) + 1;
+        const std::uint64_t elapsed = clock_.MonotonicMicros() - start;
+        if (elapsed < wanted) {
+            clock_.WaitMicros(wanted - elapsed);
+        }
+    }
+}
+
+void BoardLink::WaitMillis(std::uint32_t millis) {
+    clock_.WaitMillis(millis);
+}
+
+BoardLink::Calibration BoardLink::CalibrateTimer() {
+    console_.WriteLine("Kalibruji casovac (1)");
+    const double first = MeasureDelayLoop(*this, clock_, 100);
+    console_.WriteLine("Konec kalibrace (1)");
+    timerCalibration_ = first;
+    if (timerCalibration_ >= kTrustedRunHundredths) {
+        return Calibration::Done;
+    }
+
+    std::uint16_t high = kSecondRunMaxHigh;
+    if (first > 0.0) {
+        const double wanted = std::ceil(100.0 * kSecondRunTargetHundredths / first);
+        high = static_cast<std::uint16_t>(std::min(wanted, double{kSecondRunMaxHigh}));
+    }
+    console_.WriteLine("Kalibruji casovac (2)");
+    console_.WriteLine("Poznamka: tato operace muze trvat az 5 sekund.");
+    const double second = MeasureDelayLoop(*this, clock_, high);
+    console_.WriteLine("Konec kalibrace (2)");
+    timerCalibration_ = second * 100.0 / high;
+    if (timerCalibration_ > 0.0) {
+        return Calibration::Done;
+    }
+
+    console_.Write("Interni chyba programu. Stisknete klavesu a program se ukonci...");
+    console_.WaitKey();
+    console_.WriteLine("");
+    console_.WriteLine("Autor se omlouva...");
+    return Calibration::ProgramEnds;
+}
+
+} // namespace board
