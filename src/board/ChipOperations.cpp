@@ -1,0 +1,331 @@
+#include "board/ChipOperations.h"
+
+#include "data/NumberText.h"
+
+#include <cstdio>
+
+namespace board {
+
+namespace {
+
+// ControlByte values: the chip modes on P3.3, P3.4, P3.5, P3.7, XTAL1, VCC and the latch.
+constexpr std::uint8_t kIdle = 0x20;
+constexpr std::uint8_t kPowered = 0xA0;       // read signature, latch off
+constexpr std::uint8_t kSignatureNext = 0xE0; // the same with XTAL1 high
+constexpr std::uint8_t kReadCode = 0xAC;
+constexpr std::uint8_t kReadCodeNext = 0xEC;
+constexpr std::uint8_t kWriteCode = 0x8E;
+constexpr std::uint8_t kWriteCodeNext = 0xCE;
+constexpr std::uint8_t kLockBit1 = 0xAF;
+constexpr std::uint8_t kLockBit2 = 0xA3;
+constexpr std::uint8_t kErase = 0xA1;
+constexpr std::uint8_t kConnectionTest = 0x80;
+constexpr std::uint8_t kMuxUpperHalf = 0x10;
+
+// PortLines values: P3.2 and the RST/VPP supply.
+constexpr std::uint8_t kRstOff = 12;         // RST 0 V, P3.2 low
+constexpr std::uint8_t kRstHigh = 4;         // RST 5 V, P3.2 low
+constexpr std::uint8_t kRstHighProgHigh = 6; // RST 5 V, P3.2 high
+constexpr std::uint8_t kRstOffProgHigh = 14; // RST 0 V, P3.2 high
+constexpr std::uint8_t kVppProgHigh = 2;     // RST 12 V, P3.2 high
+constexpr std::uint8_t kVppProgLow = 0;      // RST 12 V, P3.2 low: the programming pulse
+
+constexpr std::uint8_t kReadyLine = 0x08; // RDY/BSY on status bit 3
+constexpr std::uint64_t kReadyPollMicros = 20;
+constexpr double kTransferPause = 1.0e-4;
+
+} // namespace
+
+ChipOperations::ChipOperations(BoardLink& link, const data::ProgSettings& settings,
+                               data::WorkData& work)
+    : link_(link), settings_(settings), work_(work), step_(link, settings) {}
+
+void ChipOperations::Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
+    if (fault_ == OperationFault::None && interruptProbe_ && interruptProbe_()) {
+        fault_ = OperationFault::Interrupted;
+        step_.Aborted = true;
+        step_.StepActive = false;
+    }
+    step_.SetLinesShown(DataByte, ControlByte, PortLines);
+}
+
+void ChipOperations::Send(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
+    if (!step_.Aborted) {
+        link_.SetLines(DataByte, ControlByte, PortLines);
+    }
+}
+
+void ChipOperations::SteppingText(std::string_view text) {
+    if (settings_.StepMode != 0) {
+        step_.SetStepText(text);
+    }
+}
+
+bool ChipOperations::Stopped(std::uint16_t address) {
+    if (fault_ == OperationFault::None && interruptProbe_ && interruptProbe_()) {
+        fault_ = OperationFault::Interrupted;
+        faultAddress_ = address;
+        step_.Aborted = true;
+        step_.StepActive = false;
+    }
+    return fault_ != OperationFault::None;
+}
+
+void ChipOperations::Progress(std::uint16_t address) {
+    if (progress_ != nullptr) {
+        progress_->AddressReached(address);
+    }
+}
+
+bool ChipOperations::WaitReady(std::uint16_t address) {
+    pc::Clock& clock = link_.GetClock();
+    const std::uint64_t deadline = clock.MonotonicMicros() + kReadyTimeoutMicros;
+    while ((link_.ReadStatus() & kReadyLine) == 0) {
+        if (Stopped(address)) {
+            return false;
+        }
+        if (clock.MonotonicMicros() >= deadline) {
+            fault_ = OperationFault::ChipNotReady;
+            faultAddress_ = address;
+            step_.Aborted = true;
+            step_.StepActive = false;
+            return false;
+        }
+        clock.WaitMicros(kReadyPollMicros);
+    }
+    return true;
+}
+
+void ChipOperations::BoardInit() {
+    step_.SetStepText("Inicializuji programator");
+    Show(0, kIdle, kRstOff);
+    Show(0, kIdle, kRstOff);
+}
+
+void ChipOperations::ReinitBoard() {
+    link_.SetPortBase(settings_.PortIndex);
+    BoardInit();
+}
+
+void ChipOperations::PowerOn(std::string_view Title) {
+    if (!step_.LineMode) {
+        step_.SetWindowTitle(Title);
+    }
+    fault_ = OperationFault::None;
+    faultAddress_ = 0;
+    step_.StepActive = true;
+    step_.Aborted = false;
+    step_.SetStepText("Zapinam napajeni");
+    Show(0, kPowered, kRstOff);
+    link_.WaitMillis(10);
+    step_.SetStepText("Pripojuji RESET");
+    Show(0, kPowered, kRstHigh);
+    step_.SetStepText("Aktualizuji stav procesoru");
+    Show(0, kPowered, kRstHighProgHigh);
+}
+
+void ChipOperations::PowerOff() {
+    // Aborted is cleared before every step so the chip is always powered down, after a cancel,
+    // a chip that stayed busy or an interruption alike.
+    if (!step_.LineMode) {
+        step_.SetWindowTitle("Vypnuti programatoru");
+    }
+    step_.SetStepText("Priprava na vypnuti");
+    step_.Aborted = false;
+    step_.SetLinesShown(0, kPowered, kRstHighProgHigh);
+    step_.SetStepText("Deinicializace RESETu");
+    step_.Aborted = false;
+    step_.SetLinesShown(0, kPowered, kRstOffProgHigh);
+    step_.SetStepText("Operace ukoncena, vypnuto");
+    step_.Aborted = false;
+    step_.SetLinesShown(0, kIdle, kRstOff);
+}
+
+std::uint8_t ChipOperations::ReadDataByte() {
+    SteppingText("Cteni horni pulky byte");
+    BoardState state = link_.State();
+    Show(state.DataByte, state.ControlByte | kMuxUpperHalf, state.PortLines);
+    const std::uint8_t high = link_.ReadNibble();
+    if (!step_.LineMode) {
+        step_.ShowInputLine(data::BinStr(high, 8) + " (H)");
+    }
+    SteppingText("Cteni spodni pulky byte");
+    state = link_.State();
+    Show(state.DataByte, state.ControlByte & ~kMuxUpperHalf & 0xFF, state.PortLines);
+    const auto value = static_cast<std::uint8_t>(high + (link_.ReadNibble() >> 4));
+    if (!step_.LineMode) {
+        step_.ShowInputLine(data::BinStr(value, 8));
+    }
+    return value;
+}
+
+std::string ChipOperations::FormatAddress(std::uint16_t Address) const {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u/%04u", unsigned{Address},
+                  unsigned{settings_.LastAddress});
+    return text;
+}
+
+bool ChipOperations::TestConnection() {
+    PowerOn("Test spojeni");
+    step_.SetStepText("Kontrola spojeni");
+    bool ok = true;
+    for (unsigned i = 0; i <= 255; ++i) {
+        if (Stopped(static_cast<std::uint16_t>(i))) {
+            break;
+        }
+        const auto testByte = static_cast<std::uint8_t>(i);
+        Show(testByte, kConnectionTest, kRstHigh);
+        // After the first mismatch the rest is still sent, but no longer read.
+        if (ok) {
+            ok = ReadDataByte() == testByte;
+        }
+    }
+    PowerOff();
+    return ok && fault_ == OperationFault::None;
+}
+
+std::uint16_t ChipOperations::ReadSignature() {
+    PowerOn("Cteni signatury");
+    step_.SetStepText("Inicializuji ridici sekvenci (1)");
+    Show(0, kPowered, kRstHighProgHigh);
+    chipSignature_ = static_cast<std::uint16_t>(ReadDataByte() * 256);
+    step_.SetStepText("Inicializuji ridici sekvenci (2)");
+    Show(0, kSignatureNext, kRstHighProgHigh);
+    step_.SetStepText("Inicializuji ridici sekvenci (3)");
+    Show(0, kPowered, kRstHighProgHigh);
+    chipSignature_ = static_cast<std::uint16_t>(chipSignature_ | ReadDataByte());
+    PowerOff();
+    return chipSignature_;
+}
+
+void ChipOperations::ReadChip() {
+    PowerOn("Cteni dat");
+    for (unsigned i = 0; i <= settings_.LastAddress; ++i) {
+        const auto address = static_cast<std::uint16_t>(i);
+        if (Stopped(address)) {
+            break;
+        }
+        Progress(address);
+        step_.SetStepText("Cteni z adresy: " + FormatAddress(address));
+        Show(0, kReadCode, kRstHighProgHigh);
+        work_.WorkBuffer[i] = ReadDataByte();
+        SteppingText("Presun na nasledujici adresu");
+        Show(0, kReadCodeNext, kRstHighProgHigh);
+    }
+    PowerOff();
+}
+
+std::uint16_t ChipOperations::CompareChip(std::string_view title, bool blank) {
+    errorCount_ = 0;
+    PowerOn(title);
+    for (unsigned i = 0; i <= settings_.LastAddress; ++i) {
+        const auto address = static_cast<std::uint16_t>(i);
+        if (Stopped(address)) {
+            break;
+        }
+        Progress(address);
+        step_.SetStepText("Kontroluji adresu: " + FormatAddress(address));
+        Show(0, kReadCode, kRstHighProgHigh);
+        const std::uint8_t expected = blank ? 0xFF : work_.WorkBuffer[i];
+        if (ReadDataByte() != expected) {
+            ++errorCount_;
+        }
+        SteppingText("Nastavuji dalsi adresu");
+        Show(0, kReadCodeNext, kRstHighProgHigh);
+    }
+    PowerOff();
+    return errorCount_;
+}
+
+std::uint16_t ChipOperations::BlankCheck() {
+    return CompareChip("Kontrola vymazani", true);
+}
+
+std::uint16_t ChipOperations::VerifyChip() {
+    return CompareChip("Kontrola shodnosti obsahu", false);
+}
+
+void ChipOperations::WriteChip() {
+    PowerOn("Zapis dat");
+    for (unsigned i = 0; i <= settings_.LastAddress; ++i) {
+        const auto address = static_cast<std::uint16_t>(i);
+        if (Stopped(address)) {
+            break;
+        }
+        Progress(address);
+        step_.SetStepText("Zapisuji na adresu: " + FormatAddress(address));
+        const std::uint8_t d = work_.WorkBuffer[i];
+        if (settings_.StepMode == 1) {
+            // RST stays at 5 V: the pulse is walked through but nothing is programmed.
+            Show(d, kWriteCode, kRstHighProgHigh);
+            Show(d, kWriteCode, kRstHigh);
+            Show(d, kWriteCode, kRstHighProgHigh);
+            Show(d, kWriteCodeNext, kRstHighProgHigh);
+        } else {
+            Show(d, kWriteCode, kVppProgHigh);
+            if (!step_.Aborted) {
+                Send(d, kWriteCode, kVppProgLow);
+                link_.Delay(kTransferPause);
+                Send(d, kWriteCode, kVppProgHigh);
+                if (!step_.LineMode) {
+                    step_.ShowOutputLine(OutputLineText(d, kWriteCode, kVppProgLow));
+                    step_.ShowOutputLine(OutputLineText(d, kWriteCode, kVppProgHigh));
+                }
+            }
+            Show(d, kWriteCodeNext, kVppProgHigh);
+        }
+        // Nothing was sent after a cancel, so there is nothing to wait for.
+        if (!step_.Aborted) {
+            link_.WaitMillis(2);
+            if (!WaitReady(address)) {
+                break;
+            }
+        }
+    }
+    PowerOff();
+}
+
+void ChipOperations::LongPulse(std::uint8_t mode, std::string_view prepare, std::string_view pulse,
+                               std::string_view finish) {
+    step_.SetStepText(prepare);
+    if (settings_.StepMode == 1) {
+        Show(0, mode, kRstHighProgHigh);
+        step_.SetStepText(pulse);
+        Show(0, mode, kRstHigh);
+        step_.SetStepText(finish);
+        Show(0, mode, kRstHighProgHigh);
+        return;
+    }
+    Show(0, mode, kVppProgHigh);
+    if (step_.Aborted) {
+        return;
+    }
+    Send(0, mode, kVppProgLow);
+    link_.WaitMillis(11);
+    Send(0, mode, kVppProgHigh);
+    if (!step_.LineMode) {
+        step_.ShowOutputLine(OutputLineText(0, mode, kVppProgLow));
+        step_.ShowOutputLine(OutputLineText(0, mode, kVppProgHigh));
+    }
+}
+
+void ChipOperations::EraseChip() {
+    PowerOn("Mazani procesoru");
+    LongPulse(kErase, "Pripravuji mazani", "Mazu cip", "Konec mazani");
+    PowerOff();
+}
+
+void ChipOperations::WriteLockBit1() {
+    PowerOn("Zakazuji dalsi programovani");
+    LongPulse(kLockBit1, "Pripravuji zapis", "Zapisuji do ATM", "Ukoncuji zapis");
+    PowerOff();
+}
+
+void ChipOperations::WriteLockBit2() {
+    PowerOn("Zakazuji dalsi cteni");
+    LongPulse(kLockBit2, "Pripravuji zapis", "Zapisuji do ATM", "Ukoncuji zapis");
+    PowerOff();
+}
+
+} // namespace board

@@ -1,0 +1,96 @@
+#pragma once
+// Everything the program does to a chip: each operation a fixed sequence of board transfers
+// following the chip's parallel programming algorithm, bracketed by a power-up and a
+// power-down so it starts at address 0 and leaves the chip unpowered.
+#include "board/BoardLink.h"
+#include "board/StepControl.h"
+#include "data/ProgSettings.h"
+#include "data/WorkData.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace board {
+
+// Why the last operation stopped early. The operation still powered the chip down.
+enum class OperationFault {
+    None,
+    ChipNotReady, // a written byte never reported ready; nothing more was sent to the chip
+    Interrupted,  // the program was asked to end; nothing more was sent to the chip
+};
+
+// Told the address an address loop has reached (progress for a user to watch).
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void AddressReached(std::uint16_t address) = 0;
+};
+
+class ChipOperations {
+public:
+    // A byte write takes at most 2 ms by the datasheet; after the 2 ms wait the ready line is
+    // polled for at most this long more before the chip is given up.
+    static constexpr std::uint64_t kReadyTimeoutMicros = 10000;
+
+    ChipOperations(BoardLink& link, const data::ProgSettings& settings, data::WorkData& work);
+
+    StepControl& Step() { return step_; }
+    const StepControl& Step() const { return step_; }
+    void SetProgressSink(ProgressSink* sink) { progress_ = sink; }
+    // Asked between transfers; once it says yes the operation sends nothing more and powers
+    // the chip down (used for SIGINT, SIGTERM, SIGHUP).
+    void SetInterruptProbe(std::function<bool()> probe) { interruptProbe_ = std::move(probe); }
+
+    void BoardInit();
+    void ReinitBoard();
+    void PowerOn(std::string_view Title);
+    void PowerOff();
+    std::uint8_t ReadDataByte();
+    std::string FormatAddress(std::uint16_t Address) const;
+
+    bool TestConnection();
+    std::uint16_t ReadSignature();
+    void ReadChip();
+    void WriteChip();
+    void EraseChip();
+    std::uint16_t BlankCheck();
+    std::uint16_t VerifyChip();
+    void WriteLockBit1();
+    void WriteLockBit2();
+
+    std::uint16_t ChipSignature() const { return chipSignature_; }
+    std::uint16_t ErrorCount() const { return errorCount_; }
+    // The fault of the last operation, cleared at each power-up.
+    OperationFault Fault() const { return fault_; }
+    // The address the last operation stopped at when Fault() is not None.
+    std::uint16_t FaultAddress() const { return faultAddress_; }
+
+private:
+    // A shown transfer of this operation, unless the program is being interrupted.
+    void Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
+    // A transfer neither displayed nor stepped at (the timed pulses).
+    void Send(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
+    void SteppingText(std::string_view text);
+    bool Stopped(std::uint16_t address);
+    void Progress(std::uint16_t address);
+    bool WaitReady(std::uint16_t address);
+    // The 12 V pulse of the erase and lock-bit modes, or its walk at 5 V in the safe mode.
+    void LongPulse(std::uint8_t mode, std::string_view prepare, std::string_view pulse,
+                   std::string_view finish);
+    std::uint16_t CompareChip(std::string_view title, bool blank);
+
+    BoardLink& link_;
+    const data::ProgSettings& settings_;
+    data::WorkData& work_;
+    StepControl step_;
+    ProgressSink* progress_ = nullptr;
+    std::function<bool()> interruptProbe_;
+    std::uint16_t chipSignature_ = 0;
+    std::uint16_t errorCount_ = 0;
+    OperationFault fault_ = OperationFault::None;
+    std::uint16_t faultAddress_ = 0;
+};
+
+} // namespace board

@@ -1,0 +1,116 @@
+#include "board/StepControl.h"
+
+#include "data/NumberText.h"
+
+namespace board {
+
+StepControl::StepControl(BoardLink& link, const data::ProgSettings& settings)
+    : link_(link), settings_(settings) {}
+
+void StepControl::SetStepText(std::string_view text) {
+    stepText_ = std::string(text.substr(0, kStepTextMax));
+}
+
+void StepControl::SetLinesShown(std::uint8_t DataByte, std::uint8_t ControlByte,
+                                std::uint8_t PortLines) {
+    if (Aborted) {
+        return;
+    }
+    link_.SetLines(DataByte, ControlByte, PortLines);
+    if (!LineMode) {
+        ShowOutputLine(OutputLineText(DataByte, ControlByte, PortLines));
+        UpdateStepInfo(stepText_);
+    }
+    if (LineMode || !StepActive || InStartup || settings_.StepMode == 0 || monitor_ == nullptr) {
+        return;
+    }
+    switch (monitor_->Prompt()) {
+    case PromptAnswer::GoOn:
+        break;
+    case PromptAnswer::StopPrompting:
+        StepActive = false;
+        break;
+    case PromptAnswer::Cancel:
+        Aborted = true;
+        StepActive = false;
+        break;
+    }
+}
+
+void StepControl::ShowOutputLine(std::string_view text) {
+    if (settings_.StepMode == 0) {
+        return;
+    }
+    output_.AddLine(text);
+    if (monitor_ != nullptr) {
+        monitor_->OutputHistoryChanged(output_);
+    }
+}
+
+void StepControl::ShowInputLine(std::string_view text) {
+    if (settings_.StepMode == 0) {
+        return;
+    }
+    input_.AddLine(text);
+    if (monitor_ != nullptr) {
+        monitor_->InputHistoryChanged(input_);
+    }
+}
+
+void StepControl::UpdateStepInfo(std::string_view text) {
+    infoText_ = StepInfoText(text, settings_);
+    if (monitor_ != nullptr) {
+        monitor_->InfoTextChanged(infoText_);
+    }
+}
+
+void StepControl::SetWindowTitle(std::string_view title) {
+    windowTitle_ = std::string(title);
+    if (monitor_ != nullptr) {
+        monitor_->WindowTitleChanged(windowTitle_);
+    }
+}
+
+std::string OutputLineText(std::uint8_t DataByte, std::uint8_t ControlByte,
+                           std::uint8_t PortLines) {
+    const std::string gap(6, ' ');
+    return data::BinStr(DataByte, 8) + gap + data::BinStr(ControlByte, 8) + gap +
+           data::BinStr(PortLines, 8);
+}
+
+std::string StepInfoText(std::string_view text, const data::ProgSettings& settings) {
+    std::string info(text);
+    info += '\r';
+    info += "Krokovani ";
+    switch (settings.StepMode) {
+    case 0:
+        info += "ne, ";
+        break;
+    case 1:
+        info += "bezpecne, ";
+        break;
+    case 2:
+        info += "ano, ";
+        break;
+    default:
+        break;
+    }
+    info += std::to_string(unsigned{settings.LastAddress} + 1);
+    info += " Bytes EEPROM, LPT";
+    switch (settings.PortIndex) {
+    case 0:
+        info += '1';
+        break;
+    case 1:
+        info += '2';
+        break;
+    case 2:
+        info += '3';
+        break;
+    default:
+        break;
+    }
+    return info;
+}
+
+} // namespace board

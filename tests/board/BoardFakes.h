@@ -1,0 +1,146 @@
+#pragma once
+// Fakes at the board driver's seams: a port bus that records every transfer the board latches
+// (and answers status reads from a function of the board's lines), a console that keeps
+// nothing, and a port monitor that records what it is told and answers prompts from a script.
+#include "board/LineHistory.h"
+#include "board/StepMonitor.h"
+#include "pc/clock/Clock.h"
+#include "pc/console/Console.h"
+#include "pc/ports/PortBus.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace board_test {
+
+// One transfer as the board latched it: DataByte on STROBE falling, ControlByte on rising.
+struct Transfer {
+    std::uint8_t DataByte = 0;
+    std::uint8_t ControlByte = 0;
+    std::uint8_t PortLines = 0;
+    std::uint64_t strobeLowMicros = 0; // when the first control write took STROBE low
+};
+
+// "DD CC PP" in hex, so a failing sequence reads like the board's tables.
+inline std::string Text(const Transfer& t) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X %02X %02X", t.DataByte, t.ControlByte, t.PortLines);
+    return text;
+}
+
+// Status register value whose ReadNibble is the given upper nibble (bits 7-4), with RDY/BSY.
+inline std::uint8_t StatusFor(std::uint8_t nibble, bool ready) {
+    std::uint8_t s = 0;
+    s |= (nibble & 0x80) ? 0x40 : 0; // ACK carries bit 7
+    s |= (nibble & 0x40) ? 0 : 0x80; // BUSY is inverted by the port
+    s |= nibble & 0x30;              // PAPER END and SELECT
+    s |= ready ? 0x08 : 0;
+    return s;
+}
+
+class RecordingBus : public pc::PortBus {
+public:
+    static constexpr std::uint16_t kBase = 0x378;
+
+    explicit RecordingBus(pc::Clock& clock) : clock_(clock) {}
+
+    // Answers status reads; by default a ready chip whose P1 reads 0xFF.
+    std::function<std::uint8_t(const RecordingBus&)> status = [](const RecordingBus&) {
+        return StatusFor(0xF0, true);
+    };
+
+    void Out(std::uint16_t address, std::uint8_t value) override {
+        if (address == kBase) {
+            dataLines_ = value;
+        } else if (address == kBase + 2) {
+            const bool strobeLow = (value & 0x01) != 0; // the port inverts STROBE
+            if (strobeLow) {
+                pending_ = Transfer{dataLines_, 0, static_cast<std::uint8_t>(value ^ 0x1B),
+                                    clock_.MonotonicMicros()};
+            } else {
+                pending_.ControlByte = dataLines_;
+                transfers.push_back(pending_);
+            }
+        } else {
+            ++strayWrites;
+        }
+    }
+
+    std::uint8_t In(std::uint16_t address) override {
+        if (address != kBase + 1) {
+            return 0xFF;
+        }
+        ++statusReads;
+        return status(*this);
+    }
+
+    // The byte the chip would present on P1 holding `value`, through the multiplexer half the
+    // last transfer selected.
+    std::uint8_t NibbleOf(std::uint8_t value) const {
+        const bool upper = !transfers.empty() && (transfers.back().ControlByte & 0x10) != 0;
+        return upper ? (value & 0xF0) : static_cast<std::uint8_t>(value << 4);
+    }
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (const Transfer& t : transfers) {
+            out.push_back(Text(t));
+        }
+        return out;
+    }
+
+    std::vector<Transfer> transfers;
+    int statusReads = 0;
+    int strayWrites = 0;
+
+private:
+    pc::Clock& clock_;
+    std::uint8_t dataLines_ = 0;
+    Transfer pending_;
+};
+
+class SilentConsole : public pc::Console {
+public:
+    void Write(std::string_view) override {}
+    void Diagnostic(std::string_view) override {}
+    bool WaitKey() override { return false; }
+    bool OutputIsTerminal() const override { return false; }
+};
+
+class ScriptedMonitor : public board::StepMonitor {
+public:
+    void WindowTitleChanged(std::string_view title) override { titles.emplace_back(title); }
+    void OutputHistoryChanged(const board::TLineHistory& history) override {
+        lastOutput = history.Line(history.Count());
+    }
+    void InputHistoryChanged(const board::TLineHistory& history) override {
+        lastInput = history.Line(history.Count());
+    }
+    void InfoTextChanged(std::string_view text) override { infoTexts.emplace_back(text); }
+    board::PromptAnswer Prompt() override {
+        ++prompts;
+        if (onPrompt) {
+            onPrompt();
+        }
+        if (answers.empty()) {
+            return board::PromptAnswer::GoOn;
+        }
+        const board::PromptAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<board::PromptAnswer> answers; // then GoOn for ever
+    std::function<void()> onPrompt;
+    int prompts = 0;
+    std::vector<std::string> titles;
+    std::vector<std::string> infoTexts;
+    std::string lastOutput;
+    std::string lastInput;
+};
+
+} // namespace board_test

@@ -1,0 +1,358 @@
+// The transfer sequences of the chip operations, the step prompts around them, the bounded
+// ready wait and the interruption, on a recording port bus and the virtual clock.
+#include "board/ChipOperations.h"
+
+#include "board/BoardFakes.h"
+#include "board/BoardLink.h"
+#include "pc/clock/VirtualClock.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using board::OperationFault;
+using board::PromptAnswer;
+using board_test::RecordingBus;
+using board_test::StatusFor;
+using Lines = std::vector<std::string>;
+
+const Lines kPowerUp = {"00 A0 0C", "00 A0 04", "00 A0 06"};
+const Lines kPowerDown = {"00 A0 06", "00 A0 0E", "00 20 0C"};
+
+Lines Bracketed(const Lines& middle) {
+    Lines all = kPowerUp;
+    all.insert(all.end(), middle.begin(), middle.end());
+    all.insert(all.end(), kPowerDown.begin(), kPowerDown.end());
+    return all;
+}
+
+struct Rig {
+    Rig(std::uint16_t stepMode, std::uint16_t lastAddress) {
+        settings.StepMode = stepMode;
+        settings.LastAddress = lastAddress;
+        settings.PortIndex = 0;
+        link.SetPortBase(settings.PortIndex);
+        EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
+        ops.Step().InStartup = false;
+        ops.Step().SetMonitor(&monitor);
+    }
+
+    pc::VirtualClock clock;
+    RecordingBus bus{clock};
+    board_test::SilentConsole console;
+    board::BoardLink link{bus, clock, console};
+    data::ProgSettings settings;
+    data::WorkData work;
+    board::ChipOperations ops{link, settings, work};
+    board_test::ScriptedMonitor monitor;
+};
+
+TEST(ChipOperations, BoardInitLeavesTheBoardIdleTwice) {
+    Rig rig(0, 0x7FF);
+    rig.ops.ReinitBoard();
+    EXPECT_EQ(rig.bus.Texts(), (Lines{"00 20 0C", "00 20 0C"}));
+    EXPECT_EQ(rig.ops.Step().StepText(), "Inicializuji programator");
+}
+
+TEST(ChipOperations, ReadChipReadsEachAddressInFourTransfers) {
+    Rig rig(0, 2);
+    const std::uint8_t chip[] = {0x12, 0xA5, 0x0F};
+    // Which address the chip is at follows from the XTAL1 pulses since the power-up.
+    rig.bus.status = [&chip](const RecordingBus& bus) {
+        int address = 0;
+        for (std::size_t i = 1; i < bus.transfers.size(); ++i) {
+            const bool rise =
+                (bus.transfers[i].ControlByte & 0x40) && !(bus.transfers[i - 1].ControlByte & 0x40);
+            address += rise ? 1 : 0;
+        }
+        return StatusFor(bus.NibbleOf(chip[address % 3]), true);
+    };
+    rig.ops.ReadChip();
+    const Lines perAddress = {"00 AC 06", "00 BC 06", "00 AC 06", "00 EC 06"};
+    Lines middle;
+    for (int i = 0; i < 3; ++i) {
+        middle.insert(middle.end(), perAddress.begin(), perAddress.end());
+    }
+    EXPECT_EQ(rig.bus.Texts(), Bracketed(middle));
+    EXPECT_EQ(rig.work.WorkBuffer[0], 0x12);
+    EXPECT_EQ(rig.work.WorkBuffer[1], 0xA5);
+    EXPECT_EQ(rig.work.WorkBuffer[2], 0x0F);
+    EXPECT_EQ(rig.work.WorkBuffer[3], 0x00) << "only bytes 0 to LastAddress are filled";
+    EXPECT_EQ(rig.bus.statusReads, 6);
+}
+
+TEST(ChipOperations, ReadSignatureReadsAddressesZeroAndOne) {
+    Rig rig(0, 0x7FF);
+    rig.bus.status = [](const RecordingBus& bus) {
+        const bool second = bus.transfers.size() > 7;
+        return StatusFor(bus.NibbleOf(second ? 0x21 : 0x1E), true);
+    };
+    EXPECT_EQ(rig.ops.ReadSignature(), 0x1E21);
+    EXPECT_EQ(rig.ops.ChipSignature(), 0x1E21);
+    EXPECT_EQ(rig.bus.Texts(), Bracketed({"00 A0 06", "00 B0 06", "00 A0 06", "00 E0 06",
+                                          "00 A0 06", "00 B0 06", "00 A0 06"}));
+}
+
+struct WriteCase {
+    std::uint16_t stepMode;
+    Lines perByte;
+    int prompts; // power-up 3, the shown transfers of the byte, power-down 3
+};
+
+class WriteOneByte : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteOneByte, SendsTheDescribedTransfers) {
+    const WriteCase& c = GetParam();
+    Rig rig(c.stepMode, 0);
+    rig.work.WorkBuffer[0] = 0x5A;
+    std::vector<std::uint8_t> portLinesAtPrompts;
+    rig.monitor.onPrompt = [&] { portLinesAtPrompts.push_back(rig.link.State().PortLines); };
+    rig.ops.WriteChip();
+    EXPECT_EQ(rig.bus.Texts(), Bracketed(c.perByte));
+    EXPECT_EQ(rig.monitor.prompts, c.prompts);
+    for (std::uint8_t lines : portLinesAtPrompts) {
+        EXPECT_NE(lines, 0) << "no prompt may stop in the middle of a programming pulse";
+    }
+    EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+    // The chip writes for up to 2 ms after the byte: nothing goes to it before then.
+    const auto& t = rig.bus.transfers;
+    EXPECT_GE(t[7].strobeLowMicros - t[6].strobeLowMicros, 2000u + 100u);
+    if (c.stepMode != 1) {
+        EXPECT_GE(t[5].strobeLowMicros - t[4].strobeLowMicros, 200u) << "pulse width";
+        EXPECT_LT(t[5].strobeLowMicros - t[4].strobeLowMicros, 400u) << "pulse width";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StepModes, WriteOneByte,
+    ::testing::Values(WriteCase{0, {"5A 8E 02", "5A 8E 00", "5A 8E 02", "5A CE 02"}, 0},
+                      WriteCase{1, {"5A 8E 06", "5A 8E 04", "5A 8E 06", "5A CE 06"}, 10},
+                      WriteCase{2, {"5A 8E 02", "5A 8E 00", "5A 8E 02", "5A CE 02"}, 8}));
+
+TEST(ChipOperations, FullVoltageSteppingListsThePulseBeforeTheNextStop) {
+    Rig rig(2, 0);
+    rig.work.WorkBuffer[0] = 0x5A;
+    std::vector<Lines> outputAtPrompt;
+    rig.monitor.onPrompt = [&] {
+        const board::TLineHistory& out = rig.ops.Step().OutputHistory();
+        Lines lines;
+        for (std::size_t k = 1; k <= out.Count(); ++k) {
+            lines.push_back(out.Line(k));
+        }
+        outputAtPrompt.push_back(lines);
+    };
+    rig.ops.WriteChip();
+    ASSERT_EQ(outputAtPrompt.size(), 8u);
+    // The stop after the address step: the pulse's two states stand just above it.
+    EXPECT_EQ(outputAtPrompt[4],
+              (Lines{"00000000      10100000      00000110", "01011010      10001110      00000010",
+                     "01011010      10001110      00000000", "01011010      10001110      00000010",
+                     "01011010      11001110      00000010"}));
+    EXPECT_EQ(rig.monitor.titles, (Lines{"Zapis dat", "Vypnuti programatoru"}));
+}
+
+struct PulseCase {
+    const char* name;
+    void (board::ChipOperations::*operation)();
+    std::uint8_t mode;
+    const char* title;
+};
+
+class LongPulse : public ::testing::TestWithParam<PulseCase> {};
+
+TEST_P(LongPulse, AtFullVoltageLastsElevenMilliseconds) {
+    const PulseCase& c = GetParam();
+    Rig rig(0, 0x7FF);
+    (rig.ops.*c.operation)();
+    char m[3];
+    std::snprintf(m, sizeof m, "%02X", c.mode);
+    const std::string M = m;
+    EXPECT_EQ(rig.bus.Texts(),
+              Bracketed({"00 " + M + " 02", "00 " + M + " 00", "00 " + M + " 02"}));
+    const auto& t = rig.bus.transfers;
+    EXPECT_GE(t[5].strobeLowMicros - t[4].strobeLowMicros, 11000u);
+    EXPECT_LT(t[5].strobeLowMicros - t[4].strobeLowMicros, 11500u);
+    EXPECT_EQ(rig.monitor.titles, (Lines{c.title, "Vypnuti programatoru"}));
+}
+
+TEST_P(LongPulse, SafeSteppingKeepsRstAtFiveVolts) {
+    const PulseCase& c = GetParam();
+    Rig rig(1, 0x7FF);
+    (rig.ops.*c.operation)();
+    char m[3];
+    std::snprintf(m, sizeof m, "%02X", c.mode);
+    const std::string M = m;
+    EXPECT_EQ(rig.bus.Texts(),
+              Bracketed({"00 " + M + " 06", "00 " + M + " 04", "00 " + M + " 06"}));
+    EXPECT_EQ(rig.monitor.prompts, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, LongPulse,
+    ::testing::Values(
+        PulseCase{"Erase", &board::ChipOperations::EraseChip, 0xA1, "Mazani procesoru"},
+        PulseCase{"LockBit1", &board::ChipOperations::WriteLockBit1, 0xAF,
+                  "Zakazuji dalsi programovani"},
+        PulseCase{"LockBit2", &board::ChipOperations::WriteLockBit2, 0xA3, "Zakazuji dalsi cteni"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(ChipOperations, CancelAtTheFirstPromptSendsOnlyThePowerDown) {
+    Rig rig(2, 15);
+    rig.monitor.answers = {PromptAnswer::Cancel};
+    rig.ops.WriteChip();
+    EXPECT_EQ(rig.bus.Texts(), (Lines{"00 A0 0C", "00 A0 06", "00 A0 0E", "00 20 0C"}));
+    EXPECT_EQ(rig.monitor.prompts, 1) << "the power-down is sent without prompts";
+    EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+
+    // The next operation starts armed again.
+    rig.bus.transfers.clear();
+    rig.ops.EraseChip();
+    EXPECT_EQ(rig.bus.transfers.size(), 9u);
+    EXPECT_EQ(rig.monitor.prompts, 1 + 7);
+}
+
+TEST(ChipOperations, StopPromptingLastsToTheEndOfTheOperation) {
+    Rig rig(1, 3);
+    rig.monitor.answers = {PromptAnswer::StopPrompting};
+    rig.ops.ReadChip();
+    EXPECT_EQ(rig.monitor.prompts, 1);
+    EXPECT_EQ(rig.bus.transfers.size(), 3u + 4 * 4 + 3);
+    EXPECT_EQ(rig.ops.Step().OutputHistory().Count(), 5) << "the panes keep filling";
+    EXPECT_EQ(rig.ops.Step().InputHistory().Line(5), "11111111");
+    EXPECT_EQ(rig.ops.Step().InputHistory().Line(4), "11110000 (H)");
+    rig.ops.ReadChip();
+    EXPECT_EQ(rig.monitor.prompts, 1 + 3 + 4 * 4 + 3);
+}
+
+struct QuietCase {
+    const char* name;
+    bool lineMode;
+    bool inStartup;
+    std::uint16_t stepMode;
+};
+
+class NoPrompts : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(NoPrompts, ReadChipRunsThrough) {
+    const QuietCase& c = GetParam();
+    Rig rig(c.stepMode, 3);
+    rig.ops.Step().LineMode = c.lineMode;
+    rig.ops.Step().InStartup = c.inStartup;
+    rig.ops.ReadChip();
+    EXPECT_EQ(rig.monitor.prompts, 0);
+    EXPECT_EQ(rig.bus.transfers.size(), 22u);
+    const bool panes = !c.lineMode && c.stepMode != 0;
+    EXPECT_EQ(rig.ops.Step().OutputHistory().Count(), panes ? 5 : 0);
+    EXPECT_EQ(rig.ops.Step().InputHistory().Count(), panes ? 5 : 0);
+    EXPECT_EQ(rig.monitor.infoTexts.empty(), c.lineMode);
+    EXPECT_EQ(rig.monitor.titles.empty(), c.lineMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoPrompts,
+                         ::testing::Values(QuietCase{"NoStepping", false, false, 0},
+                                           QuietCase{"LineModeStep", true, false, 2},
+                                           QuietCase{"LineModeSafe", true, false, 1},
+                                           QuietCase{"StartupStep", false, true, 2}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(ChipOperations, WithoutSteppingTheInformationFollowsTheAddress) {
+    Rig rig(0, 1);
+    rig.ops.ReadChip();
+    const auto& info = rig.monitor.infoTexts;
+    EXPECT_NE(std::find(info.begin(), info.end(),
+                        "Cteni z adresy: 0001/0001\rKrokovani ne, 2 Bytes EEPROM, LPT1"),
+              info.end());
+    EXPECT_EQ(info.back(), "Operace ukoncena, vypnuto\rKrokovani ne, 2 Bytes EEPROM, LPT1");
+}
+
+TEST(ChipOperations, TestConnectionReadsEveryByteBackThroughTheLatch) {
+    Rig rig(0, 0x7FF);
+    rig.bus.status = [](const RecordingBus& bus) {
+        return StatusFor(bus.NibbleOf(bus.transfers.back().DataByte), true);
+    };
+    EXPECT_TRUE(rig.ops.TestConnection());
+    EXPECT_EQ(rig.bus.statusReads, 2 * 256);
+    EXPECT_EQ(rig.bus.transfers.size(), 3u + 256 * 3 + 3);
+    EXPECT_EQ(board_test::Text(rig.bus.transfers[3 + 3 * 0x42]), "42 80 04");
+    EXPECT_EQ(board_test::Text(rig.bus.transfers[3 + 3 * 0x42 + 1]), "42 90 04");
+    EXPECT_EQ(board_test::Text(rig.bus.transfers[3 + 3 * 0x42 + 2]), "42 80 04");
+}
+
+TEST(ChipOperations, FormatAddressPadsBothNumbersToFourDigits) {
+    struct Case {
+        std::uint16_t address, last;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, 2047, "0000/2047"}, Case{12, 1023, "0012/1023"},
+                          Case{16383, 16383, "16383/16383"}, Case{7, 0x3FFF, "0007/16383"}}) {
+        Rig rig(0, c.last);
+        EXPECT_EQ(rig.ops.FormatAddress(c.address), c.text);
+    }
+}
+
+struct ReadyCase {
+    const char* name;
+    std::uint64_t readyAfterMicros; // after the byte's pulse; 0 means never
+    bool fault;
+};
+
+class ReadyWait : public ::testing::TestWithParam<ReadyCase> {};
+
+TEST_P(ReadyWait, IsBounded) {
+    const ReadyCase& c = GetParam();
+    Rig rig(0, 3);
+    std::uint64_t pulseAt = 0;
+    rig.bus.status = [&](const RecordingBus& bus) {
+        for (const auto& t : bus.transfers) {
+            if (t.ControlByte == 0x8E && t.PortLines == 0) {
+                pulseAt = t.strobeLowMicros;
+            }
+        }
+        const bool ready =
+            c.readyAfterMicros != 0 && rig.clock.MonotonicMicros() >= pulseAt + c.readyAfterMicros;
+        return StatusFor(0xF0, ready);
+    };
+    rig.ops.WriteChip();
+    if (!c.fault) {
+        EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+        EXPECT_EQ(rig.bus.transfers.size(), 3u + 4 * 4 + 3);
+        return;
+    }
+    EXPECT_EQ(rig.ops.Fault(), OperationFault::ChipNotReady);
+    EXPECT_EQ(rig.ops.FaultAddress(), 0);
+    // Nothing more is sent to the chip after its first byte, and it is powered down.
+    EXPECT_EQ(rig.bus.Texts(), Bracketed({"00 8E 02", "00 8E 00", "00 8E 02", "00 CE 02"}));
+    const auto waited = rig.bus.transfers[7].strobeLowMicros - rig.bus.transfers[6].strobeLowMicros;
+    EXPECT_GE(waited, 2000u + board::ChipOperations::kReadyTimeoutMicros);
+    EXPECT_LT(waited, 2000u + board::ChipOperations::kReadyTimeoutMicros + 1000u);
+
+    // The next operation starts with no fault.
+    rig.ops.ReadSignature();
+    EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadyWait,
+                         ::testing::Values(ReadyCase{"Typical", 1200, false},
+                                           ReadyCase{"Slow", 9000, false},
+                                           ReadyCase{"Never", 0, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(ChipOperations, InterruptionStopsSendingAndPowersDown) {
+    Rig rig(0, 100);
+    bool interrupt = false;
+    rig.ops.SetInterruptProbe([&] { return interrupt; });
+    rig.bus.status = [&](const RecordingBus& bus) {
+        interrupt = interrupt || bus.transfers.size() >= 3 + 4 * 5; // during the sixth byte
+        return StatusFor(0xF0, true);
+    };
+    rig.ops.WriteChip();
+    EXPECT_EQ(rig.ops.Fault(), OperationFault::Interrupted);
+    EXPECT_EQ(rig.ops.FaultAddress(), 5);
+    const Lines all = rig.bus.Texts();
+    ASSERT_EQ(all.size(), 3u + 4 * 5 + 3);
+    EXPECT_EQ(Lines(all.end() - 3, all.end()), kPowerDown);
+}
+
+} // namespace
