@@ -1,0 +1,251 @@
+#include "pc/screen/FrameEncoder.h"
+
+#include "pc/screen/MemoryScreen.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+namespace pc {
+
+namespace {
+
+// PC colour number -> ANSI colour number (the PC counts blue first, ANSI red first).
+constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The sixteen colours of the PC's text modes.
+constexpr std::array<std::array<int, 3>, 16> kPcRgb = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+// Unsigned decimal, without the locale's help.
+void AppendNumber(std::string& out, int value) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count > 0) {
+        out += digits[--count];
+    }
+}
+
+void AppendRgb(std::string& out, const char* lead, int colour) {
+    out += lead;
+    for (int component : kPcRgb[static_cast<std::size_t>(colour)]) {
+        out += ';';
+        AppendNumber(out, component);
+    }
+}
+
+bool StartsWith(const char* text, std::string_view prefix) {
+    return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, const char* noColor) {
+    if (noColor != nullptr && noColor[0] != '\0') {
+        return ColourMode::Monochrome;
+    }
+    if (term == nullptr || term[0] == '\0' || StartsWith(term, "dumb") || StartsWith(term, "vt1") ||
+        StartsWith(term, "vt2")) {
+        return ColourMode::Monochrome;
+    }
+    if (colorTerm != nullptr &&
+        (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0)) {
+        return ColourMode::TrueColour;
+    }
+    if (StartsWith(term, "linux")) {
+        return ColourMode::Ansi8;
+    }
+    return ColourMode::Ansi16;
+}
+
+std::string FrameEncoder::AttributeSequence(std::uint8_t attr) const {
+    const int foreground = attr & 0x0F;
+    const int background = (attr >> 4) & 0x07;
+    const bool blink = (attr & 0x80) != 0;
+    std::string out = "\x1b[0";
+    switch (mode_) {
+    case ColourMode::Monochrome: {
+        // A monochrome adapter: foreground 1 on black underlines, a light background
+        // reverses, bit 3 brightens, foreground and background alike hide the text.
+        const int low = attr & 0x77;
+        if ((foreground & 0x08) != 0) {
+            out += ";1";
+        }
+        if (low == 0x01) {
+            out += ";4";
+        } else if (background >= 4 || low == 0x70) {
+            out += ";7";
+        } else if (low == 0x00) {
+            out += ";8";
+        }
+        break;
+    }
+    case ColourMode::Ansi8:
+        if ((foreground & 0x08) != 0) {
+            out += ";1";
+        }
+        out += ";3";
+        AppendNumber(out, kAnsiOfPc[static_cast<std::size_t>(foreground & 0x07)]);
+        out += ";4";
+        AppendNumber(out, kAnsiOfPc[static_cast<std::size_t>(background)]);
+        break;
+    case ColourMode::Ansi16:
+        out += (foreground & 0x08) != 0 ? ";9" : ";3";
+        AppendNumber(out, kAnsiOfPc[static_cast<std::size_t>(foreground & 0x07)]);
+        out += ";4";
+        AppendNumber(out, kAnsiOfPc[static_cast<std::size_t>(background)]);
+        break;
+    case ColourMode::TrueColour:
+        AppendRgb(out, ";38;2", foreground);
+        AppendRgb(out, ";48;2", background);
+        break;
+    }
+    if (blink) {
+        out += ";5";
+    }
+    out += 'm';
+    return out;
+}
+
+void FrameEncoder::MoveTo(int x, int y, std::string& out) {
+    if (cursorX_ && *cursorX_ == x && cursorY_ == y) {
+        return;
+    }
+    if (cursorX_ && cursorY_ == y && x > *cursorX_ && x - *cursorX_ <= 4) {
+        // Short hop on the same row: CSI n C is shorter than a full position.
+        out += "\x1b[";
+        if (x - *cursorX_ > 1) {
+            AppendNumber(out, x - *cursorX_);
+        }
+        out += 'C';
+    } else {
+        out += "\x1b[";
+        if (y > 0) {
+            AppendNumber(out, y + 1);
+        }
+        if (x > 0) {
+            out += ';';
+            AppendNumber(out, x + 1);
+        }
+        out += 'H';
+    }
+    cursorX_ = x;
+    cursorY_ = y;
+}
+
+void FrameEncoder::PutCell(const Cell& cell, int width, std::string& out) {
+    if (!attr_ || *attr_ != cell.attr) {
+        out += AttributeSequence(cell.attr);
+        attr_ = cell.attr;
+    }
+    char32_t glyph = cell.glyph;
+    // Control characters would act instead of showing: draw the PC's symbol for them.
+    if (glyph < 0x20) {
+        glyph = Cp437Glyph(static_cast<std::uint8_t>(glyph));
+    } else if (glyph == 0x7F || (glyph >= 0x80 && glyph < 0xA0)) {
+        glyph = U'?';
+    }
+    AppendUtf8(out, glyph);
+    // Autowrap is off, so the cursor stays in the last column after writing there; other
+    // columns advance by one.
+    if (*cursorX_ + 1 < width) {
+        ++*cursorX_;
+    } else {
+        cursorX_.reset();
+    }
+}
+
+void FrameEncoder::Encode(const CellBuffer& frame, int cursorX, int cursorY, bool cursorVisible,
+                          std::string& out) {
+    const bool full =
+        !valid_ || shown_.Width() != frame.Width() || shown_.Height() != frame.Height();
+    if (full) {
+        // Clear in the colours of the first cell, then draw everything that is not that blank.
+        const Cell background =
+            frame.Width() > 0 && frame.Height() > 0 ? Cell{U' ', frame.Get(0, 0).attr} : Cell{};
+        out += AttributeSequence(background.attr);
+        attr_ = background.attr;
+        out += "\x1b[H\x1b[2J";
+        cursorX_ = 0;
+        cursorY_ = 0;
+        shown_ = CellBuffer(frame.Width(), frame.Height());
+        shown_.Fill(background);
+        valid_ = true;
+    }
+    // Cursor off while drawing, so it does not flicker across the screen.
+    auto hideCursor = [this, &out] {
+        if (cursorVisible_.value_or(true)) {
+            out += "\x1b[?25l";
+            cursorVisible_ = false;
+        }
+    };
+    const int width = frame.Width();
+    for (int y = 0; y < frame.Height(); ++y) {
+        int x = 0;
+        while (x < width) {
+            if (frame.Get(x, y) == shown_.Get(x, y)) {
+                ++x;
+                continue;
+            }
+            hideCursor();
+            MoveTo(x, y, out);
+            // Write this run of changed cells; a gap of up to three unchanged cells with the
+            // same colours is cheaper to rewrite than to jump over.
+            int end = x;
+            while (end < width) {
+                if (frame.Get(end, y) != shown_.Get(end, y)) {
+                    ++end;
+                    continue;
+                }
+                int gap = end;
+                while (gap < width && gap - end < 4 && frame.Get(gap, y) == shown_.Get(gap, y) &&
+                       frame.Get(gap, y).attr == frame.Get(end - 1, y).attr) {
+                    ++gap;
+                }
+                if (gap < width && gap - end < 4 && frame.Get(gap, y) != shown_.Get(gap, y)) {
+                    end = gap;
+                } else {
+                    break;
+                }
+            }
+            for (int i = x; i < end; ++i) {
+                const Cell cell = frame.Get(i, y);
+                PutCell(cell, width, out);
+                shown_.Put(i, y, cell);
+            }
+            x = end;
+        }
+    }
+    if (cursorVisible && frame.Contains(cursorX, cursorY)) {
+        const bool placed = cursorX_ && *cursorX_ == cursorX && cursorY_ == cursorY;
+        if (!placed || !cursorVisible_.value_or(false)) {
+            MoveTo(cursorX, cursorY, out);
+            out += "\x1b[?25h";
+            cursorVisible_ = true;
+        }
+    } else {
+        hideCursor();
+    }
+}
+
+} // namespace pc

@@ -1,0 +1,50 @@
+#pragma once
+// Turns a frame of cells into the escape sequences that show it on an ECMA-48 terminal,
+// sending only the cells that differ from what the terminal shows already. The encoder keeps
+// its own copy of the terminal's content, its current colours and its cursor, so a flush after
+// one changed cell costs one cursor move, at most one colour change and the glyph.
+#include "pc/screen/CellBuffer.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pc {
+
+enum class ColourMode : std::uint8_t {
+    Monochrome, // bold, underline and reverse only, as a monochrome adapter shows attributes
+    Ansi8,      // eight colours, bright foregrounds by bold (the Linux console)
+    Ansi16,     // the sixteen colours of the aixterm codes (xterm, tmux, VTE)
+    TrueColour, // the PC's exact colours as 24-bit values
+};
+
+// The terminal's colour mode from TERM, COLORTERM and NO_COLOR.
+ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, const char* noColor);
+
+class FrameEncoder {
+public:
+    explicit FrameEncoder(ColourMode mode) : mode_(mode) {}
+
+    ColourMode Mode() const { return mode_; }
+    // Forgets what the terminal shows: the next Encode clears it and draws every cell.
+    void Invalidate() { valid_ = false; }
+    // Appends to out what turns the terminal's content into frame, then places the cursor.
+    void Encode(const CellBuffer& frame, int cursorX, int cursorY, bool cursorVisible,
+                std::string& out);
+    // The sequence for one attribute byte, as Encode sends it.
+    std::string AttributeSequence(std::uint8_t attr) const;
+
+private:
+    void MoveTo(int x, int y, std::string& out);
+    void PutCell(const Cell& cell, int width, std::string& out);
+
+    ColourMode mode_;
+    bool valid_ = false;
+    CellBuffer shown_;
+    std::optional<std::uint8_t> attr_; // colours in force, if known
+    std::optional<int> cursorX_;       // cursor position, if known
+    int cursorY_ = 0;
+    std::optional<bool> cursorVisible_;
+};
+
+} // namespace pc
