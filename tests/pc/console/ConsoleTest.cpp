@@ -1,0 +1,187 @@
+#include "pc/console/LineBreakFilter.h"
+#include "pc/console/MemoryConsole.h"
+#include "pc/console/StdConsole.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+TEST(LineBreakFilter, DosLineEndsBecomeOneLineBreak) {
+    struct Case {
+        std::vector<const char*> pieces;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"a\r\nb"}, "a\nb"},
+        {{"a\n\rb"}, "a\nb"},
+        {{"a\nb"}, "a\nb"},
+        {{"\n\rline\r\n"}, "\nline\n"},
+        {{"a\r\n\n\rb"}, "a\n\nb"}, // two line ends, two breaks
+        {{"a\n\nb"}, "a\n\nb"},
+        {{"a\r", "\nb"}, "a\nb"}, // a pair split between two writes
+        {{"a\n", "\rb"}, "a\nb"},
+        {{"50%\r60%"}, "50%\r60%"}, // a lone CR returns to the line
+                                    // start
+        {{"x\r\ry"}, "x\r\ry"},
+        {{"end\r"}, "end\r"}, // held back, then flushed
+        {{"\r\n\r\n"}, "\n\n"},
+    };
+    for (const Case& c : cases) {
+        pc::LineBreakFilter filter;
+        std::string out;
+        std::string in;
+        for (const char* piece : c.pieces) {
+            out += filter.Filter(piece);
+            in += piece;
+        }
+        out += filter.Flush();
+        EXPECT_EQ(out, c.expected) << testing::PrintToString(in);
+    }
+}
+
+TEST(MemoryConsole, ScriptedKeysRunOutAndWaitsAreRecorded) {
+    pc::MemoryConsole console(1);
+    console.Write("first");
+    EXPECT_TRUE(console.WaitKey());
+    console.WriteLine("\n\rsecond");
+    EXPECT_FALSE(console.WaitKey());
+    console.Diagnostic("board: simulated");
+    EXPECT_EQ(console.Output(), "first\nsecond\n");
+    EXPECT_EQ(console.KeyWaitPositions(), (std::vector<std::size_t>{5, 13}));
+    EXPECT_EQ(console.Diagnostics(), (std::vector<std::string>{"board: simulated"}));
+}
+
+std::string Drain(int fd) {
+    std::string text;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+TEST(StdConsole, PipesGetFilteredTextAndOneByteKeys) {
+    int input[2], output[2], error[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_EQ(pipe(error), 0);
+    ASSERT_EQ(write(input[1], "ab", 2), 2);
+    close(input[1]);
+    {
+        pc::StdConsole console(input[0], output[1], error[1]);
+        EXPECT_FALSE(console.OutputIsTerminal());
+        console.Write("\n\rZapnete...");
+        EXPECT_TRUE(console.WaitKey());
+        console.WriteLine(" 1");
+        EXPECT_TRUE(console.WaitKey());
+        console.Diagnostic("cipovar: simulated board");
+        // End of input: no wait, the caller learns that no key will come.
+        EXPECT_FALSE(console.WaitKey());
+        console.Write("tail\r");
+    }
+    close(output[1]);
+    close(error[1]);
+    EXPECT_EQ(Drain(output[0]), "\nZapnete... 1\ntail\r");
+    EXPECT_EQ(Drain(error[0]), "cipovar: simulated board\n");
+    close(input[0]);
+    close(output[0]);
+    close(error[0]);
+}
+
+// A pseudo terminal: the console reads its keys from the terminal side.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
+            terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        }
+    }
+    ~PseudoTerminal() {
+        if (terminal_ >= 0) {
+            close(terminal_);
+        }
+        if (master_ >= 0) {
+            close(master_);
+        }
+    }
+    bool Ok() const { return terminal_ >= 0; }
+    int Master() const { return master_; }
+    int Terminal() const { return terminal_; }
+    termios Settings() const {
+        termios t{};
+        tcgetattr(terminal_, &t);
+        return t;
+    }
+
+private:
+    int master_ = -1;
+    int terminal_ = -1;
+};
+
+bool SameLocalModes(const termios& a, const termios& b) {
+    return a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+// Starts a child that waits for one key on the pseudo terminal and returns once the child has
+// switched the terminal to single keys. The child ends with status 0 when it got a key, and is
+// killed by its alarm if the key never arrives.
+pid_t StartKeyWait(const PseudoTerminal& pty) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        const int devnull = open("/dev/null", O_WRONLY);
+        pc::StdConsole console(pty.Terminal(), devnull, devnull);
+        _exit(console.WaitKey() ? 0 : 1);
+    }
+    bool switched = false;
+    for (int i = 0; i < 5000000 && !switched && child > 0; ++i) {
+        switched = (pty.Settings().c_lflag & ICANON) == 0;
+        if (!switched) {
+            sched_yield();
+        }
+    }
+    return switched ? child : -1;
+}
+
+TEST(StdConsole, TerminalKeyNeedsNoEnterAndIsNotEchoed) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    const termios before = pty.Settings();
+    ASSERT_NE(before.c_lflag & ICANON, 0u);
+    const pid_t child = StartKeyWait(pty);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(write(pty.Master(), "k", 1), 1); // no Enter follows
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(SameLocalModes(pty.Settings(), before));
+    const int flags = fcntl(pty.Master(), F_GETFL);
+    fcntl(pty.Master(), F_SETFL, flags | O_NONBLOCK);
+    char echoed = 0;
+    EXPECT_EQ(read(pty.Master(), &echoed, 1), -1) << "the key was echoed";
+}
+
+TEST(StdConsole, SignalDuringKeyWaitRestoresTheTerminal) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    const termios before = pty.Settings();
+    const pid_t child = StartKeyWait(pty);
+    ASSERT_GT(child, 0);
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(SameLocalModes(pty.Settings(), before));
+}
+
+} // namespace
