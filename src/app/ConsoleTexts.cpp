@@ -1,0 +1,51 @@
+#include "app/ConsoleTexts.h"
+
+#include <string>
+
+namespace app {
+namespace {
+
+// The code page 437 half blocks 0xDC and 0xDF as a UTF-8 terminal shows them.
+constexpr char kLowerHalfBlock[] = "\u2584";
+constexpr char kUpperHalfBlock[] = "\u2580";
+constexpr int kShadowLength = 55;
+
+} // namespace
+
+void WriteBanner(pc::Console& console) {
+    console.Write("\n\r");
+    console.WriteLine(std::string("   Programator jednocipovych mikropocitacu ATMEL AT89C2051") +
+                      kLowerHalfBlock);
+    std::string shadow = "    ";
+    for (int i = 0; i < kShadowLength; ++i) {
+        shadow += kUpperHalfBlock;
+    }
+    console.WriteLine(shadow);
+    console.WriteLine("     Projekt cipovar pro Linux, volne sireny pod licenci MIT");
+}
+
+void WriteUsage(pc::Console& console) {
+    static constexpr const char* kLines[] = {
+        "\nPouziti: CIPOVAR [<soubor>] [parametry]",
+        "\n<soubor> - jmeno zdrojoveho binarniho nebo hexadecimalniho souboru",
+        "   (Hexadecimalni soubor musi byt ve formatu Intel 8 bitu s priponou .HEX)",
+        "/LPT1 - k praci pouzit programovaci pripravek na LPT1",
+        "/LPT2 - k praci pouzit programovaci pripravek na LPT2",
+        "/LPT3 - k praci pouzit programovaci pripravek na LPT3",
+        "   (Q: Ma dnes jeste nekdo Hercula\?\?\?)",
+        "/SAFE - zapne bezpecny krokovaci rezim",
+        "/STEP - zapne krokovaci rezim s plnym napetim",
+        "/LINE - spusti se radkovy rezim programovani",
+        "/NOASK - v radkovem rezimu stornuje dotazy",
+        "/ERASE - v radkovem rezimu pred programovanim vymaze procesor",
+        "/HELP, /? - tato napoveda",
+        "/1KB, /2KB, /4KB, /8KB, /16KB - programovani uvedene",
+        "   velikosti PEROM ATMEL",
+        "",
+    };
+    for (const char* line : kLines) {
+        console.WriteLine(line);
+    }
+}
+
+} // namespace app

@@ -1,0 +1,157 @@
+#include "app/ProgrammerApp.h"
+
+#include "app/ConsoleTexts.h"
+#include "data/BinaryImage.h"
+#include "data/HexFile.h"
+#include "data/Settings.h"
+
+#include <filesystem>
+#include <utility>
+
+namespace app {
+namespace {
+
+const char* HexLoadMessage(std::uint8_t result) {
+    switch (result) {
+    case data::kHexCannotOpen:
+        return "Soubor neexistuje!";
+    case data::kHexEmptyFile:
+        return "Soubor neobsahuje zadna data!";
+    case data::kHexBadRecord:
+        return "Soubor obsahuje chybna data (spatny kontrolni soucet)!";
+    default:
+        return "Soubor neobsahuje znacku konce dat. Pravdepodobne je poskozen!";
+    }
+}
+
+} // namespace
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+bool HasHexExtension(const std::string& path) {
+    return UpperCase(std::filesystem::path(path).extension().string()) == ".HEX";
+}
+
+TProgrammerApp::TProgrammerApp(pc::Console& console, data::WorkData& Work_,
+                               data::ProgSettings& Settings_, std::vector<std::string> Arguments,
+                               std::string ProgramDirectory, std::string SettingsFile)
+    : Work(Work_), Settings(Settings_), console_(console), arguments_(std::move(Arguments)),
+      programDirectory_(std::move(ProgramDirectory)), settingsFile_(std::move(SettingsFile)) {}
+
+TProgrammerApp::Next TProgrammerApp::ConsoleStartup() {
+    WriteBanner(console_);
+    Work.Erase();
+    // The console phase knows no screen yet; the windowed start-up classifies the real one.
+    data::LoadSettings(Settings, data::kColourTextMode, settingsFile_);
+    HelpFileName = programDirectory_ + HelpFileName;
+    ParseCommandLine();
+    if (ShowUsage) {
+        return Next::EndProgram;
+    }
+    return LineMode ? Next::LineMode : Next::Windowed;
+}
+
+bool TProgrammerApp::ApplyOption(const std::string& upperCased) {
+    struct ChipSizeOption {
+        const char* name;
+        std::uint16_t lastAddress;
+    };
+    static constexpr ChipSizeOption kChipSizes[] = {
+        {"/1KB", 0x03FF}, {"/2KB", 0x07FF}, {"/4KB", 0x0FFF}, {"/8KB", 0x1FFF}, {"/16KB", 0x3FFF},
+    };
+    static constexpr const char* kPorts[] = {"/LPT1", "/LPT2", "/LPT3"};
+
+    for (std::uint16_t index = 0; index < std::size(kPorts); ++index) {
+        if (upperCased == kPorts[index]) {
+            Settings.PortIndex = index;
+            return true;
+        }
+    }
+    for (const ChipSizeOption& size : kChipSizes) {
+        if (upperCased == size.name) {
+            Settings.LastAddress = size.lastAddress;
+            return true;
+        }
+    }
+    // "-h" and "--help" are the usual way to ask a Unix program for its usage.
+    if (upperCased == "/H" || upperCased == "/HELP" || upperCased == "/?" || upperCased == "-H" ||
+        upperCased == "--HELP") {
+        ShowUsage = true;
+    } else if (upperCased == "/SAFE") {
+        Settings.StepMode = 1;
+    } else if (upperCased == "/STEP") {
+        Settings.StepMode = 2;
+    } else if (upperCased == "/LINE") {
+        LineMode = true;
+    } else if (upperCased == "/NOASK") {
+        NoAsk = true;
+    } else if (upperCased == "/ERASE") {
+        EraseFirst = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TProgrammerApp::LoadFileArgument(const std::string& argument, std::size_t position) {
+    // The file system tells upper from lower case: the file is opened, remembered and named
+    // in messages as the user typed it.
+    const auto cannotOpen = [&] {
+        console_.WriteLine("\nChyba v zadani " + std::to_string(position) +
+                           ". parametru: " + argument);
+        console_.WriteLine("Neznamy parametr nebo neexistujici ci nedostupny soubor.");
+        return false;
+    };
+    if (!data::CanOpenForReading(argument)) {
+        return cannotOpen();
+    }
+    if (HasHexExtension(argument)) {
+        const std::uint8_t result = data::LoadHexFile(argument, Work.WorkBuffer);
+        if (result != data::kHexLoaded) {
+            console_.WriteLine("\nChyba v souboru " + argument + ".");
+            console_.WriteLine(HexLoadMessage(result));
+            return false;
+        }
+        Work.HexFileName = argument;
+        Work.DataLoaded = true;
+        return true;
+    }
+    const data::BinLoadResult loaded =
+        data::LoadBinFile(argument, Work.WorkBuffer, Settings.LastAddress);
+    if (!loaded.Opened) {
+        return cannotOpen(); // gone since it was looked at
+    }
+    if (loaded.Count > 0) {
+        Work.BinFileName = argument;
+        Work.DataLoaded = true;
+    }
+    return true;
+}
+
+void TProgrammerApp::ParseCommandLine() {
+    for (std::size_t i = 0; i < arguments_.size(); ++i) {
+        const std::string& argument = arguments_[i];
+        if (ApplyOption(UpperCase(argument))) {
+            continue;
+        }
+        if (!LoadFileArgument(argument, i + 1)) {
+            ShowUsage = true;
+            break;
+        }
+    }
+    if (LineMode && !Work.DataLoaded) {
+        ShowUsage = true;
+    }
+    if (ShowUsage) {
+        WriteUsage(console_);
+    }
+}
+
+} // namespace app

@@ -1,0 +1,68 @@
+#pragma once
+// The application object of cipovar and its console start-up: banner, fresh working memory,
+// settings, help file path and the command line, up to the hand-over to the line mode or the
+// windowed interface.
+#include "data/ProgSettings.h"
+#include "data/WorkData.h"
+#include "pc/console/Console.h"
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+inline constexpr char kHelpFileBaseName[] = "CIPOVAR.HLP";
+
+class TProgrammerApp {
+public:
+    // What the program does once the console start-up is over.
+    enum class Next {
+        EndProgram, // the usage text has been written; exit code 0
+        LineMode,   // "/LINE" with a file loaded: the line mode runs and ends the program
+        Windowed,   // the windowed interface takes over
+    };
+
+    // Work and Settings are the program's working data and settings record; Arguments the
+    // command line without the program name; ProgramDirectory the executable's directory
+    // with its trailing "/"; SettingsFile the configuration file as it is opened.
+    TProgrammerApp(pc::Console& console, data::WorkData& Work, data::ProgSettings& Settings,
+                   std::vector<std::string> Arguments, std::string ProgramDirectory,
+                   std::string SettingsFile);
+
+    // Banner, erase of the working memory, LoadSettings, HelpFileName, ParseCommandLine.
+    Next ConsoleStartup();
+
+    // Reads the arguments in order: options set flags and settings, a file name loads the file.
+    // An unknown argument or a file that fails ends the reading with its error lines. When
+    // ShowUsage ends up set, the usage text is written.
+    void ParseCommandLine();
+
+    data::WorkData& Work;
+    data::ProgSettings& Settings;
+
+    bool LineMode = false;
+    bool NoAsk = false;
+    bool EraseFirst = false;
+    bool ShowUsage = false;
+    bool InStartup = true;
+    std::string HelpFileName = kHelpFileBaseName;
+
+private:
+    // Loads one file argument; false after writing the error lines.
+    bool LoadFileArgument(const std::string& argument, std::size_t position);
+    // Applies an option; false when the argument is none.
+    bool ApplyOption(const std::string& upperCased);
+
+    pc::Console& console_;
+    std::vector<std::string> arguments_;
+    std::string programDirectory_;
+    std::string settingsFile_;
+};
+
+// The letters a-z in upper case, everything else as it is.
+std::string UpperCase(std::string text);
+
+// True when the extension of the path's file name (from its last dot) is ".hex" in any case.
+bool HasHexExtension(const std::string& path);
+
+} // namespace app

@@ -1,0 +1,215 @@
+#include "app/ProgrammerApp.h"
+#include "data/Settings.h"
+#include "data/TempDir.h"
+#include "pc/console/MemoryConsole.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using Next = app::TProgrammerApp::Next;
+using testing_files::TempDir;
+
+const std::string kUsage =
+    "\n"
+    "Pouziti: CIPOVAR [<soubor>] [parametry]\n"
+    "\n"
+    "<soubor> - jmeno zdrojoveho binarniho nebo hexadecimalniho souboru\n"
+    "   (Hexadecimalni soubor musi byt ve formatu Intel 8 bitu s priponou .HEX)\n"
+    "/LPT1 - k praci pouzit programovaci pripravek na LPT1\n"
+    "/LPT2 - k praci pouzit programovaci pripravek na LPT2\n"
+    "/LPT3 - k praci pouzit programovaci pripravek na LPT3\n"
+    "   (Q: Ma dnes jeste nekdo Hercula\?\?\?)\n"
+    "/SAFE - zapne bezpecny krokovaci rezim\n"
+    "/STEP - zapne krokovaci rezim s plnym napetim\n"
+    "/LINE - spusti se radkovy rezim programovani\n"
+    "/NOASK - v radkovem rezimu stornuje dotazy\n"
+    "/ERASE - v radkovem rezimu pred programovanim vymaze procesor\n"
+    "/HELP, /? - tato napoveda\n"
+    "/1KB, /2KB, /4KB, /8KB, /16KB - programovani uvedene\n"
+    "   velikosti PEROM ATMEL\n"
+    "\n";
+
+std::string BadArgument(int position, const std::string& argument) {
+    return "\nChyba v zadani " + std::to_string(position) + ". parametru: " + argument +
+           "\nNeznamy parametr nebo neexistujici ci nedostupny soubor.\n";
+}
+
+std::string BadHex(const std::string& name, const std::string& reason) {
+    return "\nChyba v souboru " + name + ".\n" + reason + "\n";
+}
+
+std::string Bytes(std::size_t size, char first) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(first + static_cast<char>(i % 13));
+    }
+    return bytes;
+}
+
+// Runs the console start-up in a fresh directory that holds the test's files.
+class Startup : public testing::Test {
+protected:
+    Startup() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir_.Path());
+        dir_.Write("A.BIN", Bytes(100, 'a'));
+        dir_.Write("BIG.BIN", Bytes(3000, 'b'));
+        dir_.Write("EMPTY.BIN", "");
+        dir_.Write("Mixed.Bin", Bytes(10, 'm'));
+        dir_.Write("X.HEX", ":0100000042BD\r\n");
+        dir_.Write("good.hex", ":0100000042BD\r\n:00000001FF");
+        dir_.Write("BAD.HEX", ":0100000042BE\r\n:00000001FF");
+        dir_.Write("NULL.HEX", "");
+    }
+    ~Startup() override { std::filesystem::current_path(previous_); }
+
+    Next Run(std::vector<std::string> arguments) {
+        app::TProgrammerApp app(console_, work_, settings_, std::move(arguments), "/opt/bin/",
+                                data::kSettingsFileName);
+        const Next next = app.ConsoleStartup();
+        lineMode_ = app.LineMode;
+        noAsk_ = app.NoAsk;
+        eraseFirst_ = app.EraseFirst;
+        helpFile_ = app.HelpFileName;
+        return next;
+    }
+    // What followed the banner.
+    std::string AfterBanner() {
+        const std::string output = console_.Output();
+        const std::size_t credit = output.find("MIT\n");
+        return credit == std::string::npos ? output : output.substr(credit + 4);
+    }
+
+    TempDir dir_;
+    std::filesystem::path previous_;
+    pc::MemoryConsole console_;
+    data::WorkData work_;
+    data::ProgSettings settings_;
+    bool lineMode_ = false, noAsk_ = false, eraseFirst_ = false;
+    std::string helpFile_;
+};
+
+TEST_F(Startup, BannerAndNothingElseWithoutArguments) {
+    work_.WorkBuffer.fill(0);
+    work_.DataLoaded = true;
+    work_.SaveFileName = "old";
+    EXPECT_EQ(Run({}), Next::Windowed);
+    const std::string output = console_.Output();
+    EXPECT_EQ(output.substr(0, 63),
+              "\n   Programator jednocipovych mikropocitacu ATMEL AT89C2051\u2584\n");
+    std::string shadow = "    ";
+    for (int i = 0; i < 55; ++i) {
+        shadow += "\u2580";
+    }
+    EXPECT_EQ(output.substr(63, shadow.size() + 1), shadow + "\n");
+    EXPECT_NE(output.find("cipovar"), std::string::npos);
+    EXPECT_EQ(AfterBanner(), "");
+    EXPECT_FALSE(work_.DataLoaded);
+    EXPECT_TRUE(work_.SaveFileName.empty());
+    EXPECT_EQ(std::count(work_.WorkBuffer.begin(), work_.WorkBuffer.end(), 0xFF), 16384);
+    EXPECT_EQ(helpFile_, "/opt/bin/CIPOVAR.HLP");
+    EXPECT_EQ(settings_.LastAddress, 0x07FF) << "defaults without cipovar.cfg";
+}
+
+TEST_F(Startup, UsageAndErrorTexts) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"/LINE"}, kUsage},
+        {{"/?"}, kUsage},
+        {{"/h"}, kUsage},
+        {{"/Help"}, kUsage},
+        {{"-h"}, kUsage},
+        {{"--help"}, kUsage},
+        {{"/X"}, BadArgument(1, "/X") + kUsage},
+        {{"/lpt1", "/x"}, BadArgument(2, "/x") + kUsage},
+        {{"A.BIN", "/FOO", "/LPT2"}, BadArgument(2, "/FOO") + kUsage},
+        {{"MIXED.BIN"}, BadArgument(1, "MIXED.BIN") + kUsage}, // names are case sensitive
+        {{"."}, BadArgument(1, ".") + kUsage},                 // a directory is no file
+        {{"X.HEX"},
+         BadHex("X.HEX", "Soubor neobsahuje znacku konce dat. Pravdepodobne je poskozen!") +
+             kUsage},
+        {{"BAD.HEX"},
+         BadHex("BAD.HEX", "Soubor obsahuje chybna data (spatny kontrolni soucet)!") + kUsage},
+        {{"NULL.HEX"}, BadHex("NULL.HEX", "Soubor neobsahuje zadna data!") + kUsage},
+        {{"/LINE", "EMPTY.BIN"}, kUsage},
+        {{"/line", "A.BIN", "/?"}, kUsage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        console_ = pc::MemoryConsole();
+        EXPECT_EQ(Run(c.arguments), Next::EndProgram);
+        EXPECT_EQ(AfterBanner(), c.text);
+        EXPECT_EQ(settings_.PortIndex, 0) << "no option after the failing argument counts";
+    }
+}
+
+TEST_F(Startup, FilesLoadAsTypedAndOptionsApplyInOrder) {
+    EXPECT_EQ(Run({"/line", "Mixed.Bin", "/noask", "/Erase"}), Next::LineMode);
+    EXPECT_TRUE(lineMode_ && noAsk_ && eraseFirst_);
+    EXPECT_TRUE(work_.DataLoaded);
+    EXPECT_EQ(work_.BinFileName, "Mixed.Bin");
+    EXPECT_EQ(work_.WorkBuffer[0], 'm');
+    EXPECT_EQ(work_.WorkBuffer[10], 0xFF);
+
+    EXPECT_EQ(Run({"good.hex", "/LPT3", "/SAFE"}), Next::Windowed);
+    EXPECT_EQ(work_.HexFileName, "good.hex");
+    EXPECT_TRUE(work_.BinFileName.empty());
+    EXPECT_EQ(work_.WorkBuffer[0], 0x42);
+    EXPECT_EQ(settings_.PortIndex, 2);
+    EXPECT_EQ(settings_.StepMode, 1);
+
+    EXPECT_EQ(Run({"/STEP", "/LPT2", "/2KB", "/16KB"}), Next::Windowed);
+    EXPECT_EQ(settings_.StepMode, 2);
+    EXPECT_EQ(settings_.PortIndex, 1);
+    EXPECT_EQ(settings_.LastAddress, 0x3FFF);
+
+    EXPECT_EQ(Run({"EMPTY.BIN"}), Next::Windowed);
+    EXPECT_FALSE(work_.DataLoaded);
+    EXPECT_TRUE(work_.BinFileName.empty());
+}
+
+TEST_F(Startup, BinarySizeIsTheChipSizeInForceWhenTheFileIsRead) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::size_t loaded;
+        std::uint16_t lastAddress;
+    };
+    const Case cases[] = {
+        {{"BIG.BIN", "/1KB"}, 2048, 0x03FF},
+        {{"/1KB", "BIG.BIN"}, 1024, 0x03FF},
+        {{"/4KB", "BIG.BIN"}, 3000, 0x0FFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        Run(c.arguments);
+        EXPECT_EQ(settings_.LastAddress, c.lastAddress);
+        EXPECT_EQ(work_.WorkBuffer[c.loaded - 1],
+                  static_cast<std::uint8_t>(Bytes(3000, 'b')[c.loaded - 1]));
+        EXPECT_EQ(work_.WorkBuffer[c.loaded], 0xFF);
+    }
+}
+
+TEST_F(Startup, CommandLineWinsOverTheSettingsFile) {
+    data::ProgSettings stored = data::DefaultSettings(3);
+    stored.PortIndex = 0;
+    stored.LastAddress = 0x0FFF;
+    stored.ProgrammedCount = 7;
+    ASSERT_FALSE(data::SaveSettings(stored));
+    Run({"/LPT2"});
+    EXPECT_EQ(settings_.PortIndex, 1);
+    EXPECT_EQ(settings_.LastAddress, 0x0FFF);
+    EXPECT_EQ(settings_.ProgrammedCount, 0);
+}
+
+TEST_F(Startup, FailedHexLeavesEarlierFileInMemory) {
+    EXPECT_EQ(Run({"A.BIN", "BAD.HEX"}), Next::EndProgram);
+    EXPECT_EQ(work_.WorkBuffer[0], 'a');
+    EXPECT_EQ(work_.BinFileName, "A.BIN");
+    EXPECT_TRUE(work_.HexFileName.empty());
+}
+
+} // namespace
