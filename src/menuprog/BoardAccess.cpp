@@ -1,0 +1,156 @@
+#include "menuprog/BoardAccess.h"
+
+#include "menuprog/ProgramEnd.h"
+
+namespace menuprog {
+namespace {
+
+constexpr int kUpperTop = 1, kUpperBottom = 12;
+constexpr int kLowerTop = 13, kLowerBottom = 25;
+
+char Digit(int flag) {
+    return flag ? '1' : '0';
+}
+
+std::string Bits8(std::uint8_t value) {
+    std::string text;
+    for (int bit = 7; bit >= 0; --bit) {
+        text.push_back(Digit((value >> bit) & 1));
+    }
+    return text;
+}
+
+} // namespace
+
+BoardAccess::BoardAccess(pc::PortBus& ports, pc::Clock& clock, pc::Crt& screen,
+                         std::function<int()> pendingSignal)
+    : ports_(ports), clock_(clock), screen_(screen), pendingSignal_(std::move(pendingSignal)),
+      timer_(clock, ports) {}
+
+void BoardAccess::CheckSignal() {
+    if (pendingSignal_ && !signalHandled_) {
+        if (const int signal = pendingSignal_(); signal != 0) {
+            throw SignalReceived{signal};
+        }
+    }
+}
+
+void BoardAccess::SendBoardLines(bool show) {
+    CheckSignal();
+    lower_ = Position{screen_.WhereX(), screen_.WhereY()};
+    if (show) {
+        screen_.Window(1, kUpperTop, pc::kCrtColumns, kUpperBottom);
+        screen_.GotoXY(upper_.x, upper_.y);
+    }
+    BoardLines& l = lines_;
+    l.LatchPhase = 1;
+    const std::uint8_t control = l.ControlByte();
+    std::uint8_t controlRegister = l.ControlRegister();
+    if (show) {
+        screen_.Write("* D1=" + Bits8(control) + "  ");
+        DebugLabel("<DH>");
+    }
+    ports_.Out(portBase_, control);
+    if (show) {
+        std::string text = "  (";
+        text += {Digit(l.Rst5), Digit(l.Rst12), Digit(1 - l.Prog), Digit(1 - l.LatchPhase)};
+        text += ")   RST5:";
+        text += Digit(l.Rst5);
+        text += " RST12:";
+        text += Digit(l.Rst12);
+        text += " PROG:";
+        text += Digit(l.Prog);
+        text += " INT1:";
+        text += Digit(l.P33);
+        text += " T0:";
+        text += Digit(l.P34);
+        text += " T1:";
+        text += Digit(l.P35);
+        text += " P37:";
+        text += Digit(l.P37);
+        text += " Xt:";
+        text += Digit(l.Xtal);
+        text += "\r\n";
+        screen_.Write(text);
+        DebugLabel("<RH>");
+    }
+    ports_.Out(ControlPort(), controlRegister);
+    l.LatchPhase = 0;
+    const std::uint8_t data = l.DataByte();
+    controlRegister = l.ControlRegister();
+    if (show) {
+        screen_.Write("**  D2=" + Bits8(data));
+    }
+    ports_.Out(portBase_, data);
+    if (show) {
+        std::string text = "  (";
+        text += {Digit(l.Rst5), Digit(l.Rst12), Digit(1 - l.Prog), '1'};
+        text += ")\r\n";
+        screen_.Write(text);
+    }
+    ports_.Out(ControlPort(), controlRegister);
+    if (show) {
+        upper_ = Position{screen_.WhereX(), screen_.WhereY()};
+        screen_.Window(1, kLowerTop, pc::kCrtColumns, kLowerBottom);
+        screen_.GotoXY(lower_.x, lower_.y);
+    }
+}
+
+void BoardAccess::ReadStatusLines() {
+    CheckSignal();
+    const std::uint8_t status = ports_.In(StatusPort());
+    lines_.In0 = (status >> 4) & 1;
+    lines_.In1 = (status >> 5) & 1;
+    lines_.In2 = 1 - ((status >> 7) & 1);
+    lines_.In3 = (status >> 6) & 1;
+    lines_.Ready = (status >> 3) & 1;
+}
+
+void BoardAccess::ResetLines() {
+    lines_.Rst12 = 0;
+    lines_.Rst5 = 0;
+    lines_.Vcc = 0;
+    lines_.Xtal = 0;
+    SendBoardLines(false);
+}
+
+void BoardAccess::PowerDown(bool show) {
+    lines_.Xtal = 0;
+    SendBoardLines(show);
+    lines_.Rst12 = 0;
+    lines_.Rst5 = 0;
+    SendBoardLines(show);
+    lines_.Vcc = 0;
+    SendBoardLines(show);
+}
+
+void BoardAccess::PowerDownAfterSignal() {
+    signalHandled_ = true;
+    PowerDown(false);
+}
+
+void BoardAccess::WaitDebugKey() {
+    const char key = screen_.ReadKey();
+    if (key == pc::kKeyEsc) {
+        throw EndRequested{0};
+    }
+    if (key == 'f' || key == 'F') {
+        debugMode_ = false;
+    }
+}
+
+void BoardAccess::DebugPause() {
+    if (debugMode_) {
+        screen_.Write("Klabni keybu\r\n");
+        WaitDebugKey();
+    }
+}
+
+void BoardAccess::DebugLabel(std::string_view text) {
+    screen_.Write(text);
+    if (debugMode_) {
+        WaitDebugKey();
+    }
+}
+
+} // namespace menuprog

@@ -1,0 +1,78 @@
+#pragma once
+// cipmenu's own driver of the programmer board: the line flags, one transfer of all of them
+// with its display in the upper window of the screen, the status read, the waits, and the
+// debug mode that stops at every displayed line change.
+#include "menuprog/BoardLines.h"
+#include "menuprog/LoopTimer.h"
+#include "pc/clock/Clock.h"
+#include "pc/crt/Crt.h"
+#include "pc/ports/PortBus.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace menuprog {
+
+class BoardAccess {
+public:
+    // pendingSignal reports a signal that arrived since the program started (0: none); a
+    // transfer or a status read that finds one ends the program in order.
+    BoardAccess(pc::PortBus& ports, pc::Clock& clock, pc::Crt& screen,
+                std::function<int()> pendingSignal = {});
+
+    BoardLines& Lines() { return lines_; }
+    const BoardLines& Lines() const { return lines_; }
+    LoopTimer& Timer() { return timer_; }
+    pc::Clock& Clock() { return clock_; }
+
+    std::uint16_t PortBase() const { return portBase_; }
+    void SetPortBase(std::uint16_t base) { portBase_ = base; }
+    std::uint16_t StatusPort() const { return static_cast<std::uint16_t>(portBase_ + 1); }
+    std::uint16_t ControlPort() const { return static_cast<std::uint16_t>(portBase_ + 2); }
+
+    bool DebugMode() const { return debugMode_; }
+    void SetDebugMode(bool on) { debugMode_ = on; }
+
+    // One transfer: ControlByte on the rising edge of pin 1, then DataByte on its falling edge.
+    void SendBoardLines(bool show);
+    void ReadStatusLines();
+    void SetDataBits(std::uint8_t byte) { lines_.SetDataBits(byte); }
+    // RST, supply and XTAL1 off, sent without display.
+    void ResetLines();
+    // XTAL1 low, RST off, supply off: the end of every operation that powered the chip.
+    void PowerDown(bool show = true);
+    // The power-down when a signal has ended the program: no display, no further check.
+    void PowerDownAfterSignal();
+    // Writes a value to the control register alone (the programming pulses change nothing
+    // else).
+    void WriteControlRegister(std::uint8_t value) { ports_.Out(ControlPort(), value); }
+    void BiosWait(std::uint16_t micros) { clock_.WaitMicros(micros); }
+
+    void DebugPause();
+    void DebugLabel(std::string_view text);
+    // Ends the program in order if a signal has arrived.
+    void CheckSignal();
+
+private:
+    struct Position {
+        int x = 1;
+        int y = 1;
+    };
+    void WaitDebugKey();
+
+    pc::PortBus& ports_;
+    pc::Clock& clock_;
+    pc::Crt& screen_;
+    std::function<int()> pendingSignal_;
+    LoopTimer timer_;
+    BoardLines lines_;
+    std::uint16_t portBase_ = 0x378;
+    bool debugMode_ = false;
+    bool signalHandled_ = false;
+    Position upper_;
+    Position lower_;
+};
+
+} // namespace menuprog

@@ -1,0 +1,398 @@
+#include "menuprog/ChipOperations.h"
+
+#include "menuprog/Texts.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace menuprog {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+constexpr const char* kNoNameMessage = "nebylo zadano platne jmeno souboru!!\a\r\n";
+
+} // namespace
+
+void ChipOperations::SetMode(int p33, int p34, int p35, int p37) {
+    BoardLines& l = board_.Lines();
+    l.P33 = p33;
+    l.P34 = p34;
+    l.P35 = p35;
+    l.P37 = p37;
+    board_.SendBoardLines(true);
+}
+
+std::string ChipOperations::NibbleDigits() const {
+    const BoardLines& l = board_.Lines();
+    return {static_cast<char>('0' + l.In3), static_cast<char>('0' + l.In2),
+            static_cast<char>('0' + l.In1), static_cast<char>('0' + l.In0)};
+}
+
+void ChipOperations::WaitForKeyOrDebugPause() {
+    if (board_.DebugMode()) {
+        board_.DebugPause();
+    } else {
+        screen_.ReadKey();
+    }
+}
+
+void ChipOperations::ReportAndWaitKey(const std::string& line) {
+    screen_.Write(line);
+    screen_.Write("Stisknete klavesu pro navrat do menu\r\n");
+    screen_.ReadKey();
+}
+
+// Supply off with the lines low, then on; 20 ms later RST to 5 V.
+void ChipOperations::PowerUp(int p1Release) {
+    BoardLines& l = board_.Lines();
+    l.Vcc = 0;
+    l.P1Release = p1Release;
+    l.Rst5 = 0;
+    l.Xtal = 0;
+    board_.SendBoardLines(true);
+    l.Vcc = 1;
+    board_.SendBoardLines(true);
+    board_.BiosWait(20000);
+}
+
+void ChipOperations::MenuReadChip() {
+    if (state_.DumpFileName == kNoFileName) {
+        screen_.Write(kNoNameMessage);
+        screens_.AskDumpFileName();
+    }
+    screens_.ClearFullScreen();
+    BoardLines& l = board_.Lines();
+    l.Rst12 = 0;
+    PowerUp(1);
+    l.Rst5 = 1;
+    board_.SendBoardLines(true);
+    l.Prog = 1;
+    board_.SendBoardLines(true);
+    SetMode(0, 0, 1, 1);
+    screen_.Write("ctu atmela\r\n");
+    for (int address = 0; address < kChipSize; ++address) {
+        l.NibbleSelect = 1;
+        board_.SendBoardLines(true);
+        board_.BiosWait(200);
+        board_.ReadStatusLines();
+        const int high = l.Nibble();
+        screen_.Write("ADR:" + HexText4(static_cast<std::uint16_t>(address)) + " : " +
+                      NibbleDigits());
+        l.NibbleSelect = 0;
+        board_.SendBoardLines(true);
+        board_.BiosWait(200);
+        board_.ReadStatusLines();
+        ImageBuffer[address] = static_cast<std::uint8_t>(high << 4 | l.Nibble());
+        screen_.Write(NibbleDigits() + "\r\n");
+        l.NibbleSelect = 1;
+        l.Xtal = 1;
+        board_.SendBoardLines(true);
+        l.Xtal = 0;
+        board_.SendBoardLines(true);
+    }
+    screen_.Write("Cteni ukonceno, power_down\r\n");
+    board_.PowerDown();
+    screen_.Write("Pokus o zapis na disk\r\n");
+    if (SaveImage()) {
+        screen_.Write("Snad se to zapsalo....\r\n");
+    }
+    board_.SendBoardLines(true);
+    board_.DebugPause();
+}
+
+void ChipOperations::MenuWriteChip() {
+    if (state_.BurnFileName == kNoFileName) {
+        screen_.Write(kNoNameMessage);
+        screens_.AskBurnFileName();
+    }
+    WriteFromFile(Pulse::Timed);
+}
+
+void ChipOperations::MenuTestWrite() {
+    if (state_.BurnFileName == kNoFileName) {
+        screen_.Write(kNoNameMessage);
+        board_.DebugPause();
+        return;
+    }
+    WriteFromFile(Pulse::Stepped);
+}
+
+void ChipOperations::WriteFromFile(Pulse pulse) {
+    screens_.ClearFullScreen();
+    screen_.Write("Ctu binar soubor z disku\r\n");
+    if (!LoadImage()) {
+        return; // the board has not been touched
+    }
+    screen_.Write("reset a nastaveni modu write\r\n");
+    BoardLines& l = board_.Lines();
+    l.NibbleSelect = 0;
+    PowerUp(0);
+    l.Rst5 = 1;
+    l.Prog = 1;
+    board_.SendBoardLines(true);
+    SetMode(0, 1, 1, 1);
+    screen_.Write("Zapisuji do jednocipu 2k dat\r\n");
+    pc::Clock& clock = board_.Clock();
+    for (int address = 0; address < kChipSize; ++address) {
+        const std::uint8_t wanted = ImageBuffer[address];
+        board_.SetDataBits(wanted);
+        l.P1Release = 0;
+        l.P34 = 1;
+        board_.SendBoardLines(true);
+        if (pulse == Pulse::Timed) {
+            WritePulse();
+        } else {
+            SteppedWritePulse();
+        }
+        l.P1Release = 1;
+        board_.SendBoardLines(true);
+        l.P34 = 0;
+        l.NibbleSelect = 1;
+        board_.SendBoardLines(true);
+        board_.ReadStatusLines();
+        // A chip that never reports ready must not hold the program: after the bound, nothing
+        // more is sent to it but the power-down.
+        const std::uint64_t busySince = clock.MonotonicMicros();
+        while (l.Ready == 0) {
+            screen_.Write("BUSY!cekam..");
+            if (clock.MonotonicMicros() - busySince >= kReadyTimeoutMicros) {
+                screen_.Write("\r\natmel stale hlasi BUSY na ADR:" +
+                              HexText4(static_cast<std::uint16_t>(address)) +
+                              ", zapis prerusen!!\a\r\n");
+                board_.PowerDown();
+                ReportAndWaitKey("Zapis nedokoncen, power_down\r\n");
+                return;
+            }
+            board_.BiosWait(kReadyPollMicros);
+            board_.ReadStatusLines();
+        }
+        screen_.Write("ADR:" + HexText4(static_cast<std::uint16_t>(address)) + "=" +
+                      BinText8(l.DataBits) + " verify:");
+        board_.ReadStatusLines();
+        const int high = l.Nibble();
+        screen_.Write(NibbleDigits());
+        l.NibbleSelect = 0;
+        board_.SendBoardLines(true);
+        board_.ReadStatusLines();
+        screen_.Write(NibbleDigits());
+        const int read = high << 4 | l.Nibble();
+        screen_.Write(read != wanted ? "  Chyba zapisu!\a\r\n" : "\r\n");
+        l.NibbleSelect = 1;
+        l.P34 = 1;
+        board_.SendBoardLines(true);
+        l.Xtal = 1;
+        board_.SendBoardLines(true);
+        l.Xtal = 0;
+        board_.SendBoardLines(true);
+    }
+    screen_.Write("Zapis ukoncen, power_down\r\n");
+    board_.PowerDown();
+    board_.DebugPause();
+}
+
+void ChipOperations::MenuEraseChip() {
+    screens_.ClearFullScreen();
+    BoardLines& l = board_.Lines();
+    l.Vcc = 0;
+    l.P1Release = 1;
+    l.Rst5 = 0;
+    l.Xtal = 0;
+    board_.SendBoardLines(true);
+    screen_.Write("chip_erase atmela\r\n");
+    l.Vcc = 1;
+    board_.SendBoardLines(true);
+    board_.BiosWait(20000);
+    l.Rst5 = 1;
+    l.Prog = 1;
+    board_.SendBoardLines(true);
+    SetMode(1, 0, 0, 0);
+    ErasePulse();
+    screen_.Write("konec erase, power_down\r\n");
+    board_.PowerDown();
+    screen_.Write("\r\nPress the key to continue \r\n");
+    screen_.ReadKey();
+}
+
+void ChipOperations::MenuReadSignature() {
+    screens_.ClearFullScreen();
+    BoardLines& l = board_.Lines();
+    PowerUp(1);
+    l.Rst5 = 1;
+    l.Prog = 1;
+    board_.SendBoardLines(true);
+    SetMode(0, 0, 0, 0);
+    screen_.Write("Cteni signature bytu\r\n");
+    l.NibbleSelect = 1;
+    board_.SendBoardLines(true);
+    board_.BiosWait(200);
+    board_.ReadStatusLines();
+    const int high = l.Nibble();
+    screen_.Write("Stav: " + NibbleDigits());
+    l.NibbleSelect = 0;
+    board_.SendBoardLines(true);
+    board_.BiosWait(200);
+    board_.ReadStatusLines();
+    screen_.Write(NibbleDigits() + "\r\n");
+    const auto signature = static_cast<std::uint8_t>(high << 4 | l.Nibble());
+    screen_.Write("Power down\r\n");
+    board_.PowerDown();
+    screens_.ClearFullScreen();
+    screen_.Write("Precteny signature byte=" + HexText4(signature) + " hexa,  " +
+                  BinText8(signature) + " bin\r\n");
+    screen_.Write("Stisknete klavesu pro navrat do menu\r\n");
+    WaitForKeyOrDebugPause();
+}
+
+void ChipOperations::MenuLockBits() {
+    screens_.ClearFullScreen();
+    screen_.Write("1-  LB1=P   LB2=U     Dalsi programovani cipu zakazano\r\n");
+    screen_.Write("2-  LB1=P   LB2=P     Progr. i verify je zakazano\r\n");
+    const char choice = screens_.AskChoice();
+    if (choice == 'x') {
+        return;
+    }
+    const int lockBit1 = choice == '1' ? 1 : 0; // anything else programs lock bit 2
+    screen_.Write(std::string("LB1=1   LB2=") + static_cast<char>('0' + lockBit1) + "\r\n");
+    screen_.Write("Pro pokracovani potvrd postup klavesou\r\n\r\n");
+    WaitForKeyOrDebugPause();
+    BoardLines& l = board_.Lines();
+    PowerUp(1);
+    l.Rst5 = 1;
+    board_.SendBoardLines(true);
+    l.Prog = 1;
+    board_.SendBoardLines(true);
+    SetMode(1, 1, lockBit1, lockBit1);
+    l.Rst5 = 0;
+    l.Rst12 = 1;
+    board_.SendBoardLines(true);
+    l.Prog = 0;
+    board_.SendBoardLines(true);
+    l.Prog = 1;
+    board_.SendBoardLines(true);
+    l.Rst5 = 1;
+    l.Rst12 = 0;
+    board_.SendBoardLines(true);
+    board_.BiosWait(20000);
+    screen_.Write("power_down\r\n");
+    board_.PowerDown();
+    board_.DebugPause();
+}
+
+bool ChipOperations::LoadImage() {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(state_.BurnFileName.c_str(), "rb"));
+    bool readable = file != nullptr;
+    bool longer = false;
+    if (readable) {
+        ImageBuffer.fill(0xFF);
+        std::size_t count = 0;
+        int c = 0;
+        while (count < ImageBuffer.size() && (c = std::fgetc(file.get())) != EOF) {
+            ImageBuffer[count++] = static_cast<std::uint8_t>(c);
+        }
+        longer = count == ImageBuffer.size() && std::fgetc(file.get()) != EOF;
+        readable = std::ferror(file.get()) == 0;
+    }
+    if (!readable) {
+        ReportAndWaitKey("soubor " + state_.BurnFileName +
+                         " nelze otevrit ani precist, nic nebylo naprogramovano!!\a\r\n");
+        return false;
+    }
+    if (longer) {
+        // The chip takes 2048 bytes; whatever lies beyond the image buffer is not even read.
+        screen_.Write("soubor je delsi nez 4096 bajtu, do atmela jde jen prvnich 2048 bajtu\r\n");
+    }
+    screen_.Write("Nacteno z disku\r\n");
+    board_.DebugPause();
+    return true;
+}
+
+bool ChipOperations::SaveImage() {
+    screen_.ClrScr();
+    std::FILE* file = std::fopen(state_.DumpFileName.c_str(), "wb");
+    bool written = file != nullptr;
+    if (file != nullptr) {
+        written = std::fwrite(ImageBuffer.data(), 1, kChipSize, file) == kChipSize;
+        written = std::fclose(file) == 0 && written;
+    }
+    if (!written) {
+        ReportAndWaitKey("soubor " + state_.DumpFileName +
+                         " nelze vytvorit ani zapsat, obsah atmela nebyl ulozen!!\a\r\n");
+        return false;
+    }
+    screen_.Write("Zapsano na disk\r\n");
+    board_.DebugPause();
+    return true;
+}
+
+template <typename Between> void ChipOperations::PulseSequence(Between between) {
+    BoardLines& l = board_.Lines();
+    // Value 1: 12 V on RST with PROG high; 2: PROG low; 3: PROG high; 4: RST back to 5 V.
+    l.Rst5 = 0;
+    l.Rst12 = 1;
+    const std::uint8_t value1 = l.ControlRegister();
+    l.Prog = 0;
+    const std::uint8_t value2 = l.ControlRegister();
+    l.Prog = 1;
+    const std::uint8_t value3 = l.ControlRegister();
+    l.Rst5 = 1;
+    l.Rst12 = 0;
+    const std::uint8_t value4 = l.ControlRegister();
+    const std::uint8_t values[4] = {value1, value2, value3, value4};
+    for (int step = 0; step < 4; ++step) {
+        board_.WriteControlRegister(values[step]);
+        between(step + 1);
+    }
+}
+
+void ChipOperations::WritePulse() {
+    LoopTimer& timer = board_.Timer();
+    const LoopCount setup = timer.MicrosToLoops(10);
+    const LoopCount width = timer.MicrosToLoops(50);
+    const LoopCount hold = timer.MicrosToLoops(10);
+    PulseSequence([&](int step) {
+        switch (step) {
+        case 1:
+            timer.TimedWait(setup, 10);
+            break;
+        case 2:
+            timer.TimedWait(width, 50);
+            break;
+        case 3:
+            timer.TimedWait(hold, 10);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void ChipOperations::ErasePulse() {
+    LoopTimer& timer = board_.Timer();
+    const LoopCount setup = timer.MicrosToLoops(10);
+    const LoopCount width = timer.MicrosToLoops(10000);
+    const LoopCount hold = timer.MicrosToLoops(10000);
+    PulseSequence([&](int step) {
+        switch (step) {
+        case 1:
+            timer.TimedWait(setup, 10);
+            break;
+        case 2:
+            timer.TimedWait(width, 10000);
+            break;
+        case 3:
+            timer.TimedWait(hold, 10000);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void ChipOperations::SteppedWritePulse() {
+    PulseSequence([&](int) { board_.DebugPause(); });
+}
+
+} // namespace menuprog

@@ -1,0 +1,64 @@
+#pragma once
+// The operations behind the menu items: read the chip into a file, program it from a file
+// (timed or stepped pulse), erase it, show its first signature byte, program a lock bit. Each
+// is a fixed sequence of displayed transfers and ends with the chip powered down.
+#include "menuprog/BoardAccess.h"
+#include "menuprog/MenuState.h"
+#include "menuprog/Screens.h"
+#include "pc/crt/Crt.h"
+
+#include <array>
+#include <cstdint>
+
+namespace menuprog {
+
+inline constexpr int kChipSize = 2048;
+inline constexpr int kImageSize = 4096;
+// A byte write reports ready within 2 ms; five times that and the chip is taken as hung.
+inline constexpr std::uint32_t kReadyTimeoutMicros = 10000;
+inline constexpr std::uint16_t kReadyPollMicros = 100;
+
+class ChipOperations {
+public:
+    ChipOperations(BoardAccess& board, Screens& screens, MenuState& state, pc::Crt& screen)
+        : board_(board), screens_(screens), state_(state), screen_(screen) {
+        ImageBuffer.fill(0xFF);
+    }
+
+    void MenuReadChip();
+    void MenuWriteChip();
+    void MenuTestWrite();
+    void MenuEraseChip();
+    void MenuReadSignature();
+    void MenuLockBits();
+
+    // Fills ImageBuffer from BurnFileName; false (and said so) when the file cannot be read.
+    bool LoadImage();
+    // Writes the first 2048 bytes of ImageBuffer to DumpFileName; false (and said so) when
+    // the file cannot be written.
+    bool SaveImage();
+    void WritePulse();
+    void ErasePulse();
+    void SteppedWritePulse();
+
+    std::array<std::uint8_t, kImageSize> ImageBuffer{};
+
+private:
+    enum class Pulse { Timed, Stepped };
+    void WriteFromFile(Pulse pulse);
+    void PowerUp(int p1Release);
+    void SetMode(int p33, int p34, int p35, int p37);
+    // Sends the four control values of a pulse, calling between(k) after value k (1-3) and
+    // after(4) after the last.
+    template <typename Between> void PulseSequence(Between between);
+    std::string NibbleDigits() const;
+    void WaitForKeyOrDebugPause();
+    void ReportAndWaitKey(const std::string& line);
+
+    BoardAccess& board_;
+    Screens& screens_;
+    MenuState& state_;
+    pc::Crt& screen_;
+};
+
+} // namespace menuprog

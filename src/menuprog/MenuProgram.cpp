@@ -1,0 +1,209 @@
+#include "menuprog/MenuProgram.h"
+
+#include "menuprog/IoFailure.h"
+#include "menuprog/Notice.h"
+#include "menuprog/ProgramEnd.h"
+#include "menuprog/Texts.h"
+
+namespace menuprog {
+namespace {
+
+constexpr std::uint8_t kSwitchOnColour = 0x84; // red, blinking
+constexpr std::uint8_t kTextColour = 15;       // white
+
+void CheckScreen(const pc::Crt& screen) {
+    if (screen.OutputError() != 0) {
+        throw IoFailure{kScreenWriteError, "screen output"};
+    }
+}
+
+} // namespace
+
+MenuProgram::MenuProgram(pc::Crt& screen, pc::PortBus& ports, pc::Clock& clock,
+                         std::function<int()> pendingSignal, std::string boardNote)
+    : screen_(screen), clock_(clock), boardNote_(std::move(boardNote)),
+      board_(ports, clock, screen, std::move(pendingSignal)), screens_(screen, state_),
+      operations_(board_, screens_, state_, screen) {}
+
+int MenuProgram::Run(const std::vector<std::string>& args) {
+    failureReport_.clear();
+    try {
+        StartUp(args);
+        MainMenu();
+        Leave();
+        return 0;
+    } catch (const EndRequested& end) {
+        return end.exitCode; // Esc at a debug stop: the lines stay as the user stopped them
+    } catch (const SignalReceived& received) {
+        board_.PowerDownAfterSignal();
+        failureReport_ = "cipmenu: ended by signal " + std::to_string(received.signalNumber) +
+                         "; the chip has been powered down";
+        return 128 + received.signalNumber;
+    } catch (const IoFailure& failure) {
+        failureReport_ =
+            "Runtime error " + std::to_string(failure.code) + " (" + failure.what + ")";
+        return failure.code;
+    }
+}
+
+void MenuProgram::StartUp(const std::vector<std::string>& args) {
+    screen_.ClrScr();
+    screen_.HideCursor();
+    ShowNotice(screen_, clock_, state_);
+
+    // Both the first port and the one the program starts on are reset.
+    board_.SetPortBase(0x378);
+    board_.ResetLines();
+    NextPort();
+
+    screen_.Write("\r\n\r\n");
+    screen_.TextColor(kSwitchOnColour);
+    screen_.Write(Padded("Zapni programator ATMELu", 71, 24) + "\r\n");
+    screen_.TextColor(kTextColour);
+    CheckScreen(screen_);
+    state_.LastKey = screen_.ReadKey();
+
+    board_.ResetLines();
+    board_.Timer().CalibrateLoops(screen_);
+
+    state_.BurnFileName = args.size() == 1 ? args.front() : std::string(kNoFileName);
+    state_.DumpFileName = std::string(kNoFileName);
+
+    screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows);
+    board_.SetDebugMode(false);
+    screen_.ClrScr();
+    screen_.HideCursor();
+}
+
+void MenuProgram::DrawMenu() {
+    screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows);
+    const std::string blank(79, ' ');
+    for (int i = 0; i < pc::kCrtRows; ++i) {
+        screen_.Write(blank + "\r\n");
+    }
+    const std::string rule(79, '-');
+    const std::string lines[] = {
+        Padded("Programator jednocipu ATMEL 89C2051/2k FLASH EPROM - Verze 2.7 - 20.1.1996", 74),
+        blank,
+        rule,
+        blank,
+        Padded(" 1)   naprogramovani ATMELA (bez erase)", 79),
+        "   2) Jmeno souboru na disku pro vypalovani= " + state_.BurnFileName +
+            std::string(26, ' '),
+        blank,
+        Padded(" 3)   vypis obsahu ATMELA/save na disk", 79),
+        "   4) Jmeno souboru pro save= " + state_.DumpFileName + std::string(35, ' '),
+        blank,
+        Padded("   5) Nulovani aktualniho portu - mozno zapnout programator", 79),
+        Padded("   6) cteni signature byte", 79),
+        Padded(" 7)   vymazani ATMELA (erase)", 79),
+        Padded(" 8)   nastaveni ochrannych bitu", 79),
+        blank,
+        " 0)   Nastaveni aktualniho paraelniho portu - " + state_.PortName + std::string(21, ' '),
+        blank,
+        rule,
+        Padded("9-test vseho - zapisovy plne krokovany rezim (pozor na + 12V)", 79),
+        blank,
+        Padded(board_.DebugMode() ? "D) vypnout debug / ozivovaci mod"
+                                  : "D) zapnout debug / ozivovaci mod",
+               66),
+        Padded("X, ESC) exit", 79),
+        Padded("Stiskni klavesu", 79, 33),
+    };
+    screen_.Write("\a");
+    for (const std::string& line : lines) {
+        screen_.Write(line + "\r\n");
+    }
+    if (!boardNote_.empty() && boardNote_.size() < pc::kCrtColumns) {
+        const int row = screen_.WhereY();
+        screen_.GotoXY(static_cast<int>(pc::kCrtColumns - boardNote_.size()), row);
+        screen_.Write(boardNote_);
+        screen_.GotoXY(1, row);
+    }
+    CheckScreen(screen_);
+}
+
+void MenuProgram::MainMenu() {
+    do {
+        DrawMenu();
+        state_.LastKey = screen_.ReadKey();
+    } while (Dispatch(state_.LastKey));
+}
+
+bool MenuProgram::Dispatch(char key) {
+    switch (key) {
+    case '1':
+        operations_.MenuWriteChip();
+        screen_.ClrScr();
+        break;
+    case '2':
+        screens_.AskBurnFileName();
+        break;
+    case '3':
+        operations_.MenuReadChip();
+        screen_.ClrScr();
+        break;
+    case '4':
+        screens_.AskDumpFileName();
+        break;
+    case '5':
+        board_.ResetLines();
+        break;
+    case '6':
+        operations_.MenuReadSignature();
+        break;
+    case '7':
+        operations_.MenuEraseChip();
+        break;
+    case '8':
+        operations_.MenuLockBits();
+        break;
+    case '9':
+        operations_.MenuTestWrite();
+        break;
+    case '0':
+        NextPort();
+        break;
+    case 'd':
+    case 'D':
+        board_.SetDebugMode(!board_.DebugMode());
+        break;
+    case pc::kKeyEsc:
+    case 'x':
+    case 'X':
+        return false;
+    default:
+        break;
+    }
+    return true;
+}
+
+void MenuProgram::NextPort() {
+    switch (board_.PortBase()) {
+    case 0x378:
+        board_.SetPortBase(0x278);
+        state_.PortName = "278H";
+        break;
+    case 0x278:
+        board_.SetPortBase(0x3BC);
+        state_.PortName = "3BCH";
+        break;
+    case 0x3BC:
+        board_.SetPortBase(0x378);
+        state_.PortName = "378H";
+        break;
+    default:
+        break;
+    }
+    board_.ResetLines();
+}
+
+void MenuProgram::Leave() {
+    board_.ResetLines();
+    screen_.RestoreCursor();
+    screen_.ClrScr();
+    screen_.Write("\r\n\r\ncipmenu - soucast projektu cipovar, sireno pod licenci MIT\r\n");
+    CheckScreen(screen_);
+}
+
+} // namespace menuprog

@@ -1,0 +1,57 @@
+#pragma once
+// The menu programmer as a whole: start-up (notice, port reset, switch-on prompt, calibration,
+// file names), the numbered main menu with its key dispatch, the port cycle, and the end.
+#include "menuprog/BoardAccess.h"
+#include "menuprog/ChipOperations.h"
+#include "menuprog/MenuState.h"
+#include "menuprog/Screens.h"
+#include "pc/clock/Clock.h"
+#include "pc/crt/Crt.h"
+#include "pc/ports/PortBus.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace menuprog {
+
+class MenuProgram {
+public:
+    // boardNote, when not empty, is shown with the menu: the board driven is not real
+    // hardware and must not pass for it.
+    MenuProgram(pc::Crt& screen, pc::PortBus& ports, pc::Clock& clock,
+                std::function<int()> pendingSignal = {}, std::string boardNote = {});
+
+    // The whole run; args are the command-line arguments after the program name. Returns the
+    // exit code.
+    int Run(const std::vector<std::string>& args);
+    // Why the run ended early (a run-time error or a signal), for standard error once the
+    // terminal is back; empty after a normal end.
+    const std::string& FailureReport() const { return failureReport_; }
+
+    void StartUp(const std::vector<std::string>& args);
+    void MainMenu();
+    void NextPort();
+    // Draws the menu once; the cursor ends at the start of the bottom row.
+    void DrawMenu();
+    // Runs the item of a menu key; false for the keys that leave the menu.
+    bool Dispatch(char key);
+
+    MenuState& State() { return state_; }
+    BoardAccess& Board() { return board_; }
+    ChipOperations& Operations() { return operations_; }
+
+private:
+    void Leave();
+
+    pc::Crt& screen_;
+    pc::Clock& clock_;
+    std::string boardNote_;
+    MenuState state_;
+    BoardAccess board_;
+    Screens screens_;
+    ChipOperations operations_;
+    std::string failureReport_;
+};
+
+} // namespace menuprog

@@ -1,0 +1,26 @@
+#pragma once
+// The start-up notice: the hint lines when "read_me.txt" is there, else the file is created with
+// the notice and the credit block and paged to the screen.
+#include "menuprog/MenuState.h"
+#include "pc/clock/Clock.h"
+#include "pc/crt/Crt.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace menuprog {
+
+inline constexpr std::string_view kNoticeFileName = "read_me.txt";
+inline constexpr int kNoticePageLines = 20;
+inline constexpr std::size_t kNoticeScreenWidth = 80;
+
+// True when the file can be opened for reading (it is closed again at once) and the name is
+// not empty.
+bool NoticeFileExists(const std::string& fileName);
+// The 39 lines that a new read_me.txt holds: the notice, then the credit block.
+std::vector<std::string> NoticeFileLines();
+// Throws IoFailure when the notice file cannot be created, written or read back.
+void ShowNotice(pc::Crt& screen, pc::Clock& clock, MenuState& state);
+
+} // namespace menuprog

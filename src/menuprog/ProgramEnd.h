@@ -1,0 +1,16 @@
+#pragma once
+// The two ways an operation can end the whole program from deep inside: the user's Esc at a
+// debug stop (the board lines stay as they are), and a signal (the chip is powered down first).
+// Both unwind to the main program, so the screen and the terminal are put back in order.
+
+namespace menuprog {
+
+struct EndRequested {
+    int exitCode = 0;
+};
+
+struct SignalReceived {
+    int signalNumber = 0;
+};
+
+} // namespace menuprog

@@ -1,0 +1,28 @@
+#include "menuprog/Screens.h"
+
+namespace menuprog {
+
+void Screens::ClearFullScreen() {
+    screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows);
+    screen_.ClrScr();
+}
+
+char Screens::AskChoice() {
+    screen_.Write("Vyber si z nabidky\r\n");
+    return screen_.ReadKey();
+}
+
+void Screens::AskBurnFileName() {
+    screen_.ClrScr();
+    screen_.Write("Zadejte jmeno souboru, ktere bude vypalovan do atmela\r\n:");
+    state_.BurnFileName = screen_.ReadLine(255);
+}
+
+void Screens::AskDumpFileName() {
+    screen_.ClrScr();
+    screen_.Write("Zadejte jmeno souboru na disku, ktere bude pouzivan pri\r\n"
+                  "ukladani dat z atmela na disk:");
+    state_.DumpFileName = screen_.ReadLine(255);
+}
+
+} // namespace menuprog

@@ -1,0 +1,171 @@
+// The CRT screen's rules, on the in-memory backend: windows keep text, line breaks and
+// scrolling inside them; wrapping, colours, cursor shape, keys and line input.
+#include "pc/crt/MemoryCrt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pc::MemoryCrt;
+
+TEST(CrtWindowTest, TextLineBreaksAndScrollingStayInsideTheWindow) {
+    MemoryCrt crt;
+    crt.Write("outside");
+    crt.Window(11, 3, 20, 5); // 10 columns, 3 rows
+    crt.Write("one\r\ntwo\r\nthree\r\nfour");
+    EXPECT_EQ(crt.RowText(1).substr(0, 7), "outside");
+    EXPECT_EQ(crt.RowText(2), std::string(80, ' '));
+    // "one" scrolled out of the top row of the window, nothing left of the window moved.
+    EXPECT_EQ(crt.RowText(3).substr(10, 10), "two       ");
+    EXPECT_EQ(crt.RowText(4).substr(10, 10), "three     ");
+    EXPECT_EQ(crt.RowText(5).substr(10, 10), "four      ");
+    EXPECT_EQ(crt.RowText(6), std::string(80, ' '));
+    EXPECT_EQ(crt.WhereX(), 5);
+    EXPECT_EQ(crt.WhereY(), 3);
+}
+
+TEST(CrtWindowTest, WritingInTheLastColumnWrapsToTheNextRow) {
+    MemoryCrt crt;
+    crt.Window(1, 1, 80, 2);
+    crt.Write(std::string(80, 'a') + "\r\n");
+    // The 80th character moved the cursor on already; the line break adds an empty row and
+    // the first row scrolls away.
+    EXPECT_EQ(crt.RowText(1), std::string(80, ' '));
+    EXPECT_EQ(crt.WhereY(), 2);
+    crt.Window(1, 1, 80, 25);
+    crt.Write(std::string(79, 'b') + "\r\n");
+    EXPECT_EQ(crt.WhereY(), 2) << "79 characters and a line break take one row";
+}
+
+TEST(CrtWindowTest, GotoAndWhereAreRelativeToTheWindowAndIgnoreOutsidePlaces) {
+    MemoryCrt crt;
+    crt.Window(1, 13, 80, 25);
+    EXPECT_EQ(crt.WhereX(), 1);
+    EXPECT_EQ(crt.WhereY(), 1);
+    crt.GotoXY(5, 13);
+    crt.Write("x");
+    EXPECT_EQ(crt.Cell(5, 25).glyph, 'x');
+    crt.GotoXY(1, 14); // below the window: ignored
+    EXPECT_EQ(crt.WhereX(), 6);
+    EXPECT_EQ(crt.WhereY(), 13);
+    crt.Window(0, 1, 80, 25); // does not fit: ignored
+    EXPECT_EQ(crt.WindowTop(), 13);
+}
+
+TEST(CrtWindowTest, ClearFillsOnlyTheWindowWithTheCurrentAttribute) {
+    MemoryCrt crt;
+    crt.Write("keep");
+    crt.Window(1, 2, 80, 3);
+    crt.Write("gone");
+    crt.SetTextAttribute(0x1F);
+    crt.ClrScr();
+    EXPECT_EQ(crt.RowText(1).substr(0, 4), "keep");
+    EXPECT_EQ(crt.Cell(1, 2), (pc::CrtCell{' ', 0x1F}));
+    EXPECT_EQ(crt.Cell(80, 3), (pc::CrtCell{' ', 0x1F}));
+    EXPECT_EQ(crt.Cell(1, 4), (pc::CrtCell{' ', 0x07}));
+    EXPECT_EQ(crt.WhereX(), 1);
+    EXPECT_EQ(crt.WhereY(), 1);
+}
+
+TEST(CrtTextTest, ColourKeepsTheBackgroundAndTheBlinkBit) {
+    MemoryCrt crt;
+    crt.SetTextAttribute(0x10);
+    crt.TextColor(0x84);
+    crt.Write("R");
+    crt.TextColor(15);
+    crt.Write("W");
+    EXPECT_EQ(crt.Cell(1, 1).attribute, 0x94);
+    EXPECT_EQ(crt.Cell(2, 1).attribute, 0x1F);
+}
+
+TEST(CrtTextTest, BellAndBackspaceMoveNothingOntoTheScreen) {
+    MemoryCrt crt;
+    crt.Write("ab\a\bc\a");
+    EXPECT_EQ(crt.BellCount(), 2);
+    EXPECT_EQ(crt.RowText(1).substr(0, 3), "ac ");
+    EXPECT_EQ(crt.Transcript(), "ab\a\bc\a");
+}
+
+TEST(CrtTextTest, CursorShapeServiceHidesAndRestores) {
+    MemoryCrt crt;
+    EXPECT_TRUE(crt.CursorVisible());
+    crt.HideCursor();
+    EXPECT_FALSE(crt.CursorVisible());
+    EXPECT_EQ(crt.CursorStartLine(), 0x20);
+    crt.RestoreCursor();
+    EXPECT_TRUE(crt.CursorVisible());
+    EXPECT_EQ(crt.CursorStartLine(), 0x1E);
+    EXPECT_EQ(crt.CursorEndLine(), 0x1F);
+}
+
+TEST(CrtKeyTest, KeysComeInOrderAndAnEmptyScriptGivesEsc) {
+    MemoryCrt crt;
+    crt.PushKeys("1x");
+    EXPECT_EQ(crt.ReadKey(), '1');
+    EXPECT_EQ(crt.ReadKey(), 'x');
+    EXPECT_EQ(crt.KeysMissing(), 0);
+    EXPECT_EQ(crt.ReadKey(), pc::kKeyEsc);
+    EXPECT_EQ(crt.KeysMissing(), 1);
+    EXPECT_EQ(crt.KeyWaits(), 3);
+}
+
+TEST(CrtKeyTest, InterruptCheckRunsBeforeEveryKeyWaitAndMayLeaveIt) {
+    MemoryCrt crt;
+    crt.PushKeys("ab");
+    int checks = 0;
+    crt.SetInterruptCheck([&] {
+        if (++checks == 2) {
+            throw 42;
+        }
+    });
+    EXPECT_EQ(crt.ReadKey(), 'a');
+    EXPECT_THROW(crt.ReadKey(), int);
+    EXPECT_EQ(crt.KeysLeft(), 1u) << "the interrupted wait took no key";
+}
+
+struct LineCase {
+    const char* name;
+    std::string keys;
+    std::size_t maxLength;
+    std::string expected;
+};
+
+class CrtLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CrtLineTest, EditsAndEndsTheLine) {
+    const LineCase& c = GetParam();
+    MemoryCrt crt;
+    crt.Write(":");
+    crt.PushKeys(c.keys);
+    EXPECT_EQ(crt.ReadLine(c.maxLength), c.expected);
+    // The echo shows exactly the line, and the cursor moved to the next row.
+    EXPECT_EQ(crt.RowText(1).substr(0, 1 + c.expected.size()), ":" + c.expected);
+    EXPECT_EQ(crt.RowText(1).find_last_not_of(' '), c.expected.size());
+    EXPECT_EQ(crt.WhereX(), 1);
+    EXPECT_EQ(crt.WhereY(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrtLineTest,
+    testing::Values(LineCase{"plain", "chip.bin\r", 255, "chip.bin"},
+                    LineCase{"newline_ends_too", "a.bin\n", 255, "a.bin"},
+                    LineCase{"backspace", "chiq\bp.bin\r", 255, "chip.bin"},
+                    LineCase{"delete_key",
+                             "ab\x7f\x7f\x7f"
+                             "c\r",
+                             255, "c"},
+                    LineCase{"esc_clears", "wrong\x1bright\r", 255, "right"},
+                    LineCase{"ctrl_u_clears", "wrong\x15ok\r", 255, "ok"},
+                    LineCase{"empty", "\r", 255, ""},
+                    LineCase{"keys_without_character_ignored", std::string("a\0b\r", 4), 255, "ab"},
+                    LineCase{"limit", "abcdef\r", 3, "abc"},
+                    LineCase{"end_of_input_ends", "abc", 255, "abc"}),
+    [](const testing::TestParamInfo<LineCase>& param) { return param.param.name; });
+
+TEST(CrtLineTest, TakesUpTo255Characters) {
+    MemoryCrt crt;
+    crt.PushKeys(std::string(300, 'n') + "\r");
+    EXPECT_EQ(crt.ReadLine(), std::string(255, 'n'));
+}
+
+} // namespace
