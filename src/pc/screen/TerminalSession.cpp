@@ -1,0 +1,231 @@
+#include "pc/screen/TerminalSession.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pc {
+
+namespace {
+
+constexpr const char kOpening[] = "\x1b[?1049h"            // alternate screen
+                                  "\x1b[?1000h\x1b[?1002h" // mouse: buttons and drags
+                                  "\x1b[?1006h"            // mouse: SGR reports (no 223 limit)
+                                  "\x1b="                  // application keypad (gray + and -)
+                                  "\x1b[?7l"               // no autowrap: the last column is safe
+                                  "\x1b[?25l"              // cursor hidden until placed
+                                  "\x1b[0m\x1b[H\x1b[2J";
+
+// Cleared before leaving the alternate screen, so a terminal that has none (the Linux console)
+// is not left full of the program's picture.
+constexpr const char kClosing[] = "\x1b[0m\x1b[H\x1b[2J"
+                                  "\x1b[?1006l\x1b[?1002l\x1b[?1000l"
+                                  "\x1b>"
+                                  "\x1b[?7h"
+                                  "\x1b[?25h"
+                                  "\x1b[?1049l";
+
+constexpr int kFatalSignals[] = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV,
+                                 SIGBUS,  SIGFPE, SIGILL,  SIGPIPE, SIGTRAP, SIGXCPU,
+                                 SIGXFSZ, SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM};
+constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+// Everything the signal handlers need, prepared while no signal can be handled yet.
+struct ActiveTerminal {
+    std::atomic<bool> active{false};
+    std::atomic<bool> raw{false};
+    int inFd = -1;
+    int outFd = -1;
+    termios saved{};
+    termios rawSettings{};
+    char closing[256]{};
+    std::atomic<std::size_t> closingLength{0};
+    int wakePipe[2] = {-1, -1};
+    std::atomic<bool> resized{false};
+    std::atomic<bool> resumed{false};
+    struct sigaction previous[65]{};
+};
+
+ActiveTerminal g_terminal;
+
+void WriteAll(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, length);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        data += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+// Async-signal-safe: write and tcsetattr only.
+void LeaveRawMode() {
+    if (!g_terminal.raw.exchange(false)) {
+        return;
+    }
+    const int savedErrno = errno;
+    WriteAll(g_terminal.outFd, g_terminal.closing, g_terminal.closingLength);
+    ::tcsetattr(g_terminal.inFd, TCSADRAIN, &g_terminal.saved);
+    errno = savedErrno;
+}
+
+void EnterRawMode() {
+    const int savedErrno = errno;
+    ::tcsetattr(g_terminal.inFd, TCSADRAIN, &g_terminal.rawSettings);
+    WriteAll(g_terminal.outFd, kOpening, sizeof kOpening - 1);
+    g_terminal.raw = true;
+    errno = savedErrno;
+}
+
+void Wake() {
+    const int savedErrno = errno;
+    const char byte = 'w';
+    [[maybe_unused]] const ssize_t ignored = ::write(g_terminal.wakePipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+void OnFatalSignal(int signal) {
+    LeaveRawMode();
+    // Let whatever was there before (the default action, or a sanitizer's report) run.
+    ::sigaction(signal, &g_terminal.previous[signal], nullptr);
+    ::raise(signal);
+}
+
+void InstallHandler(int signal, void (*handler)(int), bool remember) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = signal == SIGWINCH ? SA_RESTART : 0;
+    ::sigaction(signal, &action, remember ? &g_terminal.previous[signal] : nullptr);
+}
+
+void OnStop(int) {
+    LeaveRawMode();
+    InstallHandler(SIGTSTP, SIG_DFL, false);
+    ::raise(SIGTSTP); // delivered when this handler returns: the process stops
+}
+
+void OnContinue(int) {
+    InstallHandler(SIGTSTP, OnStop, false);
+    if (g_terminal.active && !g_terminal.raw) {
+        EnterRawMode();
+    }
+    g_terminal.resumed = true;
+    Wake();
+}
+
+void OnResize(int) {
+    g_terminal.resized = true;
+    Wake();
+}
+
+void RestoreAtExit() {
+    LeaveRawMode();
+}
+
+} // namespace
+
+const char* TerminalSession::OpeningSequence() {
+    return kOpening;
+}
+const char* TerminalSession::ClosingSequence() {
+    return kClosing;
+}
+
+std::unique_ptr<TerminalSession> TerminalSession::Start(int inFd, int outFd, std::string& error) {
+    if (g_terminal.active) {
+        error = "the terminal is already in use by this program";
+        return nullptr;
+    }
+    if (::isatty(inFd) == 0 || ::isatty(outFd) == 0) {
+        error = "standard input and output must be a terminal";
+        return nullptr;
+    }
+    termios saved{};
+    if (::tcgetattr(inFd, &saved) != 0) {
+        error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+        return nullptr;
+    }
+    if (g_terminal.wakePipe[0] < 0) {
+        if (::pipe2(g_terminal.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            error = std::string("cannot create a pipe: ") + std::strerror(errno);
+            return nullptr;
+        }
+        std::atexit(RestoreAtExit);
+    }
+    termios raw = saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+
+    g_terminal.inFd = inFd;
+    g_terminal.outFd = outFd;
+    g_terminal.saved = saved;
+    g_terminal.rawSettings = raw;
+    std::memcpy(g_terminal.closing, kClosing, sizeof kClosing - 1);
+    g_terminal.closingLength = sizeof kClosing - 1;
+    g_terminal.resized = false;
+    g_terminal.resumed = false;
+    g_terminal.active = true;
+    for (int signal : kFatalSignals) {
+        InstallHandler(signal, OnFatalSignal, true);
+    }
+    InstallHandler(SIGWINCH, OnResize, true);
+    InstallHandler(SIGTSTP, OnStop, true);
+    InstallHandler(SIGCONT, OnContinue, true);
+    EnterRawMode();
+    return std::unique_ptr<TerminalSession>(new TerminalSession());
+}
+
+TerminalSession::~TerminalSession() {
+    Restore();
+    for (int signal : kFatalSignals) {
+        ::sigaction(signal, &g_terminal.previous[signal], nullptr);
+    }
+    for (int signal : kOtherSignals) {
+        ::sigaction(signal, &g_terminal.previous[signal], nullptr);
+    }
+    g_terminal.active = false;
+}
+
+void TerminalSession::Restore() {
+    LeaveRawMode();
+}
+
+int TerminalSession::WakeFd() const {
+    return g_terminal.wakePipe[0];
+}
+
+TerminalSession::Wakeups TerminalSession::TakeWakeups() {
+    char drain[64];
+    while (::read(g_terminal.wakePipe[0], drain, sizeof drain) > 0) {
+    }
+    Wakeups wakeups;
+    wakeups.resized = g_terminal.resized.exchange(false);
+    wakeups.resumed = g_terminal.resumed.exchange(false);
+    return wakeups;
+}
+
+void TerminalSession::SetExtraClosing(const std::string& sequence) {
+    // Written while the handlers may run: build the new text first, then switch the length.
+    std::string text = sequence + kClosing;
+    if (text.size() > sizeof g_terminal.closing) {
+        return;
+    }
+    g_terminal.closingLength = 0;
+    std::memcpy(g_terminal.closing, text.data(), text.size());
+    g_terminal.closingLength = text.size();
+}
+
+} // namespace pc

@@ -1,0 +1,151 @@
+#include "pc/screen/TerminalSession.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// A pseudo terminal whose far end the test reads, like the terminal emulator would.
+class Pty {
+public:
+    Pty() {
+        if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+            throw std::runtime_error("openpty failed");
+        }
+        ::fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+    ~Pty() {
+        ::close(master_);
+        ::close(slave_);
+    }
+    int Slave() const { return slave_; }
+    termios Settings() const {
+        termios t{};
+        ::tcgetattr(slave_, &t);
+        return t;
+    }
+    std::string Output() const {
+        std::string out;
+        char chunk[4096];
+        ssize_t n = 0;
+        while ((n = ::read(master_, chunk, sizeof chunk)) > 0) {
+            out.append(chunk, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+};
+
+bool SameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+TEST(TerminalSession, RawWhileActiveAndRestoredAfter) {
+    Pty pty;
+    const termios before = pty.Settings();
+    std::string error;
+    {
+        auto session = pc::TerminalSession::Start(pty.Slave(), pty.Slave(), error);
+        ASSERT_TRUE(session) << error;
+        const termios raw = pty.Settings();
+        EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+        EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+        EXPECT_EQ(pty.Output(), pc::TerminalSession::OpeningSequence());
+        std::string second;
+        EXPECT_FALSE(pc::TerminalSession::Start(pty.Slave(), pty.Slave(), second));
+        EXPECT_FALSE(second.empty());
+    }
+    EXPECT_TRUE(SameSettings(pty.Settings(), before));
+    EXPECT_EQ(pty.Output(), pc::TerminalSession::ClosingSequence());
+}
+
+TEST(TerminalSession, RefusesWhatIsNoTerminal) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    std::string error;
+    EXPECT_FALSE(pc::TerminalSession::Start(pipeFds[0], pipeFds[1], error));
+    EXPECT_NE(error.find("terminal"), std::string::npos);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+}
+
+TEST(TerminalSession, ExtraClosingComesBeforeTheClosingSequence) {
+    Pty pty;
+    std::string error;
+    auto session = pc::TerminalSession::Start(pty.Slave(), pty.Slave(), error);
+    ASSERT_TRUE(session) << error;
+    pty.Output();
+    session->SetExtraClosing("\x1b[8;25;80t");
+    session->Restore();
+    EXPECT_EQ(pty.Output(), std::string("\x1b[8;25;80t") + pc::TerminalSession::ClosingSequence());
+    session->Restore(); // twice changes nothing
+    EXPECT_EQ(pty.Output(), "");
+}
+
+// Every way a program can end leaves the terminal as it found it.
+TEST(TerminalSession, RestoredOnEveryWayOut) {
+    struct Way {
+        const char* name;
+        std::function<void()> die;
+        int signal;   // expected terminating signal, or 0
+        int exitCode; // expected exit code when not by a signal; -1: any failing exit will do
+    };
+    const Way ways[] = {
+        {"SIGTERM", [] { ::raise(SIGTERM); }, SIGTERM, 0},
+        {"SIGHUP", [] { ::raise(SIGHUP); }, SIGHUP, 0},
+        {"SIGINT", [] { ::raise(SIGINT); }, SIGINT, 0},
+        {"abort", [] { std::abort(); }, SIGABRT, 0},
+        // A sanitizer's handler may take over a crash and exit instead of dying by it.
+        {"crash (SIGSEGV)", [] { ::raise(SIGSEGV); }, SIGSEGV, -1},
+        {"exit without destructors", [] { std::exit(3); }, 0, 3},
+        {"uncaught exception", [] { throw std::runtime_error("boom"); }, SIGABRT, 0},
+    };
+    for (const Way& way : ways) {
+        Pty pty;
+        const termios before = pty.Settings();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string error;
+            auto session = pc::TerminalSession::Start(pty.Slave(), pty.Slave(), error);
+            if (!session) {
+                ::_exit(99);
+            }
+            // noexcept: an exception must reach std::terminate, not the test framework.
+            [&way]() noexcept { way.die(); }();
+            ::_exit(98);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (way.exitCode == -1 && WIFEXITED(status)) {
+            EXPECT_NE(WEXITSTATUS(status), 0) << way.name;
+            EXPECT_NE(WEXITSTATUS(status), 98) << way.name;
+        } else if (way.signal != 0) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << way.name << " status " << status;
+            EXPECT_EQ(WTERMSIG(status), way.signal) << way.name;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << way.name;
+            EXPECT_EQ(WEXITSTATUS(status), way.exitCode) << way.name;
+        }
+        EXPECT_TRUE(SameSettings(pty.Settings(), before)) << way.name;
+        const std::string output = pty.Output();
+        EXPECT_EQ(output.rfind(pc::TerminalSession::OpeningSequence(), 0), 0u) << way.name;
+        EXPECT_NE(output.find(pc::TerminalSession::ClosingSequence()), std::string::npos)
+            << way.name;
+    }
+}
+
+} // namespace
