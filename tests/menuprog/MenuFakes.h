@@ -1,0 +1,102 @@
+#pragma once
+// Test seams for the menu programmer: a port bus that records every access with its virtual
+// time and answers status reads from a function, and a fresh working directory per test.
+#include "pc/clock/Clock.h"
+#include "pc/ports/PortBus.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace menuprog_test {
+
+struct Access {
+    bool write = true;
+    std::uint16_t address = 0;
+    std::uint8_t value = 0;
+    std::uint64_t micros = 0;
+    friend bool operator==(const Access&, const Access&) = default;
+};
+
+class RecordingPorts : public pc::PortBus {
+public:
+    explicit RecordingPorts(pc::Clock& clock) : clock_(clock) {}
+
+    // Answers reads of a status register; a ready chip with all data lines high by default.
+    std::function<std::uint8_t(std::uint16_t)> status = [](std::uint16_t) {
+        return std::uint8_t{0x78};
+    };
+
+    void Out(std::uint16_t address, std::uint8_t value) override {
+        log.push_back({true, address, value, clock_.MonotonicMicros()});
+    }
+    std::uint8_t In(std::uint16_t address) override {
+        const std::uint8_t value = status(address);
+        log.push_back({false, address, value, clock_.MonotonicMicros()});
+        return value;
+    }
+
+    // The writes only, as (address, value) pairs.
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> Writes() const {
+        std::vector<std::pair<std::uint16_t, std::uint8_t>> writes;
+        for (const Access& a : log) {
+            if (a.write) {
+                writes.emplace_back(a.address, a.value);
+            }
+        }
+        return writes;
+    }
+
+    std::vector<Access> log;
+
+private:
+    pc::Clock& clock_;
+};
+
+// A fresh directory made the working directory for the life of the object.
+class WorkingDirectory {
+public:
+    WorkingDirectory() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "cipmenu-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~WorkingDirectory() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+inline void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace menuprog_test
