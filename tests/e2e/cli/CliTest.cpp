@@ -1,0 +1,150 @@
+// Runs the cipovar binary with a command line and checks what it writes and its exit code.
+#include "data/TempDir.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using testing_files::ReadAll;
+using testing_files::TempDir;
+
+const std::string kUsage =
+    "\n"
+    "Pouziti: CIPOVAR [<soubor>] [parametry]\n"
+    "\n"
+    "<soubor> - jmeno zdrojoveho binarniho nebo hexadecimalniho souboru\n"
+    "   (Hexadecimalni soubor musi byt ve formatu Intel 8 bitu s priponou .HEX)\n"
+    "/LPT1 - k praci pouzit programovaci pripravek na LPT1\n"
+    "/LPT2 - k praci pouzit programovaci pripravek na LPT2\n"
+    "/LPT3 - k praci pouzit programovaci pripravek na LPT3\n"
+    "   (Q: Ma dnes jeste nekdo Hercula\?\?\?)\n"
+    "/SAFE - zapne bezpecny krokovaci rezim\n"
+    "/STEP - zapne krokovaci rezim s plnym napetim\n"
+    "/LINE - spusti se radkovy rezim programovani\n"
+    "/NOASK - v radkovem rezimu stornuje dotazy\n"
+    "/ERASE - v radkovem rezimu pred programovanim vymaze procesor\n"
+    "/HELP, /? - tato napoveda\n"
+    "/1KB, /2KB, /4KB, /8KB, /16KB - programovani uvedene\n"
+    "   velikosti PEROM ATMEL\n"
+    "\n";
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out; // standard output after the banner
+    std::string err;
+};
+
+// Runs the program in dir with the simulated board and the chip kept in dir.
+RunResult RunCipovar(const TempDir& dir, const std::vector<std::string>& arguments) {
+    const std::string outFile = dir.File("stdout.txt");
+    const std::string errFile = dir.File("stderr.txt");
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.Path().c_str()) != 0) {
+            _exit(127);
+        }
+        setenv("CIPOVAR_BOARD", "sim", 1);
+        setenv("CIPOVAR_SIM_CHIP", dir.File("chip.sim").c_str(), 1);
+        unsetenv("CIPOVAR_SIM");
+        dup2(open("/dev/null", O_RDONLY), 0);
+        dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        std::vector<char*> argv{const_cast<char*>(CIPOVAR_BINARY)};
+        for (const std::string& a : arguments) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(CIPOVAR_BINARY, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string out = ReadAll(outFile);
+    const std::string banner = "pod licenci MIT\n";
+    const std::size_t end = out.find(banner);
+    EXPECT_NE(end, std::string::npos) << out;
+    EXPECT_NE(out.find("\n   Programator jednocipovych mikropocitacu ATMEL AT89C2051\u2584\n"),
+              std::string::npos);
+    result.out = end == std::string::npos ? out : out.substr(end + banner.size());
+    result.err = ReadAll(errFile);
+    return result;
+}
+
+struct CliCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string out;
+};
+
+void PrintTo(const CliCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommandLine : public testing::TestWithParam<CliCase> {};
+
+TEST_P(CommandLine, WritesTheTextAndEndsWithZero) {
+    TempDir dir;
+    dir.Write("BAD.HEX", ":0100000042BE\r\n:00000001FF\r\n");
+    dir.Write("NOEND.HEX", ":0100000042BD\r\n");
+    const RunResult run = RunCipovar(dir, GetParam().arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, GetParam().out);
+    EXPECT_NE(run.err.find("simulated"), std::string::npos) << "the board must be named";
+}
+
+const std::string kBadX = "\nChyba v zadani 1. parametru: /X\n"
+                          "Neznamy parametr nebo neexistujici ci nedostupny soubor.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, CommandLine,
+    testing::Values(CliCase{"question", {"/?"}, kUsage}, CliCase{"dash_h", {"-h"}, kUsage},
+                    CliCase{"double_dash_help", {"--help"}, kUsage},
+                    CliCase{"line_alone", {"/LINE"}, kUsage},
+                    CliCase{"unknown_option", {"/X"}, kBadX + kUsage},
+                    CliCase{"bad_checksum",
+                            {"BAD.HEX"},
+                            "\nChyba v souboru BAD.HEX.\n"
+                            "Soubor obsahuje chybna data (spatny kontrolni soucet)!\n" +
+                                kUsage},
+                    CliCase{"missing_end_record",
+                            {"/line", "NOEND.HEX"},
+                            "\nChyba v souboru NOEND.HEX.\n"
+                            "Soubor neobsahuje znacku konce dat. Pravdepodobne je poskozen!\n" +
+                                kUsage}),
+    [](const testing::TestParamInfo<CliCase>& param) { return std::string(param.param.name); });
+
+// The example is loaded and programmed; a second run finds exactly its bytes already in the
+// chip, which shows that the file's bytes, and only they, were loaded.
+class LoadedFile : public testing::TestWithParam<const char*> {};
+
+TEST_P(LoadedFile, IsProgrammedIntoTheSimulatedChip) {
+    TempDir dir;
+    const std::string file = std::string(CIPOVAR_EXAMPLES_DIR) + "/" + GetParam();
+    const RunResult first = RunCipovar(dir, {"/line", "/noask", file});
+    EXPECT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_NE(first.out.find("Programovani probehlo uspesne.\n"), std::string::npos) << first.out;
+    const RunResult second = RunCipovar(dir, {"/LINE", "/NOASK", file});
+    EXPECT_EQ(second.exitCode, 255);
+    EXPECT_NE(second.out.find("Procesor neni vymazan (16 chyb)"), std::string::npos) << second.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Example, LoadedFile, testing::Values("blink.hex", "blink.bin"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param).substr(6);
+                         });
+
+TEST(Windowed, WithoutLineModeTheProgramSaysWhatIsMissing) {
+    TempDir dir;
+    const RunResult run = RunCipovar(dir, {});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("full-screen interface is not available"), std::string::npos);
+}
+
+} // namespace
