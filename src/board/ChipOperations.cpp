@@ -43,6 +43,7 @@ ChipOperations::ChipOperations(BoardLink& link, const data::ProgSettings& settin
 void ChipOperations::Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
     if (fault_ == OperationFault::None && interruptProbe_ && interruptProbe_()) {
         fault_ = OperationFault::Interrupted;
+        faultAddress_ = address_;
         step_.Aborted = true;
         step_.StepActive = false;
     }
@@ -62,6 +63,7 @@ void ChipOperations::SteppingText(std::string_view text) {
 }
 
 bool ChipOperations::Stopped(std::uint16_t address) {
+    address_ = address;
     if (fault_ == OperationFault::None && interruptProbe_ && interruptProbe_()) {
         fault_ = OperationFault::Interrupted;
         faultAddress_ = address;
@@ -113,6 +115,7 @@ void ChipOperations::PowerOn(std::string_view Title) {
     }
     fault_ = OperationFault::None;
     faultAddress_ = 0;
+    address_ = 0;
     step_.StepActive = true;
     step_.Aborted = false;
     step_.SetStepText("Zapinam napajeni");

@@ -73,6 +73,7 @@ private:
     // A transfer neither displayed nor stepped at (the timed pulses).
     void Send(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     void SteppingText(std::string_view text);
+    // Notes the address an address loop is at; true once the operation must send no more.
     bool Stopped(std::uint16_t address);
     void Progress(std::uint16_t address);
     bool WaitReady(std::uint16_t address);
@@ -91,6 +92,7 @@ private:
     std::uint16_t errorCount_ = 0;
     OperationFault fault_ = OperationFault::None;
     std::uint16_t faultAddress_ = 0;
+    std::uint16_t address_ = 0; // where the address loop under way is
 };
 
 } // namespace board

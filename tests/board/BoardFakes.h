@@ -46,7 +46,10 @@ class RecordingBus : public pc::PortBus {
 public:
     static constexpr std::uint16_t kBase = 0x378;
 
-    explicit RecordingBus(pc::Clock& clock) : clock_(clock) {}
+    // With a board behind it, every access also goes to that board and status reads answer
+    // from it.
+    explicit RecordingBus(pc::Clock& clock, pc::PortBus* board = nullptr)
+        : clock_(clock), board_(board) {}
 
     // Answers status reads; by default a ready chip whose P1 reads 0xFF.
     std::function<std::uint8_t(const RecordingBus&)> status = [](const RecordingBus&) {
@@ -54,6 +57,9 @@ public:
     };
 
     void Out(std::uint16_t address, std::uint8_t value) override {
+        if (board_ != nullptr) {
+            board_->Out(address, value);
+        }
         if (address == kBase) {
             dataLines_ = value;
         } else if (address == kBase + 2) {
@@ -75,7 +81,7 @@ public:
             return 0xFF;
         }
         ++statusReads;
-        return status(*this);
+        return board_ != nullptr ? board_->In(address) : status(*this);
     }
 
     // The byte the chip would present on P1 holding `value`, through the multiplexer half the
@@ -99,6 +105,7 @@ public:
 
 private:
     pc::Clock& clock_;
+    pc::PortBus* board_;
     std::uint8_t dataLines_ = 0;
     Transfer pending_;
 };

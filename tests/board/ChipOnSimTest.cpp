@@ -1,0 +1,183 @@
+// The chip operations against the simulated board and chip: what the chip holds afterwards,
+// the answers the operations give, and that no sequence breaks the chip's protocol.
+#include "board/BoardFakes.h"
+#include "board/BoardLink.h"
+#include "board/ChipOperations.h"
+#include "pc/clock/VirtualClock.h"
+#include "sim/SimBoard.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+namespace {
+
+using board::OperationFault;
+
+struct SimRig {
+    explicit SimRig(const std::string& simOptions, std::uint16_t lastAddress = 0x7FF)
+        : board(clock, Parsed(simOptions)) {
+        settings.LastAddress = lastAddress;
+        settings.PortIndex = 0;
+        ops.ReinitBoard();
+        EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
+        ops.Step().InStartup = false;
+        ops.Step().LineMode = true;
+    }
+    ~SimRig() {
+        std::vector<sim::ViolationKind> kinds;
+        for (const sim::Violation& v : board.Violations()) {
+            kinds.push_back(v.kind);
+        }
+        EXPECT_EQ(kinds, allowedViolations) << board.ViolationsText();
+        EXPECT_TRUE(board.Idle());
+    }
+    static sim::SimOptions Parsed(const std::string& text) {
+        const sim::ParsedSimOptions parsed = sim::ParseSimOptions(text);
+        EXPECT_TRUE(parsed.errors.empty()) << text;
+        return parsed.options;
+    }
+    std::vector<std::uint8_t>& Flash() { return board.GetChip()->Flash(); }
+
+    std::vector<sim::ViolationKind> allowedViolations;
+    pc::VirtualClock clock;
+    sim::SimBoard board;
+    board_test::RecordingBus bus{clock, &board};
+    board_test::SilentConsole console;
+    board::BoardLink link{bus, clock, console};
+    data::ProgSettings settings;
+    data::WorkData work;
+    board::ChipOperations ops{link, settings, work};
+};
+
+TEST(ChipOnSim, ReadSignatureAnswersTheChipInTheSocket) {
+    struct Case {
+        const char* options;
+        std::uint16_t signature;
+    };
+    for (const Case& c :
+         {Case{"chip=2051", 0x1E21}, Case{"chip=1051", 0x1E11}, Case{"chip=4051", 0x1E41},
+          Case{"chip=none", 0xFFFF}, Case{"board=absent", 0xFFFF}}) {
+        SCOPED_TRACE(c.options);
+        SimRig rig(c.options);
+        EXPECT_EQ(rig.ops.ReadSignature(), c.signature);
+    }
+}
+
+TEST(ChipOnSim, EraseWriteBlankCheckVerifyAndRead) {
+    SimRig rig("chip=2051");
+    rig.Flash()[100] = 0x00;
+    rig.ops.EraseChip();
+    EXPECT_EQ(rig.ops.BlankCheck(), 0);
+
+    rig.work.WorkBuffer.fill(0xFF);
+    for (int i = 0; i < 10; ++i) {
+        rig.work.WorkBuffer[200 * i + 7] = static_cast<std::uint8_t>(i * 17);
+    }
+    rig.ops.WriteChip();
+    EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+    EXPECT_EQ(rig.ops.BlankCheck(), 10);
+    EXPECT_EQ(rig.ops.ErrorCount(), 10);
+    EXPECT_EQ(rig.ops.VerifyChip(), 0);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(rig.Flash()[200 * i + 7], i * 17);
+    }
+
+    const auto written = rig.work.WorkBuffer;
+    rig.work.WorkBuffer.fill(0x5A);
+    rig.ops.ReadChip();
+    EXPECT_TRUE(std::equal(written.begin(), written.begin() + 2048, rig.work.WorkBuffer.begin()));
+    EXPECT_EQ(rig.work.WorkBuffer[2048], 0x5A);
+    EXPECT_EQ(rig.ops.VerifyChip(), 0);
+}
+
+TEST(ChipOnSim, SafeSteppingChangesNothing) {
+    SimRig rig("chip=2051");
+    rig.Flash()[5] = 0x33;
+    const auto before = rig.Flash();
+    rig.settings.StepMode = 1;
+    rig.work.WorkBuffer.fill(0x00);
+    rig.ops.EraseChip();
+    rig.ops.WriteChip();
+    rig.ops.WriteLockBit1();
+    rig.ops.WriteLockBit2();
+    EXPECT_EQ(rig.Flash(), before);
+    EXPECT_FALSE(rig.board.GetChip()->LockBit1());
+    EXPECT_EQ(rig.ops.VerifyChip(), 2048);
+}
+
+TEST(ChipOnSim, LockBitsAreProgrammedAndClearedByErase) {
+    SimRig rig("chip=2051");
+    rig.ops.WriteLockBit1();
+    EXPECT_TRUE(rig.board.GetChip()->LockBit1());
+    rig.ops.WriteLockBit2();
+    EXPECT_TRUE(rig.board.GetChip()->LockBit2());
+    rig.ops.EraseChip();
+    EXPECT_FALSE(rig.board.GetChip()->LockBit1());
+    EXPECT_FALSE(rig.board.GetChip()->LockBit2());
+}
+
+TEST(ChipOnSim, TestConnectionFindsAStuckMultiplexer) {
+    struct Case {
+        const char* options;
+        bool ok;
+        int statusReads;
+    };
+    // A stuck multiplexer returns 0x00 as 0x00 but 0x01 as 0x11: two bytes read, then none.
+    for (const Case& c : {Case{"chip=2051", true, 512}, Case{"chip=none", true, 512},
+                          Case{"chip=2051,mux=stuck", false, 4}}) {
+        SCOPED_TRACE(c.options);
+        SimRig rig(c.options);
+        rig.bus.transfers.clear();
+        EXPECT_EQ(rig.ops.TestConnection(), c.ok);
+        EXPECT_EQ(rig.bus.statusReads, c.statusReads);
+        std::set<std::uint8_t> testBytes;
+        int upperHalfReads = 0;
+        for (const auto& t : rig.bus.transfers) {
+            if (t.ControlByte == 0x80) {
+                testBytes.insert(t.DataByte);
+            }
+            upperHalfReads += t.ControlByte == 0x90 ? 1 : 0;
+        }
+        EXPECT_EQ(testBytes.size(), 256u) << "every test byte is sent";
+        EXPECT_EQ(upperHalfReads, c.statusReads / 2);
+    }
+}
+
+TEST(ChipOnSim, AChipThatNeverGetsReadyIsGivenUpAndPoweredDown) {
+    SimRig rig("chip=2051,ready=never");
+    rig.work.WorkBuffer.fill(0x00);
+    // The power-down lowers XTAL1, which a chip that stays busy for ever sees as a step.
+    rig.allowedViolations = {sim::ViolationKind::AddressStepWhileBusy};
+    const std::uint64_t start = rig.clock.MonotonicMicros();
+    rig.ops.WriteChip();
+    EXPECT_EQ(rig.ops.Fault(), OperationFault::ChipNotReady);
+    EXPECT_EQ(rig.ops.FaultAddress(), 0);
+    EXPECT_LT(rig.clock.MonotonicMicros() - start, 30'000u);
+    EXPECT_EQ(rig.Flash()[1], 0xFF) << "nothing written after the first byte";
+}
+
+TEST(ChipOnSim, CancelAndInterruptionLeaveTheChipPoweredDown) {
+    {
+        SimRig rig("chip=2051");
+        board_test::ScriptedMonitor monitor;
+        monitor.answers = {board::PromptAnswer::Cancel};
+        rig.ops.Step().LineMode = false;
+        rig.ops.Step().SetMonitor(&monitor);
+        rig.settings.StepMode = 2;
+        rig.work.WorkBuffer.fill(0x00);
+        rig.ops.WriteChip();
+        EXPECT_EQ(std::count(rig.Flash().begin(), rig.Flash().end(), 0xFF), 2048);
+    }
+    {
+        SimRig rig("chip=2051");
+        rig.ops.SetInterruptProbe([&] { return rig.Flash()[300] == 0x00; });
+        rig.work.WorkBuffer.fill(0x00);
+        rig.ops.WriteChip();
+        EXPECT_EQ(rig.ops.Fault(), OperationFault::Interrupted);
+        EXPECT_EQ(rig.ops.FaultAddress(), 300);
+        EXPECT_EQ(rig.Flash()[301], 0xFF);
+    }
+}
+
+} // namespace
