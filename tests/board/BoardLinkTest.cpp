@@ -3,6 +3,7 @@
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/ports/PortBus.h"
+#include "sim/SimBoard.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -218,6 +219,81 @@ TEST(BoardLink, DelayNeverWaitsLessThanAsked) {
             EXPECT_GE(static_cast<double>(f.clock.Nanos() - start), seconds * 1e9) << seconds;
         }
     }
+}
+
+// The chip's programming sequences sent through the link to the simulated board, written out
+// from the board's wiring: power-up, write with a 100 us pulse and the ready wait, read with
+// both multiplexer halves, power-down.
+class SimulatedChip {
+public:
+    SimulatedChip() {
+        link.SetPortBase(0);
+        EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
+    }
+    void PowerOn() {
+        link.SetLines(0, 0xA0, 12);
+        link.WaitMillis(10);
+        link.SetLines(0, 0xA0, 4);
+        link.SetLines(0, 0xA0, 6);
+    }
+    void PowerOff() {
+        link.SetLines(0, 0xA0, 6);
+        link.SetLines(0, 0xA0, 14);
+        link.SetLines(0, 0x20, 12);
+    }
+    std::uint8_t ReadDataByte() {
+        const board::BoardState s = link.State();
+        link.SetLines(s.DataByte, s.ControlByte | 0x10, s.PortLines);
+        const std::uint8_t high = link.ReadNibble();
+        link.SetLines(s.DataByte, s.ControlByte & 0xEF, s.PortLines);
+        return static_cast<std::uint8_t>(high + (link.ReadNibble() >> 4));
+    }
+    void Write(const std::vector<std::uint8_t>& image) {
+        PowerOn();
+        for (const std::uint8_t d : image) {
+            link.SetLines(d, 0x8E, 2);
+            link.SetLines(d, 0x8E, 0);
+            link.Delay(1.0e-4);
+            link.SetLines(d, 0x8E, 2);
+            link.SetLines(d, 0xCE, 2);
+            link.WaitMillis(2);
+            while ((link.ReadStatus() & 0x08) == 0) {
+            }
+        }
+        PowerOff();
+    }
+    std::vector<std::uint8_t> Read(std::size_t size) {
+        std::vector<std::uint8_t> bytes;
+        PowerOn();
+        for (std::size_t i = 0; i < size; ++i) {
+            link.SetLines(0, 0xAC, 6);
+            bytes.push_back(ReadDataByte());
+            link.SetLines(0, 0xEC, 6);
+        }
+        PowerOff();
+        return bytes;
+    }
+
+    pc::VirtualClock clock;
+    sim::SimBoard chip{clock, sim::SimOptions{}};
+    pc::MemoryConsole console;
+    board::BoardLink link{chip, clock, console};
+};
+
+TEST(BoardLink, TwoKilobyteImageProgramsIntoTheSimulatedChipAndReadsBack) {
+    SimulatedChip s;
+    std::vector<std::uint8_t> image(2048);
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint8_t>((i * 37 + i / 256) ^ 0xA5);
+    }
+    const std::uint64_t start = s.clock.MonotonicMicros();
+    s.Write(image);
+    // About 2.5 ms a byte: four transfers, the pulse, the 2 ms wait; all on the virtual clock.
+    EXPECT_GE(s.clock.MonotonicMicros() - start, 2048u * 2'500u);
+    EXPECT_EQ(s.Read(image.size()), image);
+    EXPECT_TRUE(s.chip.Violations().empty()) << s.chip.ViolationsText();
+    EXPECT_TRUE(s.chip.Idle());
+    EXPECT_TRUE(s.console.Diagnostics().empty());
 }
 
 } // namespace

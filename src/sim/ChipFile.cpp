@@ -1,0 +1,107 @@
+#include "sim/ChipFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sim {
+namespace {
+
+// The first line names the format, the chip and its size, then the two lock bits ("00" to
+// "11"); the flash bytes follow as they are.
+std::string HeaderFor(const ChipModel& model) {
+    return std::string("cipovar-sim-chip 1 ") + model.option + " " + std::to_string(model.size) +
+           " lock=";
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+ChipFile::ChipFile(std::string path, const ChipModel& model, Report report)
+    : path_(std::move(path)), tempPath_(path_ + ".tmp"), model_(model), report_(std::move(report)),
+      header_(HeaderFor(model)) {
+    lockOffset_ = header_.size();
+    buffer_.assign(header_.begin(), header_.end());
+    buffer_.push_back('0');
+    buffer_.push_back('0');
+    buffer_.push_back('\n');
+    buffer_.resize(buffer_.size() + model.size);
+}
+
+void ChipFile::Load(Chip& chip) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) {
+        return; // a new chip, blank
+    }
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const bool headerMatches = content.compare(0, header_.size(), header_) == 0;
+    const std::size_t dataOffset = header_.size() + 3;
+    if (!headerMatches || content.size() != dataOffset + model_.size ||
+        content[dataOffset - 1] != '\n') {
+        report_("Simulated chip file " + path_ + " does not hold an " + model_.name + " of " +
+                std::to_string(model_.size) +
+                " bytes; the simulated chip starts blank and the file will be replaced.");
+        return;
+    }
+    chip.SetLockBits(content[header_.size()] == '1', content[header_.size() + 1] == '1');
+    std::memcpy(chip.Flash().data(), content.data() + dataOffset, model_.size);
+}
+
+bool ChipFile::Save(const Chip& chip) {
+    buffer_[lockOffset_] = chip.LockBit1() ? '1' : '0';
+    buffer_[lockOffset_ + 1] = chip.LockBit2() ? '1' : '0';
+    std::memcpy(buffer_.data() + lockOffset_ + 3, chip.Flash().data(), model_.size);
+
+    bool ok = false;
+    const int fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ok = WriteAll(fd, buffer_.data(), buffer_.size()) && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        ok = ok && ::rename(tempPath_.c_str(), path_.c_str()) == 0;
+        if (!ok) {
+            ::unlink(tempPath_.c_str());
+        }
+    }
+    if (!ok && !reportedSaveError_) {
+        reportedSaveError_ = true;
+        report_("Cannot write the simulated chip file " + path_ + ": " + std::strerror(errno) +
+                "; the chip is kept for this run only.");
+    }
+    return ok;
+}
+
+std::string DefaultChipFilePath(const char* xdgStateHome, const char* home,
+                                const ChipModel& model) {
+    std::filesystem::path folder;
+    if (xdgStateHome != nullptr && *xdgStateHome == '/') {
+        folder = std::filesystem::path(xdgStateHome) / "cipovar";
+    } else if (home != nullptr && *home != '\0') {
+        folder = std::filesystem::path(home) / ".local" / "state" / "cipovar";
+    } else {
+        return {};
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return (folder / (std::string("sim-chip-") + model.option + ".bin")).string();
+}
+
+} // namespace sim

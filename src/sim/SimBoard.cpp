@@ -1,0 +1,214 @@
+#include "sim/SimBoard.h"
+
+namespace sim {
+namespace {
+
+constexpr std::uint16_t kBases[] = {0x378, 0x278, 0x3BC};
+
+// Offset of the address from the port base it belongs to, or -1 for no port.
+int RegisterOf(std::uint16_t address) {
+    for (const std::uint16_t base : kBases) {
+        if (address >= base && address <= base + 2) {
+            return address - base;
+        }
+    }
+    return -1;
+}
+
+// Lines nobody drives read high (the port's pull-ups; BUSY is read inverted).
+constexpr std::uint8_t kStatusOpen = 0x7F;
+// Status bits 2-0 are not wired and read 1.
+constexpr std::uint8_t kStatusUnused = 0x07;
+
+bool Bit(std::uint8_t value, int bit) {
+    return ((value >> bit) & 1) != 0;
+}
+
+const char* KindName(ViolationKind kind) {
+    switch (kind) {
+    case ViolationKind::ProgPulseInReadMode:
+        return "ProgPulseInReadMode";
+    case ViolationKind::ProgPulseInNoMode:
+        return "ProgPulseInNoMode";
+    case ViolationKind::TwelveVoltsWithoutVcc:
+        return "TwelveVoltsWithoutVcc";
+    case ViolationKind::VccOffUnderTwelveVolts:
+        return "VccOffUnderTwelveVolts";
+    case ViolationKind::BusConflict:
+        return "BusConflict";
+    case ViolationKind::WriteWhileBusy:
+        return "WriteWhileBusy";
+    case ViolationKind::AddressStepWhileBusy:
+        return "AddressStepWhileBusy";
+    case ViolationKind::ShortErasePulse:
+        return "ShortErasePulse";
+    }
+    return "?";
+}
+
+} // namespace
+
+SimBoard::SimBoard(pc::Clock& clock, const SimOptions& options, std::string chipFile,
+                   ChipFile::Report report)
+    : clock_(clock), options_(options) {
+    if (options_.chip == nullptr || options_.boardAbsent) {
+        return;
+    }
+    chip_ = std::make_unique<Chip>(*options_.chip, options_);
+    if (!chipFile.empty()) {
+        file_ = std::make_unique<ChipFile>(std::move(chipFile), *options_.chip, std::move(report));
+        file_->Load(*chip_);
+    }
+}
+
+SimBoard::~SimBoard() {
+    SaveChip();
+}
+
+void SimBoard::SaveChip() {
+    if (chip_ && file_ && chip_->Changed()) {
+        if (file_->Save(*chip_)) {
+            chip_->ClearChanged();
+        }
+    }
+}
+
+ChipPins SimBoard::Pins() const {
+    ChipPins pins;
+    pins.vcc = Bit(controlLatch_, 7);
+    pins.xtal1 = Bit(controlLatch_, 6);
+    pins.mode = controlLatch_ & 0x0F;
+    // AUTOFEED (register bit 1, inverted) is P3.2.
+    pins.prog = !Bit(controlRegister_, 1);
+    // INIT (bit 2, not inverted) low switches 12 V on; SELECT IN (bit 3, inverted) low
+    // switches 5 V on.
+    const bool twelveVolts = !Bit(controlRegister_, 2);
+    const bool fiveVolts = Bit(controlRegister_, 3);
+    pins.rst = twelveVolts ? RstLevel::Vpp : fiveVolts ? RstLevel::High : RstLevel::Low;
+    return pins;
+}
+
+std::uint8_t SimBoard::P1() const {
+    std::uint8_t level = 0xFF; // P1's pull-ups
+    if (LatchDrives()) {
+        level &= dataLatch_;
+    }
+    if (chip_) {
+        if (const auto driven = chip_->DrivenP1()) {
+            level &= *driven; // a low output wins a fight
+        }
+    }
+    return level;
+}
+
+void SimBoard::Record(ViolationKind kind, const char* text) {
+    violations_.push_back(
+        {kind, clock_.MonotonicMicros(), chip_ ? chip_->AddressCounter() : 0, text});
+}
+
+std::string SimBoard::ViolationsText() const {
+    std::string text;
+    for (const Violation& v : violations_) {
+        text += std::to_string(v.micros) + " us, address " + std::to_string(v.address) + ": " +
+                KindName(v.kind) + " (" + v.text + ")\n";
+    }
+    return text;
+}
+
+bool SimBoard::Idle() const {
+    const ChipPins pins = Pins();
+    return !pins.vcc && pins.rst == RstLevel::Low && !LatchDrives();
+}
+
+void SimBoard::ControlWritten(std::uint8_t value) {
+    const bool strobeBefore = !Bit(controlRegister_, 0);
+    const bool vccBefore = Bit(controlLatch_, 7);
+    controlRegister_ = value;
+    const bool strobe = !Bit(controlRegister_, 0);
+    if (strobeBefore && !strobe) {
+        dataLatch_ = dataRegister_;
+    } else if (!strobeBefore && strobe) {
+        controlLatch_ = dataRegister_;
+    }
+
+    const ChipPins pins = Pins();
+    const std::uint64_t now = clock_.MonotonicMicros();
+
+    // 12 V on RST/VPP is only allowed while the chip is supplied.
+    const bool unsupplied12V = pins.rst == RstLevel::Vpp && !pins.vcc;
+    if (unsupplied12V && !twelveVoltsWithoutVcc_) {
+        if (vccBefore) {
+            Record(ViolationKind::VccOffUnderTwelveVolts,
+                   "VCC was switched off with 12 V on RST/VPP");
+        } else {
+            Record(ViolationKind::TwelveVoltsWithoutVcc, "12 V reached RST/VPP without VCC");
+        }
+    }
+    twelveVoltsWithoutVcc_ = unsupplied12V;
+
+    if (chip_) {
+        chip_->Update(pins, P1(), now,
+                      [this](ViolationKind kind, const char* text) { Record(kind, text); });
+        // Both drivers on P1 in a settled state (STROBE high, the transfer complete). Inside
+        // a transfer the port's lines change 100 us before the board's control register
+        // follows; that is the board's design and not counted.
+        const bool conflict = LatchDrives() && chip_->DrivenP1().has_value();
+        if (strobe && conflict && !conflict_) {
+            Record(ViolationKind::BusConflict, "the data latch and the chip both drove P1");
+        }
+        if (strobe) {
+            conflict_ = conflict;
+        }
+        if (vccBefore && !pins.vcc) {
+            SaveChip();
+        }
+    }
+}
+
+void SimBoard::Out(std::uint16_t address, std::uint8_t value) {
+    if (options_.boardAbsent) {
+        return;
+    }
+    switch (RegisterOf(address)) {
+    case 0:
+        dataRegister_ = value;
+        break;
+    case 2:
+        ControlWritten(value);
+        break;
+    default:
+        break;
+    }
+}
+
+std::uint8_t SimBoard::Status() {
+    if (options_.boardAbsent) {
+        return kStatusOpen;
+    }
+    const std::uint8_t p1 = P1();
+    const bool upperHalf = !options_.muxStuck && Bit(controlLatch_, 4);
+    const std::uint8_t half = upperHalf ? static_cast<std::uint8_t>(p1 >> 4) : (p1 & 0x0F);
+    const bool ready = !chip_ || chip_->Ready(clock_.MonotonicMicros());
+    std::uint8_t status = kStatusUnused;
+    status |= Bit(half, 3) ? 0x40 : 0; // ACK
+    status |= Bit(half, 2) ? 0 : 0x80; // BUSY, inverted by the port
+    status |= Bit(half, 1) ? 0x20 : 0; // PAPER END
+    status |= Bit(half, 0) ? 0x10 : 0; // SELECT
+    status |= ready ? 0x08 : 0;        // ERROR carries RDY/BSY
+    return status;
+}
+
+std::uint8_t SimBoard::In(std::uint16_t address) {
+    switch (RegisterOf(address)) {
+    case 0:
+        return dataRegister_;
+    case 1:
+        return Status();
+    case 2:
+        return controlRegister_;
+    default:
+        return 0xFF;
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,137 @@
+#include "sim/SimOptions.h"
+
+#include <charconv>
+
+namespace sim {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Decimal, or hexadecimal with a 0x prefix.
+bool ParseNumber(std::string_view text, std::uint32_t& value) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    if (text.empty()) {
+        return false;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+} // namespace
+
+const std::vector<ChipModel>& ChipModels() {
+    static const std::vector<ChipModel> models = {
+        {"1051", "AT89C1051", 1024, 0x1E11},  {"2051", "AT89C2051", 2048, 0x1E21},
+        {"4051", "AT89C4051", 4096, 0x1E41},  {"8k", "8 KB chip", 8192, 0x1E81},
+        {"16k", "16 KB chip", 16384, 0x1E91},
+    };
+    return models;
+}
+
+const ChipModel& DefaultChipModel() {
+    return ChipModels()[1];
+}
+
+ParsedSimOptions ParseSimOptions(std::string_view text) {
+    ParsedSimOptions parsed;
+    SimOptions& options = parsed.options;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = Trim(text.substr(0, comma));
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        if (item.empty()) {
+            continue;
+        }
+        const std::size_t equals = item.find('=');
+        const std::string_view key = item.substr(0, equals);
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view{} : item.substr(equals + 1);
+        bool understood = true;
+        if (key == "chip") {
+            understood = false;
+            if (value == "none") {
+                options.chip = nullptr;
+                understood = true;
+            }
+            for (const ChipModel& model : ChipModels()) {
+                if (value == model.option) {
+                    options.chip = &model;
+                    understood = true;
+                }
+            }
+        } else if (key == "board") {
+            understood = value == "absent";
+            options.boardAbsent = options.boardAbsent || understood;
+        } else if (key == "mux") {
+            understood = value == "stuck";
+            options.muxStuck = options.muxStuck || understood;
+        } else if (key == "ready") {
+            understood = value == "never";
+            options.neverReady = options.neverReady || understood;
+        } else if (key == "weak") {
+            std::uint32_t address = 0;
+            understood = ParseNumber(value, address) && address < 16384;
+            if (understood) {
+                options.weakAddresses.push_back(address);
+            }
+        } else if (key == "erase-tries") {
+            std::uint32_t tries = 0;
+            understood = ParseNumber(value, tries) && tries >= 1 && tries <= 1000;
+            if (understood) {
+                options.eraseTries = tries;
+            }
+        } else {
+            understood = false;
+        }
+        if (!understood) {
+            parsed.errors.push_back(
+                "CIPOVAR_SIM: '" + std::string(item) +
+                "' is not understood and is ignored (known: chip=1051|2051|4051|8k|16k|none, "
+                "board=absent, mux=stuck, ready=never, weak=ADDR, erase-tries=N)");
+        }
+    }
+    return parsed;
+}
+
+std::string Describe(const SimOptions& options) {
+    std::string text;
+    if (options.boardAbsent) {
+        text = "no board on the port";
+    } else if (options.chip == nullptr) {
+        text = "empty socket";
+    } else {
+        text =
+            std::string(options.chip->name) + " (" + std::to_string(options.chip->size) + " bytes)";
+    }
+    std::string faults;
+    const auto add = [&faults](const std::string& fault) {
+        faults += (faults.empty() ? "" : ", ") + fault;
+    };
+    if (options.muxStuck) {
+        add("multiplexer stuck on P1.3-P1.0");
+    }
+    if (options.neverReady) {
+        add("never ready after a write");
+    }
+    for (const std::uint32_t address : options.weakAddresses) {
+        add("byte " + std::to_string(address) + " will not program");
+    }
+    if (options.eraseTries > 1) {
+        add("needs " + std::to_string(options.eraseTries) + " erases");
+    }
+    return faults.empty() ? text : text + "; faults: " + faults;
+}
+
+} // namespace sim

@@ -1,0 +1,46 @@
+#pragma once
+// What is in the simulated socket and which faults the simulated board has, as CIPOVAR_SIM
+// names them: comma-separated items chip=1051|2051|4051|8k|16k|none, board=absent, mux=stuck,
+// ready=never, weak=ADDR (repeatable), erase-tries=N.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+struct ChipModel {
+    const char* option; // the chip= value
+    const char* name;   // shown to the user
+    std::size_t size;   // bytes of flash
+    std::uint16_t signature;
+};
+
+// AT89C1051, AT89C2051 and AT89C4051 answer their datasheet signatures. The 8 KB and 16 KB
+// parts are made up for the larger sizes the programmer supports; they carry on the family's
+// pattern (second byte = size in KB in the high nibble, 1 in the low one as far as it fits):
+// 1E81 and 1E91.
+const std::vector<ChipModel>& ChipModels();
+const ChipModel& DefaultChipModel();
+
+struct SimOptions {
+    const ChipModel* chip = &DefaultChipModel(); // nullptr: empty socket
+    bool boardAbsent = false;                    // nothing on the port at all
+    bool muxStuck = false;                       // the multiplexer always passes P1.3-P1.0
+    bool neverReady = false;                     // RDY/BSY never comes back after a byte write
+    std::vector<std::uint32_t> weakAddresses;    // bytes that will not program
+    unsigned eraseTries = 1;                     // erase pulses needed before the chip is erased
+};
+
+struct ParsedSimOptions {
+    SimOptions options;
+    std::vector<std::string> errors; // one clear line per item that was not understood
+};
+
+ParsedSimOptions ParseSimOptions(std::string_view text);
+
+// "AT89C2051 (2048 bytes)" or "empty socket", with the faults, for telling the user.
+std::string Describe(const SimOptions& options);
+
+} // namespace sim

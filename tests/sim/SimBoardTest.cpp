@@ -1,0 +1,384 @@
+#include "sim/SimBoard.h"
+
+#include "pc/clock/VirtualClock.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sim::ViolationKind;
+
+// Drives the simulated board on LPT1 the way the wiring asks for it, written out here
+// independently of the board driver: one transfer is data, control with STROBE low, 100 us,
+// data, control with STROBE high.
+class Bench {
+public:
+    explicit Bench(const std::string& options = "", std::string chipFile = {})
+        : board(clock, sim::ParseSimOptions(options).options, std::move(chipFile),
+                [this](std::string_view line) { reports.emplace_back(line); }) {}
+
+    void Send(std::uint8_t data, std::uint8_t control, std::uint8_t lines) {
+        board.Out(0x378, data);
+        board.Out(0x37A, lines ^ 0x1B);
+        clock.AdvanceMicros(100);
+        board.Out(0x378, control);
+        board.Out(0x37A, (lines | 1) ^ 0x1B);
+        last = {data, control, lines};
+    }
+    std::uint8_t Status() { return board.In(0x379); }
+    bool Ready() { return (Status() & 0x08) != 0; }
+    std::uint8_t Nibble() {
+        const std::uint8_t s = Status();
+        return static_cast<std::uint8_t>(((s & 0x40) << 1) | ((~s & 0x80) >> 1) | (s & 0x30));
+    }
+    // Both halves of P1 through the multiplexer, re-sending the last transfer.
+    std::uint8_t ReadByte() {
+        const Line l = last;
+        Send(l.data, l.control | 0x10, l.lines);
+        const std::uint8_t high = Nibble();
+        Send(l.data, l.control & 0xEF, l.lines);
+        return static_cast<std::uint8_t>(high + (Nibble() >> 4));
+    }
+
+    void PowerOn() {
+        Send(0, 0xA0, 12);
+        clock.AdvanceMicros(10'000);
+        Send(0, 0xA0, 4);
+        Send(0, 0xA0, 6);
+    }
+    void PowerOff() {
+        Send(0, 0xA0, 6);
+        Send(0, 0xA0, 14);
+        Send(0, 0x20, 12);
+    }
+    std::uint16_t Signature() {
+        PowerOn();
+        const std::uint16_t high = ReadByte();
+        Send(0, 0xE0, 6);
+        Send(0, 0xA0, 6);
+        const std::uint16_t signature = static_cast<std::uint16_t>(high << 8 | ReadByte());
+        PowerOff();
+        return signature;
+    }
+    std::vector<std::uint8_t> ReadCode(std::size_t count) {
+        std::vector<std::uint8_t> bytes;
+        PowerOn();
+        for (std::size_t i = 0; i < count; ++i) {
+            Send(0, 0xAC, 6);
+            bytes.push_back(ReadByte());
+            Send(0, 0xEC, 6);
+        }
+        PowerOff();
+        return bytes;
+    }
+    void Write(const std::vector<std::uint8_t>& bytes) {
+        PowerOn();
+        for (const std::uint8_t d : bytes) {
+            Send(d, 0x8E, 2);
+            Send(d, 0x8E, 0);
+            clock.AdvanceMicros(100);
+            Send(d, 0x8E, 2);
+            Send(d, 0xCE, 2);
+            clock.AdvanceMicros(2'000);
+            while (!Ready()) {
+                clock.AdvanceMicros(10);
+            }
+        }
+        PowerOff();
+    }
+    // Erase (0xA1) or a lock bit (0xAF, 0xA3). PROG is low from the first control write of
+    // one transfer to that of the next: the wait given plus the transfer's 100 us.
+    void Pulse(std::uint8_t mode, std::uint64_t micros = 11'000) {
+        PowerOn();
+        Send(0, mode, 2);
+        Send(0, mode, 0);
+        clock.AdvanceMicros(micros);
+        Send(0, mode, 2);
+        PowerOff();
+    }
+    bool Violated(ViolationKind kind) const {
+        for (const sim::Violation& v : board.Violations()) {
+            if (v.kind == kind) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    struct Line {
+        std::uint8_t data, control, lines;
+    } last{0, 0x20, 12};
+    pc::VirtualClock clock;
+    std::vector<std::string> reports;
+    sim::SimBoard board;
+};
+
+TEST(SimBoard, SignatureAnswersForEachChipAndAllOnesWithoutOne) {
+    const std::pair<const char*, std::uint16_t> cases[] = {
+        {"chip=1051", 0x1E11}, {"chip=2051", 0x1E21}, {"chip=4051", 0x1E41},   {"chip=8k", 0x1E81},
+        {"chip=16k", 0x1E91},  {"chip=none", 0xFFFF}, {"board=absent", 0xFFFF}};
+    for (const auto& [options, signature] : cases) {
+        Bench b(options);
+        EXPECT_TRUE(b.board.Idle());
+        EXPECT_EQ(b.Signature(), signature) << options;
+        EXPECT_TRUE(b.board.Violations().empty()) << options << "\n" << b.board.ViolationsText();
+        EXPECT_TRUE(b.board.Idle());
+    }
+}
+
+TEST(SimBoard, ProgrammingClearsBitsOnlyAndReadsBack) {
+    Bench b;
+    b.Write({0x12, 0xF0, 0xFF, 0x00});
+    EXPECT_EQ(b.ReadCode(5), (std::vector<std::uint8_t>{0x12, 0xF0, 0xFF, 0x00, 0xFF}));
+    // A second pass can only take bits away.
+    b.Write({0xFF, 0x0F, 0x5A});
+    EXPECT_EQ(b.ReadCode(4), (std::vector<std::uint8_t>{0x12, 0x00, 0x5A, 0x00}));
+    EXPECT_TRUE(b.board.Violations().empty()) << b.board.ViolationsText();
+    EXPECT_EQ(b.board.GetChip()->Flash()[1], 0x00);
+    EXPECT_TRUE(b.board.Idle());
+}
+
+TEST(SimBoard, ReadyGoesLowWhenPulseEndsAndReturnsAfterTheWriteTime) {
+    Bench b;
+    b.PowerOn();
+    b.Send(0x42, 0x8E, 2);
+    b.Send(0x42, 0x8E, 0);
+    EXPECT_TRUE(b.Ready()); // during the pulse
+    b.Send(0x42, 0x8E, 2);
+    const std::uint64_t pulseEnd = b.clock.MonotonicMicros() - 100; // the first control write
+    EXPECT_FALSE(b.Ready());
+    b.clock.AdvanceMicros(pulseEnd + 1'199 - b.clock.MonotonicMicros());
+    EXPECT_FALSE(b.Ready());
+    b.clock.AdvanceMicros(1);
+    EXPECT_TRUE(b.Ready());
+    b.PowerOff();
+    EXPECT_EQ(b.board.GetChip()->Flash()[0], 0x42);
+}
+
+TEST(SimBoard, EraseNeedsTenMillisecondsAndClearsTheLockBits) {
+    Bench b;
+    b.Write({0x00, 0x11});
+    b.Pulse(0xAF);
+    b.Pulse(0xA3);
+    ASSERT_TRUE(b.board.GetChip()->LockBit1() && b.board.GetChip()->LockBit2());
+    b.Pulse(0xA1, 9'899);
+    EXPECT_TRUE(b.Violated(ViolationKind::ShortErasePulse));
+    EXPECT_EQ(b.board.GetChip()->Flash()[0], 0x00);
+    EXPECT_TRUE(b.board.GetChip()->LockBit1());
+    b.Pulse(0xA1, 9'900);
+    EXPECT_EQ(b.ReadCode(2), (std::vector<std::uint8_t>{0xFF, 0xFF}));
+    EXPECT_FALSE(b.board.GetChip()->LockBit1() || b.board.GetChip()->LockBit2());
+    EXPECT_EQ(b.board.Violations().size(), 1u) << b.board.ViolationsText();
+}
+
+TEST(SimBoard, LockBitOneStopsProgrammingAndLockBitTwoStopsReading) {
+    Bench b;
+    b.Write({0x5A});
+    b.Pulse(0xAF);
+    b.Write({0x00});
+    EXPECT_EQ(b.ReadCode(1)[0], 0x5A);
+    b.Pulse(0xA3);
+    EXPECT_EQ(b.ReadCode(1)[0], 0xFF);
+    EXPECT_EQ(b.Signature(), 0x1E21);
+    EXPECT_EQ(b.board.GetChip()->Flash()[0], 0x5A);
+    EXPECT_TRUE(b.board.Violations().empty()) << b.board.ViolationsText();
+}
+
+TEST(SimBoard, ConnectionTestPassesEveryByteThroughLatchAndMultiplexer) {
+    for (const bool stuck : {false, true}) {
+        Bench b(stuck ? "mux=stuck" : "");
+        b.PowerOn();
+        bool ok = true;
+        for (int i = 0; i < 256; ++i) {
+            b.Send(static_cast<std::uint8_t>(i), 0x80, 4);
+            const std::uint8_t back = b.ReadByte();
+            ok = ok && back == i;
+            if (i == 1 && stuck) {
+                EXPECT_EQ(back, 0x11);
+            }
+        }
+        b.PowerOff();
+        EXPECT_EQ(ok, !stuck);
+        EXPECT_TRUE(b.board.Violations().empty()) << b.board.ViolationsText();
+    }
+}
+
+struct ViolationCase {
+    const char* name;
+    void (*run)(Bench&);
+    ViolationKind kind;
+};
+
+TEST(SimBoard, EachProtocolViolationIsRecorded) {
+    const ViolationCase cases[] = {
+        {"PROG pulse at 12 V in read-code mode",
+         [](Bench& b) {
+             b.PowerOn();
+             b.Send(0, 0xAC, 2);
+             b.Send(0, 0xAC, 0);
+         },
+         ViolationKind::ProgPulseInReadMode},
+        {"PROG pulse at 12 V with no mode",
+         [](Bench& b) {
+             b.PowerOn();
+             b.Send(0, 0xA2, 2);
+             b.Send(0, 0xA2, 0);
+         },
+         ViolationKind::ProgPulseInNoMode},
+        {"12 V without VCC", [](Bench& b) { b.Send(0, 0x20, 2); },
+         ViolationKind::TwelveVoltsWithoutVcc},
+        {"VCC off under 12 V",
+         [](Bench& b) {
+             b.PowerOn();
+             b.Send(0, 0x8E, 2);
+             b.Send(0, 0x0E, 2);
+         },
+         ViolationKind::VccOffUnderTwelveVolts},
+        {"latch and chip on P1",
+         [](Bench& b) {
+             b.PowerOn();
+             b.Send(0x55, 0x80, 6);
+         },
+         ViolationKind::BusConflict},
+        {"write while busy",
+         [](Bench& b) {
+             b.PowerOn();
+             for (int i = 0; i < 2; ++i) {
+                 b.Send(0, 0x8E, 2);
+                 b.Send(0, 0x8E, 0);
+                 b.Send(0, 0x8E, 2);
+             }
+         },
+         ViolationKind::WriteWhileBusy},
+        {"address step while busy",
+         [](Bench& b) {
+             b.PowerOn();
+             b.Send(0, 0x8E, 2);
+             b.Send(0, 0x8E, 0);
+             b.Send(0, 0x8E, 2);
+             b.Send(0, 0xCE, 2);
+             b.Send(0, 0x8E, 2);
+         },
+         ViolationKind::AddressStepWhileBusy},
+        {"short erase pulse", [](Bench& b) { b.Pulse(0xA1, 2'000); },
+         ViolationKind::ShortErasePulse},
+    };
+    for (const ViolationCase& c : cases) {
+        Bench b;
+        c.run(b);
+        ASSERT_EQ(b.board.Violations().size(), 1u) << c.name << "\n" << b.board.ViolationsText();
+        EXPECT_EQ(b.board.Violations()[0].kind, c.kind) << c.name;
+    }
+}
+
+TEST(SimBoard, FaultsOfTheVariableShowOnTheBoard) {
+    {
+        Bench b("weak=1");
+        b.Write({0x01, 0x02, 0x03});
+        EXPECT_EQ(b.ReadCode(3), (std::vector<std::uint8_t>{0x01, 0xFF, 0x03}));
+    }
+    {
+        Bench b("ready=never");
+        b.PowerOn();
+        b.Send(0, 0x8E, 2);
+        b.Send(0, 0x8E, 0);
+        b.Send(0, 0x8E, 2);
+        b.clock.AdvanceMicros(10'000'000);
+        EXPECT_FALSE(b.Ready());
+        b.PowerOff();
+        EXPECT_TRUE(b.Ready());
+    }
+    {
+        Bench b("erase-tries=3");
+        b.Write({0x00});
+        for (int pulse = 1; pulse <= 3; ++pulse) {
+            b.Pulse(0xA1);
+            EXPECT_EQ(b.ReadCode(1)[0], pulse < 3 ? 0x00 : 0xFF) << pulse;
+        }
+        EXPECT_TRUE(b.board.Violations().empty()) << b.board.ViolationsText();
+    }
+    {
+        Bench b("board=absent");
+        b.PowerOn();
+        EXPECT_EQ(b.Status(), 0x7F);
+        EXPECT_EQ(b.ReadByte(), 0xFF);
+    }
+}
+
+TEST(SimBoard, AddressCounterResetsOnRstAndWrapsAtTheChipSize) {
+    Bench b("chip=1051");
+    std::vector<std::uint8_t> image(1024);
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    b.board.GetChip()->Flash() = image;
+    const std::vector<std::uint8_t> twice = b.ReadCode(1025);
+    EXPECT_EQ(twice[1024], image[0]);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), twice.begin()));
+    EXPECT_EQ(b.ReadCode(1)[0], image[0]);
+}
+
+class ChipFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("sim-chip-test-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        path = (dir / "chip.bin").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+    std::string path;
+};
+
+TEST_F(ChipFileTest, ChipIsKeptBetweenRunsAtEachPowerDown) {
+    {
+        Bench b("", path);
+        b.Write({0xDE, 0xAD});
+        EXPECT_TRUE(std::filesystem::exists(path)); // saved at power-down, before the end
+        b.Pulse(0xAF);
+    }
+    {
+        Bench b("", path);
+        EXPECT_EQ(b.ReadCode(3), (std::vector<std::uint8_t>{0xDE, 0xAD, 0xFF}));
+        EXPECT_TRUE(b.board.GetChip()->LockBit1());
+        EXPECT_FALSE(b.board.GetChip()->LockBit2());
+        EXPECT_TRUE(b.reports.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::filesystem::file_size(path),
+              2048 + std::string("cipovar-sim-chip 1 2051 2048 lock=00\n").size());
+}
+
+TEST_F(ChipFileTest, FileOfAnotherChipOrDamagedIsReportedAndTheChipStartsBlank) {
+    {
+        Bench b("chip=1051", path);
+        b.Write({0x00});
+    }
+    const char* damaged = "cipovar-sim-chip 1 2051 2048 lock=00\nshort";
+    for (const bool otherChip : {true, false}) {
+        if (!otherChip) {
+            std::ofstream(path, std::ios::binary) << damaged;
+        }
+        Bench b("chip=2051", path);
+        ASSERT_EQ(b.reports.size(), 1u);
+        EXPECT_NE(b.reports[0].find(path), std::string::npos);
+        EXPECT_EQ(b.ReadCode(1)[0], 0xFF);
+    }
+}
+
+TEST_F(ChipFileTest, UnwritableFileIsReportedOnceAndTheRunGoesOn) {
+    Bench b("", (dir / "missing-folder" / "chip.bin").string());
+    b.Write({0x01});
+    b.Write({0x00});
+    EXPECT_EQ(b.reports.size(), 1u);
+    EXPECT_EQ(b.ReadCode(1)[0], 0x00);
+}
+
+} // namespace
