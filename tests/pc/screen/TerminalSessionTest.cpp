@@ -1,11 +1,12 @@
 #include "pc/screen/TerminalSession.h"
 
+#include "pc/screen/PtyFixture.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -14,44 +15,8 @@
 
 namespace {
 
-// A pseudo terminal whose far end the test reads, like the terminal emulator would.
-class Pty {
-public:
-    Pty() {
-        if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
-            throw std::runtime_error("openpty failed");
-        }
-        ::fcntl(master_, F_SETFL, O_NONBLOCK);
-    }
-    ~Pty() {
-        ::close(master_);
-        ::close(slave_);
-    }
-    int Slave() const { return slave_; }
-    termios Settings() const {
-        termios t{};
-        ::tcgetattr(slave_, &t);
-        return t;
-    }
-    std::string Output() const {
-        std::string out;
-        char chunk[4096];
-        ssize_t n = 0;
-        while ((n = ::read(master_, chunk, sizeof chunk)) > 0) {
-            out.append(chunk, static_cast<std::size_t>(n));
-        }
-        return out;
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-};
-
-bool SameSettings(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
+using screen_test::Pty;
+using screen_test::SameSettings;
 
 TEST(TerminalSession, RawWhileActiveAndRestoredAfter) {
     Pty pty;

@@ -1,0 +1,260 @@
+#include "pc/screen/TerminalScreen.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace pc {
+
+namespace {
+
+constexpr int kFallbackWidth = 80;
+constexpr int kFallbackHeight = 25;
+
+const char* Env(const char* name) {
+    return std::getenv(name);
+}
+
+} // namespace
+
+std::uint64_t SteadyMicros() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+TerminalOptions TerminalOptions::FromEnvironment() {
+    TerminalOptions options;
+    const char* term = Env("TERM");
+    options.colours = ColourModeFromEnvironment(term, Env("COLORTERM"), Env("NO_COLOR"));
+    options.linuxConsole = term != nullptr && std::string_view(term).substr(0, 5) == "linux";
+    if (const char* delay = Env("ESCDELAY"); delay != nullptr && delay[0] != '\0') {
+        options.escapeDelayMillis = std::clamp(std::atoi(delay), 10, 2000);
+    }
+    options.canResize =
+        Env("XTERM_VERSION") != nullptr && Env("TMUX") == nullptr && Env("STY") == nullptr;
+    return options;
+}
+
+std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
+    return Open(STDIN_FILENO, STDOUT_FILENO, TerminalOptions::FromEnvironment(), error);
+}
+
+std::unique_ptr<TerminalScreen>
+TerminalScreen::Open(int inFd, int outFd, const TerminalOptions& options, std::string& error) {
+    auto session = TerminalSession::Start(inFd, outFd, error);
+    if (!session) {
+        return nullptr;
+    }
+    return std::unique_ptr<TerminalScreen>(
+        new TerminalScreen(std::move(session), inFd, outFd, options));
+}
+
+TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSession> session, int inFd, int outFd,
+                               const TerminalOptions& options)
+    : session_(std::move(session)), inFd_(inFd), outFd_(outFd), options_(options),
+      encoder_(options.colours), decoder_(options.linuxConsole), mouse_(options.mouse) {
+    int width = kFallbackWidth;
+    int height = kFallbackHeight;
+    ReadSize(width, height);
+    buffer_.Resize(width, height);
+}
+
+TerminalScreen::~TerminalScreen() = default;
+
+bool TerminalScreen::ReadSize(int& width, int& height) const {
+    winsize size{};
+    if (::ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        return false;
+    }
+    width = size.ws_col;
+    height = size.ws_row;
+    return true;
+}
+
+void TerminalScreen::ApplySize() {
+    int width = buffer_.Width();
+    int height = buffer_.Height();
+    if (ReadSize(width, height)) {
+        buffer_.Resize(width, height);
+    }
+    encoder_.Invalidate();
+}
+
+void TerminalScreen::Write(const std::string& bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(outFd_, data, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN) {
+                pollfd out{outFd_, POLLOUT, 0};
+                ::poll(&out, 1, 100);
+                continue;
+            }
+            return; // the terminal is gone; nothing more to show
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+        bytesWritten_ += static_cast<std::uint64_t>(written);
+    }
+}
+
+void TerminalScreen::Flush() {
+    output_.clear();
+    encoder_.Encode(buffer_, cursorX_, cursorY_, cursorVisible_, output_);
+    Write(output_);
+}
+
+void TerminalScreen::SetCursor(int x, int y, bool visible) {
+    cursorX_ = x;
+    cursorY_ = y;
+    cursorVisible_ = visible;
+}
+
+void TerminalScreen::Queue(const std::vector<DecodedInput>& decoded, std::uint64_t now) {
+    std::vector<InputEvent> mouseEvents;
+    for (const DecodedInput& input : decoded) {
+        if (input.kind == DecodedInput::Kind::Key) {
+            InputEvent event;
+            event.kind = InputKind::Key;
+            event.keyCode = input.keyCode;
+            event.shiftState = input.shiftState;
+            event.character = input.character;
+            queue_.push_back(event);
+            continue;
+        }
+        MouseReport report = input.mouse;
+        report.x = std::clamp(report.x, 0, std::max(buffer_.Width() - 1, 0));
+        report.y = std::clamp(report.y, 0, std::max(buffer_.Height() - 1, 0));
+        mouseEvents.clear();
+        mouse_.Report(report, now, mouseEvents);
+        queue_.insert(queue_.end(), mouseEvents.begin(), mouseEvents.end());
+    }
+}
+
+void TerminalScreen::ReadInput(std::uint64_t now) {
+    char bytes[4096];
+    const ssize_t count = ::read(inFd_, bytes, sizeof bytes);
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
+        inputOpen_ = false; // hung up: stop watching it, or poll would never wait again
+        return;
+    }
+    if (count < 0) {
+        return;
+    }
+    std::vector<DecodedInput> decoded;
+    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), decoded);
+    if (decoder_.Pending()) {
+        escapeDeadline_ = now + static_cast<std::uint64_t>(options_.escapeDelayMillis) * 1000u;
+    }
+    Queue(decoded, now);
+}
+
+std::optional<InputEvent> TerminalScreen::Poll(int timeoutMillis) {
+    const std::uint64_t start = SteadyMicros();
+    const std::uint64_t deadline =
+        start + static_cast<std::uint64_t>(std::max(timeoutMillis, 0)) * 1000u;
+    for (;;) {
+        if (!queue_.empty()) {
+            const InputEvent event = queue_.front();
+            queue_.pop_front();
+            return event;
+        }
+        const TerminalSession::Wakeups wakeups = session_->TakeWakeups();
+        if (wakeups.resized || wakeups.resumed) {
+            // After a stop the terminal was someone else's: draw it all again, as after a
+            // resize.
+            ApplySize();
+            InputEvent event;
+            event.kind = InputKind::Resize;
+            event.x = buffer_.Width();
+            event.y = buffer_.Height();
+            queue_.push_back(event);
+            continue;
+        }
+        const std::uint64_t now = SteadyMicros();
+        std::vector<InputEvent> autoEvents;
+        mouse_.Tick(now, autoEvents);
+        if (!autoEvents.empty()) {
+            queue_.insert(queue_.end(), autoEvents.begin(), autoEvents.end());
+            continue;
+        }
+        if (decoder_.Pending() && now >= escapeDeadline_) {
+            std::vector<DecodedInput> decoded;
+            decoder_.Timeout(decoded);
+            Queue(decoded, now);
+            continue;
+        }
+        const bool expired = timeoutMillis >= 0 && now >= deadline;
+        // Wait until the caller's deadline, the Esc timeout or the next auto event.
+        std::int64_t waitMicros =
+            timeoutMillis < 0 ? -1 : static_cast<std::int64_t>(deadline - now);
+        auto shorten = [&waitMicros, now](std::uint64_t when) {
+            const auto until = static_cast<std::int64_t>(when > now ? when - now : 0);
+            waitMicros = waitMicros < 0 ? until : std::min(waitMicros, until);
+        };
+        if (decoder_.Pending()) {
+            shorten(escapeDeadline_);
+        }
+        if (const auto due = mouse_.NextAutoDue()) {
+            shorten(*due);
+        }
+        int waitMillis = waitMicros < 0 ? -1 : static_cast<int>((waitMicros + 999) / 1000);
+        if (expired) {
+            waitMillis = 0;
+        }
+        pollfd fds[2] = {{inputOpen_ ? inFd_ : -1, POLLIN, 0}, {session_->WakeFd(), POLLIN, 0}};
+        const int ready = ::poll(fds, 2, waitMillis);
+        bool anything = false;
+        if (ready > 0) {
+            if ((fds[0].revents & POLLIN) != 0) {
+                ReadInput(SteadyMicros());
+                anything = true;
+            } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+                inputOpen_ = false;
+            }
+            anything = anything || (fds[1].revents & POLLIN) != 0;
+        }
+        if (expired && !anything && queue_.empty()) {
+            return std::nullopt;
+        }
+        if (!inputOpen_ && timeoutMillis < 0 && !decoder_.Pending() && !mouse_.NextAutoDue() &&
+            queue_.empty() && !anything) {
+            return std::nullopt; // nothing can ever come; do not wait forever
+        }
+    }
+}
+
+int TerminalScreen::RequestRows(int rows) {
+    if (rows <= 0 || rows == buffer_.Height() || !options_.canResize) {
+        return buffer_.Height();
+    }
+    if (originalRows_ == 0) {
+        originalRows_ = buffer_.Height();
+        session_->SetExtraClosing("\x1b[8;" + std::to_string(originalRows_) + ";" +
+                                  std::to_string(buffer_.Width()) + "t");
+    }
+    Write("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(buffer_.Width()) + "t");
+    // The terminal answers with a size change, or not at all: wait a little for it.
+    const std::uint64_t deadline = SteadyMicros() + 500000;
+    for (std::uint64_t now = SteadyMicros(); now < deadline; now = SteadyMicros()) {
+        pollfd wake{session_->WakeFd(), POLLIN, 0};
+        ::poll(&wake, 1, static_cast<int>((deadline - now + 999) / 1000));
+        const TerminalSession::Wakeups wakeups = session_->TakeWakeups();
+        if (wakeups.resized || wakeups.resumed) {
+            ApplySize();
+            break;
+        }
+    }
+    return buffer_.Height();
+}
+
+} // namespace pc

@@ -1,0 +1,83 @@
+#pragma once
+// The real terminal as a pc::Screen: an own small escape-sequence layer over a raw terminal
+// (see TerminalSession), drawing only the cells that changed (FrameEncoder), decoding keys and
+// mouse (InputDecoder, MouseTracker), following the terminal's size.
+#include "pc/screen/FrameEncoder.h"
+#include "pc/screen/InputDecoder.h"
+#include "pc/screen/MouseTracker.h"
+#include "pc/screen/Screen.h"
+#include "pc/screen/TerminalSession.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace pc {
+
+struct TerminalOptions {
+    ColourMode colours = ColourMode::Ansi16;
+    bool linuxConsole = false;   // TERM=linux: its own function keys and keypad
+    int escapeDelayMillis = 100; // quiet time after Esc before it counts as the Esc key
+    bool canResize = false;      // the terminal obeys xterm's "resize to rows" request
+    MouseTiming mouse;
+
+    // From TERM, COLORTERM, NO_COLOR, ESCDELAY (milliseconds, as curses programs read it),
+    // XTERM_VERSION (a real xterm, which can resize) and TMUX/STY (a multiplexer, which cannot).
+    static TerminalOptions FromEnvironment();
+};
+
+class TerminalScreen : public Screen {
+public:
+    // The program's own terminal (standard input and output); nullptr and a message in error
+    // when they are not a terminal.
+    static std::unique_ptr<TerminalScreen> Open(std::string& error);
+    static std::unique_ptr<TerminalScreen> Open(int inFd, int outFd, const TerminalOptions& options,
+                                                std::string& error);
+    ~TerminalScreen() override;
+
+    CellBuffer& Buffer() override { return buffer_; }
+    void Flush() override;
+    // A negative timeout waits until there is input.
+    std::optional<InputEvent> Poll(int timeoutMillis) override;
+    int RequestRows(int rows) override;
+    void SetCursor(int x, int y, bool visible) override;
+    bool HasColour() const override { return options_.colours != ColourMode::Monochrome; }
+    void Invalidate() override { encoder_.Invalidate(); }
+
+    // Puts the terminal back as it was before the program (also done on destruction).
+    void Restore() { session_->Restore(); }
+    std::uint64_t BytesWritten() const { return bytesWritten_; }
+
+private:
+    TerminalScreen(std::unique_ptr<TerminalSession> session, int inFd, int outFd,
+                   const TerminalOptions& options);
+    bool ReadSize(int& width, int& height) const;
+    void ApplySize();
+    void ReadInput(std::uint64_t now);
+    void Queue(const std::vector<DecodedInput>& decoded, std::uint64_t now);
+    void Write(const std::string& bytes);
+
+    std::unique_ptr<TerminalSession> session_;
+    int inFd_;
+    int outFd_;
+    TerminalOptions options_;
+    CellBuffer buffer_;
+    FrameEncoder encoder_;
+    InputDecoder decoder_;
+    MouseTracker mouse_;
+    std::deque<InputEvent> queue_;
+    std::uint64_t escapeDeadline_ = 0;
+    bool inputOpen_ = true;
+    int cursorX_ = 0;
+    int cursorY_ = 0;
+    bool cursorVisible_ = false;
+    int originalRows_ = 0; // the rows before the first RequestRows that changed them
+    std::string output_;
+    std::uint64_t bytesWritten_ = 0;
+};
+
+// Microseconds on the steady clock, the time base of the terminal's input handling.
+std::uint64_t SteadyMicros();
+
+} // namespace pc

@@ -1,0 +1,96 @@
+#include "pc/screen/TerminalScreen.h"
+
+#include "pc/screen/PtyFixture.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+using screen_test::Pty;
+
+std::unique_ptr<pc::TerminalScreen> OpenOn(const Pty& pty) {
+    pc::TerminalOptions options;
+    std::string error;
+    auto screen = pc::TerminalScreen::Open(pty.Slave(), pty.Slave(), options, error);
+    EXPECT_TRUE(screen) << error;
+    return screen;
+}
+
+// Input already waiting on the terminal is read without any timeout.
+std::optional<pc::InputEvent> Next(pc::TerminalScreen& screen) {
+    return screen.Poll(1000);
+}
+
+TEST(TerminalScreen, TakesTheTerminalSizeAndFollowsItsChanges) {
+    Pty pty(132, 43);
+    auto screen = OpenOn(pty);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->Buffer().Width(), 132);
+    EXPECT_EQ(screen->Buffer().Height(), 43);
+    pty.SetSize(100, 30);
+    ::raise(SIGWINCH); // the pty is not our controlling terminal: deliver it ourselves
+    const auto event = Next(*screen);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->kind, pc::InputKind::Resize);
+    EXPECT_EQ(event->x, 100);
+    EXPECT_EQ(event->y, 30);
+    EXPECT_EQ(screen->Buffer().Width(), 100);
+    EXPECT_EQ(screen->Buffer().Height(), 30);
+    // Without a terminal that resizes on request, the size stays.
+    EXPECT_EQ(screen->RequestRows(50), 30);
+}
+
+TEST(TerminalScreen, DeliversKeysAndMouseTypedOnTheTerminal) {
+    Pty pty;
+    auto screen = OpenOn(pty);
+    ASSERT_TRUE(screen);
+    pty.Type("\x1b[1;3P"
+             "x"
+             "\x1b[<0;5;3M"
+             "\x1b[<0;5;3m"
+             "\x1bOk");
+    const auto altF1 = Next(*screen);
+    ASSERT_TRUE(altF1);
+    EXPECT_EQ(altF1->keyCode, 0x6800);
+    const auto x = Next(*screen);
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->keyCode, 0x2D78);
+    EXPECT_EQ(x->character, U'x');
+    const auto down = Next(*screen);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->kind, pc::InputKind::MouseDown);
+    EXPECT_EQ(down->x, 4);
+    EXPECT_EQ(down->y, 2);
+    const auto up = Next(*screen);
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->kind, pc::InputKind::MouseUp);
+    const auto plus = Next(*screen);
+    ASSERT_TRUE(plus);
+    EXPECT_EQ(plus->keyCode, 0x4E2B);
+    EXPECT_FALSE(screen->Poll(0));
+}
+
+TEST(TerminalScreen, FlushSendsOnlyWhatChanged) {
+    Pty pty(20, 5);
+    auto screen = OpenOn(pty);
+    ASSERT_TRUE(screen);
+    pty.Output();
+    screen->Buffer().Fill(pc::Cell{U' ', 0x17});
+    screen->Flush();
+    const std::string first = pty.Output();
+    EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
+    screen->Flush();
+    EXPECT_EQ(pty.Output(), "");
+    screen->Buffer().Put(3, 2, pc::Cell{U'\u2557', 0x17});
+    const std::uint64_t before = screen->BytesWritten();
+    screen->Flush();
+    const std::string one = pty.Output();
+    EXPECT_EQ(one, "\x1b[3;4H\xe2\x95\x97");
+    EXPECT_EQ(screen->BytesWritten() - before, one.size());
+    screen->Invalidate();
+    screen->Flush();
+    EXPECT_NE(pty.Output().find("\x1b[2J"), std::string::npos);
+}
+
+} // namespace
