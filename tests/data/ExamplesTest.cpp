@@ -5,29 +5,31 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 
 namespace {
 
 const std::string kExamples = CIPOVAR_EXAMPLES_DIR;
 
+bool IsHexDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
+
 // The bytes of the listing: each line "AAAA  HH HH ...  source" puts its bytes at AAAA.
 std::string ListingBytes(const std::string& file) {
     std::ifstream in(file);
-    const std::regex line("^([0-9A-F]{4})  ((?:[0-9A-F]{2} )+)");
     std::string image;
     std::string text;
     while (std::getline(in, text)) {
-        std::smatch match;
-        if (!std::regex_search(text, match, line)) {
+        if (text.size() < 8 || !IsHexDigits(text.substr(0, 4)) || text.substr(4, 2) != "  ") {
             continue;
         }
-        const std::size_t address = std::stoul(match[1], nullptr, 16);
+        const std::size_t address = std::stoul(text.substr(0, 4), nullptr, 16);
         EXPECT_EQ(address, image.size()) << "listing lines must follow each other: " << text;
-        std::istringstream bytes(match[2]);
-        std::string pair;
-        while (bytes >> pair) {
-            image += static_cast<char>(std::stoul(pair, nullptr, 16));
+        // Byte pairs, each followed by one blank; two blanks end them.
+        for (std::size_t at = 6; at + 2 <= text.size() && IsHexDigits(text.substr(at, 2)) &&
+                                 (at + 2 == text.size() || text[at + 2] == ' ');
+             at += 3) {
+            image += static_cast<char>(std::stoul(text.substr(at, 2), nullptr, 16));
         }
     }
     return image;
