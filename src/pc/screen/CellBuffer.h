@@ -27,6 +27,9 @@ public:
     Cell Get(int x, int y) const;
     void Put(int x, int y, Cell cell);
     void Fill(Cell cell);
+    // The cells of row y (0 <= y < Height()), Width() of them.
+    const Cell* Row(int y) const { return cells_.data() + Index(0, y); }
+    Cell* MutableRow(int y) { return cells_.data() + Index(0, y); }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     friend bool operator==(const CellBuffer&, const CellBuffer&) = default;
 

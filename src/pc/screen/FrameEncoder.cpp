@@ -201,9 +201,11 @@ void FrameEncoder::Encode(const CellBuffer& frame, int cursorX, int cursorY, boo
     };
     const int width = frame.Width();
     for (int y = 0; y < frame.Height(); ++y) {
+        const Cell* next = frame.Row(y);
+        Cell* const shown = shown_.MutableRow(y);
         int x = 0;
         while (x < width) {
-            if (frame.Get(x, y) == shown_.Get(x, y)) {
+            if (next[x] == shown[x]) {
                 ++x;
                 continue;
             }
@@ -213,25 +215,24 @@ void FrameEncoder::Encode(const CellBuffer& frame, int cursorX, int cursorY, boo
             // same colours is cheaper to rewrite than to jump over.
             int end = x;
             while (end < width) {
-                if (frame.Get(end, y) != shown_.Get(end, y)) {
+                if (next[end] != shown[end]) {
                     ++end;
                     continue;
                 }
                 int gap = end;
-                while (gap < width && gap - end < 4 && frame.Get(gap, y) == shown_.Get(gap, y) &&
-                       frame.Get(gap, y).attr == frame.Get(end - 1, y).attr) {
+                while (gap < width && gap - end < 4 && next[gap] == shown[gap] &&
+                       next[gap].attr == next[end - 1].attr) {
                     ++gap;
                 }
-                if (gap < width && gap - end < 4 && frame.Get(gap, y) != shown_.Get(gap, y)) {
+                if (gap < width && gap - end < 4 && next[gap] != shown[gap]) {
                     end = gap;
                 } else {
                     break;
                 }
             }
             for (int i = x; i < end; ++i) {
-                const Cell cell = frame.Get(i, y);
-                PutCell(cell, width, out);
-                shown_.Put(i, y, cell);
+                PutCell(next[i], width, out);
+                shown[i] = next[i];
             }
             x = end;
         }
