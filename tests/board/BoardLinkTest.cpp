@@ -1,13 +1,19 @@
 #include "board/BoardLink.h"
 
+#include "pc/clock/RealClock.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
+#include "pc/ports/BoardPorts.h"
 #include "pc/ports/PortBus.h"
 #include "sim/SimBoard.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -294,6 +300,50 @@ TEST(BoardLink, TwoKilobyteImageProgramsIntoTheSimulatedChipAndReadsBack) {
     EXPECT_TRUE(s.chip.Violations().empty()) << s.chip.ViolationsText();
     EXPECT_TRUE(s.chip.Idle());
     EXPECT_TRUE(s.console.Diagnostics().empty());
+}
+
+TEST(BoardLink, TraceOfARealRunHasOneLinePerAccessInTheFixedFormat) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("board-trace-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    pc::PortEnvironment environment;
+    environment.board = "sim";
+    environment.simChip = (dir / "chip.bin").string();
+    environment.trace = (dir / "trace.txt").string();
+    {
+        // The real clock; uncalibrated, each transfer still holds STROBE low for 100 us.
+        pc::RealClock clock;
+        pc::MemoryConsole console;
+        pc::BoardPorts ports(environment, clock, console, nullptr);
+        board::BoardLink link(ports, clock, console);
+        link.SetPortBase(0);
+        link.SetLines(0x55, 0xA0, 6);
+        link.ReadNibble();
+        link.SetPortBase(2);
+        link.SetLines(0, 0x20, 12);
+    }
+    std::ifstream in(environment.trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    std::filesystem::remove_all(dir);
+
+    const std::regex format("([0-9]+) ([wr]) ([0-9A-F]+) ([0-9A-F]{2})");
+    const char* expected[] = {"w 378 55", "w 37A 1D", "w 378 A0", "w 37A 1C", "r 379",
+                              "w 3BC 00", "w 3BE 17", "w 3BC 20", "w 3BE 16"};
+    ASSERT_EQ(lines.size(), std::size(expected));
+    std::uint64_t previous = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, format)) << lines[i];
+        const std::uint64_t micros = std::stoull(m[1]);
+        EXPECT_GE(micros, previous) << lines[i];
+        previous = micros;
+        EXPECT_EQ(lines[i].substr(m.position(2), std::string(expected[i]).size()), expected[i]);
+    }
+    // STROBE stays low for the 100 us between the two halves of a transfer.
+    EXPECT_GE(std::stoull(lines[2]) - std::stoull(lines[1]), 100u);
 }
 
 } // namespace

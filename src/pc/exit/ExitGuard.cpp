@@ -1,0 +1,165 @@
+#include "pc/exit/ExitGuard.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+
+namespace pc {
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+ExitGuard* active = nullptr;
+std::atomic<bool> running{false};
+struct sigaction previous[NSIG];
+std::terminate_handler previousTerminate = nullptr;
+bool atexitInstalled = false;
+// Ids are never reused, so a registration that outlives its guard matches nothing.
+std::uint64_t nextId = 1;
+
+// The guard's list is changed with these signals held off, so a handler never sees it half
+// changed.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int s : kEndingSignals) {
+            sigaddset(&held, s);
+        }
+        pthread_sigmask(SIG_BLOCK, &held, &saved_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+void RunActive() {
+    if (active != nullptr && !running.exchange(true)) {
+        active->RunAll();
+        running = false;
+    }
+}
+
+void OnSignal(int signal, siginfo_t* info, void*) {
+    RunActive();
+    sigaction(signal, &previous[signal], nullptr);
+    const bool sentBySomeone = info == nullptr || info->si_code <= 0;
+    if (!sentBySomeone || signal == SIGABRT) {
+        // Returning re-executes the faulting instruction (or lets abort go on), which now
+        // meets the previous handler with its own context.
+        return;
+    }
+    raise(signal);
+}
+
+void OnTerminate() {
+    RunActive();
+    if (previousTerminate != nullptr) {
+        previousTerminate();
+    }
+    std::abort();
+}
+
+void OnExit() {
+    RunActive();
+}
+
+} // namespace
+
+ExitGuard::Registration::Registration(Registration&& other) noexcept
+    : guard_(other.guard_), id_(other.id_) {
+    other.guard_ = nullptr;
+}
+
+ExitGuard::Registration& ExitGuard::Registration::operator=(Registration&& other) noexcept {
+    if (this != &other) {
+        Release();
+        guard_ = other.guard_;
+        id_ = other.id_;
+        other.guard_ = nullptr;
+    }
+    return *this;
+}
+
+ExitGuard::Registration::~Registration() {
+    Release();
+}
+
+void ExitGuard::Registration::Release() {
+    if (guard_ != nullptr && IsActive(guard_)) {
+        guard_->Remove(id_);
+        guard_ = nullptr;
+    }
+}
+
+ExitGuard::ExitGuard() {
+    if (active != nullptr) {
+        throw std::logic_error("only one ExitGuard may exist at a time");
+    }
+    active = this;
+    struct sigaction action {};
+    action.sa_sigaction = OnSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigfillset(&action.sa_mask);
+    for (const int s : kEndingSignals) {
+        sigaction(s, &action, &previous[s]);
+    }
+    for (const int s : kFaultSignals) {
+        sigaction(s, &action, &previous[s]);
+    }
+    previousTerminate = std::set_terminate(OnTerminate);
+    if (!atexitInstalled) {
+        atexitInstalled = std::atexit(OnExit) == 0;
+    }
+}
+
+ExitGuard::~ExitGuard() {
+    RunAll();
+    for (const int s : kEndingSignals) {
+        sigaction(s, &previous[s], nullptr);
+    }
+    for (const int s : kFaultSignals) {
+        sigaction(s, &previous[s], nullptr);
+    }
+    std::set_terminate(previousTerminate);
+    active = nullptr;
+}
+
+bool ExitGuard::IsActive(const ExitGuard* guard) {
+    return guard == active;
+}
+
+ExitGuard::Registration ExitGuard::Add(Action action) {
+    SignalsHeld held;
+    const std::uint64_t id = nextId++;
+    entries_.push_back({id, std::move(action), false});
+    return Registration(this, id);
+}
+
+void ExitGuard::Remove(std::uint64_t id) {
+    SignalsHeld held;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->id == id) {
+            entries_.erase(it);
+            return;
+        }
+    }
+}
+
+void ExitGuard::RunAll() {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (!it->done) {
+            it->done = true;
+            it->action();
+        }
+    }
+}
+
+} // namespace pc

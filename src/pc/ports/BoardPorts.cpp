@@ -1,0 +1,175 @@
+#include "pc/ports/BoardPorts.h"
+
+#include "pc/ports/IoPort.h"
+#include "pc/ports/PpdevPort.h"
+#include "pc/ports/RawParallelPort.h"
+#include "sim/ChipFile.h"
+#include "sim/SimBoard.h"
+#include "sim/SimOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pc {
+namespace {
+
+constexpr std::uint16_t kBases[] = {0x378, 0x278, 0x3BC};
+
+std::string Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string{} : std::string{value};
+}
+
+} // namespace
+
+PortEnvironment PortEnvironment::FromProcess() {
+    PortEnvironment environment;
+    environment.board = Variable("CIPOVAR_BOARD");
+    environment.parport = {Variable("CIPOVAR_PARPORT_1"), Variable("CIPOVAR_PARPORT_2"),
+                           Variable("CIPOVAR_PARPORT_3")};
+    environment.sim = Variable("CIPOVAR_SIM");
+    environment.simChip = Variable("CIPOVAR_SIM_CHIP");
+    environment.trace = Variable("CIPOVAR_TRACE");
+    environment.xdgStateHome = Variable("XDG_STATE_HOME");
+    environment.home = Variable("HOME");
+    return environment;
+}
+
+BoardPorts::BoardPorts(const PortEnvironment& environment, Clock& clock, Console& console,
+                       ExitGuard* guard)
+    : environment_(environment), clock_(clock), console_(console), guard_(guard) {
+    const std::string& board = environment_.board;
+    if (board.empty() || board == "auto") {
+        choice_ = Choice::Auto;
+    } else if (board == "sim") {
+        choice_ = Choice::Sim;
+    } else if (board == "ppdev") {
+        choice_ = Choice::Ppdev;
+    } else if (board == "ioport") {
+        choice_ = Choice::IoPort;
+    } else {
+        console_.Diagnostic("CIPOVAR_BOARD=" + board +
+                            " is not one of auto, sim, ppdev, ioport; using auto.");
+    }
+    if (!environment_.trace.empty()) {
+        const int fd =
+            ::open(environment_.trace.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            console_.Diagnostic("CIPOVAR_TRACE: cannot open " + environment_.trace + " (" +
+                                std::strerror(errno) + "); no trace is written.");
+        } else {
+            tracer_ = std::make_unique<TracingPortBus>(dispatch_, clock_, fd);
+        }
+    }
+}
+
+BoardPorts::~BoardPorts() {
+    tracer_.reset();
+    for (auto& raw : raw_) {
+        raw.reset(); // each leaves its board idle
+    }
+    simOnExit_.Release();
+}
+
+void BoardPorts::Out(std::uint16_t address, std::uint8_t value) {
+    if (tracer_) {
+        tracer_->Out(address, value);
+    } else {
+        dispatch_.Out(address, value);
+    }
+}
+
+std::uint8_t BoardPorts::In(std::uint16_t address) {
+    return tracer_ ? tracer_->In(address) : dispatch_.In(address);
+}
+
+void BoardPorts::Dispatch::Out(std::uint16_t address, std::uint8_t value) {
+    if (PortBus* backend = owner_.BackendFor(address)) {
+        backend->Out(address, value);
+    }
+}
+
+std::uint8_t BoardPorts::Dispatch::In(std::uint16_t address) {
+    PortBus* backend = owner_.BackendFor(address);
+    return backend != nullptr ? backend->In(address) : 0xFF;
+}
+
+PortBus* BoardPorts::BackendFor(std::uint16_t address) {
+    for (std::size_t i = 0; i < std::size(kBases); ++i) {
+        if (address >= kBases[i] && address <= kBases[i] + 2) {
+            if (backends_[i] == nullptr) {
+                backends_[i] = Choose(i);
+            }
+            return backends_[i];
+        }
+    }
+    return nullptr;
+}
+
+sim::SimBoard& BoardPorts::Sim() {
+    if (!sim_) {
+        const sim::ParsedSimOptions parsed = sim::ParseSimOptions(environment_.sim);
+        for (const std::string& error : parsed.errors) {
+            console_.Diagnostic(error);
+        }
+        std::string file = environment_.simChip;
+        if (file.empty() && parsed.options.chip != nullptr) {
+            file = sim::DefaultChipFilePath(environment_.xdgStateHome.c_str(),
+                                            environment_.home.c_str(), *parsed.options.chip);
+        }
+        simDescription_ = sim::Describe(parsed.options);
+        if (parsed.options.chip != nullptr && !parsed.options.boardAbsent) {
+            simDescription_ +=
+                file.empty() ? ", chip kept for this run only" : ", chip kept in " + file;
+        }
+        sim_ = std::make_unique<sim::SimBoard>(
+            clock_, parsed.options, file,
+            [this](std::string_view line) { console_.Diagnostic(line); });
+        if (guard_ != nullptr) {
+            // A program ended by a signal still keeps what it programmed.
+            simOnExit_ = guard_->Add([this] { sim_->SaveChip(); });
+        }
+    }
+    return *sim_;
+}
+
+PortBus* BoardPorts::Choose(std::size_t index) {
+    const std::uint16_t base = kBases[index];
+    const std::string port = PortName(base);
+    const std::string device = environment_.parport[index].empty()
+                                   ? "/dev/parport" + std::to_string(index)
+                                   : environment_.parport[index];
+    Choice choice = choice_;
+    if (choice == Choice::Auto) {
+        if (::access(device.c_str(), F_OK) == 0) {
+            console_.Diagnostic(port + ": auto: driving the board on " + device + ".");
+            choice = Choice::Ppdev;
+        } else {
+            Sim();
+            console_.Diagnostic(port + ": auto: " + device +
+                                " does not exist, driving the SIMULATED board: " + simDescription_ +
+                                ".");
+            return sim_.get();
+        }
+    }
+    switch (choice) {
+    case Choice::Sim:
+        Sim();
+        console_.Diagnostic(port + ": driving the SIMULATED board: " + simDescription_ + ".");
+        return sim_.get();
+    case Choice::Ppdev:
+        raw_[index] = std::make_unique<PpdevPort>(base, device, clock_, console_, guard_);
+        break;
+    case Choice::IoPort:
+        raw_[index] = std::make_unique<IoPort>(base, clock_, console_, guard_);
+        break;
+    case Choice::Auto:
+        break;
+    }
+    return raw_[index].get();
+}
+
+} // namespace pc

@@ -1,0 +1,88 @@
+#pragma once
+// The port bus the programs use. It reads the environment once and, on the first access to
+// each standard port (LPT1 0x378, LPT2 0x278, LPT3 0x3BC), picks that port's backend:
+//
+//   CIPOVAR_BOARD      auto (default): ppdev when the port's device node exists, else sim;
+//                      sim, ppdev or ioport to insist on one
+//   CIPOVAR_PARPORT_n  the device of LPTn (default /dev/parport0, 1, 2)
+//   CIPOVAR_SIM        what the simulated board holds (see sim/SimOptions.h)
+//   CIPOVAR_SIM_CHIP   the file that keeps the simulated chip
+//   CIPOVAR_TRACE      a file that every access is appended to
+//
+// It says on the console's diagnostic channel which board it drives whenever that is not real
+// hardware, and for auto which one it took. Accesses outside the three ports go nowhere.
+#include "pc/clock/Clock.h"
+#include "pc/console/Console.h"
+#include "pc/exit/ExitGuard.h"
+#include "pc/ports/PortBus.h"
+#include "pc/ports/TracingPortBus.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sim {
+class SimBoard;
+}
+
+namespace pc {
+
+struct PortEnvironment {
+    std::string board;                  // CIPOVAR_BOARD
+    std::array<std::string, 3> parport; // CIPOVAR_PARPORT_1..3
+    std::string sim;                    // CIPOVAR_SIM
+    std::string simChip;                // CIPOVAR_SIM_CHIP
+    std::string trace;                  // CIPOVAR_TRACE
+    std::string xdgStateHome;           // XDG_STATE_HOME
+    std::string home;                   // HOME
+
+    static PortEnvironment FromProcess();
+};
+
+class BoardPorts final : public PortBus {
+public:
+    // The guard, when given, leaves a real board idle however the program ends.
+    BoardPorts(const PortEnvironment& environment, Clock& clock, Console& console,
+               ExitGuard* guard);
+    ~BoardPorts() override;
+    BoardPorts(const BoardPorts&) = delete;
+    BoardPorts& operator=(const BoardPorts&) = delete;
+
+    void Out(std::uint16_t address, std::uint8_t value) override;
+    std::uint8_t In(std::uint16_t address) override;
+
+    // The simulated board, once a port has chosen it; otherwise null.
+    sim::SimBoard* Simulation() { return sim_.get(); }
+
+private:
+    enum class Choice { Auto, Sim, Ppdev, IoPort };
+    class Dispatch final : public PortBus {
+    public:
+        explicit Dispatch(BoardPorts& owner) : owner_(owner) {}
+        void Out(std::uint16_t address, std::uint8_t value) override;
+        std::uint8_t In(std::uint16_t address) override;
+
+    private:
+        BoardPorts& owner_;
+    };
+
+    PortBus* BackendFor(std::uint16_t address);
+    PortBus* Choose(std::size_t index);
+    sim::SimBoard& Sim();
+
+    PortEnvironment environment_;
+    Clock& clock_;
+    Console& console_;
+    ExitGuard* guard_;
+    Choice choice_ = Choice::Auto;
+    std::unique_ptr<sim::SimBoard> sim_;
+    std::string simDescription_;
+    ExitGuard::Registration simOnExit_;
+    std::array<std::unique_ptr<PortBus>, 3> raw_;
+    std::array<PortBus*, 3> backends_{};
+    Dispatch dispatch_{*this};
+    std::unique_ptr<TracingPortBus> tracer_;
+};
+
+} // namespace pc

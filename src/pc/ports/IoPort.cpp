@@ -1,0 +1,60 @@
+#include "pc/ports/IoPort.h"
+
+#include <cerrno>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#define CIPOVAR_HAVE_IOPORT 1
+#endif
+
+namespace pc {
+
+IoPort::IoPort(std::uint16_t base, Clock& clock, Console& console, ExitGuard* guard)
+    : RawParallelPort(base, clock, console, guard) {}
+
+IoPort::~IoPort() {
+    Shutdown();
+#ifdef CIPOVAR_HAVE_IOPORT
+    if (permitted_) {
+        ioperm(Base(), 3, 0);
+    }
+#endif
+}
+
+bool IoPort::Open(std::string& failure) {
+#ifdef CIPOVAR_HAVE_IOPORT
+    if (ioperm(Base(), 3, 1) != 0) {
+        failure = PortName(Base()) + ": direct port access refused (" + std::strerror(errno) +
+                  "): it needs root; without root use CIPOVAR_BOARD=ppdev and the 'lp' group. "
+                  "Nothing is sent to the board.";
+        return false;
+    }
+    permitted_ = true;
+    return true;
+#else
+    failure = PortName(Base()) + ": direct port access exists only on x86; use "
+                                 "CIPOVAR_BOARD=ppdev. Nothing is sent to the board.";
+    return false;
+#endif
+}
+
+void IoPort::Write(int offset, std::uint8_t value) {
+#ifdef CIPOVAR_HAVE_IOPORT
+    outb(value, static_cast<unsigned short>(Base() + offset));
+#else
+    (void)offset;
+    (void)value;
+#endif
+}
+
+std::uint8_t IoPort::Read(int offset) {
+#ifdef CIPOVAR_HAVE_IOPORT
+    return inb(static_cast<unsigned short>(Base() + offset));
+#else
+    (void)offset;
+    return 0xFF;
+#endif
+}
+
+} // namespace pc

@@ -1,0 +1,21 @@
+#pragma once
+// A parallel port by direct port I/O (ioperm, then inb/outb): x86 Linux only, and only for
+// root (or CAP_SYS_RAWIO), for machines without the ppdev driver.
+#include "pc/ports/RawParallelPort.h"
+
+namespace pc {
+
+class IoPort final : public RawParallelPort {
+public:
+    IoPort(std::uint16_t base, Clock& clock, Console& console, ExitGuard* guard);
+    ~IoPort() override;
+
+private:
+    bool Open(std::string& failure) override;
+    void Write(int offset, std::uint8_t value) override;
+    std::uint8_t Read(int offset) override;
+
+    bool permitted_ = false;
+};
+
+} // namespace pc

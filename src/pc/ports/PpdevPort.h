@@ -1,0 +1,27 @@
+#pragma once
+// A parallel port through the kernel's ppdev driver (/dev/parportN). The ioctls carry the raw
+// register bits; the port's hardware inverts STROBE, AUTOFEED, SELECT IN and BUSY as on any PC.
+#include "pc/ports/RawParallelPort.h"
+
+#include <string>
+
+namespace pc {
+
+class PpdevPort final : public RawParallelPort {
+public:
+    PpdevPort(std::uint16_t base, std::string device, Clock& clock, Console& console,
+              ExitGuard* guard);
+    ~PpdevPort() override;
+
+    const std::string& Device() const { return device_; }
+
+private:
+    bool Open(std::string& failure) override;
+    void Write(int offset, std::uint8_t value) override;
+    std::uint8_t Read(int offset) override;
+
+    std::string device_;
+    int fd_ = -1;
+};
+
+} // namespace pc

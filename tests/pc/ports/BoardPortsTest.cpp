@@ -1,0 +1,216 @@
+#include "pc/ports/BoardPorts.h"
+
+#include "pc/clock/VirtualClock.h"
+#include "pc/console/MemoryConsole.h"
+#include "pc/exit/ExitGuard.h"
+#include "pc/ports/RawParallelPort.h"
+#include "pc/ports/TracingPortBus.h"
+#include "sim/SimBoard.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class BoardPortsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("board-ports-test-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        environment.simChip = (dir / "chip.bin").string();
+        environment.xdgStateHome = (dir / "state").string();
+        environment.home = (dir / "home").string();
+        // Devices that surely do not exist unless a test makes them.
+        for (int i = 0; i < 3; ++i) {
+            environment.parport[i] = (dir / ("parport" + std::to_string(i))).string();
+        }
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string Diagnostics() const {
+        std::string all;
+        for (const std::string& line : console.Diagnostics()) {
+            all += line + "\n";
+        }
+        return all;
+    }
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path dir;
+    pc::PortEnvironment environment;
+    pc::VirtualClock clock;
+    pc::MemoryConsole console;
+};
+
+TEST(TracingPortBus, LinesHaveTheFixedFormat) {
+    const struct {
+        std::uint64_t micros;
+        bool write;
+        std::uint16_t address;
+        std::uint8_t value;
+        const char* line;
+    } cases[] = {{10452, true, 0x37A, 0x1D, "10452 w 37A 1D"},
+                 {0, false, 0x379, 0x07, "0 r 379 07"},
+                 {18446744073709551615u, true, 0x3BC, 0xFF, "18446744073709551615 w 3BC FF"},
+                 {5, true, 0x0, 0xA0, "5 w 0 A0"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pc::TracingPortBus::FormatLine(c.micros, c.write, c.address, c.value), c.line);
+    }
+}
+
+TEST_F(BoardPortsTest, SimIsSaidOnceAPortAndEveryAccessIsTraced) {
+    environment.board = "sim";
+    environment.trace = (dir / "trace.txt").string();
+    std::ofstream(environment.trace) << "earlier run\n";
+    {
+        pc::BoardPorts ports(environment, clock, console, nullptr);
+        ports.Out(0x378, 0x55);
+        clock.AdvanceMicros(10452);
+        ports.Out(0x37A, 0x1D);
+        EXPECT_EQ(ports.In(0x379) & 0x08, 0x08);
+        ports.Out(0x278, 0x00); // the board answers on every standard port
+        ports.Out(0x300, 0x12); // no port there
+        EXPECT_EQ(ports.In(0x301), 0xFF);
+        ASSERT_NE(ports.Simulation(), nullptr);
+        EXPECT_EQ(ports.Simulation()->DataLatch(), 0x55);
+    }
+    ASSERT_EQ(console.Diagnostics().size(), 2u) << Diagnostics();
+    EXPECT_NE(console.Diagnostics()[0].find("LPT1 (0x378): driving the SIMULATED board: AT89C2051"),
+              std::string::npos)
+        << Diagnostics();
+    EXPECT_NE(console.Diagnostics()[0].find(environment.simChip), std::string::npos);
+    EXPECT_NE(console.Diagnostics()[1].find("LPT2 (0x278)"), std::string::npos);
+    EXPECT_EQ(Read(environment.trace), "earlier run\n"
+                                       "0 w 378 55\n"
+                                       "10452 w 37A 1D\n"
+                                       "10452 r 379 7F\n"
+                                       "10452 w 278 00\n"
+                                       "10452 w 300 12\n"
+                                       "10452 r 301 FF\n");
+}
+
+TEST_F(BoardPortsTest, AutoTakesTheSimWhenTheDeviceIsMissingAndSaysWhichItTook) {
+    pc::BoardPorts ports(environment, clock, console, nullptr);
+    ports.Out(0x3BC, 0x00);
+    ASSERT_NE(ports.Simulation(), nullptr);
+    ASSERT_EQ(console.Diagnostics().size(), 1u);
+    const std::string& line = console.Diagnostics()[0];
+    EXPECT_NE(line.find("LPT3 (0x3BC): auto: " + environment.parport[2] + " does not exist"),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find("SIMULATED"), std::string::npos);
+}
+
+TEST_F(BoardPortsTest, DeviceThatCannotBeUsedIsNamedOnceAndNothingFallsBackToTheSim) {
+    // Missing under ppdev; present under auto but not a parallel port (a plain file).
+    const struct {
+        const char* board;
+        bool createDevice;
+        const char* expected;
+    } cases[] = {{"ppdev", false, "does not exist"},
+                 {"auto", true, "is not a parallel port that can be claimed"}};
+    for (const auto& c : cases) {
+        pc::MemoryConsole lines;
+        environment.board = c.board;
+        if (c.createDevice) {
+            std::ofstream(environment.parport[0]) << "";
+        }
+        pc::BoardPorts ports(environment, clock, lines, nullptr);
+        ports.Out(0x378, 0x00);
+        ports.Out(0x37A, 0x17);
+        // Nothing attached: every input line high.
+        EXPECT_EQ(ports.In(0x379), 0x7F);
+        EXPECT_EQ(ports.Simulation(), nullptr);
+        std::string all;
+        for (const std::string& line : lines.Diagnostics()) {
+            all += line + "\n";
+        }
+        EXPECT_EQ(lines.Diagnostics().size(), c.createDevice ? 2u : 1u) << all;
+        const std::string& failure = lines.Diagnostics().back();
+        EXPECT_NE(failure.find(environment.parport[0]), std::string::npos) << failure;
+        EXPECT_NE(failure.find(c.expected), std::string::npos) << failure;
+        EXPECT_EQ(failure.find("'lp' group") != std::string::npos, !c.createDevice) << failure;
+    }
+}
+
+TEST_F(BoardPortsTest, UnknownValuesAreToldAndTheDefaultChipFileIsInTheStateFolder) {
+    environment.board = "parallel";
+    environment.sim = "chip=4051,fast";
+    environment.simChip.clear();
+    {
+        pc::BoardPorts ports(environment, clock, console, nullptr);
+        ports.Out(0x378, 0);
+        sim::SimBoard* board = ports.Simulation();
+        ASSERT_NE(board, nullptr);
+        EXPECT_STREQ(board->Options().chip->name, "AT89C4051");
+        board->GetChip()->Flash()[0] = 0; // the chip changed; it is kept when the bus ends
+        board->GetChip()->SetLockBits(true, false);
+        board->GetChip()->Flash()[1] = 1;
+    }
+    const std::string all = Diagnostics();
+    EXPECT_NE(all.find("CIPOVAR_BOARD=parallel"), std::string::npos) << all;
+    EXPECT_NE(all.find("'fast'"), std::string::npos) << all;
+    const std::filesystem::path expected = dir / "state" / "cipovar" / "sim-chip-4051.bin";
+    EXPECT_NE(all.find(expected.string()), std::string::npos) << all;
+}
+
+// A port whose registers are a simulated board: what the raw backends do at the end of a
+// program is checked against the board's own idea of idle.
+class PortOnSimulatedBoard final : public pc::RawParallelPort {
+public:
+    PortOnSimulatedBoard(pc::Clock& clock, pc::Console& console, pc::ExitGuard* guard)
+        : RawParallelPort(0x378, clock, console, guard), board(clock, sim::SimOptions{}) {}
+    ~PortOnSimulatedBoard() override { Shutdown(); }
+    sim::SimBoard board;
+
+private:
+    bool Open(std::string&) override { return true; }
+    void Write(int offset, std::uint8_t value) override {
+        board.Out(static_cast<std::uint16_t>(0x378 + offset), value);
+    }
+    std::uint8_t Read(int offset) override {
+        return board.In(static_cast<std::uint16_t>(0x378 + offset));
+    }
+};
+
+TEST_F(BoardPortsTest, RealPortLeavesTheBoardIdleFromAnyStateWhenTheProgramEnds) {
+    // Powered in read mode; in the write mode with 12 V on; in the middle of a transfer.
+    const std::vector<std::vector<std::pair<std::uint16_t, std::uint8_t>>> states = {
+        {{0x378, 0}, {0x37A, 0x17}, {0x378, 0xA0}, {0x37A, 0x16}, {0x37A, 0x1C}},
+        {{0x378, 0},
+         {0x37A, 0x17},
+         {0x378, 0xA0},
+         {0x37A, 0x16},
+         {0x37A, 0x1C},
+         {0x378, 0x42},
+         {0x37A, 0x19},
+         {0x378, 0x8E},
+         {0x37A, 0x18}},
+        {{0x378, 0}, {0x37A, 0x17}, {0x378, 0xA0}, {0x37A, 0x16}, {0x378, 0x11}, {0x37A, 0x19}},
+    };
+    for (const auto& writes : states) {
+        pc::ExitGuard guard;
+        PortOnSimulatedBoard port(clock, console, &guard);
+        for (const auto& [address, value] : writes) {
+            port.Out(address, value);
+        }
+        ASSERT_FALSE(port.board.Idle());
+        guard.RunAll(); // what a signal or std::exit would do
+        EXPECT_TRUE(port.board.Idle());
+        EXPECT_EQ(port.board.ControlLatch(), 0x20);
+        EXPECT_EQ(port.board.In(0x378), 0x00);
+        EXPECT_TRUE(port.board.Violations().empty()) << port.board.ViolationsText();
+    }
+}
+
+} // namespace
