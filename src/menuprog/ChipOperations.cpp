@@ -129,7 +129,10 @@ void ChipOperations::WriteFromFile(Pulse pulse) {
     screen_.Write("reset a nastaveni modu write\r\n");
     BoardLines& l = board_.Lines();
     l.NibbleSelect = 0;
-    PowerUp(0);
+    // The latch stays off until the chip is in write mode: when RST rises the mode lines may
+    // still select a read mode, and the chip would drive P1 against the latch. Each byte
+    // switches the latch on as it is written.
+    PowerUp(1);
     l.Rst5 = 1;
     l.Prog = 1;
     board_.SendBoardLines(true);

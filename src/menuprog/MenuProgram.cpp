@@ -20,19 +20,21 @@ void CheckScreen(const pc::Crt& screen) {
 } // namespace
 
 MenuProgram::MenuProgram(pc::Crt& screen, pc::PortBus& ports, pc::Clock& clock,
-                         std::function<int()> pendingSignal, std::string boardNote)
+                         std::function<int()> pendingSignal, std::function<std::string()> boardNote)
     : screen_(screen), clock_(clock), boardNote_(std::move(boardNote)),
       board_(ports, clock, screen, std::move(pendingSignal)), screens_(screen, state_),
       operations_(board_, screens_, state_, screen) {}
 
 int MenuProgram::Run(const std::vector<std::string>& args) {
     failureReport_.clear();
+    endedAtDebugStop_ = false;
     try {
         StartUp(args);
         MainMenu();
         Leave();
         return 0;
     } catch (const EndRequested& end) {
+        endedAtDebugStop_ = true;
         return end.exitCode; // Esc at a debug stop: the lines stay as the user stopped them
     } catch (const SignalReceived& received) {
         board_.PowerDownAfterSignal();
@@ -114,10 +116,13 @@ void MenuProgram::DrawMenu() {
     for (const std::string& line : lines) {
         screen_.Write(line + "\r\n");
     }
-    if (!boardNote_.empty() && boardNote_.size() < pc::kCrtColumns) {
+    if (const std::string note = boardNote_ ? boardNote_() : std::string(); !note.empty()) {
+        // On the bottom row, right of the cursor, short of the last column (which would
+        // scroll the screen).
+        const std::string shown = note.substr(0, pc::kCrtColumns - 2);
         const int row = screen_.WhereY();
-        screen_.GotoXY(static_cast<int>(pc::kCrtColumns - boardNote_.size()), row);
-        screen_.Write(boardNote_);
+        screen_.GotoXY(static_cast<int>(pc::kCrtColumns - shown.size()), row);
+        screen_.Write(shown);
         screen_.GotoXY(1, row);
     }
     CheckScreen(screen_);

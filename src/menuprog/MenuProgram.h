@@ -17,10 +17,11 @@ namespace menuprog {
 
 class MenuProgram {
 public:
-    // boardNote, when not empty, is shown with the menu: the board driven is not real
-    // hardware and must not pass for it.
+    // boardNote gives a text shown with the menu when it is not empty: the board driven is
+    // not real hardware and must not pass for it.
     MenuProgram(pc::Crt& screen, pc::PortBus& ports, pc::Clock& clock,
-                std::function<int()> pendingSignal = {}, std::string boardNote = {});
+                std::function<int()> pendingSignal = {},
+                std::function<std::string()> boardNote = {});
 
     // The whole run; args are the command-line arguments after the program name. Returns the
     // exit code.
@@ -28,6 +29,8 @@ public:
     // Why the run ended early (a run-time error or a signal), for standard error once the
     // terminal is back; empty after a normal end.
     const std::string& FailureReport() const { return failureReport_; }
+    // True when the run ended by Esc at a debug stop (the board lines are to stay as they are).
+    bool EndedAtDebugStop() const { return endedAtDebugStop_; }
 
     void StartUp(const std::vector<std::string>& args);
     void MainMenu();
@@ -46,12 +49,13 @@ private:
 
     pc::Crt& screen_;
     pc::Clock& clock_;
-    std::string boardNote_;
+    std::function<std::string()> boardNote_;
     MenuState state_;
     BoardAccess board_;
     Screens screens_;
     ChipOperations operations_;
     std::string failureReport_;
+    bool endedAtDebugStop_ = false;
 };
 
 } // namespace menuprog

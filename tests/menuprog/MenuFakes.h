@@ -100,3 +100,29 @@ inline std::string ReadFile(const std::string& name) {
 }
 
 } // namespace menuprog_test
+
+namespace menuprog_test {
+
+// Passes every access on to another bus (the simulated board) and records it.
+class TappedPorts : public pc::PortBus {
+public:
+    TappedPorts(pc::PortBus& inner, pc::Clock& clock) : inner_(inner), clock_(clock) {}
+
+    void Out(std::uint16_t address, std::uint8_t value) override {
+        log.push_back({true, address, value, clock_.MonotonicMicros()});
+        inner_.Out(address, value);
+    }
+    std::uint8_t In(std::uint16_t address) override {
+        const std::uint8_t value = inner_.In(address);
+        log.push_back({false, address, value, clock_.MonotonicMicros()});
+        return value;
+    }
+
+    std::vector<Access> log;
+
+private:
+    pc::PortBus& inner_;
+    pc::Clock& clock_;
+};
+
+} // namespace menuprog_test

@@ -6,6 +6,16 @@ void MemoryCrt::PushKeys(std::string_view keys) {
     keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
+void MemoryCrt::Written(std::string_view text) {
+    transcript_.append(text);
+    windowTranscripts_[{WindowTop(), WindowBottom()}].append(text);
+}
+
+std::string MemoryCrt::WindowTranscript(int top, int bottom) const {
+    const auto found = windowTranscripts_.find({top, bottom});
+    return found == windowTranscripts_.end() ? std::string() : found->second;
+}
+
 int MemoryCrt::NextKey() {
     ++keyWaits_;
     if (observer_) {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace pc {
@@ -29,18 +30,22 @@ public:
     // Every character written so far, line breaks and bells included, plus the echo of
     // line input.
     const std::string& Transcript() const { return transcript_; }
+    // The part of the transcript written while the output window was the band of the given
+    // screen rows (without what other windows got in between).
+    std::string WindowTranscript(int top, int bottom) const;
     // The screen as 25 lines of 80 characters, trailing blanks removed, joined by "\n".
     std::string ScreenText() const;
 
 protected:
     int NextKey() override;
     void Bell() override { ++bells_; }
-    void Written(std::string_view text) override { transcript_.append(text); }
+    void Written(std::string_view text) override;
 
 private:
     std::deque<char> keys_;
     std::function<void(MemoryCrt&)> observer_;
     std::string transcript_;
+    std::map<std::pair<int, int>, std::string> windowTranscripts_;
     int outputError_ = 0;
     int bells_ = 0;
     int keyWaits_ = 0;
