@@ -1,0 +1,26 @@
+#pragma once
+// Notes SIGINT, SIGTERM and SIGHUP instead of dying at once: the program checks at every
+// transfer and key wait, powers the chip down by its own power-down transfers and puts the
+// terminal back before it ends. A second signal while the first is still being handled ends
+// the program at once (the terminal is still restored).
+#include <csignal>
+
+namespace menuprog {
+
+class SignalWatch {
+public:
+    SignalWatch();
+    ~SignalWatch();
+    SignalWatch(const SignalWatch&) = delete;
+    SignalWatch& operator=(const SignalWatch&) = delete;
+
+    // The signal that arrived, 0 while none has.
+    static int Pending();
+    // Ends the process by the signal itself, as a shell expects of an interrupted program.
+    [[noreturn]] static void RaiseAgain(int signalNumber);
+
+private:
+    struct sigaction previous_[3]{};
+};
+
+} // namespace menuprog

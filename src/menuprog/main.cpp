@@ -1,0 +1,83 @@
+// cipmenu: the numbered-menu programmer for the AT89C2051 on the parallel-port board.
+#include "menuprog/MenuProgram.h"
+#include "menuprog/SignalWatch.h"
+#include "pc/clock/RealClock.h"
+#include "pc/console/Console.h"
+#include "pc/crt/TerminalCrt.h"
+#include "pc/ports/BoardPorts.h"
+#include "sim/SimBoard.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The port layer's notes for the user (which board is driven, a device that cannot be
+// opened). Standard error would scribble over the full screen, so they are kept, the last one
+// is shown with the menu, and all go to standard error once the terminal is back.
+class DiagnosticLog final : public pc::Console {
+public:
+    void Write(std::string_view) override {}
+    void Diagnostic(std::string_view line) override { lines.emplace_back(line); }
+    bool WaitKey() override { return false; }
+    bool OutputIsTerminal() const override { return false; }
+
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    pc::RealClock clock;
+    DiagnosticLog diagnostics;
+    // No exit guard: cipmenu powers the chip down itself, and at a debug stop the user may
+    // end the program with the lines left as they are.
+    auto ports = std::make_unique<pc::BoardPorts>(pc::PortEnvironment::FromProcess(), clock,
+                                                  diagnostics, nullptr);
+    menuprog::SignalWatch signals;
+    int exitCode = 0;
+    std::string report;
+    bool keepLines = false;
+    {
+        pc::TerminalCrt screen;
+        auto boardNote = [&]() -> std::string {
+            if (ports->Simulation() == nullptr && diagnostics.lines.empty()) {
+                return {};
+            }
+            std::string note = ports->Simulation() != nullptr ? "SIMULOVANY programator"
+                                                              : diagnostics.lines.back();
+            return note;
+        };
+        menuprog::MenuProgram program(screen, *ports, clock, &menuprog::SignalWatch::Pending,
+                                      boardNote);
+        screen.SetInterruptCheck([&] { program.Board().CheckSignal(); });
+        exitCode = program.Run(args);
+        report = program.FailureReport();
+        keepLines = program.EndedAtDebugStop();
+    }
+    for (const std::string& line : diagnostics.lines) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    if (!report.empty()) {
+        std::fprintf(stderr, "%s\n", report.c_str());
+    }
+    if (const int signal = menuprog::SignalWatch::Pending(); signal != 0) {
+        ports.reset(); // the chip is already powered down; the port is released
+        menuprog::SignalWatch::RaiseAgain(signal);
+    }
+    if (keepLines) {
+        // The port layer leaves a real board idle when it shuts down; after Esc at a debug
+        // stop the user asked for the lines as they are, so it is not shut down. The
+        // simulated chip is still kept.
+        if (sim::SimBoard* board = ports->Simulation()) {
+            board->SaveChip();
+        }
+        static pc::BoardPorts* kept = ports.release();
+        (void)kept;
+    }
+    return exitCode;
+}

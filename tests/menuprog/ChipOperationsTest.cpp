@@ -1,0 +1,383 @@
+// The chip operations on the simulated board and the virtual clock: what they do to the chip,
+// what they show, how they end, and that the board sees no protocol violation.
+#include "MenuFakes.h"
+#include "menuprog/MenuProgram.h"
+#include "menuprog/ProgramEnd.h"
+#include "pc/clock/VirtualClock.h"
+#include "pc/crt/MemoryCrt.h"
+#include "sim/SimBoard.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using menuprog_test::Access;
+using menuprog_test::ReadFile;
+using menuprog_test::TappedPorts;
+using menuprog_test::WorkingDirectory;
+using menuprog_test::WriteFile;
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+std::string Pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+    }
+    return bytes;
+}
+
+class ChipOperationsTest : public testing::Test {
+protected:
+    explicit ChipOperationsTest(sim::SimOptions options = {}) : board(clock, options) {
+        // As after start-up: the board on 0x278, the loop calibrated for this clock.
+        program.Board().SetPortBase(0x278);
+        program.Board().Timer().SetLoopsPerMicrosecond(1000.0L); // 1 ns a turn
+    }
+    void TearDown() override {
+        EXPECT_TRUE(board.Violations().empty()) << board.ViolationsText();
+        EXPECT_TRUE(board.Idle()) << "the chip is left powered";
+    }
+    std::vector<std::uint8_t>& Flash() { return board.GetChip()->Flash(); }
+    // What the operations wrote in the lower half of the screen, and on the whole screen.
+    std::string Lower() const { return crt.WindowTranscript(13, 25); }
+    std::string Full() const { return crt.WindowTranscript(1, 25); }
+    // Writes of value to the control register of the board's port.
+    std::vector<std::size_t> ControlWrites(std::uint8_t value) const {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < ports.log.size(); ++i) {
+            const Access& a = ports.log[i];
+            if (a.write && a.address == 0x27A && a.value == value) {
+                at.push_back(i);
+            }
+        }
+        return at;
+    }
+
+    WorkingDirectory directory;
+    pc::VirtualClock clock;
+    sim::SimBoard board;
+    TappedPorts ports{board, clock};
+    pc::MemoryCrt crt;
+    int signalAfterTransfers = -1;
+    int checks = 0;
+    menuprog::MenuProgram program{
+        crt, ports, clock, [this] {
+            return signalAfterTransfers >= 0 && ++checks > signalAfterTransfers ? SIGINT : 0;
+        }};
+    menuprog::MenuState& state = program.State();
+    menuprog::ChipOperations& operations = program.Operations();
+};
+
+TEST_F(ChipOperationsTest, WriteProgramsAShortFileAndFFAboveIt) {
+    const std::string file = Pattern(1000);
+    WriteFile("short.bin", file);
+    state.BurnFileName = "short.bin";
+    operations.MenuWriteChip();
+    for (std::size_t i = 0; i < 2048; ++i) {
+        ASSERT_EQ(Flash()[i], i < 1000 ? static_cast<std::uint8_t>(file[i]) : 0xFF) << i;
+    }
+    const std::string text = Lower();
+    EXPECT_EQ(Count(text, " verify:"), 2048u);
+    EXPECT_EQ(Count(text, "Chyba zapisu"), 0u);
+    EXPECT_NE(text.find("ADR:0001=00001010 verify:00001010\r\n"), std::string::npos);
+    EXPECT_NE(text.find("ADR:07ff=11111111 verify:11111111\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Zapis ukoncen, power_down\r\n"), std::string::npos);
+    EXPECT_EQ(crt.BellCount(), 0);
+}
+
+TEST_F(ChipOperationsTest, WrongByteIsReportedAndTheWriteGoesOn) {
+    std::string file(2048, '\xFF');
+    file[0x10] = '\xA5';
+    WriteFile("one.bin", file);
+    Flash()[0x10] = 0xA4; // not erased: programming cannot set its bit 0 again
+    state.BurnFileName = "one.bin";
+    operations.MenuWriteChip();
+    const std::string text = Lower();
+    EXPECT_NE(text.find("ADR:0010=10100101 verify:10100100  Chyba zapisu!\a\r\n"),
+              std::string::npos);
+    EXPECT_EQ(Count(text, "Chyba zapisu"), 1u);
+    EXPECT_EQ(crt.BellCount(), 1);
+    EXPECT_NE(text.find("ADR:07ff="), std::string::npos) << "the write went on to the end";
+    EXPECT_NE(text.find("Zapis ukoncen, power_down"), std::string::npos);
+}
+
+TEST_F(ChipOperationsTest, WriteKeepsTheFirst2048BytesOfALongFile) {
+    struct Case {
+        std::size_t size;
+        bool note;
+    };
+    for (const Case c : {Case{4096, false}, Case{5000, true}}) {
+        const std::string file = Pattern(c.size);
+        WriteFile("long.bin", file);
+        std::fill(Flash().begin(), Flash().end(), 0xFF);
+        state.BurnFileName = "long.bin";
+        const std::size_t before = crt.Transcript().size();
+        operations.MenuWriteChip();
+        const std::string text = crt.Transcript().substr(before);
+        EXPECT_TRUE(
+            std::equal(Flash().begin(), Flash().begin() + 2048, file.begin(),
+                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+        EXPECT_EQ(text.find("soubor je delsi nez 4096 bajtu") != std::string::npos, c.note);
+        EXPECT_EQ(Count(text, "Chyba zapisu"), 0u);
+        EXPECT_EQ(operations.ImageBuffer[4095], static_cast<std::uint8_t>(file[4095]));
+    }
+}
+
+TEST_F(ChipOperationsTest, UnreadableBurnFileProgramsNothing) {
+    std::filesystem::create_directory("folder.bin");
+    for (const std::string name : {"missing.bin", "folder.bin", ""}) {
+        ports.log.clear();
+        crt.PushKeys("k");
+        state.BurnFileName = name;
+        const std::size_t before = crt.Transcript().size();
+        operations.MenuWriteChip();
+        const std::string text = crt.Transcript().substr(before);
+        EXPECT_NE(text.find("soubor " + name +
+                            " nelze otevrit ani precist, nic nebylo "
+                            "naprogramovano!!\a\r\n"),
+                  std::string::npos)
+            << name;
+        EXPECT_TRUE(ports.log.empty()) << name;
+        EXPECT_EQ(crt.KeysLeft(), 0u) << "the message waits for a key";
+    }
+    EXPECT_EQ(Flash(), std::vector<std::uint8_t>(2048, 0xFF));
+}
+
+TEST_F(ChipOperationsTest, MissingBurnNameAsksForOne) {
+    WriteFile("typed.bin", std::string(10, '\0'));
+    crt.PushKeys("typed.bin\r");
+    operations.MenuWriteChip();
+    EXPECT_EQ(crt.Transcript().rfind("nebylo zadano platne jmeno souboru!!\a\r\nZadejte jmeno", 0),
+              0u);
+    EXPECT_EQ(state.BurnFileName, "typed.bin");
+    EXPECT_EQ(Flash()[9], 0x00);
+}
+
+TEST_F(ChipOperationsTest, ReadAsksForAMissingNameAndSavesExactly2048Bytes) {
+    const std::string content = Pattern(2048);
+    std::copy(content.begin(), content.end(), Flash().begin());
+    Flash()[2047] = 0xFF;
+    crt.PushKeys("dump.bin\r");
+    operations.MenuReadChip();
+    EXPECT_EQ(Full().rfind("nebylo zadano platne jmeno souboru!!\a\r\n", 0), 0u);
+    const std::string text = Lower();
+    EXPECT_EQ(crt.BellCount(), 1);
+    const std::string saved = ReadFile("dump.bin");
+    ASSERT_EQ(saved.size(), 2048u);
+    EXPECT_EQ(saved.substr(0, 2047), content.substr(0, 2047));
+    EXPECT_NE(text.find("ADR:0001 : 00001010\r\n"), std::string::npos);
+    EXPECT_NE(text.find("ADR:07ff : 11111111\r\n"), std::string::npos);
+    for (const char* line :
+         {"ctu atmela\r\n", "Cteni ukonceno, power_down\r\n", "Pokus o zapis na disk\r\n",
+          "Zapsano na disk\r\n", "Snad se to zapsalo....\r\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+}
+
+TEST_F(ChipOperationsTest, UnwritableDumpFileIsReportedAndTheReadStands) {
+    Flash()[0] = 0x12;
+    state.DumpFileName = "no-such-folder/dump.bin";
+    crt.PushKeys("k");
+    operations.MenuReadChip();
+    const std::string text = Lower();
+    EXPECT_NE(text.find("soubor no-such-folder/dump.bin nelze vytvorit ani zapsat, obsah atmela "
+                        "nebyl ulozen!!\a\r\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("Snad se to zapsalo"), std::string::npos);
+    EXPECT_EQ(operations.ImageBuffer[0], 0x12);
+    EXPECT_EQ(crt.KeysLeft(), 0u);
+}
+
+TEST_F(ChipOperationsTest, SignatureShowsTheFirstByte) {
+    crt.PushKeys("k");
+    operations.MenuReadSignature();
+    EXPECT_NE(Lower().find("Cteni signature bytu\r\nStav: 00011110\r\nPower down\r\n"),
+              std::string::npos);
+    EXPECT_NE(Full().find("Precteny signature byte=001e hexa,  00011110 bin\r\n"
+                          "Stisknete klavesu pro navrat do menu\r\n"),
+              std::string::npos);
+    EXPECT_EQ(crt.RowText(1).substr(0, 48), "Precteny signature byte=001e hexa,  00011110 bin");
+    EXPECT_EQ(crt.KeyWaits(), 1);
+}
+
+TEST_F(ChipOperationsTest, EraseClearsTheChipAndWaitsForAKey) {
+    std::fill(Flash().begin(), Flash().end(), 0x00);
+    board.GetChip()->SetLockBits(true, false);
+    crt.PushKeys("k");
+    operations.MenuEraseChip();
+    EXPECT_EQ(Flash(), std::vector<std::uint8_t>(2048, 0xFF));
+    EXPECT_FALSE(board.GetChip()->LockBit1());
+    EXPECT_NE(Lower().find("chip_erase atmela\r\nkonec erase, power_down\r\n\r\nPress the key to "
+                           "continue \r\n"),
+              std::string::npos);
+    EXPECT_EQ(crt.KeyWaits(), 1);
+    // PROG low for 10 ms, then 12 V for another 10 ms.
+    const std::vector<std::size_t> low = ControlWrites(0x03);
+    ASSERT_EQ(low.size(), 1u);
+    const Access& progLow = ports.log[low[0]];
+    const Access& progHigh = ports.log[low[0] + 3]; // after the two timing marks
+    EXPECT_EQ(progHigh.value, 0x01);
+    EXPECT_GE(progHigh.micros - progLow.micros, 10000u);
+    EXPECT_LE(progHigh.micros - progLow.micros, 10010u);
+}
+
+TEST_F(ChipOperationsTest, LockBitChoices) {
+    struct Case {
+        char key;
+        bool touched, lockBit1, lockBit2;
+    };
+    const Case cases[] = {{'1', true, true, false},   {'2', true, false, true},
+                          {'x', false, false, false}, {'X', true, false, true},
+                          {'3', true, false, true},   {pc::kKeyEsc, true, false, true}};
+    for (const Case& c : cases) {
+        board.GetChip()->SetLockBits(false, false);
+        ports.log.clear();
+        crt.PushKeys(std::string(1, c.key) + (c.touched ? "k" : ""));
+        const std::size_t before = crt.Transcript().size();
+        operations.MenuLockBits();
+        const std::string text = crt.Transcript().substr(before);
+        EXPECT_EQ(!ports.log.empty(), c.touched) << c.key;
+        EXPECT_EQ(board.GetChip()->LockBit1(), c.lockBit1) << c.key;
+        EXPECT_EQ(board.GetChip()->LockBit2(), c.lockBit2) << c.key;
+        if (c.touched) {
+            EXPECT_NE(text.find(std::string("LB1=1   LB2=") + (c.key == '1' ? '1' : '0') +
+                                "\r\nPro pokracovani potvrd postup klavesou\r\n\r\n"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(crt.KeysLeft(), 0u) << c.key;
+    }
+}
+
+TEST_F(ChipOperationsTest, TestWriteWithoutANameSendsNothing) {
+    operations.MenuTestWrite();
+    EXPECT_EQ(crt.Transcript(), "nebylo zadano platne jmeno souboru!!\a\r\n");
+    EXPECT_EQ(crt.BellCount(), 1);
+    EXPECT_TRUE(ports.log.empty());
+}
+
+TEST_F(ChipOperationsTest, TestWriteWithDebugOffHoldsProgLowForOnePortWrite) {
+    WriteFile("image.bin", Pattern(2048));
+    state.BurnFileName = "image.bin";
+    operations.MenuTestWrite();
+    const std::vector<std::size_t> low = ControlWrites(0x03);
+    ASSERT_EQ(low.size(), 2048u);
+    for (const std::size_t at : low) {
+        const Access& next = ports.log[at + 1];
+        ASSERT_TRUE(next.write && next.address == 0x27A && next.value == 0x01);
+        ASSERT_EQ(next.micros, ports.log[at].micros);
+    }
+    EXPECT_EQ(std::equal(Flash().begin(), Flash().end(), Pattern(2048).begin(),
+                         [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }),
+              true)
+        << "the sim takes a pulse of no length";
+}
+
+TEST_F(ChipOperationsTest, SteppedPulseWaitsAfterEachOfItsFourWrites) {
+    program.Board().SetDebugMode(true);
+    std::vector<std::size_t> writesAtWait;
+    crt.OnKeyWait([&](pc::MemoryCrt&) { writesAtWait.push_back(ports.log.size()); });
+    crt.PushKeys("abcd");
+    menuprog::BoardLines& l = program.Board().Lines();
+    l.Vcc = 1;
+    l.P1Release = 1;
+    l.P34 = l.P35 = l.P37 = 1; // write code
+    program.Board().SendBoardLines(false);
+    l.Prog = 1;
+    l.Rst5 = 1;
+    program.Board().SendBoardLines(false);
+    ports.log.clear();
+    operations.SteppedWritePulse();
+    EXPECT_EQ(writesAtWait, (std::vector<std::size_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Count(crt.Transcript(), "Klabni keybu\r\n"), 4u);
+    std::vector<std::uint8_t> values;
+    for (const Access& a : ports.log) {
+        values.push_back(a.value);
+    }
+    EXPECT_EQ(values, (std::vector<std::uint8_t>{0x01, 0x03, 0x01, 0x0D}));
+    program.Board().SetDebugMode(false);
+    program.Board().PowerDown(false);
+}
+
+TEST_F(ChipOperationsTest, WritePulseTimesItsWidthsBetweenMarks) {
+    WriteFile("image.bin", std::string(2048, '\x5A'));
+    state.BurnFileName = "image.bin";
+    operations.MenuWriteChip();
+    const std::vector<std::size_t> low = ControlWrites(0x03);
+    ASSERT_EQ(low.size(), 2048u);
+    const Access& progLow = ports.log[low[0]];
+    const Access& progHigh = ports.log[low[0] + 3];
+    const Access& twelveOn = ports.log[low[0] - 3];
+    const Access& twelveOff = ports.log[low[0] + 6];
+    EXPECT_EQ(twelveOn.value, 0x01);
+    EXPECT_EQ(progHigh.value, 0x01);
+    EXPECT_EQ(twelveOff.value, 0x0D);
+    EXPECT_GE(progHigh.micros - progLow.micros, 50u);
+    EXPECT_GE(progLow.micros - twelveOn.micros, 10u);
+    EXPECT_GE(twelveOff.micros - progHigh.micros, 10u);
+    EXPECT_LE(twelveOff.micros - twelveOn.micros, 75u);
+    // The timing marks on 0x278 frame each wait.
+    EXPECT_EQ(ports.log[low[0] + 1].address, 0x278);
+    EXPECT_EQ(ports.log[low[0] + 1].value, 0x01);
+    EXPECT_EQ(ports.log[low[0] + 2].value, 0x00);
+}
+
+TEST_F(ChipOperationsTest, SignalDuringAnOperationPowersTheChipDown) {
+    WriteFile("image.bin", Pattern(2048));
+    WriteFile("read_me.txt", "x\n");
+    signalAfterTransfers = 500;
+    crt.PushKeys("s1");
+    const int code = program.Run({"image.bin"});
+    EXPECT_EQ(code, 128 + SIGINT);
+    EXPECT_NE(program.FailureReport().find("powered down"), std::string::npos);
+    EXPECT_NE(crt.Transcript().find("Zapisuji do jednocipu 2k dat"), std::string::npos);
+}
+
+TEST_F(ChipOperationsTest, EscAtADebugStopEndsAtOnceWithTheLinesAsTheyAre) {
+    WriteFile("read_me.txt", "x\n");
+    WriteFile("image.bin", Pattern(2048));
+    // The load's pause, then <DH> and <RH> of the supply-off and the supply-on transfer, then
+    // <DH> of the next one: the supply is on when Esc comes at its <RH>.
+    crt.PushKeys("sd1      ");
+    crt.PushKeys(std::string(1, pc::kKeyEsc));
+    EXPECT_EQ(program.Run({"image.bin"}), 0);
+    EXPECT_FALSE(board.Idle()) << "the lines stay where the user stopped them";
+    EXPECT_EQ(crt.Transcript().find("Zapis ukoncen"), std::string::npos);
+    program.Board().ResetLines(); // for the idle check of this fixture
+}
+
+class NeverReadyTest : public ChipOperationsTest {
+protected:
+    static sim::SimOptions NeverReady() {
+        sim::SimOptions options;
+        options.neverReady = true;
+        return options;
+    }
+    NeverReadyTest() : ChipOperationsTest(NeverReady()) {}
+};
+
+TEST_F(NeverReadyTest, BusyWaitIsBoundedReportedAndThePowerGoesOff) {
+    WriteFile("image.bin", Pattern(2048));
+    state.BurnFileName = "image.bin";
+    crt.PushKeys("k");
+    const std::uint64_t start = clock.MonotonicMicros();
+    operations.MenuWriteChip();
+    const std::string text = Lower();
+    EXPECT_NE(
+        text.find("BUSY!cekam..\r\natmel stale hlasi BUSY na ADR:0000, zapis prerusen!!\a\r\n"),
+        std::string::npos);
+    EXPECT_EQ(Count(text, " verify:"), 0u) << "nothing more is sent to the chip";
+    EXPECT_EQ(ControlWrites(0x03).size(), 1u);
+    EXPECT_LT(clock.MonotonicMicros() - start, 100'000u);
+    EXPECT_EQ(crt.KeysLeft(), 0u);
+}
+
+} // namespace
