@@ -1,0 +1,129 @@
+#pragma once
+// The application: the root group over the whole screen, with the event queue, the idle step,
+// command enabling, the desktop, the menu bar and the status line, screen modes, palettes and
+// the history lists of input lines. A derived application replaces the Init* operations to
+// build its own desktop, menu bar and status line (call Initialise() from its constructor),
+// GetEvent to see every event any modal loop fetches, Idle for its background work, and
+// HandleEvent for its commands.
+//
+// The screen is redrawn whole into the cell buffer whenever something asked for it, just before
+// the application waits for input, and then flushed; the terminal backend sends only changes.
+#include "pc/clock/Clock.h"
+#include "pc/screen/Screen.h"
+#include "tv/Group.h"
+#include "tv/History.h"
+#include "tv/Palette.h"
+
+#include <bitset>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class Desktop;
+class MenuBar;
+class StatusLine;
+
+class Application : public Group {
+public:
+    Application(pc::Screen& screen, pc::Clock& clock);
+    ~Application() override;
+
+    // Builds desktop, status line and menu bar through the Init* operations (once).
+    void Initialise();
+    virtual std::unique_ptr<Desktop> InitDesktop(const Rect& bounds);
+    // Default: no menu bar / an empty status line.
+    virtual std::unique_ptr<MenuBar> InitMenuBar(const Rect& bounds);
+    virtual std::unique_ptr<StatusLine> InitStatusLine(const Rect& bounds);
+
+    // The main loop: runs until command cmQuit reaches the application.
+    std::uint16_t Run();
+
+    void GetEvent(Event& event) override;
+    void PutEvent(const Event& event) override;
+    // Background work while no event waits: the status line follows the help context.
+    virtual void Idle();
+    void HandleEvent(Event& event) override;
+    std::span<const std::uint8_t> GetPalette() const override;
+
+    // --- commands: a disabled command does nothing from any key, menu, status item or button
+    bool CommandEnabled(std::uint16_t command) const { return !disabled_[command]; }
+    void EnableCommand(std::uint16_t command) { SetCommand(command, true); }
+    void DisableCommand(std::uint16_t command) { SetCommand(command, false); }
+
+    // --- help: the context of the focused view of the innermost modal run, or, where that
+    // has none, the application's own (View::HelpCtx / SetHelpCtx of the application).
+    std::uint16_t CurrentHelpContext() const;
+
+    // --- parts ---
+    Desktop* GetDesktop() const { return desktop_; }
+    MenuBar* GetMenuBar() const { return menuBar_; }
+    StatusLine* GetStatusLine() const { return statusLine_; }
+    pc::Screen& Screen() const { return screen_; }
+    pc::Clock& Clock() const { return clock_; }
+    HistoryStore& Histories() { return histories_; }
+
+    // --- screen modes and palettes ---
+    // Applies a mode word: chooses the palette (colour, black-and-white, monochrome), asks the
+    // terminal for 50 rows with smFont8x8 and for 25 without (a terminal that cannot resize
+    // keeps its size), lays the views out at the size now in force and redraws everything.
+    void SetScreenMode(std::uint16_t mode);
+    // The normalised mode last applied.
+    std::uint16_t ScreenMode() const { return screenMode_; }
+    Palettes& AllPalettes() { return palettes_; }
+    // The palette of the current mode, for reading and editing; call Redraw() after a change.
+    PaletteEntries& PaletteInUse() { return palettes_.Of(PaletteKindOfMode(screenMode_)); }
+    // Redraws every view and every cell of the terminal.
+    void Redraw();
+
+    // --- the modal runs under way, innermost last ---
+    View* TopModal() const { return modal_.empty() ? nullptr : modal_.back(); }
+    bool IsModal(const View& view) const;
+
+    // Ends every modal run (each returns cmCancel) and the main loop, for instance when the
+    // terminal has gone; ClearTermination lets the application run again.
+    void Terminate() { terminating_ = true; }
+    bool Terminating() const { return terminating_; }
+    void ClearTermination() { terminating_ = false; }
+
+    // How long one wait for input lasts before the idle step runs (milliseconds).
+    void SetIdleInterval(int millis) { idleMillis_ = millis; }
+
+    // Lays the views out again after the terminal's size changed.
+    void ScreenResized();
+
+private:
+    friend class View;
+    friend class Group;
+
+    void SetCommand(std::uint16_t command, bool enabled);
+    void RequestRedraw() { redrawWanted_ = true; }
+    void DrawScreen();
+    void Bury(std::unique_ptr<View> view) { graveyard_.push_back(std::move(view)); }
+    void PushModal(View& view) { modal_.push_back(&view); }
+    void PopModal() { modal_.pop_back(); }
+    void Layout();
+    static Event FromInput(const pc::InputEvent& input);
+
+    pc::Screen& screen_;
+    pc::Clock& clock_;
+    Desktop* desktop_ = nullptr;
+    MenuBar* menuBar_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
+    bool initialised_ = false;
+    std::deque<Event> queue_;
+    std::bitset<65536> disabled_;
+    bool commandSetChanged_ = false;
+    std::vector<View*> modal_;
+    std::vector<std::unique_ptr<View>> graveyard_;
+    bool redrawWanted_ = true;
+    bool terminating_ = false;
+    int idleMillis_ = 50;
+    std::uint16_t screenMode_ = smCO80;
+    Palettes palettes_;
+    HistoryStore histories_;
+};
+
+} // namespace tv

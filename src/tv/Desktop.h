@@ -1,0 +1,19 @@
+#pragma once
+// The area between the menu bar and the status line: a patterned background and the windows.
+// It selects the next window on cmNext and keeps windows on screen when its size changes.
+#include "tv/Group.h"
+
+namespace tv {
+
+class Desktop : public Group {
+public:
+    explicit Desktop(const Rect& bounds);
+    void Draw() override;
+    void HandleEvent(Event& event) override;
+    std::span<const std::uint8_t> GetPalette() const override;
+
+protected:
+    void ChildrenResized(Point oldSize) override;
+};
+
+} // namespace tv

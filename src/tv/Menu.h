@@ -1,0 +1,95 @@
+#pragma once
+// Menu bar and pull-down menus. An item has a name with a hot letter between tildes, the key
+// text shown at its right, a key code that issues its command from anywhere (menu closed or
+// open), a command and a help context; an item with sub-items opens a submenu; an item with an
+// empty name is a separator. A bar entry with a command and no sub-items issues the command
+// itself. Alt+letter opens a bar entry, F10 (cmMenu) moves to the bar; while a menu is open
+// its highlighted item's help context is the current one, so the status line shows its hint.
+#include "tv/View.h"
+
+#include <string>
+#include <vector>
+
+namespace tv {
+
+struct MenuItem {
+    std::string name;
+    std::uint16_t command = 0;
+    std::uint16_t keyCode = 0;
+    std::string keyText;
+    std::uint16_t helpCtx = hcNoContext;
+    std::vector<MenuItem> items; // sub-items of a submenu or bar entry
+
+    bool IsSeparator() const { return name.empty(); }
+    bool IsSubmenu() const { return !items.empty(); }
+};
+
+MenuItem MenuCommand(std::string name, std::uint16_t command, std::uint16_t keyCode,
+                     std::string keyText, std::uint16_t helpCtx);
+MenuItem SubMenu(std::string name, std::uint16_t helpCtx, std::vector<MenuItem> items);
+MenuItem MenuSeparator();
+
+// Menu colours: 1 normal, 2 disabled, 3 hot letter, 4 selected, 5 selected disabled,
+// 6 selected hot letter (entries 2-7 of the application palette).
+class MenuView : public View {
+public:
+    MenuView(const Rect& bounds, std::vector<MenuItem>* items, MenuView* parent);
+    std::span<const std::uint8_t> GetPalette() const override;
+    std::uint16_t GetHelpCtx() const override;
+    int CurrentIndex() const { return current_; }
+
+protected:
+    bool ItemEnabled(const MenuItem& item) const;
+    // The command of an enabled item anywhere in the menu tree whose key code this is.
+    std::uint16_t CommandOfKey(std::uint16_t keyCode) const;
+    std::vector<MenuItem>& ItemsRef() const { return *items_; }
+    MenuView* Root();
+    void Step(int delta);
+    int ItemWithHotLetter(char32_t letter) const;
+
+    std::vector<MenuItem>* items_;
+    MenuView* parent_;
+    int current_ = -1;
+};
+
+class MenuBar : public MenuView {
+public:
+    MenuBar(const Rect& bounds, std::vector<MenuItem> entries);
+    void Draw() override;
+    void HandleEvent(Event& event) override;
+    // Runs the menu from entry `entry` (pulled down when open is true); returns the command
+    // chosen, 0 when none.
+    std::uint16_t RunMenu(int entry, bool open);
+    std::uint16_t GetHelpCtx() const override;
+    // Screen column where an entry starts.
+    int EntryX(int entry) const;
+    int EntryAt(Point local) const;
+    const std::vector<MenuItem>& Entries() const { return entries_; }
+
+private:
+    std::vector<MenuItem> entries_;
+    bool active_ = false;
+};
+
+// A pulled-down menu while it is open.
+class MenuBox : public MenuView {
+public:
+    // The box takes the size its items need, with its top-left corner at `where` (moved left
+    // or up as far as needed to fit into `limits`).
+    MenuBox(Point where, const Rect& limits, std::vector<MenuItem>* items, MenuView* parent);
+    void Draw() override;
+    std::uint16_t Execute() override;
+
+    enum class Outcome { Chosen, Escape, Left, Right, Outside, BarEntry };
+    Outcome LastOutcome() const { return outcome_; }
+    int BarEntryWanted() const { return barEntry_; }
+
+private:
+    int ItemAtRow(int y) const;
+    Outcome OpenSubmenu(std::uint16_t& command);
+
+    Outcome outcome_ = Outcome::Escape;
+    int barEntry_ = -1;
+};
+
+} // namespace tv
