@@ -41,7 +41,7 @@ ChipOperations::ChipOperations(BoardLink& link, const data::ProgSettings& settin
     : link_(link), settings_(settings), work_(work), step_(link, settings) {}
 
 void ChipOperations::Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
-    if (fault_ == OperationFault::None && interruptProbe_ && interruptProbe_()) {
+    if (fault_ == OperationFault::None && InterruptRequested()) {
         fault_ = OperationFault::Interrupted;
         faultAddress_ = address_;
         step_.Aborted = true;
@@ -64,7 +64,7 @@ void ChipOperations::SteppingText(std::string_view text) {
 
 bool ChipOperations::Stopped(std::uint16_t address) {
     address_ = address;
-    if (fault_ == OperationFault::None && interruptProbe_ && interruptProbe_()) {
+    if (fault_ == OperationFault::None && InterruptRequested()) {
         fault_ = OperationFault::Interrupted;
         faultAddress_ = address;
         step_.Aborted = true;
@@ -113,6 +113,9 @@ void ChipOperations::PowerOn(std::string_view Title) {
     if (!step_.LineMode) {
         step_.SetWindowTitle(Title);
     }
+    if (guard_ != nullptr) {
+        powered_ = guard_->Defer();
+    }
     fault_ = OperationFault::None;
     faultAddress_ = 0;
     address_ = 0;
@@ -142,6 +145,8 @@ void ChipOperations::PowerOff() {
     step_.SetStepText("Operace ukoncena, vypnuto");
     step_.Aborted = false;
     step_.SetLinesShown(0, kIdle, kRstOff);
+    // The chip is unpowered: an interruption that waited for it ends the program here.
+    powered_ = {};
 }
 
 std::uint8_t ChipOperations::ReadDataByte() {

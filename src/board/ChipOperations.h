@@ -6,9 +6,9 @@
 #include "board/StepControl.h"
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
+#include "pc/exit/ExitGuard.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,9 +39,10 @@ public:
     StepControl& Step() { return step_; }
     const StepControl& Step() const { return step_; }
     void SetProgressSink(ProgressSink* sink) { progress_ = sink; }
-    // Asked between transfers; once it says yes the operation sends nothing more and powers
-    // the chip down (used for SIGINT, SIGTERM, SIGHUP).
-    void SetInterruptProbe(std::function<bool()> probe) { interruptProbe_ = std::move(probe); }
+    // With the program's guard, SIGINT, SIGTERM and SIGHUP wait while the chip is powered:
+    // the operation under way sends nothing more, powers the chip down, and the signal then
+    // ends the program.
+    void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
 
     void BoardInit();
     void ReinitBoard();
@@ -68,6 +69,9 @@ public:
     std::uint16_t FaultAddress() const { return faultAddress_; }
 
 private:
+    bool InterruptRequested() const {
+        return guard_ != nullptr && pc::ExitGuard::InterruptPending();
+    }
     // A shown transfer of this operation, unless the program is being interrupted.
     void Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     // A transfer neither displayed nor stepped at (the timed pulses).
@@ -87,7 +91,8 @@ private:
     data::WorkData& work_;
     StepControl step_;
     ProgressSink* progress_ = nullptr;
-    std::function<bool()> interruptProbe_;
+    pc::ExitGuard* guard_ = nullptr;
+    pc::ExitGuard::Deferral powered_; // held from the power-up to the end of the power-down
     std::uint16_t chipSignature_ = 0;
     std::uint16_t errorCount_ = 0;
     OperationFault fault_ = OperationFault::None;

@@ -7,7 +7,9 @@
 #include "board/ChipOperations.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
+#include "pc/exit/ExitGuard.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -180,15 +182,22 @@ TEST(LineMode, ChipThatNeverGetsReadyFails) {
     EXPECT_EQ(board_test::Text(run.bus.transfers.back()), "00 20 0C");
 }
 
-TEST(LineMode, InterruptionEndsAfterThePowerDown) {
+TEST(LineMode, AnInterruptionThatReturnsStopsTheRun) {
+    // With a handler that lets the program go on, the line mode still must not carry on
+    // programming: it ends with a failure, the chip powered down.
     LineModeRig run(0xFF);
-    bool interrupt = false;
-    run.ops.SetInterruptProbe([&] { return interrupt; });
+    board_test::SignalCatcher catcher(SIGINT);
+    pc::ExitGuard guard;
+    run.ops.SetExitGuard(&guard);
     run.bus.status = [&](const RecordingBus& b) {
-        interrupt = interrupt || run.Count(0x8E, 0) == 10;
+        if (run.Count(0x8E, 0) == 10 && board_test::SignalCatcher::caught == 0 &&
+            !pc::ExitGuard::InterruptPending()) {
+            raise(SIGINT);
+        }
         return StatusFor(b.NibbleOf(0xFF), true);
     };
     EXPECT_EQ(run.Go(), 255);
+    EXPECT_EQ(board_test::SignalCatcher::caught, 1);
     EXPECT_EQ(run.Output(), kSwitchOn + kInsert +
                                 "\nProvadim kontrolu vymazani...\n"
                                 "\nProvadim zapis...\n");

@@ -8,6 +8,8 @@
 #include "pc/console/Console.h"
 #include "pc/ports/PortBus.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -81,6 +83,9 @@ public:
             return 0xFF;
         }
         ++statusReads;
+        if (onStatusRead) {
+            onStatusRead();
+        }
         return board_ != nullptr ? board_->In(address) : status(*this);
     }
 
@@ -99,6 +104,7 @@ public:
         return out;
     }
 
+    std::function<void()> onStatusRead; // before each status read is answered
     std::vector<Transfer> transfers;
     int statusReads = 0;
     int strayWrites = 0;
@@ -108,6 +114,27 @@ private:
     pc::PortBus* board_;
     std::uint8_t dataLines_ = 0;
     Transfer pending_;
+};
+
+// Catches a signal in place of the default action (ending the test program) for as long as it
+// lives; installed before the program's exit guard, it is what the guard hands the signal on to.
+class SignalCatcher {
+public:
+    explicit SignalCatcher(int signal) : signal_(signal) {
+        caught = 0;
+        struct sigaction action {};
+        action.sa_handler = [](int) { ++caught; };
+        sigaction(signal_, &action, &previous_);
+    }
+    ~SignalCatcher() { sigaction(signal_, &previous_, nullptr); }
+    SignalCatcher(const SignalCatcher&) = delete;
+    SignalCatcher& operator=(const SignalCatcher&) = delete;
+
+    static inline std::atomic<int> caught{0};
+
+private:
+    int signal_;
+    struct sigaction previous_ {};
 };
 
 class SilentConsole : public pc::Console {

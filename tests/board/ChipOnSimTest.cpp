@@ -4,8 +4,10 @@
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "pc/clock/VirtualClock.h"
+#include "pc/exit/ExitGuard.h"
 #include "sim/SimBoard.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -171,11 +173,21 @@ TEST(ChipOnSim, CancelAndInterruptionLeaveTheChipPoweredDown) {
     }
     {
         SimRig rig("chip=2051");
-        rig.ops.SetInterruptProbe([&] { return rig.Flash()[300] == 0x00; });
+        board_test::SignalCatcher catcher(SIGINT);
+        pc::ExitGuard guard;
+        rig.ops.SetExitGuard(&guard);
+        rig.bus.onStatusRead = [&] {
+            if (rig.Flash()[300] == 0x00 && board_test::SignalCatcher::caught == 0 &&
+                !pc::ExitGuard::InterruptPending()) {
+                raise(SIGINT);
+            }
+        };
         rig.work.WorkBuffer.fill(0x00);
         rig.ops.WriteChip();
+        EXPECT_EQ(board_test::SignalCatcher::caught, 1);
         EXPECT_EQ(rig.ops.Fault(), OperationFault::Interrupted);
-        EXPECT_EQ(rig.ops.FaultAddress(), 300);
+        EXPECT_EQ(rig.ops.FaultAddress(), 301);
+        EXPECT_EQ(rig.Flash()[300], 0x00);
         EXPECT_EQ(rig.Flash()[301], 0xFF);
     }
 }

@@ -5,7 +5,9 @@
 #include "board/BoardFakes.h"
 #include "board/BoardLink.h"
 #include "pc/clock/VirtualClock.h"
+#include "pc/exit/ExitGuard.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -339,20 +341,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadyWait,
                                            ReadyCase{"Never", 0, true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(ChipOperations, InterruptionStopsSendingAndPowersDown) {
-    Rig rig(0, 100);
-    bool interrupt = false;
-    rig.ops.SetInterruptProbe([&] { return interrupt; });
-    rig.bus.status = [&](const RecordingBus& bus) {
-        interrupt = interrupt || bus.transfers.size() >= 3 + 4 * 5; // during the sixth byte
-        return StatusFor(0xF0, true);
-    };
-    rig.ops.WriteChip();
-    EXPECT_EQ(rig.ops.Fault(), OperationFault::Interrupted);
-    EXPECT_EQ(rig.ops.FaultAddress(), 5);
-    const Lines all = rig.bus.Texts();
-    ASSERT_EQ(all.size(), 3u + 4 * 5 + 3);
-    EXPECT_EQ(Lines(all.end() - 3, all.end()), kPowerDown);
+TEST(ChipOperations, InterruptionWaitsForThePowerDown) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        Rig rig(0, 100);
+        board_test::SignalCatcher catcher(signal);
+        pc::ExitGuard guard;
+        std::size_t transfersWhenEnding = 0;
+        const pc::ExitGuard::Registration onExit =
+            guard.Add([&] { transfersWhenEnding = rig.bus.transfers.size(); });
+        rig.ops.SetExitGuard(&guard);
+        rig.bus.status = [&](const RecordingBus& bus) {
+            if (bus.transfers.size() == 3 + 4 * 6) { // the sixth byte's ready wait
+                raise(signal);
+            }
+            return StatusFor(0xF0, true);
+        };
+        rig.ops.WriteChip();
+        EXPECT_EQ(board_test::SignalCatcher::caught, 1)
+            << "the signal goes on after the power-down";
+        EXPECT_EQ(rig.ops.Fault(), OperationFault::Interrupted);
+        EXPECT_EQ(rig.ops.FaultAddress(), 6) << "stopped before the seventh byte";
+        const Lines all = rig.bus.Texts();
+        ASSERT_EQ(all.size(), 3u + 4 * 6 + 3);
+        EXPECT_EQ(Lines(all.end() - 3, all.end()), kPowerDown);
+        EXPECT_EQ(transfersWhenEnding, all.size()) << "the program ends after the power-down";
+    }
+}
+
+TEST(ChipOperations, InterruptionOutsideAnOperationIsNotHeldBack) {
+    Rig rig(0, 3);
+    board_test::SignalCatcher catcher(SIGTERM);
+    pc::ExitGuard guard;
+    rig.ops.SetExitGuard(&guard);
+    rig.ops.ReadSignature();
+    raise(SIGTERM);
+    EXPECT_EQ(board_test::SignalCatcher::caught, 1);
+    EXPECT_FALSE(pc::ExitGuard::InterruptPending());
 }
 
 } // namespace

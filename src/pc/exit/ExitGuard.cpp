@@ -17,6 +17,8 @@ std::atomic<bool> running{false};
 struct sigaction previous[NSIG];
 std::terminate_handler previousTerminate = nullptr;
 bool atexitInstalled = false;
+std::atomic<int> deferrals{0};
+volatile sig_atomic_t deferredSignal = 0;
 // Ids are never reused, so a registration that outlives its guard matches nothing.
 std::uint64_t nextId = 1;
 
@@ -47,7 +49,20 @@ void RunActive() {
     }
 }
 
+bool IsEndingSignal(int signal) {
+    for (const int s : kEndingSignals) {
+        if (s == signal) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void OnSignal(int signal, siginfo_t* info, void*) {
+    if (deferrals.load() > 0 && deferredSignal == 0 && IsEndingSignal(signal)) {
+        deferredSignal = signal;
+        return;
+    }
     RunActive();
     sigaction(signal, &previous[signal], nullptr);
     const bool sentBySomeone = info == nullptr || info->si_code <= 0;
@@ -98,6 +113,40 @@ void ExitGuard::Registration::Release() {
         guard_ = nullptr;
     }
 }
+
+ExitGuard::Deferral::Deferral(Deferral&& other) noexcept : held_(other.held_) {
+    other.held_ = false;
+}
+
+ExitGuard::Deferral& ExitGuard::Deferral::operator=(Deferral&& other) noexcept {
+    if (this != &other) {
+        Drop();
+        held_ = other.held_;
+        other.held_ = false;
+    }
+    return *this;
+}
+
+ExitGuard::Deferral::~Deferral() { Drop(); }
+
+void ExitGuard::Deferral::Drop() {
+    if (!held_) {
+        return;
+    }
+    held_ = false;
+    if (deferrals.fetch_sub(1) == 1 && deferredSignal != 0) {
+        const int signal = deferredSignal;
+        deferredSignal = 0;
+        OnSignal(signal, nullptr, nullptr);
+    }
+}
+
+ExitGuard::Deferral ExitGuard::Defer() {
+    deferrals.fetch_add(1);
+    return Deferral(true);
+}
+
+bool ExitGuard::InterruptPending() { return deferredSignal != 0; }
 
 ExitGuard::ExitGuard() {
     if (active != nullptr) {

@@ -34,6 +34,24 @@ public:
         std::uint64_t id_ = 0;
     };
 
+    // While a Deferral is held, SIGINT, SIGTERM and SIGHUP are only noted: work that must not
+    // be cut short (a chip operation, which must power the chip down) asks InterruptPending()
+    // and winds down, and the signal takes its course, as above, when the last Deferral is
+    // dropped. A second such signal while one is noted is not deferred.
+    class Deferral {
+    public:
+        Deferral() = default;
+        Deferral(Deferral&& other) noexcept;
+        Deferral& operator=(Deferral&& other) noexcept;
+        ~Deferral();
+
+    private:
+        friend class ExitGuard;
+        explicit Deferral(bool held) : held_(held) {}
+        void Drop();
+        bool held_ = false;
+    };
+
     ExitGuard();
     // Runs the actions still registered: the normal end of the program.
     ~ExitGuard();
@@ -43,6 +61,10 @@ public:
     [[nodiscard]] Registration Add(Action action);
     // Runs every registered action that has not run yet, newest first.
     void RunAll();
+
+    [[nodiscard]] Deferral Defer();
+    // True while a deferred signal waits for the last Deferral to be dropped.
+    static bool InterruptPending();
 
 private:
     struct Entry {

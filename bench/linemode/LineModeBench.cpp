@@ -1,0 +1,120 @@
+// Runs `cipovar /LINE /NOASK <image>` on the simulated board in real time (blank check, write,
+// verify of a 2 KB chip) with a port trace, and compares the wall time of the whole run with
+// the floor the board protocol sets, counted from the trace:
+//   transfers x 100 us + power-ups x 10 ms + programming pulses x 100 us
+//   + written bytes x 2 ms + erase and lock-bit pulses x 11 ms.
+// Prints the figures; the exit code is 1 when the run takes more than 1.05 times the floor.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double kTarget = 1.05;
+
+struct TraceCounts {
+    long transfers = 0;
+    long powerUps = 0;
+    long programmingPulses = 0; // one per written byte
+    long longPulses = 0;        // erase and lock bits
+    long accesses = 0;
+};
+
+// A transfer is data, control with STROBE low, data, control with STROBE high; the port
+// inverts STROBE, so its register bit is 1 while the pin is low.
+TraceCounts CountTrace(const std::string& path) {
+    TraceCounts counts;
+    std::ifstream trace(path);
+    std::string line;
+    unsigned data = 0, portLines = 0;
+    bool vccOn = false;
+    while (std::getline(trace, line)) {
+        unsigned long long micros = 0;
+        char kind = 0;
+        unsigned address = 0, value = 0;
+        if (std::sscanf(line.c_str(), "%llu %c %x %x", &micros, &kind, &address, &value) != 4) {
+            continue;
+        }
+        ++counts.accesses;
+        if (kind != 'w') {
+            continue;
+        }
+        if ((address & 3) == 0) {
+            data = value;
+        } else if ((address & 3) == 2 && (value & 1) != 0) {
+            portLines = value ^ 0x1B;
+        } else if ((address & 3) == 2) {
+            const unsigned controlByte = data;
+            ++counts.transfers;
+            const bool vcc = (controlByte & 0x80) != 0;
+            counts.powerUps += vcc && !vccOn ? 1 : 0;
+            vccOn = vcc;
+            const bool pulse = (portLines & 0x06) == 0; // 12 V with P3.2 low
+            if (pulse && controlByte == 0x8E) {
+                ++counts.programmingPulses;
+            } else if (pulse &&
+                       (controlByte == 0xA1 || controlByte == 0xAF || controlByte == 0xA3)) {
+                ++counts.longPulses;
+            }
+        }
+    }
+    return counts;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string image = argc > 1 ? argv[1] : CIPOVAR_EXAMPLES_DIR "/blink.hex";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("cipovar-linemode-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string trace = (dir / "trace.txt").string();
+    const std::string chip = (dir / "chip.sim").string();
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("CIPOVAR_BOARD", "sim", 1);
+        setenv("CIPOVAR_SIM", "chip=2051", 1);
+        setenv("CIPOVAR_SIM_CHIP", chip.c_str(), 1);
+        setenv("CIPOVAR_TRACE", trace.c_str(), 1);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+            std::freopen((dir / "stderr.txt").c_str(), "w", stderr) == nullptr) {
+            _exit(127);
+        }
+        execl(CIPOVAR_BINARY, CIPOVAR_BINARY, "/LINE", "/NOASK", "/2KB", image.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const TraceCounts c = CountTrace(trace);
+    const double floor = c.transfers * 100e-6 + c.powerUps * 10e-3 +
+                         c.programmingPulses * (100e-6 + 2e-3) + c.longPulses * 11e-3;
+    std::printf("cipovar /LINE /NOASK /2KB %s on the simulated board (real time)\n", image.c_str());
+    std::printf("  exit code          %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    std::printf("  port accesses      %ld\n", c.accesses);
+    std::printf("  transfers          %ld\n", c.transfers);
+    std::printf("  power-ups          %ld\n", c.powerUps);
+    std::printf("  written bytes      %ld\n", c.programmingPulses);
+    std::printf("  erase/lock pulses  %ld\n", c.longPulses);
+    std::printf("  protocol floor     %.3f s\n", floor);
+    std::printf("  wall time          %.3f s\n", wall);
+    const double ratio = floor > 0 ? wall / floor : 0.0;
+    std::printf("  ratio              %.3f (target <= %.2f)\n", ratio, kTarget);
+    std::filesystem::remove_all(dir);
+    const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && c.transfers > 0;
+    if (!ran) {
+        std::printf("  the run did not succeed\n");
+    }
+    return ran && ratio <= kTarget ? 0 : 1;
+}

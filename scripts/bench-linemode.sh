@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds cipovar and runs the line-mode benchmark: `cipovar /LINE /NOASK /2KB` of the example
+# (blank check, write, verify) on the simulated board in real time with CIPOVAR_TRACE, and
+# prints the wall time of the whole run against the protocol floor counted from the trace.
+# Exits non-zero when the run takes more than 1.05 times the floor. An argument, if given, is
+# the image to program instead of examples/blink.hex.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build-bench}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCIPOVAR_TESTS=OFF >/dev/null
+cmake --build "$build" --target linemode_bench
+image=${1:-examples/blink.hex}
+"$build/bench/linemode/linemode_bench" "$(realpath "$image")"

@@ -1,0 +1,398 @@
+// cipovar /LINE as a user runs it, on the simulated board. Each run keeps its chip in a file of
+// its own temporary directory and traces every port access; the trace is then replayed on a
+// fresh simulated board on the virtual clock, which must find no protocol violation, end idle
+// and hold exactly what the program left in the chip.
+#include "data/Settings.h"
+#include "data/TempDir.h"
+#include "pc/clock/VirtualClock.h"
+#include "sim/Chip.h"
+#include "sim/ChipFile.h"
+#include "sim/SimBoard.h"
+#include "sim/SimOptions.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using testing_files::ReadAll;
+using testing_files::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kSwitchOn = "\nZapnete programator a stisknete libovolnou klavesu...";
+const std::string kInsert = "\nTed vlozte procesor a opet stisknete libovolnou klavesu...";
+const std::string kBlankCheck = "\nProvadim kontrolu vymazani...\n";
+const std::string kErase = "\nProvadim vymaz procesoru...\n";
+const std::string kWrite = "\nProvadim zapis...\n";
+const std::string kWritten = "Dokonceno...     \n";
+const std::string kVerify = "Provadim kontrolu naprogramovani...\n";
+const std::string kSuccess = "Programovani probehlo uspesne.\n";
+const std::string kClosing =
+    "Vyjmete procesor z programatoru a stisknete libovolnou klavesu. Koncim...\n";
+
+struct RunResult {
+    int exitCode = -1; // -1 when the program ended by a signal
+    int signal = 0;
+    std::string out; // standard output after the banner
+    std::string err;
+};
+
+class Bench {
+public:
+    explicit Bench(std::string simOptions) : simOptions_(std::move(simOptions)) {}
+
+    const sim::ChipModel& Model() const {
+        const sim::ParsedSimOptions parsed = sim::ParseSimOptions(simOptions_);
+        return parsed.options.chip != nullptr ? *parsed.options.chip : sim::DefaultChipModel();
+    }
+    std::string ChipFile() const { return dir_.File("chip.sim"); }
+    std::string Trace() const { return dir_.File("trace.txt"); }
+    std::string File(const std::string& name) const { return dir_.File(name); }
+
+    // Puts a chip holding `flash` into the socket file before the run.
+    void PutChip(const Bytes& flash) {
+        sim::Chip chip(Model(), sim::SimOptions{});
+        std::copy(flash.begin(), flash.end(), chip.Flash().begin());
+        sim::ChipFile file(ChipFile(), Model(), [](std::string_view m) { ADD_FAILURE() << m; });
+        ASSERT_TRUE(file.Save(chip));
+    }
+    Bytes Chip() const {
+        sim::Chip chip(Model(), sim::SimOptions{});
+        sim::ChipFile(ChipFile(), Model(), [](std::string_view m) {
+            ADD_FAILURE() << m;
+        }).Load(chip);
+        return chip.Flash();
+    }
+    std::string WriteFile(const std::string& name, const Bytes& bytes) {
+        return dir_.Write(name, std::string(bytes.begin(), bytes.end()));
+    }
+    void WriteSettings(const data::ProgSettings& settings) {
+        ASSERT_FALSE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)));
+    }
+
+    // Starts cipovar in the bench's directory; standard input is `keys` from a pipe.
+    pid_t Start(const std::vector<std::string>& arguments, const std::string& keys = "") {
+        chipBefore_ = ReadAll(ChipFile());
+        int input[2];
+        if (pipe(input) != 0) {
+            ADD_FAILURE() << "pipe";
+            return -1;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(dir_.Path().c_str()) != 0) {
+                _exit(127);
+            }
+            setenv("CIPOVAR_BOARD", "sim", 1);
+            setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
+            setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
+            setenv("CIPOVAR_TRACE", Trace().c_str(), 1);
+            dup2(input[0], 0);
+            close(input[0]);
+            close(input[1]);
+            dup2(open(File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(open(File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            std::vector<char*> argv{const_cast<char*>(CIPOVAR_BINARY)};
+            for (const std::string& a : arguments) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(CIPOVAR_BINARY, argv.data());
+            _exit(127);
+        }
+        close(input[0]);
+        if (!keys.empty()) {
+            EXPECT_EQ(write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        }
+        close(input[1]);
+        return child;
+    }
+
+    RunResult Wait(pid_t child) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        RunResult result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        const std::string out = ReadAll(File("stdout.txt"));
+        const std::string banner = "pod licenci MIT\n";
+        const std::size_t end = out.find(banner);
+        EXPECT_NE(end, std::string::npos) << out;
+        result.out = end == std::string::npos ? out : out.substr(end + banner.size());
+        result.err = ReadAll(File("stderr.txt"));
+        return result;
+    }
+
+    RunResult Run(const std::vector<std::string>& arguments, const std::string& keys = "") {
+        return Wait(Start(arguments, keys));
+    }
+
+    // Replays the trace on a fresh board that starts from the chip as it was before the run.
+    // `allowed` lists the violations a fault of the simulated chip makes unavoidable.
+    void ExpectCleanTrace(const std::vector<sim::ViolationKind>& allowed = {}) const {
+        const std::string replayChip = File("replay.sim");
+        if (!chipBefore_.empty()) {
+            std::ofstream(replayChip, std::ios::binary) << chipBefore_;
+        }
+        pc::VirtualClock clock;
+        std::vector<sim::ViolationKind> kinds;
+        {
+            sim::SimBoard board(clock, sim::ParseSimOptions(simOptions_).options, replayChip);
+            std::ifstream trace(Trace());
+            ASSERT_TRUE(trace) << "no trace written";
+            std::string line;
+            int accesses = 0;
+            while (std::getline(trace, line)) {
+                unsigned long long micros = 0;
+                char kind = 0;
+                unsigned address = 0, value = 0;
+                ASSERT_EQ(
+                    std::sscanf(line.c_str(), "%llu %c %x %x", &micros, &kind, &address, &value), 4)
+                    << line;
+                ASSERT_GE(micros, clock.MonotonicMicros()) << "time goes forward: " << line;
+                clock.AdvanceMicros(micros - clock.MonotonicMicros());
+                if (kind == 'w') {
+                    board.Out(static_cast<std::uint16_t>(address),
+                              static_cast<std::uint8_t>(value));
+                } else {
+                    ASSERT_EQ(kind, 'r') << line;
+                    board.In(static_cast<std::uint16_t>(address));
+                }
+                ++accesses;
+            }
+            EXPECT_GT(accesses, 0);
+            EXPECT_TRUE(board.Idle()) << "the board is left idle";
+            for (const sim::Violation& v : board.Violations()) {
+                kinds.push_back(v.kind);
+            }
+            EXPECT_EQ(kinds, allowed) << board.ViolationsText();
+        }
+        if (Model().size > 0 && ReadAll(ChipFile()).size() > 0) {
+            EXPECT_EQ(ReadAll(replayChip).substr(0, 40), ReadAll(ChipFile()).substr(0, 40));
+            EXPECT_TRUE(ReadAll(replayChip) == ReadAll(ChipFile()))
+                << "the trace accounts for everything the chip holds";
+        }
+    }
+
+    // Transfers with this ControlByte and PortLines in the trace.
+    int CountTransfers(std::uint8_t controlByte, std::uint8_t portLines) const {
+        std::ifstream trace(Trace());
+        std::string line;
+        unsigned dataLines = 0, pendingLines = 0;
+        int count = 0;
+        while (std::getline(trace, line)) {
+            unsigned long long micros = 0;
+            char kind = 0;
+            unsigned address = 0, value = 0;
+            if (std::sscanf(line.c_str(), "%llu %c %x %x", &micros, &kind, &address, &value) != 4 ||
+                kind != 'w') {
+                continue;
+            }
+            if ((address & 3) == 0) {
+                dataLines = value;
+            } else if ((address & 3) == 2 && (value & 1) != 0) {
+                pendingLines = value ^ 0x1B;
+            } else if ((address & 3) == 2) {
+                count += dataLines == controlByte && pendingLines == portLines ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+private:
+    TempDir dir_;
+    std::string simOptions_;
+    std::string chipBefore_;
+};
+
+Bytes Image(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes image(size);
+    for (auto& b : image) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    return image;
+}
+
+Bytes Padded(Bytes image, std::size_t size) {
+    image.resize(size, 0xFF);
+    return image;
+}
+
+TEST(LineModeE2E, BlankChipTakesTheExampleWithoutWaiting) {
+    Bench bench("chip=2051");
+    const RunResult r = bench.Run({"/LINE", "/NOASK", CIPOVAR_EXAMPLES_DIR "/blink.hex"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify + kSuccess +
+                         kClosing);
+    const std::string bin = ReadAll(CIPOVAR_EXAMPLES_DIR "/blink.bin");
+    EXPECT_EQ(bench.Chip(), Padded(Bytes(bin.begin(), bin.end()), 2048));
+    EXPECT_NE(r.err.find("sim"), std::string::npos) << "a simulated board is named: " << r.err;
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, ChipWithDataIsLeftAlone) {
+    Bench bench("chip=1051");
+    Bytes old(1024, 0xFF);
+    old[10] = 0x00;
+    old[1023] = 0x7E;
+    bench.PutChip(old);
+    const std::string file = bench.WriteFile("prog.bin", Image(1024, 1));
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", file});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck +
+                         "Procesor neni vymazan (2 chyb). Programovani se neprovede!\a\n" +
+                         kClosing);
+    EXPECT_EQ(bench.Chip(), old);
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, EraseFirstErasesOnceThenPrograms) {
+    Bench bench("chip=1051");
+    bench.PutChip(Image(1024, 2));
+    const Bytes image = Image(1024, 3);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const RunResult r = bench.Run({"/line", "/noask", "/erase", "/1kb", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kErase + kBlankCheck + kWrite + kWritten + kVerify +
+                         kSuccess + kClosing);
+    EXPECT_EQ(bench.Chip(), image);
+    EXPECT_EQ(bench.CountTransfers(0xA1, 0), 1) << "one erase pulse";
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, WithBothChecksOffOnlyTheWriteRuns) {
+    Bench bench("chip=1051");
+    data::ProgSettings settings = data::DefaultSettings(data::kColourTextMode);
+    settings.ProgOptions = data::kOptProtectRead | data::kOptProtectWrite; // ignored here
+    settings.LastAddress = 0x3FF;
+    bench.WriteSettings(settings);
+    const Bytes image = Image(1024, 4);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kWrite + kWritten + kClosing);
+    EXPECT_EQ(bench.Chip(), image);
+    EXPECT_EQ(bench.CountTransfers(0xAF, 0) + bench.CountTransfers(0xA3, 0), 0) << "no lock bits";
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, SafeSteppingChangesNothingAndFailsTheVerify) {
+    Bench bench("chip=1051");
+    Bytes old(1024, 0xFF);
+    bench.PutChip(old);
+    Bytes image(1024, 0xFF);
+    for (int i = 0; i < 7; ++i) {
+        image[100 * i] = 0x00;
+    }
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/SAFE", "/ERASE", "/1KB", file});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kErase + kBlankCheck + kWrite + kWritten + kVerify +
+                         "   Programovani bylo neuspesne (7 chyb). Vymazte procesor a "
+                         "naprogramujte\nho znovu.\a\n" +
+                         kClosing);
+    EXPECT_EQ(bench.Chip(), old);
+    EXPECT_EQ(bench.CountTransfers(0x8E, 0) + bench.CountTransfers(0x8E, 2), 0) << "no 12 V";
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, FullVoltageSteppingShowsNoPromptAndPrograms) {
+    Bench bench("chip=1051");
+    const Bytes image = Image(1024, 5);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const RunResult r = bench.Run({"/LINE", "/STEP", "/1KB", file}, "abc");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify + kSuccess +
+                         kClosing);
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, ChipSizeFollowsTheOption) {
+    struct Case {
+        const char* sim;
+        const char* option;
+        std::size_t size;
+    };
+    for (const Case& c : {Case{"chip=1051", "/1KB", 1024}, Case{"chip=4051", "/4KB", 4096}}) {
+        SCOPED_TRACE(c.option);
+        Bench bench(c.sim);
+        const Bytes image = Image(c.size, 6);
+        const std::string file = bench.WriteFile("prog.bin", image);
+        // The size in force when the file is read decides how much of it is loaded.
+        const RunResult r = bench.Run({c.option, "/LINE", "/NOASK", file});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.substr(r.out.size() - kSuccess.size() - kClosing.size()),
+                  kSuccess + kClosing);
+        EXPECT_EQ(bench.Chip(), image);
+        bench.ExpectCleanTrace();
+    }
+}
+
+TEST(LineModeE2E, AChipThatNeverGetsReadyIsGivenUp) {
+    Bench bench("chip=1051,ready=never");
+    const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", file});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite +
+                         "Procesor po zapisu na adresu 0000/1023 nehlasi pripravenost. "
+                         "Programovani se nezdarilo!\a\n" +
+                         kClosing);
+    const Bytes chip = bench.Chip();
+    EXPECT_EQ(std::count(chip.begin() + 1, chip.end(), 0xFF), 1023) << "only byte 0 was sent";
+    EXPECT_EQ(bench.CountTransfers(0x8E, 0), 1);
+    // The power-down lowers XTAL1, which a chip busy for ever counts as a step.
+    bench.ExpectCleanTrace({sim::ViolationKind::AddressStepWhileBusy});
+}
+
+TEST(LineModeE2E, NoChipOrNoBoardFailsTheVerify) {
+    for (const char* sim : {"chip=none", "board=absent"}) {
+        SCOPED_TRACE(sim);
+        Bench bench(sim);
+        Bytes image(1024, 0xFF);
+        image[0] = 0x12;
+        image[512] = 0x34;
+        image[1000] = 0x56;
+        const std::string file = bench.WriteFile("prog.bin", image);
+        const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", file});
+        EXPECT_EQ(r.exitCode, 255);
+        EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify +
+                             "   Programovani bylo neuspesne (3 chyb). Vymazte procesor a "
+                             "naprogramujte\nho znovu.\a\n" +
+                             kClosing);
+        bench.ExpectCleanTrace();
+    }
+}
+
+TEST(LineModeE2E, InterruptionPowersTheChipDownAndFails) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        Bench bench("chip=1051");
+        const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
+        const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
+        // Wait for the write to be under way: the first programmed byte shows in the trace.
+        while (bench.CountTransfers(0x8E, 0) < 5) {
+            usleep(1000); // polling the child's progress, not timing the program
+        }
+        kill(child, signal);
+        const RunResult r = bench.Wait(child);
+        EXPECT_TRUE(r.signal == signal || r.exitCode == 255) << r.exitCode << " " << r.signal;
+        EXPECT_NE(r.exitCode, 0);
+        const Bytes chip = bench.Chip();
+        EXPECT_EQ(chip[0], 0x00) << "what was written stays";
+        EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
+        bench.ExpectCleanTrace();
+    }
+}
+
+} // namespace
