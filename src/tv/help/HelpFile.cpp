@@ -123,7 +123,7 @@ std::optional<HelpTopic> ParseTopic(std::span<const std::uint8_t> bytes, std::ui
         if (!reader.Ok()) {
             break;
         }
-        const auto decoded = DecodeUtf8(paragraph.text);
+        const auto decoded = utf8::Decode(paragraph.text);
         if (!decoded) {
             error = "text is not valid UTF-8";
             return std::nullopt;

@@ -38,7 +38,7 @@ MarkedText Mark(const HelpTopic& topic, std::size_t paragraph,
         while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) {
             ++next;
         }
-        const auto decoded = DecodeUtf8(std::string_view(utf8).substr(b, next - b));
+        const auto decoded = utf8::Decode(std::string_view(utf8).substr(b, next - b));
         marked.text.push_back(decoded && !decoded->empty() ? (*decoded)[0] : U'?');
         marked.ref.push_back(byteRef[b]);
     }

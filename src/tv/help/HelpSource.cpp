@@ -120,7 +120,7 @@ public:
 
 private:
     void Line(std::string_view line, int number) {
-        if (!DecodeUtf8(line)) {
+        if (!utf8::Decode(line)) {
             throw SourceFault{number, "the line is not valid UTF-8"};
         }
         if (line.starts_with('#')) {

@@ -1,16 +1,14 @@
 #pragma once
-// UTF-8 as the help text stores it: decoding checks every sequence, because the help file is
-// outside input, and widths on screen are counted in code points.
+// Strict UTF-8 decoding for the help text: the help file is outside input, so every sequence
+// is checked (the framework's tv::DecodeUtf8 is lenient and meant for the program's own texts).
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace tv {
+namespace tv::utf8 {
 
 // The code points of text, or nothing when text is not well-formed UTF-8 (overlong forms,
 // surrogates and values above U+10FFFF count as malformed).
-std::optional<std::u32string> DecodeUtf8(std::string_view text);
+std::optional<std::u32string> Decode(std::string_view text);
 
-std::string EncodeUtf8(std::u32string_view text);
-
-} // namespace tv
+} // namespace tv::utf8
