@@ -127,7 +127,9 @@ ExitGuard::Deferral& ExitGuard::Deferral::operator=(Deferral&& other) noexcept {
     return *this;
 }
 
-ExitGuard::Deferral::~Deferral() { Drop(); }
+ExitGuard::Deferral::~Deferral() {
+    Drop();
+}
 
 void ExitGuard::Deferral::Drop() {
     if (!held_) {
@@ -146,7 +148,9 @@ ExitGuard::Deferral ExitGuard::Defer() {
     return Deferral(true);
 }
 
-bool ExitGuard::InterruptPending() { return deferredSignal != 0; }
+bool ExitGuard::InterruptPending() {
+    return deferredSignal != 0;
+}
 
 ExitGuard::ExitGuard() {
     if (active != nullptr) {
