@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -329,18 +329,27 @@ TEST(BoardLink, TraceOfARealRunHasOneLinePerAccessInTheFixedFormat) {
     }
     std::filesystem::remove_all(dir);
 
-    const std::regex format("([0-9]+) ([wr]) ([0-9A-F]+) ([0-9A-F]{2})");
     const char* expected[] = {"w 378 55", "w 37A 1D", "w 378 A0", "w 37A 1C", "r 379",
                               "w 3BC 00", "w 3BE 17", "w 3BC 20", "w 3BE 16"};
     ASSERT_EQ(lines.size(), std::size(expected));
+    const auto isUpperHex = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    };
     std::uint64_t previous = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(lines[i], m, format)) << lines[i];
-        const std::uint64_t micros = std::stoull(m[1]);
-        EXPECT_GE(micros, previous) << lines[i];
-        previous = micros;
-        EXPECT_EQ(lines[i].substr(m.position(2), std::string(expected[i]).size()), expected[i]);
+        // "<micros> <w|r> <address> <byte>", single spaces, nothing else.
+        std::istringstream fields(lines[i]);
+        std::string micros, direction, address, value, rest;
+        fields >> micros >> direction >> address >> value >> rest;
+        EXPECT_EQ(micros + " " + direction + " " + address + " " + value, lines[i]);
+        ASSERT_FALSE(micros.empty());
+        EXPECT_EQ(micros.find_first_not_of("0123456789"), std::string::npos) << lines[i];
+        EXPECT_TRUE(direction == "w" || direction == "r") << lines[i];
+        EXPECT_TRUE(isUpperHex(address) && address[0] != '0') << lines[i];
+        EXPECT_TRUE(isUpperHex(value) && value.size() == 2) << lines[i];
+        EXPECT_GE(std::stoull(micros), previous) << lines[i];
+        previous = std::stoull(micros);
+        EXPECT_EQ(lines[i].substr(micros.size() + 1, std::string(expected[i]).size()), expected[i]);
     }
     // STROBE stays low for the 100 us between the two halves of a transfer.
     EXPECT_GE(std::stoull(lines[2]) - std::stoull(lines[1]), 100u);

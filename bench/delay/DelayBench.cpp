@@ -1,0 +1,74 @@
+// Calibrates the board link's timer on the real clock, as the program does at start, then
+// times many calls of Delay (1.0e-4) on CLOCK_MONOTONIC and prints the minimum, median and
+// 99th percentile as multiples of 100 us. Targets: minimum at least 1.00, median at most 1.10.
+//
+// delay_bench [calls]   (default 20000)
+#include "board/BoardLink.h"
+#include "pc/clock/RealClock.h"
+#include "pc/console/StdConsole.h"
+#include "pc/ports/PortBus.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// Delay never touches the port; the link only needs somewhere to send transfers.
+class NoPort final : public pc::PortBus {
+public:
+    void Out(std::uint16_t, std::uint8_t) override {}
+    std::uint8_t In(std::uint16_t) override { return 0xFF; }
+};
+
+std::uint64_t Nanos() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
+           static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const long calls = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 20000;
+    if (calls < 1) {
+        std::fprintf(stderr, "usage: delay_bench [calls]\n");
+        return 2;
+    }
+    pc::RealClock clock;
+    pc::StdConsole console;
+    NoPort port;
+    board::BoardLink link(port, clock, console);
+    if (link.CalibrateTimer() != board::BoardLink::Calibration::Done) {
+        return 1;
+    }
+    const double turns = 1.0e-4 * 655360000.0 / link.TimerCalibration();
+    std::printf("TimerCalibration %.6f hundredths per 6553500 turns; Delay (1.0e-4) = %.0f "
+                "turns\n",
+                link.TimerCalibration(), turns);
+
+    std::vector<double> ratios;
+    ratios.reserve(static_cast<std::size_t>(calls));
+    for (long i = 0; i < calls; ++i) {
+        const std::uint64_t start = Nanos();
+        link.Delay(1.0e-4);
+        ratios.push_back(static_cast<double>(Nanos() - start) / 100'000.0);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const auto at = [&ratios](double fraction) {
+        return ratios[static_cast<std::size_t>(fraction * static_cast<double>(ratios.size() - 1))];
+    };
+    const double min = ratios.front();
+    const double median = at(0.5);
+    const double p99 = at(0.99);
+    std::printf("Delay (1.0e-4) over %ld calls, in multiples of 100 us: min %.4f  median %.4f  "
+                "p99 %.4f  max %.4f\n",
+                calls, min, median, p99, ratios.back());
+    const bool met = min >= 1.0 && median <= 1.10;
+    std::printf("targets (min >= 1.00, median <= 1.10): %s\n", met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}
