@@ -68,7 +68,21 @@ int main(int argc, char** argv) {
     std::printf("Delay (1.0e-4) over %ld calls, in multiples of 100 us: min %.4f  median %.4f  "
                 "p99 %.4f  max %.4f\n",
                 calls, min, median, p99, ratios.back());
-    const bool met = min >= 1.0 && median <= 1.10;
-    std::printf("targets (min >= 1.00, median <= 1.10): %s\n", met ? "met" : "NOT met");
+
+    // The millisecond waits of the chip operations (the erase pulse is 11 ms against the
+    // chip's 10) must never come up short either.
+    std::vector<double> millis;
+    for (int i = 0; i < 100; ++i) {
+        const std::uint64_t start = Nanos();
+        link.WaitMillis(11);
+        millis.push_back(static_cast<double>(Nanos() - start) / 1e6);
+    }
+    std::sort(millis.begin(), millis.end());
+    std::printf("WaitMillis (11) over 100 calls, in ms: min %.4f  median %.4f  max %.4f\n",
+                millis.front(), millis[millis.size() / 2], millis.back());
+
+    const bool met = min >= 1.0 && median <= 1.10 && millis.front() >= 11.0;
+    std::printf("targets (Delay min >= 1.00, median <= 1.10; WaitMillis min >= 11): %s\n",
+                met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
