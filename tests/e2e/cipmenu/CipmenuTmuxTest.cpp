@@ -1,0 +1,222 @@
+// cipmenu as a user meets it: the real binary in a tmux terminal on the simulated board, keys
+// typed into the terminal, the screen read back, the files and the port trace checked after.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            out.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// One tmux server of its own, one 80x25 window running a shell command in a fresh folder.
+class TmuxSession {
+public:
+    TmuxSession() {
+        char pattern[] = "/tmp/cipmenu-e2e-XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        socket_ = "cipmenu-e2e-" + std::to_string(::getpid());
+    }
+    ~TmuxSession() {
+        Tmux("kill-server");
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    const fs::path& Folder() const { return folder_; }
+
+    // Runs cipmenu with the given arguments; afterwards the shell notes its exit status and
+    // the terminal's settings, and stays until the test ends.
+    void StartCipmenu(const std::string& args) {
+        const std::string env =
+            "export CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=chip.bin CIPOVAR_TRACE=trace.txt;";
+        // The inner shell notes its process id and becomes cipmenu.
+        const std::string run =
+            "echo $$ > pid.txt; " + env + " exec " + Quoted(CIPMENU_BINARY) + " " + args;
+        const std::string script = "cd " + Quoted(folder_.string()) + " && sh -c " + Quoted(run) +
+                                   "; echo $? > status.txt; stty -a > stty.txt; sleep 600";
+        Tmux("new-session -d -x 80 -y 25 " + Quoted("sh -c " + Quoted(script)));
+    }
+    void Keys(const std::string& keys) { Tmux("send-keys -l " + Quoted(keys)); }
+    void Key(const std::string& name) { Tmux("send-keys " + name); }
+    std::string Screen() { return Output(TmuxCommand("capture-pane -p")); }
+    // Polls the screen until it shows the text: the program runs in real time, so this is the
+    // one place a test has to wait for it. Gives up after a generous deadline.
+    bool WaitFor(const std::string& text, int seconds = 30) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Screen().find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool WaitForFile(const std::string& name, int seconds = 30) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (fs::exists(folder_ / name) && fs::file_size(folder_ / name) > 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    int ProgramPid() { return std::atoi(ReadFile(folder_ / "pid.txt").c_str()); }
+
+private:
+    std::string TmuxCommand(const std::string& command) const {
+        return "tmux -L " + socket_ + " " + command + " 2>/dev/null";
+    }
+    void Tmux(const std::string& command) { Output(TmuxCommand(command)); }
+
+    fs::path folder_;
+    std::string socket_;
+};
+
+// The port writes of the trace, as "w ADDR VV" lines.
+std::vector<std::string> TraceWrites(const fs::path& file) {
+    std::vector<std::string> writes;
+    std::istringstream in(ReadFile(file));
+    std::string micros, kind, address, value;
+    while (in >> micros >> kind >> address >> value) {
+        if (kind == "w") {
+            writes.push_back(address + " " + value);
+        }
+    }
+    return writes;
+}
+
+bool TerminalRestored(const std::string& stty) {
+    return stty.find(" icanon") != std::string::npos && stty.find(" echo ") != std::string::npos;
+}
+
+TEST(CipmenuTmuxTest, NewUserProgramsVerifiesReadsAndLocksAChip) {
+    TmuxSession tmux;
+    std::string image(1000, '\0');
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<char>(i * 13 + 7);
+    }
+    std::ofstream(tmux.Folder() / "blink.bin", std::ios::binary) << image;
+    tmux.StartCipmenu("blink.bin");
+
+    // No read_me.txt yet: it is written and paged, 20 lines and then 19.
+    ASSERT_TRUE(tmux.WaitFor("Upozorneni :")) << tmux.Screen();
+    tmux.Keys(" ");
+    ASSERT_TRUE(tmux.WaitFor("licence MIT")) << tmux.Screen();
+    tmux.Keys(" ");
+    ASSERT_TRUE(tmux.WaitFor("Zapni programator ATMELu")) << tmux.Screen();
+    tmux.Keys(" ");
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    std::string menu = tmux.Screen();
+    EXPECT_NE(menu.find("pro vypalovani= blink.bin"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("paraelniho portu - 278H"), std::string::npos);
+    EXPECT_NE(menu.find("SIMULOVANY programator"), std::string::npos) << "never passes for real";
+
+    tmux.Keys("7"); // erase
+    ASSERT_TRUE(tmux.WaitFor("Press the key to continue")) << tmux.Screen();
+    tmux.Keys(" ");
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    tmux.Keys("1"); // program with verify
+    ASSERT_TRUE(tmux.WaitFor(" verify:")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    tmux.Keys("4");
+    ASSERT_TRUE(tmux.WaitFor("ukladani dat z atmela na disk:")) << tmux.Screen();
+    tmux.Keys("dump.bin");
+    tmux.Key("Enter");
+    ASSERT_TRUE(tmux.WaitFor("save= dump.bin")) << tmux.Screen();
+    tmux.Keys("3"); // read into the file
+    ASSERT_TRUE(tmux.WaitForFile("dump.bin"));
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    tmux.Keys("6"); // signature
+    ASSERT_TRUE(tmux.WaitFor("Precteny signature byte=001e hexa,  00011110 bin")) << tmux.Screen();
+    tmux.Keys(" ");
+    tmux.Keys("8"); // lock bit 1
+    ASSERT_TRUE(tmux.WaitFor("Vyber si z nabidky")) << tmux.Screen();
+    tmux.Keys("1");
+    ASSERT_TRUE(tmux.WaitFor("Pro pokracovani potvrd postup klavesou")) << tmux.Screen();
+    tmux.Keys(" ");
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    tmux.Keys("x");
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("sireno pod licenci MIT"), std::string::npos);
+
+    EXPECT_EQ(ReadFile(tmux.Folder() / "status.txt"), "0\n");
+    EXPECT_TRUE(TerminalRestored(ReadFile(tmux.Folder() / "stty.txt")));
+    const std::string dump = ReadFile(tmux.Folder() / "dump.bin");
+    ASSERT_EQ(dump.size(), 2048u);
+    EXPECT_EQ(dump.substr(0, 1000), image);
+    EXPECT_EQ(dump.substr(1000), std::string(1048, '\xFF'));
+    const std::string notice = ReadFile(tmux.Folder() / "read_me.txt");
+    EXPECT_EQ(std::count(notice.begin(), notice.end(), '\n'), 39);
+    // The program ends by resetting the lines of its port: supply and XTAL1 off (the mode
+    // lines of lock bit 1 stay), RST off.
+    const std::vector<std::string> writes = TraceWrites(tmux.Folder() / "trace.txt");
+    ASSERT_GE(writes.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(writes.end() - 4, writes.end()),
+              (std::vector<std::string>{"278 2F", "27A 04", "278 FF", "27A 05"}));
+}
+
+TEST(CipmenuTmuxTest, SignalDuringAReadPowersTheChipDownAndRestoresTheTerminal) {
+    TmuxSession tmux;
+    std::ofstream(tmux.Folder() / "read_me.txt") << "read\n";
+    tmux.StartCipmenu("");
+    ASSERT_TRUE(tmux.WaitFor("Zapni programator ATMELu")) << tmux.Screen();
+    tmux.Keys(" ");
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    tmux.Keys("4");
+    ASSERT_TRUE(tmux.WaitFor("ukladani dat z atmela na disk:")) << tmux.Screen();
+    tmux.Keys("dump.bin");
+    tmux.Key("Enter");
+    ASSERT_TRUE(tmux.WaitFor("save= dump.bin")) << tmux.Screen();
+    tmux.Keys("3");
+    ASSERT_TRUE(tmux.WaitFor("ADR:00")) << tmux.Screen();
+    const int pid = tmux.ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_EQ(ReadFile(tmux.Folder() / "status.txt"), std::to_string(128 + SIGTERM) + "\n");
+    EXPECT_TRUE(TerminalRestored(ReadFile(tmux.Folder() / "stty.txt")));
+    EXPECT_FALSE(fs::exists(tmux.Folder() / "dump.bin")) << "the read did not get to the file";
+    // The last three transfers are the power-down: XTAL1 low, RST off, then the supply off.
+    const std::vector<std::string> writes = TraceWrites(tmux.Folder() / "trace.txt");
+    ASSERT_GE(writes.size(), 12u);
+    const std::string last = writes[writes.size() - 4];
+    EXPECT_EQ(last.substr(0, 4), "278 ");
+    EXPECT_EQ(std::stoi(last.substr(4), nullptr, 16) & 0xC0, 0) << "supply and XTAL1 off";
+    EXPECT_EQ(writes.back(), "27A 05") << "RST off, PROG high, STROBE low";
+}
+
+} // namespace
