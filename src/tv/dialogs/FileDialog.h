@@ -1,0 +1,63 @@
+#pragma once
+// The file dialog: 49 columns by 19 rows with a given title, a name line of up to 79
+// characters under a given label with its history, the file list "~S~oubory" in two columns
+// with its scroll bar below, the information pane (the directory shown, and size and time of
+// the focused entry), and the buttons "O~K~" (cmFileAccept) and "~Z~rusit" (cmCancel).
+//
+// Confirming a name (OK, or Enter anywhere but on a button) ends the dialog with cmFileAccept
+// when the name is a file name; a directory or a wildcard is shown instead, and a name that is
+// not acceptable gets an error box and the dialog stays open. A double click on a file in the
+// list ends it with cmOK. FileName() then gives the full path. The dialog never changes the
+// program's current directory.
+#include "tv/Dialog.h"
+#include "tv/dialogs/FileBrowser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+class InputLine;
+class FileListView;
+class FileInfoPane;
+
+class FileDialog : public Dialog {
+public:
+    static constexpr int kWidth = 49;
+    static constexpr int kHeight = 19;
+    static constexpr int kNameLength = 79;
+
+    // directory: absolute; empty means the program's current directory.
+    FileDialog(std::string wildcard, std::string title, std::string nameLabel,
+               std::uint8_t historyId, std::string directory = {},
+               std::size_t limit = FileBrowser::kDefaultLimit);
+
+    // The name line's text (for instance the name used last).
+    void SetFileName(std::string_view name);
+    std::string NameLineText() const;
+    // The chosen file as a full path, once the dialog has ended with cmFileAccept or cmOK.
+    const std::string& FileName() const { return fileName_; }
+    const FileBrowser& Browser() const { return browser_; }
+
+    std::uint16_t Execute() override;
+    void HandleEvent(Event& event) override;
+    bool Valid(std::uint16_t command) override;
+
+private:
+    friend class FileListView;
+    void EntryFocused(int item);
+    void ShowError(const std::string& text);
+    // After the directory or the wildcard changed.
+    void ListChanged();
+
+    FileBrowser browser_;
+    std::string pendingError_;
+    std::string fileName_;
+    InputLine* nameLine_;
+    FileListView* list_;
+    FileInfoPane* info_;
+};
+
+} // namespace tv
