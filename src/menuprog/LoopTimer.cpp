@@ -65,18 +65,36 @@ void LoopTimer::TimedSpin(std::uint16_t high, std::uint16_t low, std::uint32_t a
     // instead, and a preemption can only lengthen it.
     ports_.Out(kTimingMarkPort, 0x01);
     const std::uint64_t start = clock_.MonotonicMicros();
-    for (std::uint16_t i = 0; i < high; ++i) {
-        clock_.SpinTurns(65536);
-    }
-    if (low != 0) {
-        clock_.SpinTurns(low);
-    }
-    if (atLeastMicros != 0) {
-        // The clock counts whole microseconds, so one more than asked is the first reading that
-        // proves the whole time has passed.
+    const std::uint64_t turns = std::uint64_t{high} * 65536u + low;
+    if (atLeastMicros == 0) {
+        for (std::uint16_t i = 0; i < high; ++i) {
+            clock_.SpinTurns(65536);
+        }
+        if (low != 0) {
+            clock_.SpinTurns(low);
+        }
+    } else {
+        // The loop count is the calibration's estimate, but a processor's speed changes with
+        // its load and clock: the loop alone came out at half or twice the asked width on a
+        // busy machine. So the monotonic clock has the last word both ways: the loop stops
+        // once the time is up, and the wait goes on until it is. The clock counts whole
+        // microseconds, so one more than asked is the first reading that proves the whole
+        // time has passed.
         const std::uint64_t until = start + atLeastMicros + 1;
+        // The clock is read about four times a microsecond.
+        const long double quarter = LoopsPerMicrosecond() / 4;
+        const std::uint64_t chunk =
+            quarter < 1 ? 1 : (quarter > 4096 ? 4096 : static_cast<std::uint64_t>(quarter));
+        std::uint64_t left = turns;
+        std::uint64_t now = start;
+        while (left > 0 && now < until) {
+            const std::uint64_t step = left < chunk ? left : chunk;
+            clock_.SpinTurns(step);
+            left -= step;
+            now = clock_.MonotonicMicros();
+        }
         std::uint64_t turnsWithoutTick = 0;
-        for (std::uint64_t now = clock_.MonotonicMicros(); now < until;) {
+        while (now < until) {
             clock_.SpinTurns(64);
             const std::uint64_t later = clock_.MonotonicMicros();
             turnsWithoutTick = later == now ? turnsWithoutTick + 64 : 0;

@@ -27,10 +27,11 @@ public:
     // n turns of the count-down loop.
     void SpinLoop(std::uint16_t n) { clock_.SpinTurns(n); }
     LoopCount MicrosToLoops(long double micros) const;
-    // high * 65536 + low turns of the loop between the marks 0x01 and 0x00 on port 0x278. The
-    // loop count is the calibration's estimate; the wait then goes on, if need be, until at
-    // least atLeastMicros have passed on the monotonic clock, so that a processor running
-    // faster than at calibration can never make a pulse shorter than asked.
+    // high * 65536 + low turns of the loop between the marks 0x01 and 0x00 on port 0x278.
+    // Given atLeastMicros, the wait lasts that long on the monotonic clock, the loop count
+    // being only the estimate: it is cut short when the time is up and lengthened when the
+    // loop ran faster than at calibration, so a pulse is never shorter than asked and stays
+    // close to it.
     void TimedSpin(std::uint16_t high, std::uint16_t low, std::uint32_t atLeastMicros = 0);
     // The loop count for a time, then the wait itself.
     void TimedWait(LoopCount loops, std::uint32_t micros) {
