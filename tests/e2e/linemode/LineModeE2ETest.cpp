@@ -381,8 +381,19 @@ TEST(LineModeE2E, InterruptionPowersTheChipDownAndFails) {
         const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
         const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
         // Wait for the write to be under way: the first programmed byte shows in the trace.
+        // Polls the child's progress (not its timing); gives up if it ends first.
+        siginfo_t ended{};
         while (bench.CountTransfers(0x8E, 0) < 5) {
-            usleep(1000); // polling the child's progress, not timing the program
+            ended.si_pid = 0;
+            waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
+            if (ended.si_pid != 0) {
+                break;
+            }
+            usleep(1000);
+        }
+        if (ended.si_pid != 0) {
+            bench.Wait(child);
+            FAIL() << "the program ended before its write was under way";
         }
         kill(child, signal);
         const RunResult r = bench.Wait(child);
