@@ -9,6 +9,7 @@ namespace menuprog {
 namespace {
 
 constexpr int kWatched[3] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kFatal[5] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 volatile std::sig_atomic_t pending = 0;
 
 extern "C" void NoteSignal(int signalNumber) {
@@ -19,6 +20,12 @@ extern "C" void NoteSignal(int signalNumber) {
         ::_exit(128 + signalNumber);
     }
     pending = signalNumber;
+}
+
+extern "C" void RestoreAndDie(int signalNumber) {
+    pc::TerminalCrt::RestoreAfterSignal();
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
 }
 
 } // namespace
@@ -32,11 +39,21 @@ SignalWatch::SignalWatch() {
     for (int i = 0; i < 3; ++i) {
         ::sigaction(kWatched[i], &action, &previous_[i]);
     }
+    struct sigaction fatal {};
+    fatal.sa_handler = RestoreAndDie;
+    sigemptyset(&fatal.sa_mask);
+    fatal.sa_flags = SA_RESETHAND;
+    for (int i = 0; i < 5; ++i) {
+        ::sigaction(kFatal[i], &fatal, &previous_[3 + i]);
+    }
 }
 
 SignalWatch::~SignalWatch() {
     for (int i = 0; i < 3; ++i) {
         ::sigaction(kWatched[i], &previous_[i], nullptr);
+    }
+    for (int i = 0; i < 5; ++i) {
+        ::sigaction(kFatal[i], &previous_[3 + i], nullptr);
     }
 }
 
