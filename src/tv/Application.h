@@ -94,6 +94,9 @@ public:
     // Lays the views out again after the terminal's size changed.
     void ScreenResized();
 
+protected:
+    void ChildrenResized(Point oldSize) override;
+
 private:
     friend class View;
     friend class Group;

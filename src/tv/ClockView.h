@@ -1,7 +1,7 @@
 #pragma once
 // Two ten-column views for the menu line, kept current from the application's idle step:
 // the time of day as hh:mm:ss (left-aligned) and the free memory in bytes (right-aligned).
-// Both use colour 1 of the menu line.
+// Both are inserted into the application and drawn in the menu line's normal colour.
 #include "pc/clock/Clock.h"
 #include "tv/View.h"
 
@@ -15,7 +15,6 @@ class ClockView : public View {
 public:
     ClockView(const Rect& bounds, pc::Clock& clock);
     void Draw() override;
-    std::span<const std::uint8_t> GetPalette() const override;
     // Reads the clock; redraws when the shown second changed.
     void Update();
     const std::string& Shown() const { return shown_; }
@@ -33,7 +32,6 @@ class HeapView : public View {
 public:
     explicit HeapView(const Rect& bounds, std::function<std::uint64_t()> freeBytes = FreeHeapBytes);
     void Draw() override;
-    std::span<const std::uint8_t> GetPalette() const override;
     // Redraws when the number changed.
     void Update();
     std::uint64_t Shown() const { return shown_; }

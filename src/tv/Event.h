@@ -87,8 +87,6 @@ inline constexpr std::uint16_t cmCommandSetChanged = 50; // some command was ena
 inline constexpr std::uint16_t cmScrollBarChanged = 51;  // infoPtr: the scroll bar
 inline constexpr std::uint16_t cmListItemSelected = 52;  // infoPtr: the list viewer
 inline constexpr std::uint16_t cmRecordHistory = 53;     // input lines store their text now
-inline constexpr std::uint16_t cmReleasedFocus = 54;     // infoPtr: the view that lost it
-inline constexpr std::uint16_t cmReceivedFocus = 55;     // infoPtr: the view that got it
 
 // Help context of a view that has none of its own.
 inline constexpr std::uint16_t hcNoContext = 0;

@@ -6,6 +6,7 @@
 // text to that side. Colours: 1 normal, 2 focused, 3 selected text, 4 arrows.
 #include "tv/View.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tv {

@@ -61,7 +61,8 @@ public:
     // chosen, 0 when none.
     std::uint16_t RunMenu(int entry, bool open);
     std::uint16_t GetHelpCtx() const override;
-    // Screen column where an entry starts.
+    std::uint16_t Execute() override;
+    // Column where an entry starts.
     int EntryX(int entry) const;
     int EntryAt(Point local) const;
     const std::vector<MenuItem>& Entries() const { return entries_; }
@@ -69,6 +70,7 @@ public:
 private:
     std::vector<MenuItem> entries_;
     bool active_ = false;
+    bool openAtStart_ = false;
 };
 
 // A pulled-down menu while it is open.

@@ -55,6 +55,7 @@ public:
 
     void HandleEvent(Event& event) override;
     void Draw() override;
+    void ChangeBounds(const Rect& bounds) override;
     std::span<const std::uint8_t> GetPalette() const override;
 
     // Closes the window: in a modal run it ends the run with cmCancel, otherwise the owner

@@ -18,6 +18,7 @@
 #include "pc/screen/MemoryScreen.h"
 #include "tv/Application.h"
 #include "tv/Geometry.h"
+#include "tv/Keys.h"
 
 #include <cstdint>
 #include <deque>
@@ -68,6 +69,8 @@ public:
     std::uint16_t Exec(View& view, Group* owner = nullptr);
     // Runs the application's main loop until it quits or the script is used up.
     std::uint16_t Run();
+    // Whether the last run ended because the script was used up (not by the view itself).
+    bool EndedByScript() const { return endedByScript_; }
     // Runs any blocking call under the script, e.g. a message box.
     template <class F> auto Drive(F&& call) {
         Begin();
@@ -100,6 +103,7 @@ private:
     Application* app_ = nullptr;
     std::deque<std::function<void()>> steps_;
     bool running_ = false;
+    bool endedByScript_ = false;
 };
 
 } // namespace tv::testing

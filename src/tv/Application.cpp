@@ -1,0 +1,263 @@
+#include "tv/Application.h"
+
+#include "tv/Desktop.h"
+#include "tv/Keys.h"
+#include "tv/Menu.h"
+#include "tv/StatusLine.h"
+
+#include <algorithm>
+
+namespace tv {
+
+Application::Application(pc::Screen& screen, pc::Clock& clock)
+    : Group(Rect{0, 0, screen.Buffer().Width(), screen.Buffer().Height()}), screen_(screen),
+      clock_(clock), screenMode_(screen.HasColour() ? smCO80 : smMono) {}
+
+Application::~Application() = default;
+
+void Application::Initialise() {
+    if (initialised_) {
+        return;
+    }
+    initialised_ = true;
+    const Rect all = Extent();
+    std::unique_ptr<MenuBar> bar = InitMenuBar(Rect{0, 0, all.b.x, 1});
+    std::unique_ptr<StatusLine> status = InitStatusLine(Rect{0, all.b.y - 1, all.b.x, all.b.y});
+    Rect middle = all;
+    if (bar != nullptr) {
+        middle.a.y = 1;
+    }
+    if (status != nullptr) {
+        middle.b.y = all.b.y - 1;
+    }
+    std::unique_ptr<Desktop> desk = InitDesktop(middle);
+    if (desk != nullptr) {
+        desktop_ = Insert(std::move(desk));
+    }
+    if (status != nullptr) {
+        statusLine_ = Insert(std::move(status));
+    }
+    if (bar != nullptr) {
+        menuBar_ = Insert(std::move(bar));
+    }
+}
+
+std::unique_ptr<Desktop> Application::InitDesktop(const Rect& bounds) {
+    return std::make_unique<Desktop>(bounds);
+}
+
+std::unique_ptr<MenuBar> Application::InitMenuBar(const Rect&) {
+    return nullptr;
+}
+
+std::unique_ptr<StatusLine> Application::InitStatusLine(const Rect& bounds) {
+    // The window keys work without a visible item.
+    return std::make_unique<StatusLine>(bounds,
+                                        std::vector<StatusDef>{StatusDef{0,
+                                                                         0xFFFF,
+                                                                         {{"", kbAltX, cmQuit},
+                                                                          {"", kbF10, cmMenu},
+                                                                          {"", kbAltF3, cmClose},
+                                                                          {"", kbF5, cmZoom},
+                                                                          {"", kbCtrlF5, cmResize},
+                                                                          {"", kbF6, cmNext}}}});
+}
+
+std::uint16_t Application::Run() {
+    Initialise();
+    PushModal(*this);
+    const std::uint16_t result = Execute();
+    PopModal();
+    DrawScreen();
+    return result;
+}
+
+Event Application::FromInput(const pc::InputEvent& input) {
+    Event e;
+    switch (input.kind) {
+    case pc::InputKind::Key:
+        e.what = EventKind::KeyDown;
+        break;
+    case pc::InputKind::MouseDown:
+        e.what = EventKind::MouseDown;
+        break;
+    case pc::InputKind::MouseUp:
+        e.what = EventKind::MouseUp;
+        break;
+    case pc::InputKind::MouseMove:
+        e.what = EventKind::MouseMove;
+        break;
+    case pc::InputKind::MouseAuto:
+        e.what = EventKind::MouseAuto;
+        break;
+    default:
+        return e;
+    }
+    e.keyCode = input.keyCode;
+    e.character = input.character;
+    e.shiftState = input.shiftState;
+    e.where = Point{input.x, input.y};
+    e.buttons = input.buttons;
+    e.doubleClick = input.doubleClick;
+    return e;
+}
+
+void Application::GetEvent(Event& event) {
+    graveyard_.clear();
+    if (!queue_.empty()) {
+        event = queue_.front();
+        queue_.pop_front();
+    } else {
+        DrawScreen();
+        const std::optional<pc::InputEvent> input = screen_.Poll(idleMillis_);
+        if (!input) {
+            event.Clear();
+            Idle();
+            return;
+        }
+        if (input->kind == pc::InputKind::Resize) {
+            ScreenResized();
+            event.Clear();
+            return;
+        }
+        event = FromInput(*input);
+    }
+    // The status line turns its keys into commands in every modal run.
+    if (statusLine_ != nullptr &&
+        (event.what == EventKind::KeyDown ||
+         (event.what == EventKind::MouseDown && statusLine_->ContainsMouse(event)))) {
+        statusLine_->HandleEvent(event);
+    }
+    if (event.what == EventKind::Command && !CommandEnabled(event.command)) {
+        event.Clear();
+    }
+}
+
+void Application::PutEvent(const Event& event) {
+    queue_.push_back(event);
+}
+
+void Application::Idle() {
+    if (statusLine_ != nullptr) {
+        statusLine_->Update();
+    }
+    if (commandSetChanged_) {
+        commandSetChanged_ = false;
+        Event changed = Event::Broadcast(cmCommandSetChanged);
+        Group::HandleEvent(changed);
+        RequestRedraw();
+    }
+}
+
+void Application::HandleEvent(Event& event) {
+    Group::HandleEvent(event);
+    if (event.IsCommand(cmQuit)) {
+        EndModal(cmQuit);
+        event.Clear();
+    }
+}
+
+std::span<const std::uint8_t> Application::GetPalette() const {
+    return palettes_.Of(PaletteKindOfMode(screenMode_));
+}
+
+void Application::SetCommand(std::uint16_t command, bool enabled) {
+    if (disabled_[command] == enabled) {
+        disabled_[command] = !enabled;
+        commandSetChanged_ = true;
+        RequestRedraw();
+    }
+}
+
+std::uint16_t Application::CurrentHelpContext() const {
+    const View* top = TopModal();
+    std::uint16_t context = top != nullptr ? top->GetHelpCtx() : GetHelpCtx();
+    if (context == hcNoContext) {
+        context = HelpCtx();
+    }
+    return context;
+}
+
+void Application::SetScreenMode(std::uint16_t mode) {
+    screenMode_ = NormaliseScreenMode(mode);
+    screen_.RequestRows((screenMode_ & smFont8x8) != 0 ? 50 : 25);
+    ScreenResized();
+}
+
+void Application::Redraw() {
+    screen_.Invalidate();
+    RequestRedraw();
+}
+
+bool Application::IsModal(const View& view) const {
+    return std::find(modal_.begin(), modal_.end(), &view) != modal_.end();
+}
+
+void Application::ScreenResized() {
+    const pc::CellBuffer& buffer = screen_.Buffer();
+    ChangeBounds(Rect{0, 0, buffer.Width(), buffer.Height()});
+    Layout();
+    Redraw();
+}
+
+void Application::Layout() {
+    const Rect all = Extent();
+    if (menuBar_ != nullptr) {
+        menuBar_->ChangeBounds(Rect{0, 0, all.b.x, 1});
+    }
+    if (statusLine_ != nullptr) {
+        statusLine_->ChangeBounds(Rect{0, all.b.y - 1, all.b.x, all.b.y});
+    }
+    if (desktop_ != nullptr) {
+        desktop_->ChangeBounds(Rect{0, menuBar_ != nullptr ? 1 : 0, all.b.x,
+                                    statusLine_ != nullptr ? all.b.y - 1 : all.b.y});
+    }
+}
+
+void Application::ChildrenResized(Point oldSize) {
+    // Views of the application's own (a clock on the menu line) that stood in the right half
+    // keep their distance from the right edge; those in the bottom half from the bottom.
+    const Point now = Size();
+    for (View* child : Children()) {
+        if (child == desktop_ || child == menuBar_ || child == statusLine_) {
+            continue;
+        }
+        Rect b = child->Bounds();
+        const int dx = b.a.x >= oldSize.x / 2 ? now.x - oldSize.x : 0;
+        const int dy = b.a.y >= oldSize.y / 2 && b.a.y > 0 ? now.y - oldSize.y : 0;
+        if (dx != 0 || dy != 0) {
+            child->ChangeBounds(b.Moved(dx, dy));
+        }
+    }
+}
+
+void Application::DrawScreen() {
+    if (statusLine_ != nullptr) {
+        statusLine_->Update();
+    }
+    if (!redrawWanted_) {
+        return;
+    }
+    redrawWanted_ = false;
+    pc::CellBuffer& buffer = screen_.Buffer();
+    target_ = &buffer;
+    origin_ = Point{0, 0};
+    clip_ = Extent().Intersect(Rect{0, 0, buffer.Width(), buffer.Height()});
+    buffer.Fill(pc::Cell{U' ', 0x07});
+    Draw();
+    // The cursor of the focused view at the end of the chain from the innermost modal run.
+    const View* v = TopModal() != nullptr ? TopModal() : this;
+    while (const auto* g = dynamic_cast<const Group*>(v)) {
+        if (g->Current() == nullptr) {
+            break;
+        }
+        v = g->Current();
+    }
+    const Point cursor = v->MakeGlobal(v->Cursor());
+    const bool visible =
+        v->GetState(State::CursorVisible) && v->Visible() && buffer.Contains(cursor.x, cursor.y);
+    screen_.SetCursor(cursor.x, cursor.y, visible);
+    screen_.Flush();
+}
+
+} // namespace tv

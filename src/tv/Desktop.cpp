@@ -1,0 +1,46 @@
+#include "tv/Desktop.h"
+
+#include "tv/Window.h"
+
+namespace tv {
+
+Desktop::Desktop(const Rect& bounds) : Group(bounds) {}
+
+void Desktop::Draw() {
+    FillRect(Extent(), U'\u2591', GetColor(1));
+    DrawChildren();
+}
+
+std::span<const std::uint8_t> Desktop::GetPalette() const {
+    return {};
+}
+
+void Desktop::HandleEvent(Event& event) {
+    Group::HandleEvent(event);
+    if (event.IsCommand(cmNext)) {
+        FocusNext(true);
+        event.Clear();
+    }
+}
+
+void Desktop::ChildrenResized(Point oldSize) {
+    const Point now = Size();
+    for (View* child : Children()) {
+        Rect b = child->Bounds();
+        if (b == Rect{0, 0, oldSize.x, oldSize.y}) {
+            // A zoomed window stays zoomed.
+            child->ChangeBounds(Extent());
+            continue;
+        }
+        // Keep every window on the screen, shrinking it only where it cannot fit.
+        const int w = std::min(b.Width(), now.x);
+        const int h = std::min(b.Height(), now.y);
+        const int x = std::clamp(b.a.x, 0, now.x - w);
+        const int y = std::clamp(b.a.y, 0, now.y - h);
+        if (Rect{x, y, x + w, y + h} != b) {
+            child->ChangeBounds(Rect{x, y, x + w, y + h});
+        }
+    }
+}
+
+} // namespace tv

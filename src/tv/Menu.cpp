@@ -1,0 +1,521 @@
+#include "tv/Menu.h"
+
+#include "pc/screen/InputEvent.h"
+#include "tv/Application.h"
+#include "tv/Keys.h"
+#include "tv/Text.h"
+
+#include <array>
+
+namespace tv {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 6> kMenuPalette = {2, 3, 4, 5, 6, 7};
+
+std::uint16_t FindKey(const std::vector<MenuItem>& items, std::uint16_t keyCode,
+                      const View& asker) {
+    for (const MenuItem& item : items) {
+        if (item.IsSubmenu()) {
+            if (const std::uint16_t found = FindKey(item.items, keyCode, asker)) {
+                return found;
+            }
+        } else if (item.keyCode != 0 && item.keyCode == keyCode && item.command != 0 &&
+                   asker.CommandEnabled(item.command)) {
+            return item.command;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+MenuItem MenuCommand(std::string name, std::uint16_t command, std::uint16_t keyCode,
+                     std::string keyText, std::uint16_t helpCtx) {
+    MenuItem item;
+    item.name = std::move(name);
+    item.command = command;
+    item.keyCode = keyCode;
+    item.keyText = std::move(keyText);
+    item.helpCtx = helpCtx;
+    return item;
+}
+
+MenuItem SubMenu(std::string name, std::uint16_t helpCtx, std::vector<MenuItem> items) {
+    MenuItem item;
+    item.name = std::move(name);
+    item.helpCtx = helpCtx;
+    item.items = std::move(items);
+    return item;
+}
+
+MenuItem MenuSeparator() {
+    return MenuItem{};
+}
+
+// --- MenuView ---
+
+MenuView::MenuView(const Rect& bounds, std::vector<MenuItem>* items, MenuView* parent)
+    : View(bounds), items_(items), parent_(parent) {}
+
+std::span<const std::uint8_t> MenuView::GetPalette() const {
+    return kMenuPalette;
+}
+
+std::uint16_t MenuView::GetHelpCtx() const {
+    if (items_ != nullptr && current_ >= 0 && current_ < static_cast<int>(items_->size())) {
+        return (*items_)[static_cast<std::size_t>(current_)].helpCtx;
+    }
+    return View::GetHelpCtx();
+}
+
+bool MenuView::ItemEnabled(const MenuItem& item) const {
+    return !item.IsSeparator() &&
+           (item.IsSubmenu() || item.command == 0 || CommandEnabled(item.command));
+}
+
+MenuView* MenuView::Root() {
+    MenuView* v = this;
+    while (v->parent_ != nullptr) {
+        v = v->parent_;
+    }
+    return v;
+}
+
+std::uint16_t MenuView::CommandOfKey(std::uint16_t keyCode) const {
+    const MenuView* root = this;
+    while (root->parent_ != nullptr) {
+        root = root->parent_;
+    }
+    return keyCode == 0 ? 0 : FindKey(*root->items_, keyCode, *this);
+}
+
+void MenuView::Step(int delta) {
+    const int n = static_cast<int>(items_->size());
+    if (n == 0) {
+        return;
+    }
+    int i = current_;
+    for (int k = 0; k < n; ++k) {
+        i = ((i + delta) % n + n) % n;
+        if (!(*items_)[static_cast<std::size_t>(i)].IsSeparator()) {
+            current_ = i;
+            DrawView();
+            return;
+        }
+    }
+}
+
+int MenuView::ItemWithHotLetter(char32_t letter) const {
+    if (letter == 0) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < items_->size(); ++i) {
+        const MenuItem& item = (*items_)[i];
+        if (!item.IsSeparator() && HotLetter(item.name) == FoldCase(letter)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// --- MenuBar ---
+
+MenuBar::MenuBar(const Rect& bounds, std::vector<MenuItem> entries)
+    : MenuView(bounds, nullptr, nullptr), entries_(std::move(entries)) {
+    items_ = &entries_;
+    options_ |= Option::PreProcess;
+}
+
+int MenuBar::EntryX(int entry) const {
+    int x = 1;
+    for (int i = 0; i < entry && i < static_cast<int>(entries_.size()); ++i) {
+        x += HotTextWidth(entries_[static_cast<std::size_t>(i)].name) + 2;
+    }
+    return x;
+}
+
+int MenuBar::EntryAt(Point local) const {
+    if (local.y != 0) {
+        return -1;
+    }
+    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+        const int x = EntryX(i);
+        if (local.x >= x &&
+            local.x < x + HotTextWidth(entries_[static_cast<std::size_t>(i)].name) + 2) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::uint16_t MenuBar::GetHelpCtx() const {
+    return active_ ? MenuView::GetHelpCtx() : View::GetHelpCtx();
+}
+
+void MenuBar::Draw() {
+    WriteChar(0, 0, U' ', GetColor(1), Size().x);
+    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+        const MenuItem& entry = entries_[static_cast<std::size_t>(i)];
+        const bool lit = active_ && i == current_;
+        const bool enabled = ItemEnabled(entry);
+        const std::uint8_t attr = GetColor(lit ? (enabled ? 4 : 5) : (enabled ? 1 : 2));
+        const std::uint8_t hot = enabled ? GetColor(lit ? 6 : 3) : attr;
+        const int x = EntryX(i);
+        WriteChar(x, 0, U' ', attr);
+        const int end = WriteHotText(x + 1, 0, entry.name, attr, hot);
+        WriteChar(end, 0, U' ', attr);
+    }
+}
+
+void MenuBar::HandleEvent(Event& event) {
+    auto issue = [this](std::uint16_t command) {
+        if (command != 0 && CommandEnabled(command)) {
+            PutEvent(Event::Command(command));
+        }
+    };
+    if (event.what == EventKind::KeyDown) {
+        const int entry = ItemWithHotLetter(LetterOfAltKey(event.keyCode));
+        if (entry >= 0) {
+            event.Clear();
+            const MenuItem& item = entries_[static_cast<std::size_t>(entry)];
+            issue(item.IsSubmenu() ? RunMenu(entry, true) : item.command);
+            return;
+        }
+        if (const std::uint16_t command = CommandOfKey(event.keyCode)) {
+            event = Event::Command(command);
+        }
+        return;
+    }
+    if (event.IsCommand(cmMenu)) {
+        event.Clear();
+        issue(RunMenu(0, false));
+        return;
+    }
+    if (event.what == EventKind::MouseDown) {
+        const int entry = EntryAt(MakeLocal(event.where));
+        event.Clear();
+        if (entry >= 0) {
+            const MenuItem& item = entries_[static_cast<std::size_t>(entry)];
+            issue(item.IsSubmenu() ? RunMenu(entry, true) : item.command);
+        }
+    }
+}
+
+std::uint16_t MenuBar::RunMenu(int entry, bool open) {
+    Application* app = App();
+    if (app == nullptr || entries_.empty()) {
+        return 0;
+    }
+    active_ = true;
+    current_ = std::clamp(entry, 0, static_cast<int>(entries_.size()) - 1);
+    openAtStart_ = open;
+    DrawView();
+    const std::uint16_t command = app->ExecView(*this);
+    active_ = false;
+    current_ = -1;
+    DrawView();
+    return command;
+}
+
+std::uint16_t MenuBar::Execute() {
+    Application* app = App();
+    bool open = openAtStart_;
+    for (;;) {
+        if (app == nullptr || app->Terminating()) {
+            return 0;
+        }
+        MenuItem& item = entries_[static_cast<std::size_t>(current_)];
+        if (open && item.IsSubmenu()) {
+            MenuBox box(MakeGlobal(Point{EntryX(current_) - 1, 1}), app->Extent(), &item.items,
+                        this);
+            const std::uint16_t command = app->ExecView(box);
+            switch (box.LastOutcome()) {
+            case MenuBox::Outcome::Chosen:
+                return command;
+            case MenuBox::Outcome::Left:
+                Step(-1);
+                continue;
+            case MenuBox::Outcome::Right:
+                Step(1);
+                continue;
+            case MenuBox::Outcome::BarEntry:
+                current_ = box.BarEntryWanted();
+                DrawView();
+                if (!entries_[static_cast<std::size_t>(current_)].IsSubmenu()) {
+                    return entries_[static_cast<std::size_t>(current_)].command;
+                }
+                continue;
+            case MenuBox::Outcome::Escape:
+            case MenuBox::Outcome::Outside:
+                return 0;
+            }
+        }
+        open = false;
+        Event e;
+        GetEvent(e);
+        switch (e.what) {
+        case EventKind::KeyDown: {
+            if (e.keyCode == kbLeft) {
+                Step(-1);
+            } else if (e.keyCode == kbRight) {
+                Step(1);
+            } else if (e.keyCode == kbEsc) {
+                return 0;
+            } else if (e.keyCode == kbDown || e.keyCode == kbEnter) {
+                if (item.IsSubmenu()) {
+                    open = true;
+                } else if (ItemEnabled(item)) {
+                    return item.command;
+                }
+            } else if (const std::uint16_t command = CommandOfKey(e.keyCode)) {
+                return command;
+            } else {
+                const char32_t letter =
+                    LetterOfAltKey(e.keyCode) != 0 ? LetterOfAltKey(e.keyCode) : e.character;
+                const int found = ItemWithHotLetter(letter);
+                if (found >= 0) {
+                    current_ = found;
+                    DrawView();
+                    const MenuItem& chosen = entries_[static_cast<std::size_t>(found)];
+                    if (chosen.IsSubmenu()) {
+                        open = true;
+                    } else if (ItemEnabled(chosen)) {
+                        return chosen.command;
+                    }
+                }
+            }
+            break;
+        }
+        case EventKind::MouseDown: {
+            const int found = ContainsMouse(e) ? EntryAt(MakeLocal(e.where)) : -1;
+            if (found < 0) {
+                return 0;
+            }
+            current_ = found;
+            DrawView();
+            const MenuItem& chosen = entries_[static_cast<std::size_t>(found)];
+            if (chosen.IsSubmenu()) {
+                open = true;
+            } else if (ItemEnabled(chosen)) {
+                return chosen.command;
+            }
+            break;
+        }
+        case EventKind::Command:
+            // A command from elsewhere (a status-line key): close the menu, let it through.
+            PutEvent(e);
+            return 0;
+        default:
+            break;
+        }
+    }
+}
+
+// --- MenuBox ---
+
+MenuBox::MenuBox(Point where, const Rect& limits, std::vector<MenuItem>* items, MenuView* parent)
+    : MenuView(Rect{}, items, parent) {
+    int nameWidth = 0;
+    int keyWidth = 0;
+    for (const MenuItem& item : *items) {
+        nameWidth = std::max(nameWidth, HotTextWidth(item.name));
+        keyWidth = std::max(keyWidth, item.IsSubmenu() ? 1 : TextWidth(item.keyText));
+    }
+    const int inner = 2 + nameWidth + (keyWidth > 0 ? 2 + keyWidth : 0) + 2;
+    const int width = inner + 2;
+    const int height = static_cast<int>(items->size()) + 2;
+    const int x = std::max(limits.a.x, std::min(where.x, limits.b.x - width));
+    const int y = std::max(limits.a.y, std::min(where.y, limits.b.y - height));
+    ChangeBounds(Rect{x, y, x + width, y + height});
+    state_ |= State::Shadow;
+    current_ = -1;
+    Step(1);
+}
+
+int MenuBox::ItemAtRow(int y) const {
+    const int i = y - 1;
+    if (i < 0 || i >= static_cast<int>(items_->size()) ||
+        (*items_)[static_cast<std::size_t>(i)].IsSeparator()) {
+        return -1;
+    }
+    return i;
+}
+
+void MenuBox::Draw() {
+    const std::uint8_t frame = GetColor(1);
+    const int width = Size().x;
+    const int height = Size().y;
+    WriteChar(0, 0, U'\u250C', frame);
+    WriteChar(1, 0, U'\u2500', frame, width - 2);
+    WriteChar(width - 1, 0, U'\u2510', frame);
+    WriteChar(0, height - 1, U'\u2514', frame);
+    WriteChar(1, height - 1, U'\u2500', frame, width - 2);
+    WriteChar(width - 1, height - 1, U'\u2518', frame);
+    for (int i = 0; i < static_cast<int>(items_->size()); ++i) {
+        const MenuItem& item = (*items_)[static_cast<std::size_t>(i)];
+        const int y = i + 1;
+        if (item.IsSeparator()) {
+            WriteChar(0, y, U'\u251C', frame);
+            WriteChar(1, y, U'\u2500', frame, width - 2);
+            WriteChar(width - 1, y, U'\u2524', frame);
+            continue;
+        }
+        const bool lit = i == current_;
+        const bool enabled = ItemEnabled(item);
+        const std::uint8_t attr = GetColor(lit ? (enabled ? 4 : 5) : (enabled ? 1 : 2));
+        const std::uint8_t hot = enabled ? GetColor(lit ? 6 : 3) : attr;
+        WriteChar(0, y, U'\u2502', frame);
+        WriteChar(width - 1, y, U'\u2502', frame);
+        WriteChar(1, y, U' ', attr, width - 2);
+        WriteHotText(3, y, item.name, attr, hot);
+        if (item.IsSubmenu()) {
+            WriteChar(width - 4, y, U'\u25BA', attr);
+        } else if (!item.keyText.empty()) {
+            WriteText(width - 3 - TextWidth(item.keyText), y, item.keyText, attr);
+        }
+    }
+}
+
+MenuBox::Outcome MenuBox::OpenSubmenu(std::uint16_t& command) {
+    Application* app = App();
+    MenuItem& item = (*items_)[static_cast<std::size_t>(current_)];
+    MenuBox sub(MakeGlobal(Point{Size().x - 2, current_ + 1}), app->Extent(), &item.items, this);
+    command = app->ExecView(sub);
+    barEntry_ = sub.barEntry_;
+    return sub.LastOutcome();
+}
+
+std::uint16_t MenuBox::Execute() {
+    Application* app = App();
+    auto finish = [this](Outcome outcome, std::uint16_t command = 0) {
+        outcome_ = outcome;
+        return command;
+    };
+    // Acts on the highlighted item: a submenu opens, a command is chosen. Returns true when
+    // the box has to close with outcome_ set.
+    std::uint16_t result = 0;
+    auto choose = [&]() {
+        if (current_ < 0) {
+            return false;
+        }
+        const MenuItem& item = (*items_)[static_cast<std::size_t>(current_)];
+        if (item.IsSubmenu()) {
+            const Outcome sub = OpenSubmenu(result);
+            if (sub == Outcome::Escape || sub == Outcome::Left) {
+                DrawView();
+                return false;
+            }
+            outcome_ = sub;
+            return true;
+        }
+        if (!ItemEnabled(item)) {
+            return false;
+        }
+        outcome_ = Outcome::Chosen;
+        result = item.command;
+        return true;
+    };
+    auto* bar = dynamic_cast<MenuBar*>(Root());
+    for (;;) {
+        Event e;
+        GetEvent(e);
+        if (app == nullptr || app->Terminating()) {
+            return finish(Outcome::Escape);
+        }
+        switch (e.what) {
+        case EventKind::KeyDown: {
+            switch (e.keyCode) {
+            case kbUp:
+                Step(-1);
+                continue;
+            case kbDown:
+                Step(1);
+                continue;
+            case kbEsc:
+                return finish(Outcome::Escape);
+            case kbLeft:
+                return finish(Outcome::Left);
+            case kbRight:
+                if (current_ >= 0 && (*items_)[static_cast<std::size_t>(current_)].IsSubmenu()) {
+                    if (choose()) {
+                        return result;
+                    }
+                    continue;
+                }
+                return finish(Outcome::Right);
+            case kbEnter:
+                if (choose()) {
+                    return result;
+                }
+                continue;
+            default:
+                break;
+            }
+            if (const std::uint16_t command = CommandOfKey(e.keyCode)) {
+                return finish(Outcome::Chosen, command);
+            }
+            const char32_t altLetter = LetterOfAltKey(e.keyCode);
+            if (altLetter != 0 && bar != nullptr) {
+                const int entry = bar->Entries().empty() ? -1 : [&] {
+                    for (int i = 0; i < static_cast<int>(bar->Entries().size()); ++i) {
+                        if (HotLetter(bar->Entries()[static_cast<std::size_t>(i)].name) ==
+                            altLetter) {
+                            return i;
+                        }
+                    }
+                    return -1;
+                }();
+                if (entry >= 0) {
+                    barEntry_ = entry;
+                    return finish(Outcome::BarEntry);
+                }
+            }
+            const char32_t letter = altLetter != 0 ? altLetter : e.character;
+            const int found = ItemWithHotLetter(letter);
+            if (found >= 0) {
+                current_ = found;
+                DrawView();
+                if (choose()) {
+                    return result;
+                }
+            }
+            continue;
+        }
+        case EventKind::MouseDown:
+        case EventKind::MouseUp:
+        case EventKind::MouseMove: {
+            if (ContainsMouse(e)) {
+                const int found = ItemAtRow(MakeLocal(e.where).y);
+                if (found >= 0 && found != current_) {
+                    current_ = found;
+                    DrawView();
+                }
+                if (e.what == EventKind::MouseUp && found >= 0 && choose()) {
+                    return result;
+                }
+                continue;
+            }
+            if (e.what != EventKind::MouseDown) {
+                continue;
+            }
+            if (bar != nullptr && bar->ContainsMouse(e)) {
+                const int entry = bar->EntryAt(bar->MakeLocal(e.where));
+                if (entry >= 0 && entry != bar->CurrentIndex()) {
+                    barEntry_ = entry;
+                    return finish(Outcome::BarEntry);
+                }
+                return finish(Outcome::Outside);
+            }
+            return finish(Outcome::Outside);
+        }
+        case EventKind::Command:
+            PutEvent(e);
+            return finish(Outcome::Outside);
+        default:
+            continue;
+        }
+    }
+}
+
+} // namespace tv

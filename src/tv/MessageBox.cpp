@@ -1,0 +1,90 @@
+#include "tv/MessageBox.h"
+
+#include "tv/Application.h"
+#include "tv/Button.h"
+#include "tv/Desktop.h"
+#include "tv/Dialog.h"
+#include "tv/StaticText.h"
+
+#include <array>
+#include <vector>
+
+namespace tv {
+
+namespace {
+
+constexpr int kBoxWidth = 40;
+constexpr int kBoxHeight = 9;
+constexpr int kButtonWidth = 10;
+constexpr int kButtonGap = 2;
+
+const char* TitleOf(BoxKind kind) {
+    switch (kind) {
+    case BoxKind::Warning:
+        return "Varovani";
+    case BoxKind::Error:
+        return "Chyba";
+    case BoxKind::Information:
+        return "Informace";
+    case BoxKind::Confirmation:
+        break;
+    }
+    return "Potvrd";
+}
+
+struct ButtonSpec {
+    unsigned flag;
+    const char* title;
+    std::uint16_t command;
+};
+
+constexpr std::array<ButtonSpec, 4> kButtons = {{{BoxButton::Yes, "~A~no", cmYes},
+                                                 {BoxButton::No, "~N~e", cmNo},
+                                                 {BoxButton::OK, "O~K~", cmOK},
+                                                 {BoxButton::Cancel, "~Z~rus", cmCancel}}};
+
+} // namespace
+
+std::uint16_t MessageBoxRect(Application& app, const Rect& bounds, BoxKind kind,
+                             std::string_view text, unsigned buttons) {
+    Dialog box(bounds, TitleOf(kind));
+    const int width = bounds.Width();
+    const int height = bounds.Height();
+    box.Insert(std::make_unique<StaticText>(Rect{3, 2, width - 2, height - 3}, std::string(text)));
+    std::vector<const ButtonSpec*> chosen;
+    for (const ButtonSpec& spec : kButtons) {
+        if ((buttons & spec.flag) != 0) {
+            chosen.push_back(&spec);
+        }
+    }
+    const int count = static_cast<int>(chosen.size());
+    const int total = count * kButtonWidth + std::max(0, count - 1) * kButtonGap;
+    int x = (width - total) / 2;
+    Button* first = nullptr;
+    for (const ButtonSpec* spec : chosen) {
+        Button* b =
+            box.Insert(std::make_unique<Button>(Rect{x, height - 3, x + kButtonWidth, height - 1},
+                                                spec->title, spec->command, first == nullptr));
+        if (first == nullptr) {
+            first = b;
+        }
+        x += kButtonWidth + kButtonGap;
+    }
+    if (first != nullptr) {
+        box.SetCurrent(first);
+    }
+    Group* owner = app.GetDesktop() != nullptr ? static_cast<Group*>(app.GetDesktop())
+                                               : static_cast<Group*>(&app);
+    return owner->ExecView(box);
+}
+
+std::uint16_t MessageBox(Application& app, BoxKind kind, std::string_view text, unsigned buttons) {
+    const Group* owner = app.GetDesktop() != nullptr ? static_cast<Group*>(app.GetDesktop())
+                                                     : static_cast<Group*>(&app);
+    const Point size = owner->Size();
+    const int x = std::max(0, (size.x - kBoxWidth) / 2);
+    const int y = std::max(0, (size.y - kBoxHeight) / 2);
+    return MessageBoxRect(app, Rect{x, y, x + kBoxWidth, y + kBoxHeight}, kind, text, buttons);
+}
+
+} // namespace tv

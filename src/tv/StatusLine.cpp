@@ -1,0 +1,171 @@
+#include "tv/StatusLine.h"
+
+#include "tv/Application.h"
+#include "tv/Keys.h"
+#include "tv/Text.h"
+
+#include <array>
+
+namespace tv {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 6> kStatusPalette = {2, 3, 4, 5, 6, 7};
+constexpr std::string_view kRetryChoice = "~Enter~ Znovu  ~Esc~ Zrušit";
+
+} // namespace
+
+StatusLine::StatusLine(const Rect& bounds, std::vector<StatusDef> definitions)
+    : View(bounds), definitions_(std::move(definitions)) {}
+
+std::span<const std::uint8_t> StatusLine::GetPalette() const {
+    return kStatusPalette;
+}
+
+std::string StatusLine::Hint(std::uint16_t) {
+    return {};
+}
+
+const StatusDef* StatusLine::DefinitionFor(std::uint16_t context) const {
+    for (const StatusDef& def : definitions_) {
+        if (context >= def.minContext && context <= def.maxContext) {
+            return &def;
+        }
+    }
+    return nullptr;
+}
+
+void StatusLine::Update() {
+    const Application* app = App();
+    const std::uint16_t context = app != nullptr ? app->CurrentHelpContext() : hcNoContext;
+    if (context != shownContext_) {
+        shownContext_ = context;
+        DrawView();
+    }
+}
+
+const StatusItem* StatusLine::ItemAt(int x) const {
+    const StatusDef* def = DefinitionFor(shownContext_);
+    if (def == nullptr) {
+        return nullptr;
+    }
+    int at = 0;
+    for (const StatusItem& item : def->items) {
+        if (item.text.empty()) {
+            continue;
+        }
+        const int width = HotTextWidth(item.text) + 2;
+        if (x >= at && x < at + width) {
+            return &item;
+        }
+        at += width;
+    }
+    return nullptr;
+}
+
+void StatusLine::Draw() {
+    const std::uint8_t normal = GetColor(1);
+    const std::uint8_t disabled = GetColor(2);
+    const std::uint8_t hot = GetColor(3);
+    const int width = Size().x;
+    WriteChar(0, 0, U' ', normal, width);
+    if (message_ != nullptr) {
+        WriteText(1, 0, *message_, normal, width - 2);
+        const int choice = HotTextWidth(kRetryChoice);
+        WriteHotText(std::max(0, width - choice - 1), 0, kRetryChoice, normal, hot);
+        return;
+    }
+    int x = 0;
+    if (const StatusDef* def = DefinitionFor(shownContext_)) {
+        for (const StatusItem& item : def->items) {
+            if (item.text.empty()) {
+                continue;
+            }
+            const bool enabled = CommandEnabled(item.command);
+            x = WriteHotText(x + 1, 0, item.text, enabled ? normal : disabled,
+                             enabled ? hot : disabled) +
+                1;
+        }
+    }
+    const std::string hint = Hint(shownContext_);
+    if (!hint.empty() && x + 2 < width) {
+        WriteChar(x, 0, U'\u2502', normal);
+        WriteText(x + 2, 0, hint, normal, width - x - 2);
+    }
+}
+
+void StatusLine::HandleEvent(Event& event) {
+    const StatusDef* def = DefinitionFor(shownContext_);
+    if (def == nullptr) {
+        return;
+    }
+    if (event.what == EventKind::KeyDown) {
+        for (const StatusItem& item : def->items) {
+            if (item.keyCode != 0 && item.keyCode == event.keyCode) {
+                if (CommandEnabled(item.command)) {
+                    event = Event::Command(item.command);
+                } else {
+                    event.Clear();
+                }
+                return;
+            }
+        }
+        return;
+    }
+    if (event.what == EventKind::MouseDown && ContainsMouse(event)) {
+        const StatusItem* item = ItemAt(MakeLocal(event.where).x);
+        Event e = event;
+        while (TrackMouse(e)) {
+        }
+        const bool sameItem =
+            item != nullptr && ContainsMouse(e) && ItemAt(MakeLocal(e.where).x) == item;
+        if (sameItem && CommandEnabled(item->command)) {
+            event = Event::Command(item->command);
+        } else {
+            event.Clear();
+        }
+    }
+}
+
+bool StatusLine::AskRetry(const std::string& message) {
+    message_ = &message;
+    DrawView();
+    bool retry = false;
+    for (;;) {
+        Event e;
+        // Straight from the application's queue and screen: the question is answered on the
+        // status line whatever modal run is under way.
+        Application* app = App();
+        if (app == nullptr) {
+            break;
+        }
+        app->GetEvent(e);
+        if (app->Terminating()) {
+            break;
+        }
+        if (e.IsKey(kbEnter)) {
+            retry = true;
+            break;
+        }
+        if (e.IsKey(kbEsc)) {
+            break;
+        }
+        if (e.what == EventKind::MouseDown && ContainsMouse(e)) {
+            const int x = MakeLocal(e.where).x;
+            const int choice = HotTextWidth(kRetryChoice);
+            const int start = Size().x - choice - 1;
+            if (x >= start && x < start + HotTextWidth("~Enter~ Znovu")) {
+                retry = true;
+                break;
+            }
+            if (x >= start + HotTextWidth("~Enter~ Znovu  ")) {
+                break;
+            }
+        }
+    }
+    message_ = nullptr;
+    DrawView();
+    return retry;
+}
+
+} // namespace tv
