@@ -8,6 +8,7 @@
 #include "sim/SimBoard.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,13 +72,13 @@ int main(int argc, char** argv) {
     }
     if (keepLines) {
         // The port layer leaves a real board idle when it shuts down; after Esc at a debug
-        // stop the user asked for the lines as they are, so it is not shut down. The
-        // simulated chip is still kept.
+        // stop the user asked for the lines as they are, so the program ends without shutting
+        // it down. The simulated chip is still kept; the terminal is already restored.
         if (sim::SimBoard* board = ports->Simulation()) {
             board->SaveChip();
         }
-        static pc::BoardPorts* kept = ports.release();
-        (void)kept;
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
     }
     return exitCode;
 }

@@ -220,3 +220,33 @@ TEST(CipmenuTmuxTest, SignalDuringAReadPowersTheChipDownAndRestoresTheTerminal) 
 }
 
 } // namespace
+
+namespace {
+
+TEST(CipmenuTmuxTest, EscAtADebugStopEndsWithTheLinesAsTheyAre) {
+    TmuxSession tmux;
+    std::ofstream(tmux.Folder() / "read_me.txt") << "read\n";
+    std::ofstream(tmux.Folder() / "image.bin", std::ios::binary) << std::string(16, '\x55');
+    tmux.StartCipmenu("image.bin");
+    ASSERT_TRUE(tmux.WaitFor("Zapni programator ATMELu")) << tmux.Screen();
+    tmux.Keys(" ");
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    tmux.Keys("d");
+    ASSERT_TRUE(tmux.WaitFor("D) vypnout debug")) << tmux.Screen();
+    tmux.Keys("1");
+    ASSERT_TRUE(tmux.WaitFor("Klabni keybu")) << tmux.Screen(); // after the load
+    // Past <DH> and <RH> of the supply-off and the supply-on transfer and <DH> of the next
+    // one, which raises RST: its ControlByte is on the data lines, not yet latched.
+    tmux.Keys("      ");
+    ASSERT_TRUE(tmux.WaitFor("RST5:1")) << tmux.Screen();
+    tmux.Key("Escape");
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_EQ(ReadFile(tmux.Folder() / "status.txt"), "0\n");
+    EXPECT_TRUE(TerminalRestored(ReadFile(tmux.Folder() / "stty.txt")));
+    // No power-down followed: the last transfer left the supply on.
+    const std::vector<std::string> writes = TraceWrites(tmux.Folder() / "trace.txt");
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back(), "278 A0") << "ControlByte with VCC on, stopped before it latched";
+}
+
+} // namespace
