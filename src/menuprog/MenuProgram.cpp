@@ -20,7 +20,8 @@ void CheckScreen(const pc::Crt& screen) {
 } // namespace
 
 MenuProgram::MenuProgram(pc::Crt& screen, pc::PortBus& ports, pc::Clock& clock,
-                         std::function<int()> pendingSignal, std::function<std::string()> boardNote)
+                         std::function<int()> pendingSignal,
+                         std::function<std::string(std::uint16_t)> boardNote)
     : screen_(screen), clock_(clock), boardNote_(std::move(boardNote)),
       board_(ports, clock, screen, std::move(pendingSignal)), screens_(screen, state_),
       operations_(board_, screens_, state_, screen) {}
@@ -116,7 +117,8 @@ void MenuProgram::DrawMenu() {
     for (const std::string& line : lines) {
         screen_.Write(line + "\r\n");
     }
-    if (const std::string note = boardNote_ ? boardNote_() : std::string(); !note.empty()) {
+    if (const std::string note = boardNote_ ? boardNote_(board_.PortBase()) : std::string();
+        !note.empty()) {
         // On the bottom row, right of the cursor, short of the last column (which would
         // scroll the screen).
         const std::string shown = note.substr(0, pc::kCrtColumns - 2);

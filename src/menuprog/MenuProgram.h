@@ -17,11 +17,12 @@ namespace menuprog {
 
 class MenuProgram {
 public:
-    // boardNote gives a text shown with the menu when it is not empty: the board driven is
-    // not real hardware and must not pass for it.
+    // boardNote gives, for the selected port, a text shown with the menu when it is not
+    // empty: a board that is not real hardware must not pass for it, and a port that could
+    // not be opened says so.
     MenuProgram(pc::Crt& screen, pc::PortBus& ports, pc::Clock& clock,
                 std::function<int()> pendingSignal = {},
-                std::function<std::string()> boardNote = {});
+                std::function<std::string(std::uint16_t portBase)> boardNote = {});
 
     // The whole run; args are the command-line arguments after the program name. Returns the
     // exit code.
@@ -49,7 +50,7 @@ private:
 
     pc::Crt& screen_;
     pc::Clock& clock_;
-    std::function<std::string()> boardNote_;
+    std::function<std::string(std::uint16_t)> boardNote_;
     MenuState state_;
     BoardAccess board_;
     Screens screens_;

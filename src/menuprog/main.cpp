@@ -5,6 +5,7 @@
 #include "pc/console/Console.h"
 #include "pc/crt/TerminalCrt.h"
 #include "pc/ports/BoardPorts.h"
+#include "pc/ports/RawParallelPort.h"
 #include "sim/SimBoard.h"
 
 #include <cstdio>
@@ -45,13 +46,20 @@ int main(int argc, char** argv) {
     bool keepLines = false;
     {
         pc::TerminalCrt screen;
-        auto boardNote = [&]() -> std::string {
-            if (ports->Simulation() == nullptr && diagnostics.lines.empty()) {
-                return {};
+        // What the port layer said about the selected port: the simulated board is named,
+        // a port that could not be opened shows its reason, real hardware shows nothing.
+        auto boardNote = [&](std::uint16_t base) -> std::string {
+            const std::string port = pc::PortName(base);
+            for (auto line = diagnostics.lines.rbegin(); line != diagnostics.lines.rend(); ++line) {
+                if (line->rfind(port, 0) == 0) {
+                    if (line->find("SIMULATED") != std::string::npos) {
+                        return "SIMULOVANY programator";
+                    }
+                    return line->find("driving the board on") != std::string::npos ? std::string()
+                                                                                   : *line;
+                }
             }
-            std::string note = ports->Simulation() != nullptr ? "SIMULOVANY programator"
-                                                              : diagnostics.lines.back();
-            return note;
+            return {};
         };
         menuprog::MenuProgram program(screen, *ports, clock, &menuprog::SignalWatch::Pending,
                                       boardNote);

@@ -215,6 +215,26 @@ TEST_F(MenuProgramTest, MenuLinesBellAndCursor) {
     EXPECT_NE(crt.ScreenText().find("licenci MIT"), std::string::npos);
 }
 
+TEST_F(MenuProgramTest, BoardNoteOfTheSelectedPortStandsOnTheBottomRow) {
+    pc::MemoryCrt screen;
+    menuprog::MenuProgram run{screen, ports, clock, {}, [](std::uint16_t base) {
+                                  return base == 0x278 ? "SIMULOVANY programator" : "";
+                              }};
+    std::vector<std::string> bottoms;
+    std::vector<std::pair<int, int>> cursors;
+    screen.OnKeyWait([&](pc::MemoryCrt& s) {
+        bottoms.push_back(s.RowText(25));
+        cursors.emplace_back(s.WhereX(), s.WhereY());
+    });
+    screen.PushKeys("s0x");
+    EXPECT_EQ(run.Run({}), 0);
+    ASSERT_EQ(bottoms.size(), 3u);
+    // Short of the last column, which would scroll the screen; the cursor stays at the start.
+    EXPECT_EQ(bottoms[1], std::string(57, ' ') + "SIMULOVANY programator ");
+    EXPECT_EQ(cursors[1], std::make_pair(1, 25));
+    EXPECT_EQ(bottoms[2], std::string(80, ' ')) << "on 3BCH the note is gone";
+}
+
 TEST_F(MenuProgramTest, BurnFileNameComesFromExactlyOneArgument) {
     struct Case {
         std::vector<std::string> args;
