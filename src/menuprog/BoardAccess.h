@@ -23,7 +23,6 @@ public:
                 std::function<int()> pendingSignal = {});
 
     BoardLines& Lines() { return lines_; }
-    const BoardLines& Lines() const { return lines_; }
     LoopTimer& Timer() { return timer_; }
     pc::Clock& Clock() { return clock_; }
 

@@ -39,7 +39,7 @@ public:
     }
 
     long double LoopsPerMicrosecond() const { return FromReal48(loopsPerMicrosecond_); }
-    const Real48& StoredLoopsPerMicrosecond() const { return loopsPerMicrosecond_; }
+    // Stored as the 6-byte real, so the value read back is rounded as the calibration's is.
     void SetLoopsPerMicrosecond(long double value) { loopsPerMicrosecond_ = ToReal48(value); }
 
 private:

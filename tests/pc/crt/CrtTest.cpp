@@ -3,6 +3,7 @@
 #include "pc/crt/MemoryCrt.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -48,8 +49,15 @@ TEST(CrtWindowTest, GotoAndWhereAreRelativeToTheWindowAndIgnoreOutsidePlaces) {
     crt.GotoXY(1, 14); // below the window: ignored
     EXPECT_EQ(crt.WhereX(), 6);
     EXPECT_EQ(crt.WhereY(), 13);
-    crt.Window(0, 1, 80, 25); // does not fit: ignored
-    EXPECT_EQ(crt.WindowTop(), 13);
+    for (const auto& [left, top, right, bottom] :
+         {std::tuple{0, 1, 80, 25}, std::tuple{1, 1, 81, 25}, std::tuple{10, 5, 9, 6},
+          std::tuple{1, 14, 80, 13}, std::tuple{1, 20, 80, 26}}) {
+        crt.Window(left, top, right, bottom); // does not fit: ignored
+        EXPECT_EQ(crt.WindowLeft(), 1);
+        EXPECT_EQ(crt.WindowTop(), 13);
+        EXPECT_EQ(crt.WindowRight(), 80);
+        EXPECT_EQ(crt.WindowBottom(), 25);
+    }
 }
 
 TEST(CrtWindowTest, ClearFillsOnlyTheWindowWithTheCurrentAttribute) {
