@@ -24,6 +24,8 @@ struct TraceCounts {
     long programmingPulses = 0; // one per written byte
     long longPulses = 0;        // erase and lock bits
     long accesses = 0;
+    unsigned long long firstMicros = 0; // since program start: calibration and start-up
+    unsigned long long lastMicros = 0;
 };
 
 // A transfer is data, control with STROBE low, data, control with STROBE high; the port
@@ -41,7 +43,10 @@ TraceCounts CountTrace(const std::string& path) {
         if (std::sscanf(line.c_str(), "%llu %c %x %x", &micros, &kind, &address, &value) != 4) {
             continue;
         }
-        ++counts.accesses;
+        if (counts.accesses++ == 0) {
+            counts.firstMicros = micros;
+        }
+        counts.lastMicros = micros;
         if (kind != 'w') {
             continue;
         }
@@ -108,6 +113,10 @@ int main(int argc, char** argv) {
     std::printf("  written bytes      %ld\n", c.programmingPulses);
     std::printf("  erase/lock pulses  %ld\n", c.longPulses);
     std::printf("  protocol floor     %.3f s\n", floor);
+    const double span = (c.lastMicros - c.firstMicros) * 1e-6;
+    std::printf("  before 1st access  %.3f s (calibration and start-up)\n", c.firstMicros * 1e-6);
+    std::printf("  1st to last access %.3f s, %.3f x floor\n", span,
+                floor > 0 ? span / floor : 0.0);
     std::printf("  wall time          %.3f s\n", wall);
     const double ratio = floor > 0 ? wall / floor : 0.0;
     std::printf("  ratio              %.3f (target <= %.2f)\n", ratio, kTarget);

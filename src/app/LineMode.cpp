@@ -158,6 +158,8 @@ private:
 
 int RunLineMode(board::ChipOperations& ops, const data::ProgSettings& settings,
                 pc::Console& console, const LineModeOptions& options) {
+    // No monitor window exists here: the operations display nothing and never prompt.
+    ops.Step().LineMode = true;
     return LineModeRun(ops, settings, console, options).Run();
 }
 

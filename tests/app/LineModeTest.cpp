@@ -36,7 +36,8 @@ struct LineModeRig {
             return StatusFor(b.NibbleOf(chipByte), chipReady);
         };
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        ops.Step().LineMode = true;
+        ops.Step().InStartup = false;
+        ops.Step().SetMonitor(&monitor);
         calibrationText = console.Output();
     }
 
@@ -60,6 +61,7 @@ struct LineModeRig {
     data::ProgSettings settings;
     data::WorkData work;
     board::ChipOperations ops{link, settings, work};
+    board_test::ScriptedMonitor monitor; // must stay untouched: the line mode has no window
     app::LineModeOptions options{true, false};
     bool chipReady = true;
     std::string calibrationText;
@@ -141,6 +143,7 @@ TEST(LineMode, OptionsDecideTheSteps) {
          "\nProvadim zapis...\nDokonceno...     \n",
          1},
         {"StepModeWritesNormally", 0, false, 2, "\nProvadim zapis...\nDokonceno...     \n", 0},
+        {"SafeModeNoPrompts", 0, false, 1, "\nProvadim zapis...\nDokonceno...     \n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +154,10 @@ TEST(LineMode, OptionsDecideTheSteps) {
         EXPECT_EQ(run.Go(), 0);
         EXPECT_EQ(run.Output(), kSwitchOn + kInsert + c.steps + kClosing);
         EXPECT_EQ(run.Count(0xA1, 0), c.erasePulses);
-        EXPECT_EQ(run.Count(0x8E, 0), 64);
+        EXPECT_EQ(run.Count(0x8E, 0), c.stepMode == 1 ? 0 : 64);
+        EXPECT_EQ(run.monitor.prompts + run.monitor.infoTexts.size() + run.monitor.titles.size(),
+                  0u)
+            << "no window, no prompt";
         EXPECT_EQ(run.Count(0xAF, 0) + run.Count(0xA3, 0), 0) << "no lock bits in line mode";
     }
 }
