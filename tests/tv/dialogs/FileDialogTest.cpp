@@ -72,6 +72,9 @@ TEST_F(FileDialogTest, EntersADirectoryAndTheParentAndReturnsTheFullPath) {
     });
     EXPECT_EQ(h_.Exec(*dialog), cmFileAccept);
     EXPECT_EQ(dialog->FileName(), tree_.Path("new.hex"));
+    // The name as typed goes into the shared history of typed names.
+    ASSERT_FALSE(h_.App().Histories().Entries(0).empty());
+    EXPECT_EQ(h_.App().Histories().Entries(0).back(), "new.hex");
 }
 
 TEST_F(FileDialogTest, RefusedNamesShowAnErrorBoxAndTheDialogStays) {

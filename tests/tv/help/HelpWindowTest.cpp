@@ -136,6 +136,35 @@ TEST_F(HelpWindowTest, MissingTopicShowsTheProgramsTextAndGrayKeysStep) {
     EXPECT_EQ(history_.Topics(), (std::deque<std::uint16_t>{1})); // stepping adds nothing
 }
 
+TEST_F(HelpWindowTest, ScrollsToTheSelectedReferenceAndByKeys) {
+    std::string source = ".topic 1\nTop {first|1}\n";
+    for (int line = 1; line <= 30; ++line) {
+        source += " line " + std::to_string(line) + "\n";
+    }
+    source += "{last|1}\n";
+    std::string error;
+    const HelpFile file =
+        *HelpFile::Parse(EncodeHelpFile(CompileHelpSource(source).entries), error);
+    HelpWindow window(Rect(0, 0, 50, 18), "Napoveda", file, history_, 1);
+    // Sixteen rows of text inside the frame: the last line (32nd) needs the topic scrolled.
+    h_.Keys({kbTab});
+    h_.Then([&] {
+        EXPECT_EQ(h_.FindInRow(16, "last"), 1);
+        EXPECT_EQ(h_.FindRow("Top first"), -1);
+        EXPECT_EQ(window.Viewer().Navigator().Top(), 16);
+        h_.Keys({kbHome, kbDown, kbDown});
+    });
+    h_.Then([&] {
+        EXPECT_EQ(h_.FindInRow(1, "line 2"), 2);
+        h_.Keys({kbCtrlPgDn});
+    });
+    h_.Then([&] {
+        EXPECT_EQ(h_.FindInRow(16, "last"), 1);
+        h_.Key(kbEsc);
+    });
+    h_.Exec(window);
+}
+
 // A derived viewer gets the gray keys for its own use.
 class CountingViewer : public HelpViewer {
 public:
