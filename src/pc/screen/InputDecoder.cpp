@@ -546,24 +546,20 @@ InputDecoder::Parse InputDecoder::DecodeEscape(std::string_view in, std::size_t&
         EmitKey(out, 0x011B, 0);
         return Parse::Done;
     }
-    // ESC ESC ...: Alt with the key that the second Esc begins.
+    // ESC ESC [ or ESC ESC O: Alt with the key that the second Esc begins. Any other Esc
+    // followed by Esc is the Esc key pressed on its own, and the second Esc starts afresh.
     std::size_t skip = 1;
     std::uint8_t extraShift = 0;
     if (in[1] == kEsc) {
-        if (in.size() == 2) {
-            if (!final) {
-                return Parse::NeedMore;
-            }
-            used = 2;
-            EmitKey(out, 0x0100, kAlt);
-            return Parse::Done;
+        if (in.size() == 2 && !final) {
+            return Parse::NeedMore;
         }
-        if (in[2] == '[' || in[2] == 'O') {
+        if (in.size() > 2 && (in[2] == '[' || in[2] == 'O')) {
             skip = 2;
             extraShift = kAlt;
         } else {
-            used = 2;
-            EmitKey(out, 0x0100, kAlt);
+            used = 1;
+            EmitKey(out, 0x011B, 0);
             return Parse::Done;
         }
     }

@@ -1,6 +1,6 @@
 // The terminal backend in a real terminal: screen_echo runs in tmux, keys and mouse reports go
 // in with send-keys, and the pane shows what the backend decoded.
-#include "Tmux.h"
+#include "ProgramInTmux.h"
 
 #include <csignal>
 #include <filesystem>
@@ -11,70 +11,11 @@
 
 namespace {
 
-using terminal_test::Tmux;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class TerminalTest : public ::testing::Test {
+class TerminalTest : public terminal_test::ProgramInTmux {
 protected:
-    void SetUp() override {
-        if (!terminal_test::TmuxAvailable()) {
-            GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
-        }
-        dir_ = std::filesystem::temp_directory_path() /
-               ("cipovar-terminal-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        tmux_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    // Starts screen_echo in a shell that notes the terminal settings before and after it, and
-    // then stays (a pane whose process ended is reset by tmux, hiding what is to be checked).
     void Start(int width = 80, int height = 25) {
-        const std::string d = dir_.string();
-        const std::string command = "stty -g > " + d + "/before; echo SHELL-BEFORE; " +
-                                    SCREEN_ECHO_BINARY + "; echo \"echo-exit=$?\"; stty -g > " + d +
-                                    "/after; echo SHELL-AFTER; exec sleep 120";
-        tmux_ = std::make_unique<Tmux>("sh -c '" + command + "'", width, height, dir_);
-        ASSERT_TRUE(tmux_->Started());
-        ASSERT_TRUE(tmux_->WaitFor("screen-echo pid=")) << tmux_->LastScreen();
+        StartProgram(SCREEN_ECHO_BINARY, "screen-echo pid=", width, height);
     }
-
-    // The settings were put back when the shell after screen_echo finished.
-    void ExpectRestored(const std::string& exitText) {
-        ASSERT_TRUE(tmux_->WaitFor("SHELL-AFTER")) << tmux_->LastScreen();
-        const std::string screen = tmux_->LastScreen();
-        EXPECT_NE(screen.find(exitText), std::string::npos) << screen;
-        // Back on the main screen: the shell's line is there, the program's picture is not.
-        EXPECT_NE(screen.find("SHELL-BEFORE"), std::string::npos) << screen;
-        EXPECT_EQ(screen.find("screen-echo"), std::string::npos) << screen;
-        const std::string before = ReadFile(dir_ / "before");
-        EXPECT_FALSE(before.empty());
-        EXPECT_EQ(ReadFile(dir_ / "after"), before);
-        // The pane's modes are off again: no mouse reporting, the cursor shown.
-        const auto modes = tmux_->Command({"display-message", "-p", "-t", "main",
-                                           "#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}"
-                                           "#{alternate_on}#{keypad_flag}"});
-        EXPECT_EQ(modes.output, "00100\n");
-    }
-
-    long ProgramPid() const {
-        const std::string& screen = tmux_->LastScreen();
-        const auto at = screen.find("pid=");
-        return at == std::string::npos ? -1 : std::stol(screen.substr(at + 4));
-    }
-
-    std::filesystem::path dir_;
-    std::unique_ptr<Tmux> tmux_;
 };
 
 TEST_F(TerminalTest, DrawsCodePageGlyphsAndUsesTheWholeScreen) {
@@ -82,11 +23,7 @@ TEST_F(TerminalTest, DrawsCodePageGlyphsAndUsesTheWholeScreen) {
     ASSERT_TRUE(tmux_->WaitFor("\u2554\u2550\u2557\u263A\u2591\u2588\u00DF\u25BA\u2302"))
         << tmux_->LastScreen();
     // The bottom-right cell is drawn without scrolling the top row away.
-    std::istringstream lines(tmux_->LastScreen());
-    std::vector<std::string> rows;
-    for (std::string row; std::getline(lines, row);) {
-        rows.push_back(row);
-    }
+    const auto rows = terminal_test::Rows(tmux_->LastScreen());
     ASSERT_EQ(rows.size(), 25u) << tmux_->LastScreen();
     EXPECT_EQ(rows[0].rfind("screen-echo", 0), 0u);
     EXPECT_EQ(rows[24].back(), '#');
@@ -130,7 +67,7 @@ TEST_F(TerminalTest, KeysArriveAsPcKeyCodes) {
                                                                       << tmux_->LastScreen();
     }
     tmux_->SendKeys({"M-x"}); // Alt+X 0x2D00 ends the program
-    ExpectRestored("echo-exit=0");
+    ExpectRestored("program-exit=0", "screen-echo");
 }
 
 TEST_F(TerminalTest, MouseClicksDoubleClicksAndDrags) {
@@ -157,7 +94,7 @@ TEST_F(TerminalTest, FollowsTheTerminalSize) {
     tmux_->Resize(60, 20);
     ASSERT_TRUE(tmux_->WaitFor("size=60x20")) << tmux_->LastScreen();
     tmux_->SendKeys({"M-x"});
-    ExpectRestored("echo-exit=0");
+    ExpectRestored("program-exit=0", "screen-echo");
 }
 
 TEST_F(TerminalTest, TerminalRestoredWhenKilled) {
@@ -165,7 +102,7 @@ TEST_F(TerminalTest, TerminalRestoredWhenKilled) {
     const long pid = ProgramPid();
     ASSERT_GT(pid, 0) << tmux_->LastScreen();
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
-    ExpectRestored("echo-exit=143");
+    ExpectRestored("program-exit=143", "screen-echo");
 }
 
 } // namespace

@@ -160,9 +160,20 @@ TEST(InputDecoder, PlainAndControlBytesGiveBiosKeyCodes) {
              0x8100},
             {"Alt+Enter", "\x1b\r", 0x1C00},
             {"Alt+Backspace", "\x1b\x7f", 0x0E00},
-            {"Alt+Esc", "\x1b\x1b", 0x0100},
         },
         false);
+}
+
+TEST(InputDecoder, EscBeforeAnotherEscapeStandsAlone) {
+    // Esc pressed, then Alt+S (tmux and slow links deliver both at once); Esc twice.
+    const auto escAltS = DecodeAll("\x1b\x1bs");
+    ASSERT_EQ(escAltS.size(), 2u);
+    EXPECT_EQ(escAltS[0].keyCode, 0x011B);
+    EXPECT_EQ(escAltS[1].keyCode, 0x1F00);
+    const auto twice = DecodeAll("\x1b\x1b");
+    ASSERT_EQ(twice.size(), 2u);
+    EXPECT_EQ(twice[0].keyCode, 0x011B);
+    EXPECT_EQ(twice[1].keyCode, 0x011B);
 }
 
 TEST(InputDecoder, ReportsShiftStateAndTypedCharacter) {
