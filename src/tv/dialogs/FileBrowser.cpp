@@ -10,22 +10,22 @@ FileBrowser::FileBrowser(std::string directory, std::string wildcard, std::size_
     : directory_(std::move(directory)), wildcard_(std::move(wildcard)), limit_(limit) {}
 
 std::string FileBrowser::Refresh() {
-    auto listing = ListDirectory(directory_, wildcard_, limit_);
-    if (!listing) {
+    const std::string error = ChangeTo(directory_, wildcard_);
+    if (error == kBadDirectoryText) {
         entries_.clear();
-        return kBadDirectoryText;
     }
-    entries_ = std::move(listing->entries);
-    return listing->tooMany ? kTooManyFilesText : "";
+    return error;
 }
 
 std::string FileBrowser::ChangeTo(const std::string& directory, const std::string& wildcard) {
-    if (!ListDirectory(directory, wildcard, 0)) {
+    auto listing = ListDirectory(directory, wildcard, limit_);
+    if (!listing) {
         return kBadDirectoryText; // stays where it was
     }
     directory_ = directory;
     wildcard_ = wildcard;
-    return Refresh();
+    entries_ = std::move(listing->entries);
+    return listing->tooMany ? kTooManyFilesText : "";
 }
 
 FileBrowser::Outcome FileBrowser::Confirm(std::string_view typed) {
