@@ -4,7 +4,9 @@
 
 namespace tv {
 
-Desktop::Desktop(const Rect& bounds) : Group(bounds) {}
+Desktop::Desktop(const Rect& bounds) : Group(bounds) {
+    options_ |= Option::Selectable;
+}
 
 void Desktop::Draw() {
     FillRect(Extent(), U'\u2591', GetColor(1));

@@ -82,7 +82,7 @@ int ListViewer::ItemAt(Point local) const {
 }
 
 void ListViewer::Draw() {
-    const bool focused = Focused();
+    const bool focused = View::Focused();
     const std::uint8_t normal = GetColor(focused ? 1 : 2);
     const std::uint8_t focusAttr = GetColor(3);
     const std::uint8_t selectedAttr = GetColor(4);
@@ -133,7 +133,7 @@ void ListViewer::HandleEvent(Event& event) {
         FocusItem(static_cast<ScrollBar*>(event.infoPtr)->Value());
         return;
     }
-    if (event.what != EventKind::KeyDown || !Focused()) {
+    if (event.what != EventKind::KeyDown || !View::Focused()) {
         return;
     }
     const int rows = std::max(1, Rows());

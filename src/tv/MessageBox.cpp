@@ -50,7 +50,7 @@ std::uint16_t MessageBoxRect(Application& app, const Rect& bounds, BoxKind kind,
     Dialog box(bounds, TitleOf(kind));
     const int width = bounds.Width();
     const int height = bounds.Height();
-    box.Insert(std::make_unique<StaticText>(Rect{3, 2, width - 2, height - 3}, std::string(text)));
+    box.Insert(std::make_unique<StaticText>(Rect{3, 2, width - 3, height - 3}, std::string(text)));
     std::vector<const ButtonSpec*> chosen;
     for (const ButtonSpec& spec : kButtons) {
         if ((buttons & spec.flag) != 0) {
@@ -58,24 +58,32 @@ std::uint16_t MessageBoxRect(Application& app, const Rect& bounds, BoxKind kind,
         }
     }
     const int count = static_cast<int>(chosen.size());
-    const int total = count * kButtonWidth + std::max(0, count - 1) * kButtonGap;
+    const int gaps = std::max(0, count - 1) * kButtonGap;
+    // Buttons narrow down where the standard width would not fit inside the frame.
+    const int buttonWidth =
+        count == 0 ? kButtonWidth : std::min(kButtonWidth, (width - 2 - gaps) / count);
+    const int total = count * buttonWidth + gaps;
     int x = (width - total) / 2;
     Button* first = nullptr;
     for (const ButtonSpec* spec : chosen) {
         Button* b =
-            box.Insert(std::make_unique<Button>(Rect{x, height - 3, x + kButtonWidth, height - 1},
+            box.Insert(std::make_unique<Button>(Rect{x, height - 3, x + buttonWidth, height - 1},
                                                 spec->title, spec->command, first == nullptr));
         if (first == nullptr) {
             first = b;
         }
-        x += kButtonWidth + kButtonGap;
+        x += buttonWidth + kButtonGap;
     }
     if (first != nullptr) {
         box.SetCurrent(first);
     }
-    Group* owner = app.GetDesktop() != nullptr ? static_cast<Group*>(app.GetDesktop())
-                                               : static_cast<Group*>(&app);
-    return owner->ExecView(box);
+    // Run in the application, above everything: a box asked for by a dialog that itself runs
+    // in the application (not in the desktop) must not open hidden behind it. Its bounds are
+    // the desktop's coordinates.
+    if (const Desktop* desktop = app.GetDesktop()) {
+        box.MoveTo(bounds.a.x + desktop->Bounds().a.x, bounds.a.y + desktop->Bounds().a.y);
+    }
+    return app.ExecView(box);
 }
 
 std::uint16_t MessageBox(Application& app, BoxKind kind, std::string_view text, unsigned buttons) {

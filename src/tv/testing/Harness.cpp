@@ -63,6 +63,13 @@ void Harness::Starved() {
     if (!running_) {
         return;
     }
+    // Let the application find no input once, so that its idle step has run and the screen
+    // shows its result, before the next step looks at it.
+    if (!idledOnce_) {
+        idledOnce_ = true;
+        return;
+    }
+    idledOnce_ = false;
     if (!steps_.empty()) {
         std::function<void()> step = std::move(steps_.front());
         steps_.pop_front();
@@ -78,6 +85,7 @@ void Harness::Starved() {
 void Harness::Begin() {
     App();
     running_ = true;
+    idledOnce_ = false;
     endedByScript_ = false;
     app_->ClearTermination();
 }
@@ -108,6 +116,14 @@ std::uint16_t Harness::Run() {
 
 std::string Harness::Row(int y) const {
     return screen_->ShownRow(y);
+}
+
+std::string Harness::Cells(int x, int y, int width) const {
+    std::string out;
+    for (int i = 0; i < width; ++i) {
+        pc::AppendUtf8(out, screen_->Shown().Get(x + i, y).glyph);
+    }
+    return out;
 }
 
 std::string Harness::Text() const {

@@ -3,11 +3,11 @@
 // and mouse actions, and the screen read back as text and attributes.
 //
 // The modal loops of the framework block until they end, so a test queues its steps first:
-// each step runs when the application has handled all input given so far and waits for more
-// (the screen is then drawn and flushed). A step may look at the screen, change things and
-// feed more input. When no step is left and the input is used up, the harness ends every
-// modal run (each returns cmCancel), so a dialog that was never closed ends the test instead
-// of hanging it.
+// each step runs when the application has handled all input given so far, has run its idle
+// step once and waits for more (the screen is then drawn and flushed). A step may look at the
+// screen, change things and feed more input. When no step is left and the input is used up, the
+// harness ends every modal run (each returns cmCancel), so a dialog that was never closed ends the
+// test instead of hanging it.
 //
 //   tv::testing::Harness h;
 //   tv::Application& app = h.App();
@@ -81,6 +81,8 @@ public:
 
     // --- reading the screen (as last flushed) ---
     std::string Row(int y) const;
+    // width cells of row y from column x, as UTF-8.
+    std::string Cells(int x, int y, int width) const;
     // The whole screen, rows joined by '\n', trailing blanks removed.
     std::string Text() const;
     // First row containing text, -1 when none.
@@ -104,6 +106,7 @@ private:
     std::deque<std::function<void()>> steps_;
     bool running_ = false;
     bool endedByScript_ = false;
+    bool idledOnce_ = false;
 };
 
 } // namespace tv::testing

@@ -1,0 +1,97 @@
+// Disk and device errors on the status line: the message, Enter retrying and Esc giving up.
+#include "tv/DiskError.h"
+
+#include "ShellApp.h"
+#include "tv/testing/Harness.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DiskErrorTest, StatusLineShowsTheMessageAndTheChoiceUntilAnswered) {
+    tv::testing::Harness h;
+    tvtest::ShellApp app(h.Screen(), h.Clock());
+    h.Attach(app);
+    h.Then([&] {
+        const std::string status = h.Row(24);
+        EXPECT_EQ(status.find(" Disk v jednotce /media/usb je chráněn proti zápisu"), 0u) << status;
+        EXPECT_EQ(h.FindInRow(24, "Enter Znovu  Esc Zrušit"), 80 - 23 - 1);
+        // The keys of the choice are drawn as hot letters.
+        EXPECT_EQ(h.Attr(h.FindInRow(24, "Enter"), 24), app.PaletteInUse()[4 - 1]);
+        h.Key(tv::kbEnter);
+    });
+    EXPECT_TRUE(h.Drive([&] { return tv::AskDiskError(app, 0, "/media/usb"); }));
+    h.Then([&] {
+        EXPECT_EQ(h.Row(24).find("Disk v jednotce"), std::string::npos) << "the line is back";
+        EXPECT_NE(h.Row(24).find("F1 Napoveda"), std::string::npos);
+    });
+    h.Run();
+
+    h.Key(tv::kbEsc);
+    EXPECT_FALSE(h.Drive([&] { return tv::AskDiskError(app, 11, "/"); }));
+}
+
+TEST(DiskErrorTest, RetryRunsTheOperationAgainUntilItSucceedsOrTheUserGivesUp) {
+    tv::testing::Harness h;
+    tvtest::ShellApp app(h.Screen(), h.Clock());
+    h.Attach(app);
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    int calls = 0;
+    auto failTwice = [&] { return ++calls <= 2 ? EROFS : 0; };
+    h.Keys({tv::kbEnter, tv::kbEnter});
+    EXPECT_EQ(h.Drive([&] { return tv::RetryOnDiskError(app, dir + "/x", true, failTwice); }), 0);
+    EXPECT_EQ(calls, 3);
+
+    calls = 0;
+    h.Key(tv::kbEsc);
+    EXPECT_EQ(h.Drive([&] { return tv::RetryOnDiskError(app, dir + "/x", true, failTwice); }),
+              EROFS);
+    EXPECT_EQ(calls, 1);
+
+    calls = 0;
+    auto missing = [&] {
+        ++calls;
+        return ENOENT;
+    };
+    EXPECT_EQ(h.Drive([&] { return tv::RetryOnDiskError(app, dir + "/x", false, missing); }),
+              ENOENT);
+    EXPECT_EQ(calls, 1) << "a missing file is no disk error: no question";
+}
+
+struct ErrnoCase {
+    int errnoValue;
+    bool writing;
+    std::optional<int> number;
+};
+
+class DiskErrorNumberTest : public ::testing::TestWithParam<ErrnoCase> {};
+
+TEST_P(DiskErrorNumberTest, MapsErrno) {
+    EXPECT_EQ(tv::DiskErrorNumber(GetParam().errnoValue, GetParam().writing), GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, DiskErrorNumberTest,
+                         ::testing::Values(ErrnoCase{EROFS, true, 0}, ErrnoCase{EIO, true, 10},
+                                           ErrnoCase{EIO, false, 11},
+                                           ErrnoCase{ENOMEDIUM, false, 2},
+                                           ErrnoCase{ENOSPC, true, 10}, ErrnoCase{ENXIO, false, 14},
+                                           ErrnoCase{ENOENT, false, std::nullopt},
+                                           ErrnoCase{EACCES, true, std::nullopt}));
+
+TEST(DiskErrorTest, MessagesTakeTheDrive) {
+    EXPECT_EQ(tv::DiskErrorMessage(2, "/mnt"), "Disk v jednotce /mnt není připraven");
+    EXPECT_EQ(tv::DiskErrorMessage(9, "/mnt"), "Tiskárna nemá papír");
+    EXPECT_EQ(tv::DiskErrorMessage(15, "A"), "Vlož disketu do mechaniky A");
+    EXPECT_EQ(tv::DiskErrorMessage(3, "B"), tv::DiskErrorMessage(1, "B"));
+}
+
+TEST(DiskErrorTest, DriveIsTheMountPointOfTheFile) {
+    EXPECT_EQ(tv::DriveOf("/"), "/");
+    const std::string drive = tv::DriveOf("/proc/self/status");
+    EXPECT_EQ(drive, "/proc");
+    EXPECT_EQ(tv::DriveOf("/proc/no/such/file"), "/proc") << "the nearest existing parent";
+}
+
+} // namespace

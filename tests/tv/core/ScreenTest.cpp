@@ -1,0 +1,125 @@
+// Screen modes, palettes, the colour mapping through owners, and redrawing at a new size.
+#include "ShellApp.h"
+#include "tv/ClockView.h"
+#include "tv/Desktop.h"
+#include "tv/Dialog.h"
+#include "tv/StaticText.h"
+#include "tv/testing/Harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ModeCase {
+    std::uint16_t mode;
+    std::uint16_t inForce;
+    tv::PaletteKind palette;
+    int rows;
+};
+
+class ScreenModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ScreenModeTest, ChoosesPaletteAndRowsAndLaysOutAgain) {
+    tv::testing::Harness h;
+    tvtest::ShellApp app(h.Screen(), h.Clock());
+    h.Attach(app);
+    const int invalidations = h.Screen().InvalidateCount();
+    app.SetScreenMode(GetParam().mode);
+    EXPECT_EQ(app.ScreenMode(), GetParam().inForce);
+    EXPECT_EQ(&app.PaletteInUse(), &app.AllPalettes().Of(GetParam().palette));
+    EXPECT_GT(h.Screen().InvalidateCount(), invalidations) << "everything is redrawn";
+    h.Then([&] {
+        const int rows = GetParam().rows;
+        EXPECT_EQ(h.Height(), rows);
+        EXPECT_NE(h.Row(rows - 1).find("F1 Napoveda"), std::string::npos);
+        EXPECT_EQ(app.GetDesktop()->Bounds(), (tv::Rect{0, 1, 80, rows - 1}));
+        // The desktop is drawn in entry 1 of the palette of the mode.
+        EXPECT_EQ(h.Attr(40, rows / 2), tv::StandardPalette(GetParam().palette)[0]);
+    });
+    h.Run();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ScreenModeTest,
+    ::testing::Values(ModeCase{0x0003, 0x0003, tv::PaletteKind::Colour, 25},
+                      ModeCase{0x0002, 0x0002, tv::PaletteKind::BlackWhite, 25},
+                      ModeCase{0x0007, 0x0007, tv::PaletteKind::Monochrome, 25},
+                      ModeCase{0x0103, 0x0103, tv::PaletteKind::Colour, 50},
+                      ModeCase{0x0107, 0x0107, tv::PaletteKind::Monochrome, 50},
+                      ModeCase{0x0005, 0x0003, tv::PaletteKind::Colour, 25},
+                      ModeCase{0x0105, 0x0003, tv::PaletteKind::Colour, 25}));
+
+TEST(ScreenTest, TerminalThatCannotResizeKeepsItsSize) {
+    tv::testing::Harness h;
+    h.Screen().AllowRowChanges(false);
+    tvtest::ShellApp app(h.Screen(), h.Clock());
+    app.SetScreenMode(0x0103);
+    EXPECT_EQ(app.ScreenMode(), 0x0103);
+    EXPECT_EQ(app.Size(), (tv::Point{80, 25}));
+}
+
+TEST(ScreenTest, TerminalResizeRedrawsEverythingAtTheNewSize) {
+    tv::testing::Harness h;
+    tvtest::ShellApp app(h.Screen(), h.Clock());
+    h.Attach(app);
+    auto* clock = app.Insert(std::make_unique<tv::ClockView>(tv::Rect{70, 0, 80, 1}, app.Clock()));
+    auto* window =
+        app.GetDesktop()->Insert(std::make_unique<tv::Window>(tv::Rect{60, 15, 79, 22}, "Okno"));
+    h.Then([&] { h.Screen().ResizeTerminal(100, 30); });
+    h.Then([&] {
+        EXPECT_EQ(h.Width(), 100);
+        EXPECT_NE(h.Row(29).find("F1 Napoveda"), std::string::npos);
+        EXPECT_EQ(clock->Bounds(), (tv::Rect{90, 0, 100, 1})) << "keeps to the right edge";
+        EXPECT_EQ(h.Glyph(99, 15), U'\u2591') << "desktop drawn to the new edge";
+        h.Screen().ResizeTerminal(40, 12);
+    });
+    h.Then([&] {
+        EXPECT_EQ(app.GetDesktop()->Bounds(), (tv::Rect{0, 1, 40, 11}));
+        const tv::Rect b = window->Bounds();
+        EXPECT_LE(b.b.x, 40);
+        EXPECT_LE(b.b.y, 10) << "the window was kept on the desktop";
+        EXPECT_NE(h.FindRow("Okno"), -1);
+    });
+    h.Run();
+}
+
+TEST(PaletteTest, ColoursMapThroughOwnersToTheApplicationPalette) {
+    tv::testing::Harness h;
+    tv::Application& app = h.App();
+    tv::Dialog dialog(tv::Rect{0, 0, 30, 8}, "D");
+    auto* text = dialog.Insert(std::make_unique<tv::StaticText>(tv::Rect{2, 2, 20, 3}, "x"));
+    app.GetDesktop()->InsertView(dialog);
+    // Static text colour 1 -> dialog colour 6 -> entry 37 of a gray dialog.
+    EXPECT_EQ(text->GetColor(1), app.PaletteInUse()[37 - 1]);
+    dialog.SetDialogColours(tv::DialogColours::Blue);
+    EXPECT_EQ(text->GetColor(1), app.PaletteInUse()[69 - 1]);
+    app.PaletteInUse()[69 - 1] = 0x4E;
+    EXPECT_EQ(text->GetColor(1), 0x4E) << "an edited entry is used at once";
+    EXPECT_EQ(text->GetColor(2), 0xCF) << "an index outside the palette shows as an error";
+    app.GetDesktop()->Remove(dialog);
+}
+
+TEST(PaletteTest, VariantsHoldTheSameLayoutAndTheHelpEntries) {
+    const auto& colour = tv::StandardPalette(tv::PaletteKind::Colour);
+    const auto& mono = tv::StandardPalette(tv::PaletteKind::Monochrome);
+    const auto& bw = tv::StandardPalette(tv::PaletteKind::BlackWhite);
+    const std::array<std::uint8_t, 8> helpColour = {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E};
+    const std::array<std::uint8_t, 8> helpMono = {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70};
+    EXPECT_TRUE(std::equal(helpColour.begin(), helpColour.end(), colour.begin() + 127));
+    EXPECT_TRUE(std::equal(helpMono.begin(), helpMono.end(), mono.begin() + 127));
+    EXPECT_TRUE(std::equal(helpMono.begin(), helpMono.end(), bw.begin() + 127));
+    // Readability: on every palette, text and paper of the main colours differ.
+    for (const auto* pal : {&colour, &mono, &bw}) {
+        for (int entry : {2, 5, 13, 33, 37, 38, 41, 42, 43, 50, 51, 57, 58}) {
+            const std::uint8_t a = (*pal)[static_cast<std::size_t>(entry - 1)];
+            EXPECT_NE(a & 0x0F, (a >> 4) & 0x07) << "entry " << entry;
+        }
+    }
+    // The palettes of a run are separate copies.
+    tv::Palettes run;
+    run.Of(tv::PaletteKind::Colour)[0] = 0x11;
+    EXPECT_NE(run.Of(tv::PaletteKind::Monochrome)[0], 0x11);
+    EXPECT_NE(colour[0], 0x11);
+}
+
+} // namespace
