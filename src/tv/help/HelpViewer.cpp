@@ -160,15 +160,20 @@ void HelpViewer::HandleEvent(Event& event) {
 HelpWindow::HelpWindow(const Rect& bounds, std::string title, const HelpFile& file,
                        HelpHistory& history, std::uint16_t topic, const ViewerFactory& makeViewer)
     : Window(bounds, std::move(title)) {
-    const Rect inside = Extent().Grown(-1, -1);
-    auto* scrollBar = Insert(
-        std::make_unique<ScrollBar>(Rect(inside.b.x, inside.a.y, inside.b.x + 1, inside.b.y)));
+    scrollBar_ = Insert(std::make_unique<ScrollBar>(ScrollBarBounds(Extent())));
+    const Rect inside = ViewerBounds(Extent());
     std::unique_ptr<HelpViewer> viewer =
-        makeViewer ? makeViewer(inside, file, history, scrollBar)
-                   : std::make_unique<HelpViewer>(inside, file, history, scrollBar);
+        makeViewer ? makeViewer(inside, file, history, scrollBar_)
+                   : std::make_unique<HelpViewer>(inside, file, history, scrollBar_);
     viewer_ = Insert(std::move(viewer));
     viewer_->ShowTopic(topic);
     viewer_->Select();
+}
+
+void HelpWindow::ChildrenResized(Point oldSize) {
+    Window::ChildrenResized(oldSize);
+    scrollBar_->ChangeBounds(ScrollBarBounds(Extent()));
+    viewer_->ChangeBounds(ViewerBounds(Extent()));
 }
 
 void HelpWindow::HandleEvent(Event& event) {

@@ -75,8 +75,18 @@ public:
     void HandleEvent(Event& event) override;
     std::span<const std::uint8_t> GetPalette() const override;
 
+protected:
+    // Zooming or resizing the window lays the topic out again at the new width.
+    void ChildrenResized(Point oldSize) override;
+
 private:
+    static Rect ViewerBounds(const Rect& extent) { return extent.Grown(-1, -1); }
+    static Rect ScrollBarBounds(const Rect& extent) {
+        return {extent.b.x - 1, extent.a.y + 1, extent.b.x, extent.b.y - 1};
+    }
+
     HelpViewer* viewer_;
+    ScrollBar* scrollBar_;
 };
 
 } // namespace tv

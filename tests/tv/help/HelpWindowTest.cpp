@@ -165,6 +165,27 @@ TEST_F(HelpWindowTest, ScrollsToTheSelectedReferenceAndByKeys) {
     h_.Exec(window);
 }
 
+TEST_F(HelpWindowTest, ZoomingReflowsTheTopicToTheNewWidth) {
+    std::string error;
+    const HelpFile file =
+        *HelpFile::Parse(EncodeHelpFile(CompileHelpSource(".topic 1\n" + std::string(30, 'a') +
+                                                          " " + std::string(30, 'b') + " {end|1}\n")
+                                            .entries),
+                         error);
+    HelpWindow window(Rect(0, 0, 50, 18), "Napoveda", file, history_, 1);
+    h_.Then([&] {
+        EXPECT_EQ(h_.FindInRow(2, std::string(30, 'b') + " end"), 1);
+        h_.App().PutEvent(Event::Command(cmZoom));
+    });
+    h_.Then([&] {
+        EXPECT_GT(window.Size().x, 70);
+        EXPECT_EQ(h_.FindInRow(1, std::string(30, 'a') + " " + std::string(30, 'b') + " end"), 1);
+        EXPECT_EQ(window.Viewer().Size(), (Point{window.Size().x - 2, window.Size().y - 2}));
+        h_.Key(kbEsc);
+    });
+    h_.Exec(window);
+}
+
 // A derived viewer gets the gray keys for its own use.
 class CountingViewer : public HelpViewer {
 public:
