@@ -1,6 +1,7 @@
 #pragma once
 // A pseudo terminal whose far end a test reads and writes, as a terminal emulator would.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,18 @@ public:
         ssize_t n = 0;
         while ((n = ::read(master_, chunk, sizeof chunk)) > 0) {
             out.append(chunk, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+    // Waits (at most timeoutMillis) until the program has written at least count more bytes.
+    std::string ReadAtLeast(std::size_t count, int timeoutMillis = 10000) const {
+        std::string out = Output();
+        while (out.size() < count) {
+            pollfd ready{master_, POLLIN, 0};
+            if (::poll(&ready, 1, timeoutMillis) <= 0) {
+                break;
+            }
+            out += Output();
         }
         return out;
     }

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -91,6 +92,33 @@ TEST(TerminalScreen, FlushSendsOnlyWhatChanged) {
     screen->Invalidate();
     screen->Flush();
     EXPECT_NE(pty.Output().find("\x1b[2J"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A terminal that obeys xterm's resize request: it answers "CSI 8 ; rows ; columns t" by
+// taking the new size and signalling the program, as an emulator does.
+TEST(TerminalScreen, RequestRowsResizesATerminalThatCanAndGivesTheSizeBackAtTheEnd) {
+    Pty pty(80, 25);
+    pc::TerminalOptions options;
+    options.canResize = true;
+    std::string error;
+    auto screen = pc::TerminalScreen::Open(pty.Slave(), pty.Slave(), options, error);
+    ASSERT_TRUE(screen) << error;
+    pty.Output();
+    std::thread emulator([&pty] {
+        const std::string request = "\x1b[8;50;80t";
+        EXPECT_EQ(pty.ReadAtLeast(request.size()), request);
+        pty.SetSize(80, 50);
+        ::raise(SIGWINCH);
+    });
+    EXPECT_EQ(screen->RequestRows(50), 50);
+    emulator.join();
+    EXPECT_EQ(screen->Buffer().Height(), 50);
+    screen->Restore();
+    EXPECT_EQ(pty.Output().rfind("\x1b[8;25;80t", 0), 0u); // the old size comes back first
 }
 
 } // namespace

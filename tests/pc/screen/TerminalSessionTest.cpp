@@ -89,6 +89,8 @@ TEST(TerminalSession, RestoredOnEveryWayOut) {
             if (!session) {
                 ::_exit(99);
             }
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, STDERR_FILENO); // the runtime's last words are not the test's
             // noexcept: an exception must reach std::terminate, not the test framework.
             [&way]() noexcept { way.die(); }();
             ::_exit(98);
@@ -111,6 +113,47 @@ TEST(TerminalSession, RestoredOnEveryWayOut) {
         EXPECT_NE(output.find(pc::TerminalSession::ClosingSequence()), std::string::npos)
             << way.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Stopped from outside (kill -TSTP), the program hands the shell a cooked terminal, and takes
+// it back in raw mode when continued.
+TEST(TerminalSession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+    Pty pty;
+    const termios before = pty.Settings();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        auto session = pc::TerminalSession::Start(pty.Slave(), pty.Slave(), error);
+        if (!session) {
+            ::_exit(99);
+        }
+        ::raise(SIGTSTP);
+        // Continued: wait to be ended.
+        for (;;) {
+            ::pause();
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    EXPECT_TRUE(SameSettings(pty.Settings(), before));
+    const std::string opening = pc::TerminalSession::OpeningSequence();
+    EXPECT_EQ(pty.Output(), opening + pc::TerminalSession::ClosingSequence());
+
+    ASSERT_EQ(::kill(child, SIGCONT), 0);
+    // The child writes the opening sequence again once it has the terminal back.
+    EXPECT_EQ(pty.ReadAtLeast(opening.size()), opening);
+    EXPECT_EQ(pty.Settings().c_lflag & (ECHO | ICANON), 0u);
+
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(SameSettings(pty.Settings(), before));
 }
 
 } // namespace
