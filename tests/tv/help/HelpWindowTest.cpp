@@ -160,6 +160,12 @@ TEST_F(HelpWindowTest, ScrollsToTheSelectedReferenceAndByKeys) {
     });
     h_.Then([&] {
         EXPECT_EQ(h_.FindInRow(16, "last"), 1);
+        h_.Key(kbHome);
+        h_.Click(49, 16); // the scroll bar's lower arrow, on the window's right edge
+    });
+    h_.Then([&] {
+        EXPECT_EQ(window.Viewer().Navigator().Top(), 1);
+        EXPECT_EQ(h_.FindInRow(1, "line 1"), 2);
         h_.Key(kbEsc);
     });
     h_.Exec(window);
