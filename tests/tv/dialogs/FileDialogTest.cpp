@@ -77,6 +77,23 @@ TEST_F(FileDialogTest, EntersADirectoryAndTheParentAndReturnsTheFullPath) {
     EXPECT_EQ(h_.App().Histories().Entries(0).back(), "new.hex");
 }
 
+TEST_F(FileDialogTest, MovingInTheListFillsTheNameLineAndEnterAcceptsTheFile) {
+    auto dialog = Dialog("*.hex");
+    h_.Keys({AltKeyOf(U's'), kbDown}); // "../" then "sub/"
+    h_.Then([&] {
+        EXPECT_EQ(dialog->NameLineText(), "sub/*.hex");
+        EXPECT_NE(h_.FindRow(" sub          Adresar"), -1);
+        h_.Keys({kbDown, kbDown}); // "a.hex", "b.HEX"
+    });
+    h_.Then([&] {
+        EXPECT_EQ(dialog->NameLineText(), "b.HEX");
+        EXPECT_NE(h_.FindRow(" b.HEX        300 "), -1);
+        h_.Key(kbEnter);
+    });
+    EXPECT_EQ(h_.Exec(*dialog), cmFileAccept);
+    EXPECT_EQ(dialog->FileName(), tree_.Path("b.HEX"));
+}
+
 TEST_F(FileDialogTest, RefusedNamesShowAnErrorBoxAndTheDialogStays) {
     struct Case {
         const char* typed;
