@@ -188,6 +188,7 @@ void FrameEncoder::Encode(const CellBuffer& frame, int cursorX, int cursorY, boo
         out += "\x1b[H\x1b[2J";
         cursorX_ = 0;
         cursorY_ = 0;
+        cursorVisible_.reset(); // after a stop or a reset the terminal may show it or not
         shown_ = CellBuffer(frame.Width(), frame.Height());
         shown_.Fill(background);
         valid_ = true;

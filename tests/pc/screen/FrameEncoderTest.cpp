@@ -183,19 +183,36 @@ TEST(FrameEncoder, OneChangedCellCostsAMoveAndTheGlyph) {
     }
 }
 
-TEST(FrameEncoder, InvalidateRedrawsEverything) {
-    CellBuffer frame = Desktop(10, 3);
-    frame.Put(4, 1, Cell{U'Q', 0x4F});
-    FrameEncoder encoder(ColourMode::Ansi16);
-    std::string out;
-    encoder.Encode(frame, 0, 0, false, out);
-    encoder.Invalidate();
-    out.clear();
-    encoder.Encode(frame, 0, 0, false, out);
-    ReplayTerminal terminal(10, 3);
-    terminal.Feed("garbage left by someone else");
-    terminal.Feed(out);
-    EXPECT_EQ(terminal.Screen(), frame);
+TEST(FrameEncoder, InvalidateRedrawsEverythingAndShowsTheCursorAgain) {
+    struct Case {
+        const char* name;
+        bool marked;
+        int cursorX, cursorY;
+    };
+    // A blank frame with the cursor at the corner needs nothing drawn after the clear: the
+    // cursor must be shown again all the same.
+    const Case cases[] = {{"marked frame", true, 2, 1}, {"blank frame", false, 0, 0}};
+    for (const Case& c : cases) {
+        CellBuffer frame(10, 3);
+        frame.Fill(Cell{U' ', 0x71}); // the clear alone draws this
+        if (c.marked) {
+            frame.Put(4, 1, Cell{U'Q', 0x4F});
+        }
+        FrameEncoder encoder(ColourMode::Ansi16);
+        std::string out;
+        encoder.Encode(frame, c.cursorX, c.cursorY, true, out);
+        encoder.Invalidate();
+        out.clear();
+        encoder.Encode(frame, c.cursorX, c.cursorY, true, out);
+        // A terminal someone else used meanwhile: other text, cursor hidden.
+        ReplayTerminal terminal(10, 3);
+        terminal.Feed("garbage left by someone else\x1b[?25l");
+        terminal.Feed(out);
+        EXPECT_EQ(terminal.Screen(), frame) << c.name;
+        EXPECT_TRUE(terminal.CursorVisible()) << c.name;
+        EXPECT_EQ(terminal.X(), c.cursorX) << c.name;
+        EXPECT_EQ(terminal.Y(), c.cursorY) << c.name;
+    }
 }
 
 TEST(FrameEncoder, ControlCharactersAreDrawnAsTheirPcSymbols) {
