@@ -117,11 +117,28 @@ void ListViewer::Draw() {
 
 void ListViewer::HandleEvent(Event& event) {
     if (event.what == EventKind::MouseDown) {
-        int item = ItemAt(MakeLocal(event.where));
+        const int item = ItemAt(MakeLocal(event.where));
         if (item >= 0 && item < range_) {
             FocusItem(item);
             if (event.doubleClick) {
                 SelectItem(item);
+                event.Clear();
+                return;
+            }
+        }
+        // Dragging moves the focus along; held above or below the list it scrolls.
+        Event e = event;
+        while (TrackMouse(e)) {
+            const Point p = MakeLocal(e.where);
+            if (p.y < 0 || p.y >= Rows()) {
+                if (e.what == EventKind::MouseAuto && range_ > 0) {
+                    FocusItem(focused_ + (p.y < 0 ? -1 : 1));
+                }
+                continue;
+            }
+            const int under = ItemAt(Point{std::clamp(p.x, 0, Size().x - 1), p.y});
+            if (under >= 0 && under < range_) {
+                FocusItem(under);
             }
         }
         event.Clear();

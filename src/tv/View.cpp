@@ -15,7 +15,12 @@ constexpr std::uint8_t kBadColour = 0xCF;
 
 View::View(const Rect& bounds) : bounds_(bounds) {}
 
-View::~View() = default;
+View::~View() {
+    // A view the caller owns may end while still inserted: the group must not keep it.
+    if (owner_ != nullptr) {
+        owner_->Remove(*this);
+    }
+}
 
 void View::ChangeBounds(const Rect& bounds) {
     bounds_ = bounds;

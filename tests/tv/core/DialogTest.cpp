@@ -166,6 +166,42 @@ TEST_F(DialogTest, DisabledCommandDisablesItsButton) {
     EXPECT_EQ(h.Exec(dialog), tv::cmCancel);
 }
 
+// A window of the desktop that a program runs modally now and then (a step prompt) and whose
+// close mark it refuses.
+class MonitorWindow : public tv::Dialog {
+public:
+    MonitorWindow() : tv::Dialog(tv::Rect{2, 2, 40, 10}, "Inicializace") {
+        Insert(std::make_unique<tv::Button>(tv::Rect{2, 5, 15, 7}, "O~K~", tv::cmOK, true));
+    }
+    void HandleEvent(tv::Event& event) override {
+        if (event.IsCommand(tv::cmClose) && event.infoPtr == this) {
+            event.Clear();
+            return;
+        }
+        tv::Dialog::HandleEvent(event);
+    }
+};
+
+TEST_F(DialogTest, DesktopWindowRunsModallyInPlaceWithItsTitleReplaced) {
+    tv::Desktop& desk = *app.GetDesktop();
+    auto* monitor = desk.Insert(std::make_unique<MonitorWindow>());
+    monitor->SetTitle("Cteni z ATMELu");
+    h.Then([&] {
+        EXPECT_NE(h.FindInRow(3, " Cteni z ATMELu "), -1) << h.Row(3);
+        EXPECT_EQ(h.FindRow("Inicializace"), -1);
+        h.Click(2 + 3, 3); // its close mark: refused
+    });
+    h.Then([&] {
+        EXPECT_NE(h.FindRow("Cteni z ATMELu"), -1);
+        h.Key(tv::kbEnter);
+    });
+    EXPECT_EQ(h.Exec(*monitor, &desk), tv::cmOK);
+    EXPECT_EQ(monitor->Owner(), &desk) << "still on the desktop after the run";
+    monitor->SetTitle("Vypnuti programatoru");
+    h.Then([&] { EXPECT_NE(h.FindRow(" Vypnuti programatoru "), -1); });
+    h.Run();
+}
+
 TEST_F(DialogTest, WindowCommandsZoomNextAndClose) {
     tv::Desktop& desk = *app.GetDesktop();
     auto* first = desk.Insert(std::make_unique<tv::Window>(tv::Rect{1, 1, 30, 10}, "Prvni"));

@@ -121,6 +121,19 @@ TEST_F(ListTest, ClickFocusesAndDoubleClickSelects) {
     EXPECT_EQ(list->chosen, std::vector<int>{5});
 }
 
+TEST_F(ListTest, DraggingMovesTheFocusAndHoldingBelowScrolls) {
+    h.Mouse(pc::InputKind::MouseDown, 5, 2);
+    h.Mouse(pc::InputKind::MouseMove, 5, 8);
+    h.Mouse(pc::InputKind::MouseMove, 5, 12); // below the list
+    h.Mouse(pc::InputKind::MouseAuto, 5, 12);
+    h.Mouse(pc::InputKind::MouseAuto, 5, 12);
+    h.Mouse(pc::InputKind::MouseUp, 5, 12);
+    h.Exec(dialog);
+    EXPECT_EQ(list->Focused(), 7 + 2);
+    EXPECT_EQ(list->TopItem(), 0);
+    EXPECT_TRUE(list->chosen.empty());
+}
+
 TEST(MultiColumnList, LeftAndRightMoveByAColumn) {
     tv::testing::Harness h;
     tv::Dialog dialog{Rect{0, 0, 40, 10}, "Soubory"};

@@ -96,7 +96,20 @@ TEST(PaletteTest, ColoursMapThroughOwnersToTheApplicationPalette) {
     app.PaletteInUse()[69 - 1] = 0x4E;
     EXPECT_EQ(text->GetColor(1), 0x4E) << "an edited entry is used at once";
     EXPECT_EQ(text->GetColor(2), 0xCF) << "an index outside the palette shows as an error";
-    app.GetDesktop()->Remove(dialog);
+}
+
+TEST(ViewTest, ViewEndingWhileInsertedLeavesItsGroup) {
+    tv::testing::Harness h;
+    tv::Desktop& desk = *h.App().GetDesktop();
+    {
+        tv::Window window(tv::Rect{1, 1, 20, 8}, "Kratke");
+        desk.InsertView(window);
+        EXPECT_EQ(desk.Current(), &window);
+    }
+    EXPECT_TRUE(desk.Children().empty());
+    EXPECT_EQ(desk.Current(), nullptr);
+    h.Then([&] { EXPECT_EQ(h.FindRow("Kratke"), -1); });
+    h.Run();
 }
 
 TEST(PaletteTest, VariantsHoldTheSameLayoutAndTheHelpEntries) {
