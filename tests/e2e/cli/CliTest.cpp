@@ -95,7 +95,6 @@ TEST_P(CommandLine, WritesTheTextAndEndsWithZero) {
     const RunResult run = RunCipovar(dir, GetParam().arguments);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, GetParam().out);
-    EXPECT_NE(run.err.find("simulated"), std::string::npos) << "the board must be named";
 }
 
 const std::string kBadX = "\nChyba v zadani 1. parametru: /X\n"
@@ -128,6 +127,7 @@ TEST_P(LoadedFile, IsProgrammedIntoTheSimulatedChip) {
     const std::string file = std::string(CIPOVAR_EXAMPLES_DIR) + "/" + GetParam();
     const RunResult first = RunCipovar(dir, {"/line", "/noask", file});
     EXPECT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_NE(first.err.find("SIMULATED board"), std::string::npos) << "the board must be named";
     EXPECT_NE(first.out.find("Programovani probehlo uspesne.\n"), std::string::npos) << first.out;
     const RunResult second = RunCipovar(dir, {"/LINE", "/NOASK", file});
     EXPECT_EQ(second.exitCode, 255);
