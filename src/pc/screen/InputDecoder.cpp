@@ -128,8 +128,10 @@ void EmitCharacter(std::vector<DecodedInput>& out, char32_t character, std::uint
         return;
     }
     // No PC key code carries a character outside ASCII: scan code and character byte 0, the
-    // character itself beside it.
-    EmitKey(out, 0, shiftState, (shiftState & (kAlt | kCtrl)) == 0 ? character : 0);
+    // character itself beside it. With Alt or Ctrl such a key would be nothing at all.
+    if ((shiftState & (kAlt | kCtrl)) == 0) {
+        EmitKey(out, 0, shiftState, character);
+    }
 }
 
 // The xterm modifier parameter (1 + bit mask of Shift 1, Alt 2, Ctrl 4, Meta 8).

@@ -244,9 +244,10 @@ TEST(InputDecoder, EscWaitsForTheTimeoutAndThenStandsAlone) {
 }
 
 TEST(InputDecoder, UnknownSequencesAreSwallowedWhole) {
-    // Focus reports, device attribute answers and unmapped keys must not leak their bytes
-    // as typed characters.
-    for (const char* bytes : {"\x1b[I", "\x1b[?62;22c", "\x1b[99~", "\x1b[1;5E", "\x1b[<65;3;3M"}) {
+    // Focus reports, device attribute answers, unmapped keys and Alt with a letter no PC key
+    // has must not leak their bytes as typed characters.
+    for (const char* bytes :
+         {"\x1b[I", "\x1b[?62;22c", "\x1b[99~", "\x1b[1;5E", "\x1b[<65;3;3M", "\x1b\xc5\x99"}) {
         EXPECT_TRUE(DecodeAll(bytes).empty()) << bytes + 1;
     }
 }
