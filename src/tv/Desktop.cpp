@@ -1,6 +1,9 @@
 #include "tv/Desktop.h"
 
+#include "tv/Keys.h"
 #include "tv/Window.h"
+
+#include <algorithm>
 
 namespace tv {
 
@@ -19,6 +22,21 @@ std::span<const std::uint8_t> Desktop::GetPalette() const {
 
 void Desktop::HandleEvent(Event& event) {
     Group::HandleEvent(event);
+    if (event.what == EventKind::KeyDown) {
+        // Alt+1 .. Alt+9 select the window of that number.
+        const char32_t digit = LetterOfAltKey(event.keyCode);
+        if (digit >= U'1' && digit <= U'9') {
+            for (View* child : Children()) {
+                auto* window = dynamic_cast<Window*>(child);
+                if (window != nullptr && window->Number() == static_cast<int>(digit - U'0')) {
+                    window->Select();
+                    event.Clear();
+                    return;
+                }
+            }
+        }
+        return;
+    }
     if (event.IsCommand(cmNext)) {
         FocusNext(true);
         event.Clear();

@@ -1,6 +1,7 @@
 #pragma once
 // The area between the menu bar and the status line: a patterned background and the windows.
-// It selects the next window on cmNext and keeps windows on screen when its size changes.
+// It selects the next window on cmNext, the window numbered n on Alt+n (1-9), and keeps
+// windows on screen when its size changes.
 #include "tv/Group.h"
 
 namespace tv {

@@ -171,7 +171,6 @@ void InputLine::HandleEvent(Event& event) {
         break;
     case kbIns:
         overwrite_ = !overwrite_;
-        SetState(State::CursorInsert, overwrite_);
         keepSelection = true;
         break;
     case kbCtrlY:

@@ -457,18 +457,12 @@ std::uint16_t MenuBox::Execute() {
             }
             const char32_t altLetter = LetterOfAltKey(e.keyCode);
             if (altLetter != 0 && bar != nullptr) {
-                const int entry = bar->Entries().empty() ? -1 : [&] {
-                    for (int i = 0; i < static_cast<int>(bar->Entries().size()); ++i) {
-                        if (HotLetter(bar->Entries()[static_cast<std::size_t>(i)].name) ==
-                            altLetter) {
-                            return i;
-                        }
+                const std::vector<MenuItem>& entries = bar->Entries();
+                for (int entry = 0; entry < static_cast<int>(entries.size()); ++entry) {
+                    if (HotLetter(entries[static_cast<std::size_t>(entry)].name) == altLetter) {
+                        barEntry_ = entry;
+                        return finish(Outcome::BarEntry);
                     }
-                    return -1;
-                }();
-                if (entry >= 0) {
-                    barEntry_ = entry;
-                    return finish(Outcome::BarEntry);
                 }
             }
             const char32_t letter = altLetter != 0 ? altLetter : e.character;

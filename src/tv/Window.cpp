@@ -61,6 +61,10 @@ void Frame::Draw() {
         WriteChar(kCloseMarkX + 1, 0, U'\u25A0', marks);
         WriteText(kCloseMarkX + 2, 0, "]", attr);
     }
+    if (w->Number() >= 1 && w->Number() <= 9 && width > 2 * (kCloseMarkX + kMarkWidth) + 4) {
+        WriteChar(width - kCloseMarkX - kMarkWidth - 2, 0,
+                  static_cast<char32_t>(U'0' + w->Number()), attr);
+    }
     if (active && (w->Flags() & WindowFlag::Zoom) != 0 && w->Owner() != nullptr) {
         const bool zoomed = w->Bounds() == w->Owner()->Extent();
         const int x = width - kCloseMarkX - kMarkWidth;
@@ -69,8 +73,9 @@ void Frame::Draw() {
         WriteText(x + 2, 0, "]", attr);
     }
     if (active && (w->Flags() & WindowFlag::Grow) != 0) {
-        WriteChar(width - 2, height - 1, U'\u2500', marks);
-        WriteChar(width - 1, height - 1, U'\u2518', marks);
+        // The corner that resizes the window, in the colour of the marks.
+        WriteChar(width - 2, height - 1, h, marks);
+        WriteChar(width - 1, height - 1, U'\u255D', marks);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Windows: a group with a frame (double line while active), a title that can be replaced at run
-// time, a close mark at the top left, a zoom mark at the top right and a shadow. The window
+// time, a close mark at the top left, a zoom mark at the top right, its number (1-9, shown
+// left of the zoom mark; Alt+number selects it on the desktop) and a shadow. The window
 // handles cmClose (addressed to it or to nobody), cmZoom and cmResize (arrows move, Shift+arrows
 // resize, Enter keeps, Esc restores); the mouse moves it by its top line and resizes it by its
 // bottom-right corner.

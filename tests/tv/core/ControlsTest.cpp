@@ -54,6 +54,21 @@ TEST_F(ControlsTest, ClusterColumnsFollowTheHeight) {
     EXPECT_EQ(five.ItemAt(tv::Point{9, 1}), 3);
 }
 
+TEST_F(ControlsTest, AltHotLetterOfAnItemMarksItFromAnywhere) {
+    auto* line = dialog.Insert(std::make_unique<tv::InputLine>(Rect{2, 2, 20, 3}, 9));
+    auto* kinds = dialog.Insert(std::make_unique<tv::RadioButtons>(
+        Rect{2, 4, 30, 7}, std::vector<std::string>{"~N~ormalni", "~V~ysviceny", "~P~odtrzeny"}));
+    h.Key(0x1900); // Alt+P
+    h.Then([&] {
+        EXPECT_EQ(kinds->Value(), 2);
+        EXPECT_EQ(dialog.Current(), kinds);
+        // The hot letters are drawn in the cluster's hot-letter colour (entry 49).
+        EXPECT_EQ(h.Attr(2 + 5, 4), h.App().PaletteInUse()[49 - 1]);
+    });
+    EXPECT_EQ(dialog.Current(), line);
+    h.Exec(dialog);
+}
+
 TEST_F(ControlsTest, CheckBoxesKeepABitPerItem) {
     auto* boxes = dialog.Insert(std::make_unique<tv::CheckBoxes>(
         Rect{2, 2, 30, 7}, std::vector<std::string>{"A", "B", "C", "D", "E"}));

@@ -232,6 +232,19 @@ TEST_F(DialogTest, WindowCommandsZoomNextAndClose) {
     h.Run();
 }
 
+TEST_F(DialogTest, AltNumberSelectsTheNumberedWindow) {
+    tv::Desktop& desk = *app.GetDesktop();
+    auto* one = desk.Insert(std::make_unique<tv::Window>(tv::Rect{1, 1, 30, 10}, "Jedna", 1));
+    desk.Insert(std::make_unique<tv::Window>(tv::Rect{10, 5, 40, 15}, "Dve", 2));
+    desk.SetCurrent(desk.Children().back());
+    h.Key(0x7800); // Alt+1
+    h.Then([&] {
+        EXPECT_EQ(desk.Current(), one);
+        EXPECT_EQ(h.Glyph(1 + 29 - 2 - 3 - 2, 2), U'1') << h.Row(2);
+    });
+    h.Run();
+}
+
 TEST_F(DialogTest, ResizeCommandMovesAndGrowsByKeyboard) {
     tv::Desktop& desk = *app.GetDesktop();
     auto* w = desk.Insert(std::make_unique<tv::Window>(tv::Rect{5, 5, 25, 12}, "Okno"));

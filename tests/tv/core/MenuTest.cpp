@@ -136,6 +136,13 @@ TEST_F(MenuTest, MouseOpensEntryAndChoosesItem) {
     EXPECT_EQ(app.commands, (std::vector<std::uint16_t>{tvtest::cmProgram}));
 }
 
+TEST_F(MenuTest, ClickOnAShownStatusItemIssuesItsCommand) {
+    h.Click(2, 24);
+    h.Click(40, 24); // beyond the items: nothing
+    h.Run();
+    EXPECT_EQ(app.commands, (std::vector<std::uint16_t>{tv::cmHelp}));
+}
+
 TEST_F(MenuTest, QuitCommandEndsTheMainLoop) {
     h.Key(tv::kbAltX);
     EXPECT_EQ(h.Run(), tv::cmQuit);
