@@ -189,6 +189,7 @@ void FrameEncoder::Encode(const CellBuffer& frame, int cursorX, int cursorY, boo
         cursorX_ = 0;
         cursorY_ = 0;
         cursorVisible_.reset(); // after a stop or a reset the terminal may show it or not
+        shownBlock_.reset();
         shown_ = CellBuffer(frame.Width(), frame.Height());
         shown_.Fill(background);
         valid_ = true;
@@ -239,6 +240,13 @@ void FrameEncoder::Encode(const CellBuffer& frame, int cursorX, int cursorY, boo
         }
     }
     if (cursorVisible && frame.Contains(cursorX, cursorY)) {
+        // The PC's shapes, whatever the terminal's own one is: an underline, or a block for
+        // overwriting.
+        if (cursorShapes_ && shownBlock_.value_or(!cursorBlock_) != cursorBlock_) {
+            out += cursorBlock_ ? "\x1b[2 q" : "\x1b[4 q"; // steady block, steady underline
+            shownBlock_ = cursorBlock_;
+            shapeChanged_ = true;
+        }
         const bool placed = cursorX_ && *cursorX_ == cursorX && cursorY_ == cursorY;
         if (!placed || !cursorVisible_.value_or(false)) {
             MoveTo(cursorX, cursorY, out);

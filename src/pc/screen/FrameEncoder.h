@@ -23,11 +23,19 @@ ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, co
 
 class FrameEncoder {
 public:
-    explicit FrameEncoder(ColourMode mode) : mode_(mode) {}
+    // cursorShapes: the terminal takes DECSCUSR for the cursor's shape (the Linux console
+    // does not: it would show the sequence's last letter).
+    explicit FrameEncoder(ColourMode mode, bool cursorShapes = true)
+        : mode_(mode), cursorShapes_(cursorShapes) {}
 
     ColourMode Mode() const { return mode_; }
     // Forgets what the terminal shows: the next Encode clears it and draws every cell.
     void Invalidate() { valid_ = false; }
+    // Block or underline cursor from the next Encode on.
+    void SetCursorBlock(bool block) { cursorBlock_ = block; }
+    // Whether Encode ever set the cursor's shape (which the terminal then keeps after exit
+    // unless told otherwise).
+    bool CursorShapeChanged() const { return shapeChanged_; }
     // Appends to out what turns the terminal's content into frame, then places the cursor.
     void Encode(const CellBuffer& frame, int cursorX, int cursorY, bool cursorVisible,
                 std::string& out);
@@ -39,12 +47,16 @@ private:
     void PutCell(const Cell& cell, int width, std::string& out);
 
     ColourMode mode_;
+    bool cursorShapes_;
+    bool shapeChanged_ = false;
     bool valid_ = false;
     CellBuffer shown_;
     std::optional<std::uint8_t> attr_; // colours in force, if known
     std::optional<int> cursorX_;       // cursor position, if known
     int cursorY_ = 0;
     std::optional<bool> cursorVisible_;
+    bool cursorBlock_ = false;
+    std::optional<bool> shownBlock_; // the shape the terminal has, if known
 };
 
 } // namespace pc

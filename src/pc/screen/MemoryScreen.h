@@ -23,6 +23,7 @@ public:
     std::optional<InputEvent> Poll(int timeoutMillis) override;
     int RequestRows(int rows) override;
     void SetCursor(int x, int y, bool visible) override;
+    void SetCursorBlock(bool block) override { cursorBlock_ = block; }
     bool HasColour() const override { return colour_; }
     void Invalidate() override { ++invalidations_; }
 
@@ -56,6 +57,7 @@ public:
     int CursorX() const { return cursorX_; }
     int CursorY() const { return cursorY_; }
     bool CursorVisible() const { return cursorVisible_; }
+    bool CursorBlock() const { return cursorBlock_; }
 
 private:
     CellBuffer buffer_;
@@ -69,6 +71,7 @@ private:
     int cursorX_ = 0;
     int cursorY_ = 0;
     bool cursorVisible_ = false;
+    bool cursorBlock_ = false;
 };
 
 // Appends the UTF-8 form of a code point.

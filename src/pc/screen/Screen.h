@@ -24,6 +24,8 @@ public:
     // Returns the rows in force afterwards.
     virtual int RequestRows(int rows) = 0;
     virtual void SetCursor(int x, int y, bool visible) = 0;
+    // The cursor's shape: a block (overwrite) or the usual underline (insert).
+    virtual void SetCursorBlock(bool block) = 0;
     // True when the screen shows colours (false for a monochrome terminal).
     virtual bool HasColour() const = 0;
     // Redraws every cell at the next flush (after a mode change or a resize).

@@ -57,7 +57,8 @@ TerminalScreen::Open(int inFd, int outFd, const TerminalOptions& options, std::s
 TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSession> session, int inFd, int outFd,
                                const TerminalOptions& options)
     : session_(std::move(session)), inFd_(inFd), outFd_(outFd), options_(options),
-      encoder_(options.colours), decoder_(options.linuxConsole), mouse_(options.mouse) {
+      encoder_(options.colours, !options.linuxConsole), decoder_(options.linuxConsole),
+      mouse_(options.mouse) {
     int width = kFallbackWidth;
     int height = kFallbackHeight;
     ReadSize(width, height);
@@ -109,8 +110,24 @@ void TerminalScreen::Write(const std::string& bytes) {
 
 void TerminalScreen::Flush() {
     output_.clear();
+    const bool shapeChangedBefore = encoder_.CursorShapeChanged();
     encoder_.Encode(buffer_, cursorX_, cursorY_, cursorVisible_, output_);
+    if (encoder_.CursorShapeChanged() && !shapeChangedBefore) {
+        UpdateClosing();
+    }
     Write(output_);
+}
+
+void TerminalScreen::UpdateClosing() {
+    std::string extra;
+    if (originalRows_ != 0) {
+        extra += "\x1b[8;" + std::to_string(originalRows_) + ";" +
+                 std::to_string(originalColumns_) + "t";
+    }
+    if (encoder_.CursorShapeChanged()) {
+        extra += "\x1b[0 q"; // the user's own cursor shape again
+    }
+    session_->SetExtraClosing(extra);
 }
 
 void TerminalScreen::SetCursor(int x, int y, bool visible) {
@@ -239,8 +256,8 @@ int TerminalScreen::RequestRows(int rows) {
     }
     if (originalRows_ == 0) {
         originalRows_ = buffer_.Height();
-        session_->SetExtraClosing("\x1b[8;" + std::to_string(originalRows_) + ";" +
-                                  std::to_string(buffer_.Width()) + "t");
+        originalColumns_ = buffer_.Width();
+        UpdateClosing();
     }
     Write("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(buffer_.Width()) + "t");
     // The terminal answers with a size change, or not at all: wait a little for it.

@@ -42,6 +42,7 @@ public:
     std::optional<InputEvent> Poll(int timeoutMillis) override;
     int RequestRows(int rows) override;
     void SetCursor(int x, int y, bool visible) override;
+    void SetCursorBlock(bool block) override { encoder_.SetCursorBlock(block); }
     bool HasColour() const override { return options_.colours != ColourMode::Monochrome; }
     void Invalidate() override { encoder_.Invalidate(); }
 
@@ -57,6 +58,9 @@ private:
     void ReadInput(std::uint64_t now);
     void Queue(const std::vector<DecodedInput>& decoded, std::uint64_t now);
     void Write(const std::string& bytes);
+    // What the session sends before its closing sequence: the size and cursor shape the
+    // terminal had before the program changed them.
+    void UpdateClosing();
 
     std::unique_ptr<TerminalSession> session_;
     int inFd_;
@@ -72,7 +76,8 @@ private:
     int cursorX_ = 0;
     int cursorY_ = 0;
     bool cursorVisible_ = false;
-    int originalRows_ = 0; // the rows before the first RequestRows that changed them
+    int originalRows_ = 0; // the size before the first RequestRows that changed it
+    int originalColumns_ = 0;
     std::string output_;
     std::uint64_t bytesWritten_ = 0;
 };

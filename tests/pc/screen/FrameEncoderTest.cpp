@@ -102,6 +102,9 @@ private:
                 }
             }
             break;
+        case 'q': // cursor shape
+            ASSERT_TRUE(text == "2 " || text == "4 ") << text;
+            break;
         case 'h':
         case 'l':
             ASSERT_EQ(text, "?25");
@@ -281,6 +284,46 @@ TEST(FrameEncoder, ColourModeFromEnvironment) {
         EXPECT_EQ(pc::ColourModeFromEnvironment(c.term, c.colorTerm, c.noColor), c.expected)
             << (c.term ? c.term : "(no TERM)");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameEncoder, CursorShapeIsSentWhenItChanges) {
+    struct Step {
+        bool visible;
+        bool block;
+        const char* expectedShape; // nullptr: no shape sequence
+    };
+    const Step steps[] = {
+        {false, false, nullptr},   // hidden: nothing to shape yet
+        {true, false, "\x1b[4 q"}, // first shown: the PC's underline
+        {true, false, nullptr},    // unchanged
+        {true, true, "\x1b[2 q"},  // overwrite: block
+        {false, false, nullptr},   // hidden again
+        {true, false, "\x1b[4 q"},
+    };
+    CellBuffer frame(10, 2);
+    FrameEncoder encoder(ColourMode::Ansi16);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        encoder.SetCursorBlock(steps[i].block);
+        std::string out;
+        encoder.Encode(frame, 3, 1, steps[i].visible, out);
+        const bool hasShape = out.find(" q") != std::string::npos;
+        EXPECT_EQ(hasShape, steps[i].expectedShape != nullptr) << "step " << i;
+        if (steps[i].expectedShape != nullptr) {
+            EXPECT_NE(out.find(steps[i].expectedShape), std::string::npos) << "step " << i;
+        }
+    }
+    EXPECT_TRUE(encoder.CursorShapeChanged());
+
+    FrameEncoder console(ColourMode::Ansi8, false); // the Linux console: never
+    std::string out;
+    console.SetCursorBlock(true);
+    console.Encode(frame, 3, 1, true, out);
+    EXPECT_EQ(out.find(" q"), std::string::npos);
+    EXPECT_FALSE(console.CursorShapeChanged());
 }
 
 } // namespace

@@ -100,7 +100,7 @@ namespace {
 
 // A terminal that obeys xterm's resize request: it answers "CSI 8 ; rows ; columns t" by
 // taking the new size and signalling the program, as an emulator does.
-TEST(TerminalScreen, RequestRowsResizesATerminalThatCanAndGivesTheSizeBackAtTheEnd) {
+TEST(TerminalScreen, RequestRowsResizesATerminalThatCanAndSizeAndCursorComeBackAtTheEnd) {
     Pty pty(80, 25);
     pc::TerminalOptions options;
     options.canResize = true;
@@ -117,8 +117,13 @@ TEST(TerminalScreen, RequestRowsResizesATerminalThatCanAndGivesTheSizeBackAtTheE
     EXPECT_EQ(screen->RequestRows(50), 50);
     emulator.join();
     EXPECT_EQ(screen->Buffer().Height(), 50);
+    screen->SetCursor(1, 1, true);
+    screen->SetCursorBlock(true);
+    screen->Flush();
+    pty.Output();
     screen->Restore();
-    EXPECT_EQ(pty.Output().rfind("\x1b[8;25;80t", 0), 0u); // the old size comes back first
+    // The old size and the terminal's own cursor shape come back before the closing sequence.
+    EXPECT_EQ(pty.Output().rfind("\x1b[8;25;80t\x1b[0 q", 0), 0u);
 }
 
 } // namespace
