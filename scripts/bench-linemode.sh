@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCIPOVAR_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCIPOVAR_TESTS=OFF >/dev/null
 cmake --build "$build" --target linemode_bench
 image=${1:-examples/blink.hex}
 "$build/bench/linemode/linemode_bench" "$(realpath "$image")"

@@ -32,7 +32,7 @@ public:
             return;
         }
         shown_ = message_ + " " + ops_.FormatAddress(address);
-        console_.Write("\r" + shown_);
+        console_.Write(std::string(1, '\r').append(shown_));
     }
 
     // Ends the message line.
@@ -40,7 +40,9 @@ public:
         if (!live_) {
             return;
         }
-        console_.Write("\r" + std::string(shown_.size(), ' ') + "\r" + message_ + "\r\n");
+        std::string wipe(1, '\r');
+        wipe.append(shown_.size(), ' ').append(1, '\r').append(message_).append("\r\n");
+        console_.Write(wipe);
     }
 
 private:
