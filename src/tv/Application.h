@@ -34,7 +34,8 @@ public:
     // Builds desktop, status line and menu bar through the Init* operations (once).
     void Initialise();
     virtual std::unique_ptr<Desktop> InitDesktop(const Rect& bounds);
-    // Default: no menu bar / an empty status line.
+    // Defaults: no menu bar; a status line with no shown item whose hidden keys give the
+    // window commands (Alt+X quit, F10 menu, Alt+F3 close, F5 zoom, Ctrl+F5 resize, F6 next).
     virtual std::unique_ptr<MenuBar> InitMenuBar(const Rect& bounds);
     virtual std::unique_ptr<StatusLine> InitStatusLine(const Rect& bounds);
 

@@ -96,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{
             "AltLetterOfOtherEntrySwitches", {0x1F00, 0x2000, tv::kbEnter}, {tvtest::cmProgram}},
         KeyCase{"LeftAndRightWalkTheBar", {0x1F00, tv::kbRight, tv::kbEnter}, {tvtest::cmProgram}},
+        KeyCase{"EscInSubmenuReturnsToItsMenu",
+                {0x2000, tv::kbDown, tv::kbRight, tv::kbEsc, tv::kbUp, tv::kbEnter},
+                {tvtest::cmProgram}},
         KeyCase{"CommandOnTheBarItself", {0x3100}, {tvtest::cmHelpIndex}},
         KeyCase{"EscClosesWithoutCommand", {0x1F00, tv::kbEsc}, {}},
         KeyCase{"StatusKeyClosesMenuAndIsHandled", {0x1F00, tv::kbF1}, {tv::cmHelp}}),
