@@ -32,16 +32,16 @@ const char* TitleOf(BoxKind kind) {
     return "Potvrd";
 }
 
-struct ButtonSpec {
+struct StandardButton {
     unsigned flag;
     const char* title;
     std::uint16_t command;
 };
 
-constexpr std::array<ButtonSpec, 4> kButtons = {{{BoxButton::Yes, "~A~no", cmYes},
-                                                 {BoxButton::No, "~N~e", cmNo},
-                                                 {BoxButton::OK, "O~K~", cmOK},
-                                                 {BoxButton::Cancel, "~Z~rus", cmCancel}}};
+constexpr std::array<StandardButton, 4> kButtons = {{{BoxButton::Yes, "~A~no", cmYes},
+                                                     {BoxButton::No, "~N~e", cmNo},
+                                                     {BoxButton::OK, "O~K~", cmOK},
+                                                     {BoxButton::Cancel, "~Z~rus", cmCancel}}};
 
 } // namespace
 
@@ -51,10 +51,10 @@ std::uint16_t MessageBoxRect(Application& app, const Rect& bounds, BoxKind kind,
     const int width = bounds.Width();
     const int height = bounds.Height();
     box.Insert(std::make_unique<StaticText>(Rect{3, 2, width - 3, height - 3}, std::string(text)));
-    std::vector<const ButtonSpec*> chosen;
-    for (const ButtonSpec& spec : kButtons) {
-        if ((buttons & spec.flag) != 0) {
-            chosen.push_back(&spec);
+    std::vector<const StandardButton*> chosen;
+    for (const StandardButton& standard : kButtons) {
+        if ((buttons & standard.flag) != 0) {
+            chosen.push_back(&standard);
         }
     }
     const int count = static_cast<int>(chosen.size());
@@ -65,10 +65,10 @@ std::uint16_t MessageBoxRect(Application& app, const Rect& bounds, BoxKind kind,
     const int total = count * buttonWidth + gaps;
     int x = (width - total) / 2;
     Button* first = nullptr;
-    for (const ButtonSpec* spec : chosen) {
-        Button* b =
-            box.Insert(std::make_unique<Button>(Rect{x, height - 3, x + buttonWidth, height - 1},
-                                                spec->title, spec->command, first == nullptr));
+    for (const StandardButton* standard : chosen) {
+        Button* b = box.Insert(
+            std::make_unique<Button>(Rect{x, height - 3, x + buttonWidth, height - 1},
+                                     standard->title, standard->command, first == nullptr));
         if (first == nullptr) {
             first = b;
         }
