@@ -148,12 +148,8 @@ public:
 class ScriptedMonitor : public board::StepMonitor {
 public:
     void WindowTitleChanged(std::string_view title) override { titles.emplace_back(title); }
-    void OutputHistoryChanged(const board::TLineHistory& history) override {
-        lastOutput = history.Line(history.Count());
-    }
-    void InputHistoryChanged(const board::TLineHistory& history) override {
-        lastInput = history.Line(history.Count());
-    }
+    void OutputHistoryChanged(const board::TLineHistory&) override { ++outputChanges; }
+    void InputHistoryChanged(const board::TLineHistory&) override { ++inputChanges; }
     void InfoTextChanged(std::string_view text) override { infoTexts.emplace_back(text); }
     board::PromptAnswer Prompt() override {
         ++prompts;
@@ -173,8 +169,8 @@ public:
     int prompts = 0;
     std::vector<std::string> titles;
     std::vector<std::string> infoTexts;
-    std::string lastOutput;
-    std::string lastInput;
+    int outputChanges = 0;
+    int inputChanges = 0;
 };
 
 } // namespace board_test

@@ -40,6 +40,7 @@ struct Rig {
         ops.Step().InStartup = false;
         ops.Step().SetMonitor(&monitor);
     }
+    ~Rig() { EXPECT_EQ(bus.strayWrites, 0) << "only the data and control registers are written"; }
 
     pc::VirtualClock clock;
     RecordingBus bus{clock};
@@ -153,6 +154,7 @@ TEST(ChipOperations, FullVoltageSteppingListsThePulseBeforeTheNextStop) {
                      "01011010      10001110      00000000", "01011010      10001110      00000010",
                      "01011010      11001110      00000010"}));
     EXPECT_EQ(rig.monitor.titles, (Lines{"Zapis dat", "Vypnuti programatoru"}));
+    EXPECT_EQ(rig.ops.Step().WindowTitle(), "Vypnuti programatoru");
 }
 
 struct PulseCase {
@@ -248,6 +250,9 @@ TEST_P(NoPrompts, ReadChipRunsThrough) {
     const bool panes = !c.lineMode && c.stepMode != 0;
     EXPECT_EQ(rig.ops.Step().OutputHistory().Count(), panes ? 5 : 0);
     EXPECT_EQ(rig.ops.Step().InputHistory().Count(), panes ? 5 : 0);
+    // Every shown transfer adds an output line; every byte read two input lines.
+    EXPECT_EQ(rig.monitor.outputChanges, panes ? 22 : 0);
+    EXPECT_EQ(rig.monitor.inputChanges, panes ? 8 : 0);
     EXPECT_EQ(rig.monitor.infoTexts.empty(), c.lineMode);
     EXPECT_EQ(rig.monitor.titles.empty(), c.lineMode);
 }
