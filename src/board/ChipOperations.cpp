@@ -40,13 +40,21 @@ ChipOperations::ChipOperations(BoardLink& link, const data::ProgSettings& settin
                                data::WorkData& work)
     : link_(link), settings_(settings), work_(work), step_(link, settings) {}
 
-void ChipOperations::Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
-    if (fault_ == OperationFault::None && InterruptRequested()) {
-        fault_ = OperationFault::Interrupted;
-        faultAddress_ = address_;
-        step_.Aborted = true;
-        step_.StepActive = false;
+void ChipOperations::GiveUp(OperationFault fault) {
+    fault_ = fault;
+    faultAddress_ = address_;
+    step_.Aborted = true;
+    step_.StepActive = false;
+}
+
+void ChipOperations::NoteInterruption() {
+    if (fault_ == OperationFault::None && guard_ != nullptr && pc::ExitGuard::InterruptPending()) {
+        GiveUp(OperationFault::Interrupted);
     }
+}
+
+void ChipOperations::Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
+    NoteInterruption();
     step_.SetLinesShown(DataByte, ControlByte, PortLines);
 }
 
@@ -64,12 +72,7 @@ void ChipOperations::SteppingText(std::string_view text) {
 
 bool ChipOperations::Stopped(std::uint16_t address) {
     address_ = address;
-    if (fault_ == OperationFault::None && InterruptRequested()) {
-        fault_ = OperationFault::Interrupted;
-        faultAddress_ = address;
-        step_.Aborted = true;
-        step_.StepActive = false;
-    }
+    NoteInterruption();
     return fault_ != OperationFault::None;
 }
 
@@ -79,18 +82,16 @@ void ChipOperations::Progress(std::uint16_t address) {
     }
 }
 
-bool ChipOperations::WaitReady(std::uint16_t address) {
+bool ChipOperations::WaitReady() {
     pc::Clock& clock = link_.GetClock();
     const std::uint64_t deadline = clock.MonotonicMicros() + kReadyTimeoutMicros;
     while ((link_.ReadStatus() & kReadyLine) == 0) {
-        if (Stopped(address)) {
+        NoteInterruption();
+        if (fault_ != OperationFault::None) {
             return false;
         }
         if (clock.MonotonicMicros() >= deadline) {
-            fault_ = OperationFault::ChipNotReady;
-            faultAddress_ = address;
-            step_.Aborted = true;
-            step_.StepActive = false;
+            GiveUp(OperationFault::ChipNotReady);
             return false;
         }
         clock.WaitMicros(kReadyPollMicros);
@@ -286,7 +287,7 @@ void ChipOperations::WriteChip() {
         // Nothing was sent after a cancel, so there is nothing to wait for.
         if (!step_.Aborted) {
             link_.WaitMillis(2);
-            if (!WaitReady(address)) {
+            if (!WaitReady()) {
                 break;
             }
         }

@@ -69,9 +69,9 @@ public:
     std::uint16_t FaultAddress() const { return faultAddress_; }
 
 private:
-    bool InterruptRequested() const {
-        return guard_ != nullptr && pc::ExitGuard::InterruptPending();
-    }
+    // Stops the operation: nothing more is sent until the power-down.
+    void GiveUp(OperationFault fault);
+    void NoteInterruption();
     // A shown transfer of this operation, unless the program is being interrupted.
     void Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     // A transfer neither displayed nor stepped at (the timed pulses).
@@ -80,7 +80,8 @@ private:
     // Notes the address an address loop is at; true once the operation must send no more.
     bool Stopped(std::uint16_t address);
     void Progress(std::uint16_t address);
-    bool WaitReady(std::uint16_t address);
+    // Polls RDY/BSY after a byte write, within kReadyTimeoutMicros.
+    bool WaitReady();
     // The 12 V pulse of the erase and lock-bit modes, or its walk at 5 V in the safe mode.
     void LongPulse(std::uint8_t mode, std::string_view prepare, std::string_view pulse,
                    std::string_view finish);
