@@ -257,6 +257,7 @@ void Application::DrawScreen() {
     const bool visible =
         v->GetState(State::CursorVisible) && v->Visible() && buffer.Contains(cursor.x, cursor.y);
     screen_.SetCursor(cursor.x, cursor.y, visible);
+    screen_.SetCursorBlock(v->GetState(State::CursorBlock));
     screen_.Flush();
 }
 

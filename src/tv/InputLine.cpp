@@ -171,6 +171,7 @@ void InputLine::HandleEvent(Event& event) {
         break;
     case kbIns:
         overwrite_ = !overwrite_;
+        SetState(State::CursorBlock, overwrite_); // the user sees which mode is in force
         keepSelection = true;
         break;
     case kbCtrlY:

@@ -1,9 +1,9 @@
 #pragma once
 // A one-line text entry of at most maxLength characters that scrolls sideways when the text is
 // wider than the view. Keys: Left, Right, Home, End, Ctrl+Left/Right (by words), Backspace, Del,
-// Ins (insert or overwrite), Ctrl+Y (clear); characters are typed at the cursor. When it gets
-// the focus its whole text is selected, so typing replaces it. Arrows at the ends show more
-// text to that side. Colours: 1 normal, 2 focused, 3 selected text, 4 arrows.
+// Ins (insert or overwrite, the latter with a block cursor), Ctrl+Y (clear); characters are typed
+// at the cursor. When it gets the focus its whole text is selected, so typing replaces it. Arrows
+// at the ends show more text to that side. Colours: 1 normal, 2 focused, 3 selected text, 4 arrows.
 #include "tv/View.h"
 
 #include <algorithm>

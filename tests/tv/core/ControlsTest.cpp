@@ -141,6 +141,24 @@ TEST_F(ControlsTest, InputLineScrollsSidewaysWithArrowsAtTheEnds) {
     EXPECT_EQ(line->Text(), "0123456789");
 }
 
+TEST_F(ControlsTest, OverwriteModeShowsABlockCursorWhileTheLineHasTheFocus) {
+    dialog.Insert(std::make_unique<tv::InputLine>(Rect{2, 2, 20, 3}, 9));
+    dialog.Insert(std::make_unique<tv::Button>(Rect{2, 4, 14, 6}, "O~K~", tv::cmOK));
+    // Each step: keys, then whether the terminal shows a block cursor.
+    const std::vector<std::pair<std::uint16_t, bool>> steps = {
+        {tv::kbIns, true}, {tv::kbTab, false}, {tv::kbShiftTab, true}, {tv::kbIns, false}};
+    h.Key(steps[0].first);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        h.Then([&, i] {
+            EXPECT_EQ(h.Screen().CursorBlock(), steps[i].second) << "after step " << i;
+            if (i + 1 < steps.size()) {
+                h.Key(steps[i + 1].first);
+            }
+        });
+    }
+    h.Exec(dialog);
+}
+
 TEST_F(ControlsTest, StaticTextCentresBreaksAndWraps) {
     const auto lines = tv::StaticText::Layout(
         "\x03Pocet programovani\r\x03musi byt cele cislo\rVelikost PEROM muze byt    1, 2, 4, "
