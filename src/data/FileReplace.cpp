@@ -73,8 +73,10 @@ bool ReplaceFile(const std::string& Name, std::string_view Bytes) {
 
     const std::filesystem::path directory =
         targetPath.has_parent_path() ? targetPath.parent_path() : std::filesystem::path(".");
-    std::string temporary =
-        (directory / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+    // Appended piece by piece: GCC 12 at -O3 misreads `"." + name` as an overlapping copy.
+    std::string hiddenName(1, '.');
+    hiddenName.append(targetPath.filename().string()).append(".XXXXXX");
+    std::string temporary = (directory / hiddenName).string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         return true;
