@@ -95,6 +95,11 @@ void StatusLine::Draw() {
 }
 
 void StatusLine::HandleEvent(Event& event) {
+    if (event.what == EventKind::KeyDown) {
+        // A key follows the help context in force now, even one set since the line was last
+        // drawn (a queued key, a context changed by the command before it).
+        Update();
+    }
     const StatusDef* def = DefinitionFor(shownContext_);
     if (def == nullptr) {
         return;

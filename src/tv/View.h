@@ -21,8 +21,8 @@ class Application;
 namespace State {
 inline constexpr std::uint16_t Visible = 0x0001;
 inline constexpr std::uint16_t CursorVisible = 0x0002;
-inline constexpr std::uint16_t CursorBlock =
-    0x0004; // block cursor (overwrite) instead of underline
+// A block cursor (overwrite) instead of the underline.
+inline constexpr std::uint16_t CursorBlock = 0x0004;
 inline constexpr std::uint16_t Shadow = 0x0008;
 inline constexpr std::uint16_t Disabled = 0x0010;
 inline constexpr std::uint16_t Dragging = 0x0020;

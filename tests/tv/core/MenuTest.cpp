@@ -146,6 +146,47 @@ TEST_F(MenuTest, ClickOnAShownStatusItemIssuesItsCommand) {
     EXPECT_EQ(app.commands, (std::vector<std::uint16_t>{tv::cmHelp}));
 }
 
+// Two status definitions: the keys and the shown item follow the range of the help context.
+class RangedStatusApp : public tv::Application {
+public:
+    RangedStatusApp(pc::Screen& screen, pc::Clock& clock) : tv::Application(screen, clock) {
+        Initialise();
+    }
+    std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& r) override {
+        return std::make_unique<tv::StatusLine>(
+            r, std::vector<tv::StatusDef>{
+                   {0, 9, {{"~F1~ Napoveda", tv::kbF1, tv::cmHelp}}},
+                   {10,
+                    0xFFFF,
+                    {{"~F2~ Ulozit", tv::kbF2, tvtest::cmSave}, {"", tv::kbF3, tvtest::cmOpen}}}});
+    }
+    void HandleEvent(tv::Event& event) override {
+        tv::Application::HandleEvent(event);
+        if (event.what == tv::EventKind::Command) {
+            commands.push_back(event.command);
+            event.Clear();
+        }
+    }
+    std::vector<std::uint16_t> commands;
+};
+
+TEST(StatusLineTest, DefinitionFollowsTheRangeOfTheHelpContext) {
+    tv::testing::Harness h;
+    RangedStatusApp app(h.Screen(), h.Clock());
+    h.Attach(app);
+    app.SetHelpCtx(9);
+    h.Keys({tv::kbF2, tv::kbF3, tv::kbF1});
+    h.Then([&] {
+        EXPECT_EQ(h.Row(24).substr(0, 14), " F1 Napoveda  ");
+        app.SetHelpCtx(10);
+        h.Keys({tv::kbF1, tv::kbF3, tv::kbF2});
+    });
+    h.Then([&] { EXPECT_EQ(h.Row(24).substr(0, 12), " F2 Ulozit  "); });
+    h.Run();
+    EXPECT_EQ(app.commands,
+              (std::vector<std::uint16_t>{tv::cmHelp, tvtest::cmOpen, tvtest::cmSave}));
+}
+
 TEST_F(MenuTest, QuitCommandEndsTheMainLoop) {
     h.Key(tv::kbAltX);
     EXPECT_EQ(h.Run(), tv::cmQuit);

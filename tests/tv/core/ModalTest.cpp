@@ -5,6 +5,7 @@
 #include "tv/ClockView.h"
 #include "tv/Desktop.h"
 #include "tv/Dialog.h"
+#include "tv/InputLine.h"
 #include "tv/MessageBox.h"
 #include "tv/testing/Harness.h"
 
@@ -143,6 +144,40 @@ TEST(ModalTest, QueuedKeyAndCommandWithInformationWordReachTheApplication) {
         h.Key(tv::kbEsc);
     });
     h.Run();
+}
+
+// Sees every help command (F1 on the status line) any loop fetches, with the help context in
+// force at that moment, and keeps it from the views (as a program opens its help window there).
+class HelpRequestApp : public tvtest::ShellApp {
+public:
+    using tvtest::ShellApp::ShellApp;
+    void GetEvent(tv::Event& event) override {
+        tvtest::ShellApp::GetEvent(event);
+        if (event.IsCommand(tv::cmHelp)) {
+            contexts.push_back(CurrentHelpContext());
+            event.Clear();
+        }
+    }
+    std::vector<std::uint16_t> contexts;
+};
+
+TEST(ModalTest, DerivedEventFetchSeesKeysOfADialogWithTheFocusedViewsHelpContext) {
+    tv::testing::Harness h;
+    HelpRequestApp app(h.Screen(), h.Clock());
+    h.Attach(app);
+    app.SetHelpCtx(7);
+    tv::Dialog dialog(tv::Rect{5, 3, 45, 12}, "Nastaveni");
+    dialog.SetHelpCtx(25);
+    auto* line = dialog.Insert(std::make_unique<tv::InputLine>(tv::Rect{2, 2, 20, 3}, 9));
+    line->SetHelpCtx(50);
+    dialog.Insert(std::make_unique<tv::Button>(tv::Rect{2, 5, 14, 7}, "O~K~", tv::cmOK));
+    // The focused line's context, then the button's none gives the dialog's; the application's
+    // own once the dialog has ended.
+    h.Keys({tv::kbF1, tv::kbTab, tv::kbF1, tv::kbEsc});
+    EXPECT_EQ(h.Exec(dialog), tv::cmCancel);
+    h.Key(tv::kbF1);
+    h.Run();
+    EXPECT_EQ(app.contexts, (std::vector<std::uint16_t>{50, 25, 7}));
 }
 
 } // namespace
