@@ -1,7 +1,9 @@
+#include "app/ProgramPath.h"
 #include "app/ProgrammerApp.h"
 #include "data/Settings.h"
 #include "data/TempDir.h"
 #include "pc/console/MemoryConsole.h"
+#include "support/CipovarTexts.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,27 +11,8 @@
 namespace {
 
 using Next = app::TProgrammerApp::Next;
+using cipovar_texts::kUsage;
 using testing_files::TempDir;
-
-const std::string kUsage =
-    "\n"
-    "Pouziti: CIPOVAR [<soubor>] [parametry]\n"
-    "\n"
-    "<soubor> - jmeno zdrojoveho binarniho nebo hexadecimalniho souboru\n"
-    "   (Hexadecimalni soubor musi byt ve formatu Intel 8 bitu s priponou .HEX)\n"
-    "/LPT1 - k praci pouzit programovaci pripravek na LPT1\n"
-    "/LPT2 - k praci pouzit programovaci pripravek na LPT2\n"
-    "/LPT3 - k praci pouzit programovaci pripravek na LPT3\n"
-    "   (Q: Ma dnes jeste nekdo Hercula\?\?\?)\n"
-    "/SAFE - zapne bezpecny krokovaci rezim\n"
-    "/STEP - zapne krokovaci rezim s plnym napetim\n"
-    "/LINE - spusti se radkovy rezim programovani\n"
-    "/NOASK - v radkovem rezimu stornuje dotazy\n"
-    "/ERASE - v radkovem rezimu pred programovanim vymaze procesor\n"
-    "/HELP, /? - tato napoveda\n"
-    "/1KB, /2KB, /4KB, /8KB, /16KB - programovani uvedene\n"
-    "   velikosti PEROM ATMEL\n"
-    "\n";
 
 std::string BadArgument(int position, const std::string& argument) {
     return "\nChyba v zadani " + std::to_string(position) + ". parametru: " + argument +
@@ -75,11 +58,7 @@ protected:
         return next;
     }
     // What followed the banner.
-    std::string AfterBanner() {
-        const std::string output = console_.Output();
-        const std::size_t credit = output.find("MIT\n");
-        return credit == std::string::npos ? output : output.substr(credit + 4);
-    }
+    std::string AfterBanner() { return cipovar_texts::AfterBanner(console_.Output()); }
 
     TempDir dir_;
     std::filesystem::path previous_;
@@ -210,6 +189,19 @@ TEST_F(Startup, FailedHexLeavesEarlierFileInMemory) {
     EXPECT_EQ(work_.WorkBuffer[0], 'a');
     EXPECT_EQ(work_.BinFileName, "A.BIN");
     EXPECT_TRUE(work_.HexFileName.empty());
+}
+
+// The help file lies beside the program, wherever the program is started from.
+TEST(ProgramDirectory, IsTheExecutablesDirectoryWithItsSlash) {
+    TempDir elsewhere;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.Path());
+    const std::string directory = app::ProgramDirectory();
+    std::filesystem::current_path(previous);
+    ASSERT_FALSE(directory.empty());
+    EXPECT_EQ(directory.back(), '/');
+    EXPECT_EQ(std::filesystem::canonical(directory),
+              std::filesystem::canonical(STARTUP_TEST_DIRECTORY));
 }
 
 } // namespace

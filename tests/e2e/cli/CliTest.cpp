@@ -1,5 +1,7 @@
 // Runs the cipovar binary with a command line and checks what it writes and its exit code.
 #include "data/TempDir.h"
+#include "support/CipovarTexts.h"
+#include "support/ExecProgram.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,28 +11,9 @@
 
 namespace {
 
+using cipovar_texts::kUsage;
 using testing_files::ReadAll;
 using testing_files::TempDir;
-
-const std::string kUsage =
-    "\n"
-    "Pouziti: CIPOVAR [<soubor>] [parametry]\n"
-    "\n"
-    "<soubor> - jmeno zdrojoveho binarniho nebo hexadecimalniho souboru\n"
-    "   (Hexadecimalni soubor musi byt ve formatu Intel 8 bitu s priponou .HEX)\n"
-    "/LPT1 - k praci pouzit programovaci pripravek na LPT1\n"
-    "/LPT2 - k praci pouzit programovaci pripravek na LPT2\n"
-    "/LPT3 - k praci pouzit programovaci pripravek na LPT3\n"
-    "   (Q: Ma dnes jeste nekdo Hercula\?\?\?)\n"
-    "/SAFE - zapne bezpecny krokovaci rezim\n"
-    "/STEP - zapne krokovaci rezim s plnym napetim\n"
-    "/LINE - spusti se radkovy rezim programovani\n"
-    "/NOASK - v radkovem rezimu stornuje dotazy\n"
-    "/ERASE - v radkovem rezimu pred programovanim vymaze procesor\n"
-    "/HELP, /? - tato napoveda\n"
-    "/1KB, /2KB, /4KB, /8KB, /16KB - programovani uvedene\n"
-    "   velikosti PEROM ATMEL\n"
-    "\n";
 
 struct RunResult {
     int exitCode = -1;
@@ -53,25 +36,20 @@ RunResult RunCipovar(const TempDir& dir, const std::vector<std::string>& argumen
         dup2(open("/dev/null", O_RDONLY), 0);
         dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
         dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        std::vector<char*> argv{const_cast<char*>(CIPOVAR_BINARY)};
-        for (const std::string& a : arguments) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(CIPOVAR_BINARY, argv.data());
-        _exit(127);
+        test_process::ExecProgram(CIPOVAR_BINARY, arguments);
     }
     int status = 0;
     waitpid(child, &status, 0);
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     const std::string out = ReadAll(outFile);
-    const std::string banner = "pod licenci MIT\n";
-    const std::size_t end = out.find(banner);
-    EXPECT_NE(end, std::string::npos) << out;
+    // The timer is calibrated before anything else, also when only the usage text follows.
+    EXPECT_EQ(out.rfind("Kalibruji casovac (1)\nKonec kalibrace (1)\n", 0), 0u) << out;
+    EXPECT_LT(out.find("Konec kalibrace"), out.find("Programator jednocipovych")) << out;
+    EXPECT_NE(out.find(cipovar_texts::kBannerEnd), std::string::npos) << out;
     EXPECT_NE(out.find("\n   Programator jednocipovych mikropocitacu ATMEL AT89C2051\u2584\n"),
               std::string::npos);
-    result.out = end == std::string::npos ? out : out.substr(end + banner.size());
+    result.out = cipovar_texts::AfterBanner(out);
     result.err = ReadAll(errFile);
     return result;
 }
@@ -125,11 +103,12 @@ class LoadedFile : public testing::TestWithParam<const char*> {};
 TEST_P(LoadedFile, IsProgrammedIntoTheSimulatedChip) {
     TempDir dir;
     const std::string file = std::string(CIPOVAR_EXAMPLES_DIR) + "/" + GetParam();
-    const RunResult first = RunCipovar(dir, {"/line", "/noask", file});
+    // A 1 KB chip keeps the real-time runs short; the example fits it many times over.
+    const RunResult first = RunCipovar(dir, {"/line", "/noask", "/1kb", file});
     EXPECT_EQ(first.exitCode, 0) << first.out << first.err;
     EXPECT_NE(first.err.find("SIMULATED board"), std::string::npos) << "the board must be named";
     EXPECT_NE(first.out.find("Programovani probehlo uspesne.\n"), std::string::npos) << first.out;
-    const RunResult second = RunCipovar(dir, {"/LINE", "/NOASK", file});
+    const RunResult second = RunCipovar(dir, {"/LINE", "/NOASK", "/1KB", file});
     EXPECT_EQ(second.exitCode, 255);
     EXPECT_NE(second.out.find("Procesor neni vymazan (16 chyb)"), std::string::npos) << second.out;
 }
