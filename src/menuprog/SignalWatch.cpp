@@ -3,12 +3,15 @@
 #include "pc/crt/TerminalCrt.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <type_traits>
 #include <unistd.h>
 
 namespace menuprog {
 namespace {
 
-constexpr int kWatched[3] = {SIGINT, SIGTERM, SIGHUP};
+// SIGQUIT too: Ctrl+\ at the keyboard must not leave the chip powered and the terminal raw.
+constexpr int kWatched[4] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 constexpr int kFatal[5] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 volatile std::sig_atomic_t pending = 0;
 
@@ -31,29 +34,32 @@ extern "C" void RestoreAndDie(int signalNumber) {
 } // namespace
 
 SignalWatch::SignalWatch() {
+    static_assert(std::size(kWatched) + std::size(kFatal) == std::extent_v<decltype(previous_)>);
     pending = 0;
     struct sigaction action {};
     action.sa_handler = NoteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: a key wait returns so the program can notice
-    for (int i = 0; i < 3; ++i) {
-        ::sigaction(kWatched[i], &action, &previous_[i]);
+    std::size_t slot = 0;
+    for (const int signalNumber : kWatched) {
+        ::sigaction(signalNumber, &action, &previous_[slot++]);
     }
     struct sigaction fatal {};
     fatal.sa_handler = RestoreAndDie;
     sigemptyset(&fatal.sa_mask);
     fatal.sa_flags = SA_RESETHAND;
-    for (int i = 0; i < 5; ++i) {
-        ::sigaction(kFatal[i], &fatal, &previous_[3 + i]);
+    for (const int signalNumber : kFatal) {
+        ::sigaction(signalNumber, &fatal, &previous_[slot++]);
     }
 }
 
 SignalWatch::~SignalWatch() {
-    for (int i = 0; i < 3; ++i) {
-        ::sigaction(kWatched[i], &previous_[i], nullptr);
+    std::size_t slot = 0;
+    for (const int signalNumber : kWatched) {
+        ::sigaction(signalNumber, &previous_[slot++], nullptr);
     }
-    for (int i = 0; i < 5; ++i) {
-        ::sigaction(kFatal[i], &previous_[3 + i], nullptr);
+    for (const int signalNumber : kFatal) {
+        ::sigaction(signalNumber, &previous_[slot++], nullptr);
     }
 }
 

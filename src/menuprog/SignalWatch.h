@@ -1,5 +1,5 @@
 #pragma once
-// Notes SIGINT, SIGTERM and SIGHUP instead of dying at once: the program checks at every
+// Notes SIGINT, SIGQUIT, SIGTERM and SIGHUP instead of dying at once: the program checks at every
 // transfer and key wait, powers the chip down by its own power-down transfers and puts the
 // terminal back before it ends. A second signal while the first is still being handled ends
 // the program at once (the terminal is still restored). A crash (SIGSEGV, SIGBUS, SIGFPE,
@@ -21,7 +21,7 @@ public:
     [[noreturn]] static void RaiseAgain(int signalNumber);
 
 private:
-    struct sigaction previous_[8]{};
+    struct sigaction previous_[9]{};
 };
 
 } // namespace menuprog
