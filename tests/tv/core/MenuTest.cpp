@@ -23,6 +23,10 @@ TEST_F(MenuTest, AltLetterOpensMenuAndStatusLineFollowsTheHighlight) {
     h.Then([&] {
         const int row = MenuRow("Programovani");
         ASSERT_EQ(row, 2) << h.Text();
+        // Key texts and the submenu mark stand right-aligned at the box's right edge.
+        EXPECT_NE(h.Row(row).find("Programovani   Alt-P  \u2502"), std::string::npos) << h.Row(row);
+        EXPECT_NE(h.Row(row + 1).find("Ochranne bity      \u25BA  \u2502"), std::string::npos)
+            << h.Row(row + 1);
         EXPECT_NE(StatusRow().find("Programovani ATMELu z pracovni pameti"), std::string::npos)
             << StatusRow();
         // The highlighted item is drawn in the menu's selected colour (entry 5).
