@@ -7,6 +7,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-bench-delay}
-cmake -S . -B "$build" -G Ninja -DCIPOVAR_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCIPOVAR_TESTS=OFF >/dev/null
 cmake --build "$build" --target delay_bench
 "$build/bench/delay/delay_bench" "$@"

@@ -43,13 +43,14 @@ int main(int argc, char** argv) {
     pc::StdConsole console;
     NoPort port;
     board::BoardLink link(port, clock, console);
+    const std::uint64_t calibrationStart = Nanos();
     if (link.CalibrateTimer() != board::BoardLink::Calibration::Done) {
         return 1;
     }
-    const double turns = 1.0e-4 * 655360000.0 / link.TimerCalibration();
-    std::printf("TimerCalibration %.6f hundredths per 6553500 turns; Delay (1.0e-4) = %.0f "
-                "turns\n",
-                link.TimerCalibration(), turns);
+    const double calibrationMillis = static_cast<double>(Nanos() - calibrationStart) / 1e6;
+    std::printf("TimerCalibration %.6f hundredths per 6553500 turns, measured in %.1f ms; "
+                "Delay (1.0e-4) = %d turns\n",
+                link.TimerCalibration(), calibrationMillis, link.DelayTurns(1.0e-4));
 
     std::vector<double> ratios;
     ratios.reserve(static_cast<std::size_t>(calls));

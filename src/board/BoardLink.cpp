@@ -23,13 +23,20 @@ constexpr std::uint8_t kStatusWithNothingAttached = 0x7F;
 constexpr std::uint32_t kInnerTurns = 0xFFFF;
 
 // 6,553,500 turns (the first run) take this long or more before the result is trusted as it
-// stands. Shorter runs are too exposed to a clock step, an interrupt or a change of processor
-// speed, so the count is measured again over a longer run.
-constexpr double kTrustedRunHundredths = 20.0;
-// The second run is made long enough to last about this long, and never longer than 100
-// times the first run.
-constexpr double kSecondRunTargetHundredths = 50.0;
+// stands. On today's processors the first run lasts a few milliseconds, too short to stand
+// for the loop's speed (an interrupt or a change of processor speed weighs heavily in it), so
+// the count is measured again over a longer run.
+constexpr double kTrustedRunHundredths = 3.0;
+// The second run is made long enough to last about this long (a few tens of milliseconds,
+// which the microsecond clock measures precisely and a user does not notice), and never
+// longer than 100 times the first run.
+constexpr double kSecondRunTargetHundredths = 3.0;
 constexpr std::uint16_t kSecondRunMaxHigh = 10000;
+
+// Delay counts its turns in this many pieces and looks at the monotonic clock between them,
+// so that it ends within about a hundredth of its length after the deadline even when the
+// loop runs slower than it did at calibration.
+constexpr std::int64_t kDelayPieces = 100;
 
 // Hundredths of a second that DelayLoop (High, 0) takes, on the monotonic clock (which,
 // unlike the time of day, cannot step back at midnight or when the clock is set).
@@ -96,26 +103,40 @@ void BoardLink::DelayLoop(std::uint16_t High, std::uint16_t Low) {
     clock_.SpinTurns(std::uint64_t{High} * kInnerTurns + Low);
 }
 
-void BoardLink::Delay(double Seconds) {
-    const std::uint64_t start = clock_.MonotonicMicros();
-    std::int32_t n = 0;
-    if (timerCalibration_ > 0.0 && Seconds > 0.0) {
-        const double turns = std::round(Seconds * 655360000.0 / timerCalibration_);
-        n = static_cast<std::int32_t>(
-            std::min(turns, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+std::int32_t BoardLink::DelayTurns(double Seconds) const {
+    if (timerCalibration_ <= 0.0 || Seconds <= 0.0) {
+        return 0;
     }
-    DelayLoop(static_cast<std::uint16_t>(n >> 16), static_cast<std::uint16_t>(n & 0xFFFF));
+    const double turns = std::round(Seconds * 655360000.0 / timerCalibration_);
+    return static_cast<std::int32_t>(
+        std::min(turns, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+}
 
-    // The loop's speed can differ from the calibration (a faster processor state, a coarse
-    // calibration), and a programming pulse must never be shorter than asked: make up the
-    // difference on the monotonic clock. One microsecond more covers the truncation of both
-    // readings.
-    if (Seconds > 0.0) {
-        const auto wanted = static_cast<std::uint64_t>(std::ceil(Seconds * 1e6)) + 1;
-        const std::uint64_t elapsed = clock_.MonotonicMicros() - start;
-        if (elapsed < wanted) {
-            clock_.WaitMicros(wanted - elapsed);
-        }
+void BoardLink::Delay(double Seconds) {
+    if (!(Seconds > 0.0)) {
+        return;
+    }
+    // The calibrated count alone is not enough: the loop runs at whatever speed the processor
+    // has now (slower under load or in a power-saving state, faster after a boost), and a
+    // programming pulse must be neither shorter than asked nor much longer. So the count runs
+    // until the monotonic deadline has passed, and is topped up on that clock if it ran out
+    // early.
+    const std::uint64_t deadline =
+        clock_.MonotonicNanos() + static_cast<std::uint64_t>(std::ceil(Seconds * 1e9));
+    // The turns of DelayLoop (N shr 16, N and 0xFFFF), counted in pieces.
+    const std::int32_t n = DelayTurns(Seconds);
+    std::int64_t left = std::int64_t{n >> 16} * kInnerTurns + (n & 0xFFFF);
+    const std::int64_t piece = std::max<std::int64_t>(1, left / kDelayPieces);
+    while (left > 0 && clock_.MonotonicNanos() < deadline) {
+        const std::int64_t turns = std::min(left, piece);
+        DelayLoop(static_cast<std::uint16_t>(turns / kInnerTurns),
+                  static_cast<std::uint16_t>(turns % kInnerTurns));
+        left -= turns;
+    }
+    // The top-up waits whole microseconds; a clock of nanoseconds is read until the end.
+    for (std::uint64_t now = clock_.MonotonicNanos(); now < deadline;
+         now = clock_.MonotonicNanos()) {
+        clock_.WaitMicros((deadline - now + 999) / 1000);
     }
 }
 

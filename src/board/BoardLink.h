@@ -1,11 +1,11 @@
 #pragma once
 // The lowest layer of the board driver: the port's base address, one timed transfer of the
 // three bytes that set every board line, the board's input lines, and the calibrated waits.
-#include <cstdint>
-
 #include "pc/clock/Clock.h"
 #include "pc/console/Console.h"
 #include "pc/ports/PortBus.h"
+
+#include <cstdint>
 
 namespace board {
 
@@ -33,8 +33,11 @@ public:
     std::uint8_t ReadStatus();
 
     void DelayLoop(std::uint16_t High, std::uint16_t Low);
-    // Busy-waits at least Seconds.
+    // Busy-waits at least Seconds, and ends soon after they have passed.
     void Delay(double Seconds);
+    // The calibrated count for Seconds: Seconds x 655360000 / TimerCalibration, rounded; 0
+    // before calibration.
+    std::int32_t DelayTurns(double Seconds) const;
     void WaitMillis(std::uint32_t millis);
 
     enum class Calibration { Done, ProgramEnds };

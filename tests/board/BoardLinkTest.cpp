@@ -165,36 +165,51 @@ struct CalibrationCase {
     double nanosPerTurn;
     pc::TimeOfDay origin;
     bool secondRun;
+    std::uint64_t millisAtMost; // what the whole calibration may take
     double timerCalibration;
-    std::uint64_t delayTurns; // turns of Delay (1.0e-4)
+    std::int32_t delayN;      // N of Delay (1.0e-4)
+    std::uint64_t delayTurns; // the turns of DelayLoop (N shr 16, N and 0xFFFF)
 };
 
 TEST(BoardLink, CalibrationMeasuresTheLoopAndDelayCountsTheCalibratedTurns) {
     const CalibrationCase cases[] = {
         // A slow machine: the first run is long enough on its own; N = 1680.
-        {"first run 39", NanosPerTurnFor(39), {10, 0, 0, 0}, false, 39.0, 1680},
+        {"first run 39", NanosPerTurnFor(39), {10, 0, 0, 0}, false, 390, 39.0, 1680, 1680},
         // The same across midnight: the monotonic clock does not step back.
-        {"over midnight", NanosPerTurnFor(39), {23, 59, 59, 90}, false, 39.0, 1680},
+        {"over midnight", NanosPerTurnFor(39), {23, 59, 59, 90}, false, 390, 39.0, 1680, 1680},
         // A fast machine: the first run is under a hundredth, the second takes 6; N = 1092267,
         // that is High 16 and Low 43691.
-        {"0 then 6", NanosPerTurnFor(0.06), {10, 0, 0, 0}, true, 0.06, 16 * 65535 + 43691},
-        // A first run of a few hundredths is too coarse to take as it is: measured again.
-        {"first run 2", NanosPerTurnFor(2), {10, 0, 0, 0}, true, 2.0, 32768},
+        {"0 then 6",
+         NanosPerTurnFor(0.06),
+         {10, 0, 0, 0},
+         true,
+         31,
+         0.06,
+         1'092'267,
+         16 * 65535 + 43691},
+        // A first run of a few milliseconds is too coarse to take as it is: measured again,
+        // over a run of tens of milliseconds, not hundreds.
+        {"first run 2", NanosPerTurnFor(2), {10, 0, 0, 0}, true, 51, 2.0, 32768, 32768},
     };
     for (const CalibrationCase& c : cases) {
         SCOPED_TRACE(c.name);
         LinkFixture f(c.nanosPerTurn);
         f.clock.SetTimeOfDay(c.origin);
         EXPECT_EQ(f.link.CalibrateTimer(), board::BoardLink::Calibration::Done);
+        EXPECT_LE(f.clock.MonotonicMicros(), c.millisAtMost * 1000);
         EXPECT_NEAR(f.link.TimerCalibration(), c.timerCalibration, 1e-9);
         EXPECT_EQ(f.console.Output(),
                   std::string(kFirstRunTexts) + (c.secondRun ? kSecondRunTexts : ""));
         EXPECT_EQ(f.console.KeyWaits(), 0u);
 
+        EXPECT_EQ(f.link.DelayTurns(1.0e-4), c.delayN);
+        // At the calibrated speed the loop counts them all, but for what the deadline cuts off
+        // the last piece.
         f.clock.ResetTurnCount();
         const std::uint64_t start = f.clock.MonotonicMicros();
         f.link.Delay(1.0e-4);
-        EXPECT_EQ(f.clock.TurnCount(), c.delayTurns);
+        EXPECT_LE(f.clock.TurnCount(), c.delayTurns);
+        EXPECT_GE(f.clock.TurnCount(), c.delayTurns - c.delayTurns / 100);
         EXPECT_GE(f.clock.MonotonicMicros() - start, 100u);
     }
 }
@@ -210,19 +225,28 @@ TEST(BoardLink, CalibrationThatMeasuresNothingEndsWithTheInternalErrorAfterAKey)
     EXPECT_EQ(f.console.KeyWaitPositions()[0], output.find(error) + error.size());
 }
 
-TEST(BoardLink, DelayNeverWaitsLessThanAsked) {
+TEST(BoardLink, DelayEndsJustAfterItsTimeWhateverTheLoopSpeed) {
     // Calibrated at one speed, then the loop runs three times as fast (a processor that
-    // speeds up after start), or the calibration never ran at all.
-    for (const bool calibrate : {true, false}) {
+    // speeds up after start) or three times as slow (load, a power-saving state), or the
+    // calibration never ran at all.
+    const struct {
+        bool calibrate;
+        double hundredthsNow; // what 6,553,500 turns take after calibration
+    } cases[] = {{true, 13}, {true, 117}, {true, 39}, {false, 39}};
+    for (const auto& c : cases) {
         LinkFixture f(NanosPerTurnFor(39));
-        if (calibrate) {
+        if (c.calibrate) {
             f.link.CalibrateTimer();
         }
-        f.clock.SetNanosPerTurn(NanosPerTurnFor(13));
+        f.clock.SetNanosPerTurn(NanosPerTurnFor(c.hundredthsNow));
         for (const double seconds : {1.0e-4, 1.0e-6, 2.5e-3}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.calibrate << " " << c.hundredthsNow << " " << seconds);
             const std::uint64_t start = f.clock.Nanos();
             f.link.Delay(seconds);
-            EXPECT_GE(static_cast<double>(f.clock.Nanos() - start), seconds * 1e9) << seconds;
+            const auto waited = static_cast<double>(f.clock.Nanos() - start);
+            EXPECT_GE(waited, seconds * 1e9);
+            EXPECT_LE(waited, seconds * 1e9 * 1.03 + 2'000);
         }
     }
 }

@@ -20,6 +20,9 @@ public:
 
     // Microseconds since this clock was made; never goes backwards.
     virtual std::uint64_t MonotonicMicros() = 0;
+    // The same in nanoseconds, for waits that must end close to their deadline; a clock
+    // without a finer reading gives its microseconds.
+    virtual std::uint64_t MonotonicNanos() { return MonotonicMicros() * 1000u; }
     // Local time of day, as DOS reports it (hundredths of a second).
     virtual TimeOfDay GetTimeOfDay() = 0;
     // Ticks since midnight at 18.2 a second, as the BIOS counts them.

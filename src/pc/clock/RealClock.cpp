@@ -6,7 +6,7 @@
 namespace pc {
 namespace {
 
-std::uint64_t MonotonicNanos() {
+std::uint64_t NanosNow() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
@@ -46,10 +46,14 @@ void SpinCountingLoop(std::uint64_t turns) {
     }
 }
 
-RealClock::RealClock() : startNanos_(MonotonicNanos()) {}
+RealClock::RealClock() : startNanos_(NanosNow()) {}
 
 std::uint64_t RealClock::MonotonicMicros() {
-    return (MonotonicNanos() - startNanos_) / 1000u;
+    return MonotonicNanos() / 1000u;
+}
+
+std::uint64_t RealClock::MonotonicNanos() {
+    return NanosNow() - startNanos_;
 }
 
 TimeOfDay RealClock::GetTimeOfDay() {
@@ -77,7 +81,7 @@ std::uint32_t RealClock::BiosTicks() {
 }
 
 void RealClock::WaitMicros(std::uint64_t micros) {
-    const std::uint64_t deadline = MonotonicNanos() + micros * 1000u;
+    const std::uint64_t deadline = NanosNow() + micros * 1000u;
     if (micros * 1000u > kSpinTailNanos) {
         const std::uint64_t wakeAt = deadline - kSpinTailNanos;
         timespec wake{};
@@ -86,7 +90,7 @@ void RealClock::WaitMicros(std::uint64_t micros) {
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
         }
     }
-    while (MonotonicNanos() < deadline) {
+    while (NanosNow() < deadline) {
     }
 }
 

@@ -12,6 +12,7 @@ public:
     RealClock();
 
     std::uint64_t MonotonicMicros() override;
+    std::uint64_t MonotonicNanos() override;
     TimeOfDay GetTimeOfDay() override;
     std::uint32_t BiosTicks() override;
     // Sleeps for the bulk of the wait and spins on the monotonic clock for the tail, so the

@@ -12,6 +12,7 @@ public:
     VirtualClock() = default;
 
     std::uint64_t MonotonicMicros() override { return nanos_ / 1000u; }
+    std::uint64_t MonotonicNanos() override { return nanos_; }
     // The time of day is the origin plus the time passed on this clock, wrapping at midnight.
     TimeOfDay GetTimeOfDay() override;
     std::uint32_t BiosTicks() override;

@@ -27,11 +27,13 @@ TEST(RealClock, TicksAgreeWithTheTimeOfDayAndTheMonotonicClockNeverGoesBack) {
         EXPECT_GE(ticks + 1, from * 0x1800B0 / 8'640'000);
         EXPECT_LE(ticks, (to + 1) * 0x1800B0 / 8'640'000 + 1);
     }
-    std::uint64_t last = clock.MonotonicMicros();
+    std::uint64_t last = clock.MonotonicNanos();
     for (int i = 0; i < 1000; ++i) {
-        const std::uint64_t now = clock.MonotonicMicros();
-        EXPECT_GE(now, last);
-        last = now;
+        const std::uint64_t micros = clock.MonotonicMicros();
+        const std::uint64_t nanos = clock.MonotonicNanos();
+        EXPECT_GE(micros, last / 1000);
+        EXPECT_GE(nanos / 1000, micros);
+        last = nanos;
     }
     clock.SpinTurns(0);
     clock.WaitMicros(0);

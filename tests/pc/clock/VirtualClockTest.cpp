@@ -46,7 +46,8 @@ TEST(VirtualClock, TimeMovesOnlyByWaitsSpinsAndAdvances) {
     EXPECT_EQ(clock.Nanos(), 10'010'000u);
     clock.SetNanosPerTurn(59.5);
     clock.SpinTurns(1'000);
-    EXPECT_EQ(clock.Nanos(), 10'069'500u);
+    EXPECT_EQ(clock.MonotonicNanos(), 10'069'500u);
+    EXPECT_EQ(clock.MonotonicMicros(), 10'069u);
     EXPECT_EQ(clock.TurnCount(), 4'000u);
     clock.ResetTurnCount();
     clock.SetNanosPerTurn(0.0);
