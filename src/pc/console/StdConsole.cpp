@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <iterator>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,23 +11,56 @@ namespace pc {
 namespace {
 
 // The terminal settings to put back if a signal ends or stops the program while it waits for a
-// key. A signal handler can reach only static state, so this one record is kept here.
+// key, and the handlers that were in place before the wait. A signal handler can reach only
+// static state, so this one record is kept here.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 struct KeyWaitTerminal {
     volatile sig_atomic_t active = 0;
     int fd = -1;
     termios saved{};
     termios raw{};
+    struct sigaction previous[std::size(kEndingSignals)]{};
+    struct sigaction own {};
 };
 KeyWaitTerminal g_keyWait;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+bool SameAction(const struct sigaction& a, const struct sigaction& b) {
+    return (a.sa_flags & SA_SIGINFO) == (b.sa_flags & SA_SIGINFO) &&
+           ((a.sa_flags & SA_SIGINFO) != 0 ? a.sa_sigaction == b.sa_sigaction
+                                           : a.sa_handler == b.sa_handler);
+}
 
-void RestoreAndReraise(int signal) {
+// Puts the terminal back and hands the signal to whoever handled it before the wait (the
+// program's exit guard, which leaves the board idle, or the default action). The signal is
+// raised again under the previous disposition and let through at once, so that handler sees
+// it as a signal of its own. If it returns (it only noted the signal), the wait goes on in
+// single-key mode.
+void RestoreAndPassOn(int signal) {
+    const int savedErrno = errno;
+    std::size_t index = 0;
+    while (kEndingSignals[index] != signal) {
+        ++index;
+    }
     if (g_keyWait.active) {
         tcsetattr(g_keyWait.fd, TCSANOW, &g_keyWait.saved);
     }
-    std::signal(signal, SIG_DFL);
+    sigaction(signal, &g_keyWait.previous[index], nullptr);
     raise(signal);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    if (SameAction(now, g_keyWait.previous[index])) {
+        sigaction(signal, &g_keyWait.own, nullptr);
+        if (g_keyWait.active) {
+            tcsetattr(g_keyWait.fd, TCSANOW, &g_keyWait.raw);
+        }
+    }
+    errno = savedErrno;
 }
 
 void StopWithTerminalRestored(int) {
@@ -56,11 +90,11 @@ public:
         g_keyWait.raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
         g_keyWait.raw.c_cc[VMIN] = 1;
         g_keyWait.raw.c_cc[VTIME] = 0;
+        g_keyWait.own = {};
+        g_keyWait.own.sa_handler = RestoreAndPassOn;
+        sigemptyset(&g_keyWait.own.sa_mask);
         for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-            struct sigaction action {};
-            action.sa_handler = RestoreAndReraise;
-            sigemptyset(&action.sa_mask);
-            sigaction(kEndingSignals[i], &action, &previous_[i]);
+            sigaction(kEndingSignals[i], &g_keyWait.own, &g_keyWait.previous[i]);
         }
         struct sigaction stop {};
         stop.sa_handler = StopWithTerminalRestored;
@@ -80,7 +114,7 @@ public:
         tcsetattr(g_keyWait.fd, TCSANOW, &g_keyWait.saved);
         g_keyWait.active = 0;
         for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-            sigaction(kEndingSignals[i], &previous_[i], nullptr);
+            sigaction(kEndingSignals[i], &g_keyWait.previous[i], nullptr);
         }
         sigaction(SIGTSTP, &previousStop_, nullptr);
         sigaction(SIGCONT, &previousResume_, nullptr);
@@ -106,7 +140,6 @@ public:
 
 private:
     bool active_ = false;
-    struct sigaction previous_[std::size(kEndingSignals)]{};
     struct sigaction previousStop_ {};
     struct sigaction previousResume_ {};
 };

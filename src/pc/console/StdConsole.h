@@ -17,7 +17,8 @@ public:
     void Write(std::string_view text) override;
     void Diagnostic(std::string_view line) override;
     // On a terminal: one key press, without Enter and without echo; the terminal's settings are
-    // put back afterwards, also when a signal ends the program during the wait. A key that sends
+    // put back afterwards, also when a signal comes during the wait, which then goes on to the
+    // handler that was in place before (the program's exit guard). A key that sends
     // an escape sequence counts as one press. Otherwise: one byte, false at end of input.
     bool WaitKey() override;
     bool OutputIsTerminal() const override;

@@ -1,10 +1,13 @@
 #include "pc/console/LineBreakFilter.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/console/StdConsole.h"
+#include "pc/exit/ExitGuard.h"
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -132,16 +135,16 @@ bool SameLocalModes(const termios& a, const termios& b) {
     return a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
-// Starts a child that waits for one key on the pseudo terminal and returns once the child has
-// switched the terminal to single keys. The child ends with status 0 when it got a key, and is
-// killed by its alarm if the key never arrives.
-pid_t StartKeyWait(const PseudoTerminal& pty) {
+// Starts a child that runs `body` (which waits for one key on the pseudo terminal) and returns
+// once the child has switched the terminal to single keys. The child's alarm ends it if the key
+// never arrives.
+pid_t StartKeyWait(const PseudoTerminal& pty, const std::function<int(pc::StdConsole&)>& body) {
     const pid_t child = fork();
     if (child == 0) {
         alarm(10);
         const int devnull = open("/dev/null", O_WRONLY);
         pc::StdConsole console(pty.Terminal(), devnull, devnull);
-        _exit(console.WaitKey() ? 0 : 1);
+        _exit(body(console));
     }
     bool switched = false;
     for (int i = 0; i < 5000000 && !switched && child > 0; ++i) {
@@ -151,6 +154,11 @@ pid_t StartKeyWait(const PseudoTerminal& pty) {
         }
     }
     return switched ? child : -1;
+}
+
+// Ends with status 0 when it got a key.
+pid_t StartKeyWait(const PseudoTerminal& pty) {
+    return StartKeyWait(pty, [](pc::StdConsole& console) { return console.WaitKey() ? 0 : 1; });
 }
 
 TEST(StdConsole, TerminalKeyNeedsNoEnterAndIsNotEchoed) {
@@ -171,17 +179,54 @@ TEST(StdConsole, TerminalKeyNeedsNoEnterAndIsNotEchoed) {
     EXPECT_EQ(read(pty.Master(), &echoed, 1), -1) << "the key was echoed";
 }
 
-TEST(StdConsole, SignalDuringKeyWaitRestoresTheTerminal) {
-    PseudoTerminal pty;
-    ASSERT_TRUE(pty.Ok());
-    const termios before = pty.Settings();
-    const pid_t child = StartKeyWait(pty);
-    ASSERT_GT(child, 0);
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    EXPECT_TRUE(SameLocalModes(pty.Settings(), before));
+// The program's exit guard leaves the board idle when a signal ends it; a key wait must not
+// bypass it. Deferred, the guard only notes the signal: the wait goes on, and the signal takes
+// its course when the operation that deferred it is done.
+TEST(StdConsole, SignalDuringKeyWaitRestoresTheTerminalAndReachesTheExitGuard) {
+    const struct {
+        int signal;
+        bool deferred;
+        const char* expected; // G: the guard's action ran; K: the key came with the signal noted
+    } cases[] = {
+        {SIGINT, false, "G"},
+        {SIGTERM, false, "G"},
+        {SIGHUP, false, "G"},
+        {SIGTERM, true, "KG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << " deferred " << c.deferred);
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.Ok());
+        const termios before = pty.Settings();
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t child = StartKeyWait(pty, [&](pc::StdConsole& console) {
+            close(report[0]);
+            pc::ExitGuard guard;
+            const pc::ExitGuard::Registration idle =
+                guard.Add([&] { (void)!write(report[1], "G", 1); });
+            std::optional<pc::ExitGuard::Deferral> deferral;
+            if (c.deferred) {
+                deferral = guard.Defer();
+            }
+            if (console.WaitKey() && pc::ExitGuard::InterruptPending()) {
+                (void)!write(report[1], "K", 1);
+            }
+            deferral.reset();
+            return 3;
+        });
+        close(report[1]);
+        ASSERT_GT(child, 0);
+        kill(child, c.signal);
+        // Sent after the signal is pending: it reaches the wait only if the wait goes on.
+        ASSERT_EQ(write(pty.Master(), "k", 1), 1);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        EXPECT_EQ(Drain(report[0]), c.expected);
+        close(report[0]);
+        EXPECT_TRUE(SameLocalModes(pty.Settings(), before));
+    }
 }
 
 } // namespace
