@@ -350,48 +350,27 @@ template <typename Between> void ChipOperations::PulseSequence(Between between) 
     }
 }
 
-void ChipOperations::WritePulse() {
+void ChipOperations::TimedPulse(std::uint32_t setupMicros, std::uint32_t widthMicros,
+                                std::uint32_t holdMicros) {
     LoopTimer& timer = board_.Timer();
-    const LoopCount setup = timer.MicrosToLoops(10);
-    const LoopCount width = timer.MicrosToLoops(50);
-    const LoopCount hold = timer.MicrosToLoops(10);
+    // The loop counts are worked out before the first write, so that nothing but the waits
+    // lies between the four writes.
+    const std::uint32_t micros[3] = {setupMicros, widthMicros, holdMicros};
+    const LoopCount loops[3] = {timer.MicrosToLoops(setupMicros), timer.MicrosToLoops(widthMicros),
+                                timer.MicrosToLoops(holdMicros)};
     PulseSequence([&](int step) {
-        switch (step) {
-        case 1:
-            timer.TimedWait(setup, 10);
-            break;
-        case 2:
-            timer.TimedWait(width, 50);
-            break;
-        case 3:
-            timer.TimedWait(hold, 10);
-            break;
-        default:
-            break;
+        if (step <= 3) {
+            timer.TimedWait(loops[step - 1], micros[step - 1]);
         }
     });
 }
 
+void ChipOperations::WritePulse() {
+    TimedPulse(10, 50, 10);
+}
+
 void ChipOperations::ErasePulse() {
-    LoopTimer& timer = board_.Timer();
-    const LoopCount setup = timer.MicrosToLoops(10);
-    const LoopCount width = timer.MicrosToLoops(10000);
-    const LoopCount hold = timer.MicrosToLoops(10000);
-    PulseSequence([&](int step) {
-        switch (step) {
-        case 1:
-            timer.TimedWait(setup, 10);
-            break;
-        case 2:
-            timer.TimedWait(width, 10000);
-            break;
-        case 3:
-            timer.TimedWait(hold, 10000);
-            break;
-        default:
-            break;
-        }
-    });
+    TimedPulse(10, 10000, 10000);
 }
 
 void ChipOperations::SteppedWritePulse() {

@@ -51,6 +51,8 @@ private:
     // Sends the four control values of a pulse, calling between(k) after value k (1-3) and
     // after(4) after the last.
     template <typename Between> void PulseSequence(Between between);
+    // The four writes with 12 V set up, PROG held low and 12 V held for the given times.
+    void TimedPulse(std::uint32_t setupMicros, std::uint32_t widthMicros, std::uint32_t holdMicros);
     std::string NibbleDigits() const;
     void WaitForKeyOrDebugPause();
     void ReportAndWaitKey(const std::string& line);

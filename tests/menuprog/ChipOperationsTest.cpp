@@ -273,12 +273,11 @@ TEST_F(ChipOperationsTest, TestWriteWithDebugOffHoldsProgLowForOnePortWrite) {
     for (const std::size_t at : low) {
         const Access& next = ports.log[at + 1];
         ASSERT_TRUE(next.write && next.address == 0x27A && next.value == 0x01);
-        ASSERT_EQ(next.micros, ports.log[at].micros);
+        ASSERT_EQ(next.micros - ports.log[at].micros, menuprog_test::kPortAccessMicros);
     }
     EXPECT_EQ(std::equal(Flash().begin(), Flash().end(), Pattern(2048).begin(),
                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }),
-              true)
-        << "the sim takes a pulse of no length";
+              true);
 }
 
 TEST_F(ChipOperationsTest, SteppedPulseWaitsAfterEachOfItsFourWrites) {
@@ -323,7 +322,9 @@ TEST_F(ChipOperationsTest, WritePulseTimesItsWidthsBetweenMarks) {
     EXPECT_GE(progHigh.micros - progLow.micros, 50u);
     EXPECT_GE(progLow.micros - twelveOn.micros, 10u);
     EXPECT_GE(twelveOff.micros - progHigh.micros, 10u);
-    EXPECT_LE(twelveOff.micros - twelveOn.micros, 75u);
+    // 70 us of waits, the nine port accesses from one end to the other, and the microsecond
+    // by which each wait makes sure of its time.
+    EXPECT_LE(twelveOff.micros - twelveOn.micros, 70u + 9 * menuprog_test::kPortAccessMicros + 3);
     // The timing marks on 0x278 frame each wait.
     EXPECT_EQ(ports.log[low[0] + 1].address, 0x278);
     EXPECT_EQ(ports.log[low[0] + 1].value, 0x01);

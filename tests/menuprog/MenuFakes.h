@@ -103,7 +103,13 @@ inline std::string ReadFile(const std::string& name) {
 
 namespace menuprog_test {
 
-// Passes every access on to another bus (the simulated board) and records it.
+// A port access on the ISA or PCI bus takes about a microsecond; the pulses that are not
+// timed (a lock bit, the stepped write with debug mode off) last only as long as their port
+// writes, so the simulated board sees them that long.
+inline constexpr std::uint64_t kPortAccessMicros = 1;
+
+// Passes every access on to another bus (the simulated board) and records it, each taking
+// kPortAccessMicros on the clock after it.
 class TappedPorts : public pc::PortBus {
 public:
     TappedPorts(pc::PortBus& inner, pc::Clock& clock) : inner_(inner), clock_(clock) {}
@@ -111,10 +117,12 @@ public:
     void Out(std::uint16_t address, std::uint8_t value) override {
         log.push_back({true, address, value, clock_.MonotonicMicros()});
         inner_.Out(address, value);
+        clock_.WaitMicros(kPortAccessMicros);
     }
     std::uint8_t In(std::uint16_t address) override {
         const std::uint8_t value = inner_.In(address);
         log.push_back({false, address, value, clock_.MonotonicMicros()});
+        clock_.WaitMicros(kPortAccessMicros);
         return value;
     }
 
