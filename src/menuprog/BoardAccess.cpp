@@ -1,6 +1,9 @@
 #include "menuprog/BoardAccess.h"
 
 #include "menuprog/ProgramEnd.h"
+#include "menuprog/Texts.h"
+
+#include <utility>
 
 namespace menuprog {
 namespace {
@@ -10,14 +13,6 @@ constexpr int kLowerTop = 13, kLowerBottom = 25;
 
 char Digit(int flag) {
     return flag ? '1' : '0';
-}
-
-std::string Bits8(std::uint8_t value) {
-    std::string text;
-    for (int bit = 7; bit >= 0; --bit) {
-        text.push_back(Digit((value >> bit) & 1));
-    }
-    return text;
 }
 
 } // namespace
@@ -47,29 +42,23 @@ void BoardAccess::SendBoardLines(bool show) {
     const std::uint8_t control = l.ControlByte();
     std::uint8_t controlRegister = l.ControlRegister();
     if (show) {
-        screen_.Write("* D1=" + Bits8(control) + "  ");
+        screen_.Write("* D1=" + BinText8(control) + "  ");
         DebugLabel("<DH>");
     }
     ports_.Out(portBase_, control);
     if (show) {
         std::string text = "  (";
         text += {Digit(l.Rst5), Digit(l.Rst12), Digit(1 - l.Prog), Digit(1 - l.LatchPhase)};
-        text += ")   RST5:";
-        text += Digit(l.Rst5);
-        text += " RST12:";
-        text += Digit(l.Rst12);
-        text += " PROG:";
-        text += Digit(l.Prog);
-        text += " INT1:";
-        text += Digit(l.P33);
-        text += " T0:";
-        text += Digit(l.P34);
-        text += " T1:";
-        text += Digit(l.P35);
-        text += " P37:";
-        text += Digit(l.P37);
-        text += " Xt:";
-        text += Digit(l.Xtal);
+        text += ")  ";
+        const std::pair<const char*, int> named[] = {
+            {"RST5", l.Rst5}, {"RST12", l.Rst12}, {"PROG", l.Prog}, {"INT1", l.P33},
+            {"T0", l.P34},    {"T1", l.P35},      {"P37", l.P37},   {"Xt", l.Xtal}};
+        for (const auto& [name, level] : named) {
+            text += ' ';
+            text += name;
+            text += ':';
+            text += Digit(level);
+        }
         text += "\r\n";
         screen_.Write(text);
         DebugLabel("<RH>");
@@ -79,7 +68,7 @@ void BoardAccess::SendBoardLines(bool show) {
     const std::uint8_t data = l.DataByte();
     controlRegister = l.ControlRegister();
     if (show) {
-        screen_.Write("**  D2=" + Bits8(data));
+        screen_.Write("**  D2=" + BinText8(data));
     }
     ports_.Out(portBase_, data);
     if (show) {
