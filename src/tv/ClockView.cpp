@@ -6,8 +6,6 @@
 
 namespace tv {
 
-namespace {} // namespace
-
 // Both views belong to the application itself and draw in its entry 2, the menu line's
 // normal colour.
 ClockView::ClockView(const Rect& bounds, pc::Clock& clock) : View(bounds), clock_(clock) {}
