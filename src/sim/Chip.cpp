@@ -9,6 +9,8 @@ namespace {
 constexpr std::uint64_t kByteWriteMicros = 1200;
 // Chip erase needs PROG low for at least 10 ms.
 constexpr std::uint64_t kErasePulseMicros = 10'000;
+// Every other PROG pulse (a byte, a lock bit) must be at least 1 us wide.
+constexpr std::uint64_t kProgPulseMinMicros = 1;
 
 constexpr std::uint8_t kSignatureFirstByte = 0x1E;
 
@@ -106,6 +108,11 @@ void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t micros,
 
 void Chip::EndPulse(std::uint8_t p1, std::uint64_t micros, const ViolationSink& violation) {
     const std::uint64_t width = micros - *pulseStart_;
+    if (static_cast<ChipMode>(pulseMode_) != ChipMode::ChipErase && width < kProgPulseMinMicros) {
+        violation(ViolationKind::ShortProgPulse,
+                  "a PROG pulse was shorter than 1 us; nothing was programmed");
+        return;
+    }
     switch (static_cast<ChipMode>(pulseMode_)) {
     case ChipMode::WriteCode: {
         const bool weak = std::find(faults_.weakAddresses.begin(), faults_.weakAddresses.end(),
