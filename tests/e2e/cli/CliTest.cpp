@@ -33,6 +33,7 @@ RunResult RunCipovar(const TempDir& dir, const std::vector<std::string>& argumen
         setenv("CIPOVAR_BOARD", "sim", 1);
         setenv("CIPOVAR_SIM_CHIP", dir.File("chip.sim").c_str(), 1);
         unsetenv("CIPOVAR_SIM");
+        unsetenv("CIPOVAR_TRACE");
         dup2(open("/dev/null", O_RDONLY), 0);
         dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
         dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
