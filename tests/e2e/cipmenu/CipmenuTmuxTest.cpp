@@ -84,6 +84,14 @@ public:
         }
         return false;
     }
+    // Waits for the text, then types the keys; false when the text never came.
+    bool Answer(const std::string& shown, const std::string& keys) {
+        if (!WaitFor(shown)) {
+            return false;
+        }
+        Keys(keys);
+        return true;
+    }
     bool WaitForFile(const std::string& name, int seconds = 30) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -123,6 +131,23 @@ bool TerminalRestored(const std::string& stty) {
     return stty.find(" icanon") != std::string::npos && stty.find(" echo ") != std::string::npos;
 }
 
+// The notice read before, cipmenu started with the arguments and taken past the switch-on
+// prompt to its menu.
+void StartAtMenu(TmuxSession& tmux, const std::string& args) {
+    std::ofstream(tmux.Folder() / "read_me.txt") << "read\n";
+    tmux.StartCipmenu(args);
+    ASSERT_TRUE(tmux.Answer("Zapni programator ATMELu", " ")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+}
+
+// Menu item 4: the name of the file a read is saved to.
+void NameDumpFile(TmuxSession& tmux) {
+    tmux.Keys("4");
+    ASSERT_TRUE(tmux.Answer("ukladani dat z atmela na disk:", "dump.bin")) << tmux.Screen();
+    tmux.Key("Enter");
+    ASSERT_TRUE(tmux.WaitFor("save= dump.bin")) << tmux.Screen();
+}
+
 TEST(CipmenuTmuxTest, NewUserProgramsVerifiesReadsAndLocksAChip) {
     TmuxSession tmux;
     std::string image(1000, '\0');
@@ -133,12 +158,9 @@ TEST(CipmenuTmuxTest, NewUserProgramsVerifiesReadsAndLocksAChip) {
     tmux.StartCipmenu("blink.bin");
 
     // No read_me.txt yet: it is written and paged, 20 lines and then 19.
-    ASSERT_TRUE(tmux.WaitFor("Upozorneni :")) << tmux.Screen();
-    tmux.Keys(" ");
-    ASSERT_TRUE(tmux.WaitFor("licence MIT")) << tmux.Screen();
-    tmux.Keys(" ");
-    ASSERT_TRUE(tmux.WaitFor("Zapni programator ATMELu")) << tmux.Screen();
-    tmux.Keys(" ");
+    ASSERT_TRUE(tmux.Answer("Upozorneni :", " ")) << tmux.Screen();
+    ASSERT_TRUE(tmux.Answer("licence MIT", " ")) << tmux.Screen();
+    ASSERT_TRUE(tmux.Answer("Zapni programator ATMELu", " ")) << tmux.Screen();
     ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
     std::string menu = tmux.Screen();
     EXPECT_NE(menu.find("pro vypalovani= blink.bin"), std::string::npos) << menu;
@@ -146,30 +168,20 @@ TEST(CipmenuTmuxTest, NewUserProgramsVerifiesReadsAndLocksAChip) {
     EXPECT_NE(menu.find("SIMULOVANY programator"), std::string::npos) << "never passes for real";
 
     tmux.Keys("7"); // erase
-    ASSERT_TRUE(tmux.WaitFor("Press the key to continue")) << tmux.Screen();
-    tmux.Keys(" ");
-    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
-    tmux.Keys("1"); // program with verify
+    ASSERT_TRUE(tmux.Answer("Press the key to continue", " ")) << tmux.Screen();
+    ASSERT_TRUE(tmux.Answer("X, ESC) exit", "1")) << tmux.Screen(); // program with verify
     ASSERT_TRUE(tmux.WaitFor(" verify:")) << tmux.Screen();
     ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
-    tmux.Keys("4");
-    ASSERT_TRUE(tmux.WaitFor("ukladani dat z atmela na disk:")) << tmux.Screen();
-    tmux.Keys("dump.bin");
-    tmux.Key("Enter");
-    ASSERT_TRUE(tmux.WaitFor("save= dump.bin")) << tmux.Screen();
+    ASSERT_NO_FATAL_FAILURE(NameDumpFile(tmux));
     tmux.Keys("3"); // read into the file
     ASSERT_TRUE(tmux.WaitForFile("dump.bin"));
-    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
-    tmux.Keys("6"); // signature
-    ASSERT_TRUE(tmux.WaitFor("Precteny signature byte=001e hexa,  00011110 bin")) << tmux.Screen();
-    tmux.Keys(" ");
+    ASSERT_TRUE(tmux.Answer("X, ESC) exit", "6")) << tmux.Screen(); // signature
+    ASSERT_TRUE(tmux.Answer("Precteny signature byte=001e hexa,  00011110 bin", " "))
+        << tmux.Screen();
     tmux.Keys("8"); // lock bit 1
-    ASSERT_TRUE(tmux.WaitFor("Vyber si z nabidky")) << tmux.Screen();
-    tmux.Keys("1");
-    ASSERT_TRUE(tmux.WaitFor("Pro pokracovani potvrd postup klavesou")) << tmux.Screen();
-    tmux.Keys(" ");
-    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
-    tmux.Keys("x");
+    ASSERT_TRUE(tmux.Answer("Vyber si z nabidky", "1")) << tmux.Screen();
+    ASSERT_TRUE(tmux.Answer("Pro pokracovani potvrd postup klavesou", " ")) << tmux.Screen();
+    ASSERT_TRUE(tmux.Answer("X, ESC) exit", "x")) << tmux.Screen();
     ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
     EXPECT_NE(tmux.Screen().find("sireno pod licenci MIT"), std::string::npos);
 
@@ -191,16 +203,8 @@ TEST(CipmenuTmuxTest, NewUserProgramsVerifiesReadsAndLocksAChip) {
 
 TEST(CipmenuTmuxTest, SignalDuringAReadPowersTheChipDownAndRestoresTheTerminal) {
     TmuxSession tmux;
-    std::ofstream(tmux.Folder() / "read_me.txt") << "read\n";
-    tmux.StartCipmenu("");
-    ASSERT_TRUE(tmux.WaitFor("Zapni programator ATMELu")) << tmux.Screen();
-    tmux.Keys(" ");
-    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
-    tmux.Keys("4");
-    ASSERT_TRUE(tmux.WaitFor("ukladani dat z atmela na disk:")) << tmux.Screen();
-    tmux.Keys("dump.bin");
-    tmux.Key("Enter");
-    ASSERT_TRUE(tmux.WaitFor("save= dump.bin")) << tmux.Screen();
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu(tmux, ""));
+    ASSERT_NO_FATAL_FAILURE(NameDumpFile(tmux));
     tmux.Keys("3");
     ASSERT_TRUE(tmux.WaitFor("ADR:00")) << tmux.Screen();
     const int pid = tmux.ProgramPid();
@@ -219,21 +223,12 @@ TEST(CipmenuTmuxTest, SignalDuringAReadPowersTheChipDownAndRestoresTheTerminal) 
     EXPECT_EQ(writes.back(), "27A 05") << "RST off, PROG high, STROBE low";
 }
 
-} // namespace
-
-namespace {
-
 TEST(CipmenuTmuxTest, EscAtADebugStopEndsWithTheLinesAsTheyAre) {
     TmuxSession tmux;
-    std::ofstream(tmux.Folder() / "read_me.txt") << "read\n";
     std::ofstream(tmux.Folder() / "image.bin", std::ios::binary) << std::string(16, '\x55');
-    tmux.StartCipmenu("image.bin");
-    ASSERT_TRUE(tmux.WaitFor("Zapni programator ATMELu")) << tmux.Screen();
-    tmux.Keys(" ");
-    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu(tmux, "image.bin"));
     tmux.Keys("d");
-    ASSERT_TRUE(tmux.WaitFor("D) vypnout debug")) << tmux.Screen();
-    tmux.Keys("1");
+    ASSERT_TRUE(tmux.Answer("D) vypnout debug", "1")) << tmux.Screen();
     ASSERT_TRUE(tmux.WaitFor("Klabni keybu")) << tmux.Screen(); // after the load
     // Past <DH> and <RH> of the supply-off and the supply-on transfer and <DH> of the next
     // one, which raises RST: its ControlByte is on the data lines, not yet latched.
