@@ -8,6 +8,7 @@
 #include "pc/exit/ExitGuard.h"
 
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -217,6 +218,114 @@ TEST(ChipOperations, CancelAtTheFirstPromptSendsOnlyThePowerDown) {
     EXPECT_EQ(rig.monitor.prompts, 1 + 7);
 }
 
+TEST(ChipOperations, PowerDownIsSentWhateverTheAnswerAndBoardInitPromptsOnlyWhileArmed) {
+    struct Case {
+        const char* name;
+        int answerAt; // the prompt of the signature read (13 in all) that gets the answer
+        PromptAnswer answer;
+        std::size_t boardInitTransfers;
+        int boardInitPrompts;
+    };
+    const Case cases[] = {
+        {"GoOnThroughout", 13, PromptAnswer::GoOn, 2, 2},
+        {"CancelAtFirstPowerDownStep", 11, PromptAnswer::Cancel, 2, 0},
+        {"CancelAtSecondPowerDownStep", 12, PromptAnswer::Cancel, 2, 0},
+        {"CancelAtLastPowerDownStep", 13, PromptAnswer::Cancel, 0, 0},
+        {"StopPromptingAtLastStep", 13, PromptAnswer::StopPrompting, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(1, 0x7FF);
+        rig.monitor.answers.assign(c.answerAt - 1, PromptAnswer::GoOn);
+        rig.monitor.answers.push_back(c.answer);
+        rig.ops.ReadSignature();
+        EXPECT_EQ(rig.monitor.prompts, c.answerAt);
+        EXPECT_EQ(rig.bus.transfers.size(), 13u);
+        const Lines all = rig.bus.Texts();
+        EXPECT_EQ(Lines(all.end() - 3, all.end()), kPowerDown);
+
+        // No power-up re-arms the prompts of the board's initialisation.
+        rig.bus.transfers.clear();
+        rig.monitor.answers.clear();
+        rig.ops.BoardInit();
+        EXPECT_EQ(rig.bus.transfers.size(), c.boardInitTransfers);
+        EXPECT_EQ(rig.monitor.prompts, c.answerAt + c.boardInitPrompts);
+    }
+}
+
+struct StepTextCase {
+    const char* name;
+    std::function<void(board::ChipOperations&)> operation;
+    std::uint16_t stepMode;
+    Lines texts; // the step text at each shown transfer between power-up and power-down
+};
+
+class StepTexts : public ::testing::TestWithParam<StepTextCase> {};
+
+// The first row of the information text names the step of every shown transfer; the texts of
+// the address step and of the byte halves appear only while stepping.
+TEST_P(StepTexts, NameEveryShownTransfer) {
+    const StepTextCase& c = GetParam();
+    Rig rig(c.stepMode, 0);
+    c.operation(rig.ops);
+    Lines texts;
+    for (const std::string& info : rig.monitor.infoTexts) {
+        texts.push_back(info.substr(0, info.find('\r')));
+    }
+    Lines expected = {"Zapinam napajeni", "Pripojuji RESET", "Aktualizuji stav procesoru"};
+    expected.insert(expected.end(), c.texts.begin(), c.texts.end());
+    expected.insert(expected.end(),
+                    {"Priprava na vypnuti", "Deinicializace RESETu", "Operace ukoncena, vypnuto"});
+    EXPECT_EQ(texts, expected);
+}
+
+const std::string kReadAt = "Cteni z adresy: 0000/0000";
+const std::string kCheckAt = "Kontroluji adresu: 0000/0000";
+const std::string kWriteAt = "Zapisuji na adresu: 0000/0000";
+const std::string kSig1 = "Inicializuji ridici sekvenci (1)";
+const std::string kSig3 = "Inicializuji ridici sekvenci (3)";
+const std::string kHigh = "Cteni horni pulky byte";
+const std::string kLow = "Cteni spodni pulky byte";
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, StepTexts,
+    ::testing::Values(
+        StepTextCase{
+            "ReadChip0", &board::ChipOperations::ReadChip, 0, {kReadAt, kReadAt, kReadAt, kReadAt}},
+        StepTextCase{"ReadChip1",
+                     &board::ChipOperations::ReadChip,
+                     1,
+                     {kReadAt, kHigh, kLow, "Presun na nasledujici adresu"}},
+        StepTextCase{"BlankCheck0",
+                     [](board::ChipOperations& ops) { ops.BlankCheck(); },
+                     0,
+                     {kCheckAt, kCheckAt, kCheckAt, kCheckAt}},
+        StepTextCase{"Verify2",
+                     [](board::ChipOperations& ops) { ops.VerifyChip(); },
+                     2,
+                     {kCheckAt, kHigh, kLow, "Nastavuji dalsi adresu"}},
+        StepTextCase{
+            "ReadSignature0",
+            [](board::ChipOperations& ops) { ops.ReadSignature(); },
+            0,
+            {kSig1, kSig1, kSig1, "Inicializuji ridici sekvenci (2)", kSig3, kSig3, kSig3}},
+        StepTextCase{"WriteChip0", &board::ChipOperations::WriteChip, 0, {kWriteAt, kWriteAt}},
+        StepTextCase{"WriteChip1",
+                     &board::ChipOperations::WriteChip,
+                     1,
+                     {kWriteAt, kWriteAt, kWriteAt, kWriteAt}},
+        StepTextCase{"Erase0", &board::ChipOperations::EraseChip, 0, {"Pripravuji mazani"}},
+        StepTextCase{"Erase1",
+                     &board::ChipOperations::EraseChip,
+                     1,
+                     {"Pripravuji mazani", "Mazu cip", "Konec mazani"}},
+        StepTextCase{"LockBit1Safe",
+                     &board::ChipOperations::WriteLockBit1,
+                     1,
+                     {"Pripravuji zapis", "Zapisuji do ATM", "Ukoncuji zapis"}},
+        StepTextCase{"LockBit2", &board::ChipOperations::WriteLockBit2, 2, {"Pripravuji zapis"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 TEST(ChipOperations, StopPromptingLastsToTheEndOfTheOperation) {
     Rig rig(1, 3);
     rig.monitor.answers = {PromptAnswer::StopPrompting};
@@ -239,7 +348,7 @@ struct QuietCase {
 
 class NoPrompts : public ::testing::TestWithParam<QuietCase> {};
 
-TEST_P(NoPrompts, ReadChipRunsThrough) {
+TEST_P(NoPrompts, ReadAndWriteRunThrough) {
     const QuietCase& c = GetParam();
     Rig rig(c.stepMode, 3);
     rig.ops.Step().LineMode = c.lineMode;
@@ -255,6 +364,13 @@ TEST_P(NoPrompts, ReadChipRunsThrough) {
     EXPECT_EQ(rig.monitor.inputChanges, panes ? 8 : 0);
     EXPECT_EQ(rig.monitor.infoTexts.empty(), c.lineMode);
     EXPECT_EQ(rig.monitor.titles.empty(), c.lineMode);
+
+    // Writing adds its shown transfers and, at full voltage, the two states of each pulse.
+    rig.ops.WriteChip();
+    EXPECT_EQ(rig.monitor.prompts, 0);
+    const int pulseLines = c.stepMode == 2 ? 2 * 4 : 0;
+    EXPECT_EQ(rig.monitor.outputChanges, panes ? 22 + 3 + 2 * 4 + pulseLines + 3 : 0);
+    EXPECT_EQ(rig.ops.Step().OutputHistory().Count(), panes ? 5 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoPrompts,
