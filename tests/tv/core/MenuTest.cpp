@@ -151,9 +151,9 @@ TEST_F(MenuTest, ClickOnAShownStatusItemIssuesItsCommand) {
 }
 
 // Two status definitions: the keys and the shown item follow the range of the help context.
-class RangedStatusApp : public tv::Application {
+class RangedStatusApp : public tvtest::RecordingApp {
 public:
-    RangedStatusApp(pc::Screen& screen, pc::Clock& clock) : tv::Application(screen, clock) {
+    RangedStatusApp(pc::Screen& screen, pc::Clock& clock) : tvtest::RecordingApp(screen, clock) {
         Initialise();
     }
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& r) override {
@@ -164,14 +164,6 @@ public:
                     0xFFFF,
                     {{"~F2~ Ulozit", tv::kbF2, tvtest::cmSave}, {"", tv::kbF3, tvtest::cmOpen}}}});
     }
-    void HandleEvent(tv::Event& event) override {
-        tv::Application::HandleEvent(event);
-        if (event.what == tv::EventKind::Command) {
-            commands.push_back(event.command);
-            event.Clear();
-        }
-    }
-    std::vector<std::uint16_t> commands;
 };
 
 TEST(StatusLineTest, DefinitionFollowsTheRangeOfTheHelpContext) {

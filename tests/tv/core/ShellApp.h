@@ -41,11 +41,24 @@ public:
     }
 };
 
-class ShellApp : public tv::Application {
+// An application that keeps every command reaching it, in order, and handles none itself.
+class RecordingApp : public tv::Application {
 public:
-    ShellApp(pc::Screen& screen, pc::Clock& clock) : tv::Application(screen, clock) {
-        Initialise();
+    using tv::Application::Application;
+    void HandleEvent(tv::Event& event) override {
+        tv::Application::HandleEvent(event);
+        if (event.what == tv::EventKind::Command) {
+            commands.push_back(event.command);
+            event.Clear();
+        }
     }
+
+    std::vector<std::uint16_t> commands;
+};
+
+class ShellApp : public RecordingApp {
+public:
+    ShellApp(pc::Screen& screen, pc::Clock& clock) : RecordingApp(screen, clock) { Initialise(); }
 
     std::unique_ptr<tv::MenuBar> InitMenuBar(const tv::Rect& r) override {
         using tv::MenuCommand;
@@ -78,17 +91,6 @@ public:
                                             {"", tv::kbF6, tv::cmNext},
                                             {"", tv::kbAltF3, tv::cmClose}}}});
     }
-
-    void HandleEvent(tv::Event& event) override {
-        tv::Application::HandleEvent(event);
-        if (event.what == tv::EventKind::Command) {
-            commands.push_back(event.command);
-            event.Clear();
-        }
-    }
-
-    // Every command that reached the application, in order.
-    std::vector<std::uint16_t> commands;
 };
 
 } // namespace tvtest
