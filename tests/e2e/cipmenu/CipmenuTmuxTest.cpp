@@ -48,7 +48,9 @@ public:
     TmuxSession() {
         char pattern[] = "/tmp/cipmenu-e2e-XXXXXX";
         folder_ = ::mkdtemp(pattern);
-        socket_ = "cipmenu-e2e-" + std::to_string(::getpid());
+        // A server of its own for every session: one being killed must not take the next.
+        static int sessions = 0;
+        socket_ = "cipmenu-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions);
     }
     ~TmuxSession() {
         Tmux("kill-server");
