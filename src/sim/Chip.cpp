@@ -9,8 +9,10 @@ namespace {
 constexpr std::uint64_t kByteWriteMicros = 1200;
 // Chip erase needs PROG low for at least 10 ms.
 constexpr std::uint64_t kErasePulseMicros = 10'000;
-// Every other PROG pulse (a byte, a lock bit) must be at least 1 us wide.
-constexpr std::uint64_t kProgPulseMinMicros = 1;
+// A byte or lock-bit pulse has a 1 us minimum, but PROG is switched by one port write and back
+// by a later one, and a PC's I/O bus takes about that long per write: no pulse the board can
+// make is shorter. Here port writes take no time, so back-to-back writes read as a width of 0
+// and are taken as the shortest real pulse rather than refused.
 
 constexpr std::uint8_t kSignatureFirstByte = 0x1E;
 
@@ -108,11 +110,6 @@ void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t micros,
 
 void Chip::EndPulse(std::uint8_t p1, std::uint64_t micros, const ViolationSink& violation) {
     const std::uint64_t width = micros - *pulseStart_;
-    if (static_cast<ChipMode>(pulseMode_) != ChipMode::ChipErase && width < kProgPulseMinMicros) {
-        violation(ViolationKind::ShortProgPulse,
-                  "a PROG pulse was shorter than 1 us; nothing was programmed");
-        return;
-    }
     switch (static_cast<ChipMode>(pulseMode_)) {
     case ChipMode::WriteCode: {
         const bool weak = std::find(faults_.weakAddresses.begin(), faults_.weakAddresses.end(),

@@ -42,8 +42,6 @@ const char* KindName(ViolationKind kind) {
         return "AddressStepWhileBusy";
     case ViolationKind::ShortErasePulse:
         return "ShortErasePulse";
-    case ViolationKind::ShortProgPulse:
-        return "ShortProgPulse";
     }
     return "?";
 }

@@ -16,7 +16,6 @@ enum class ViolationKind {
     WriteWhileBusy,         // a programming pulse while the last byte is still being written
     AddressStepWhileBusy,   // the address counter stepped while a byte is being written
     ShortErasePulse,        // an erase pulse shorter than 10 ms (the chip is not erased)
-    ShortProgPulse,         // a byte or lock-bit pulse under the 1 us minimum (nothing changes)
 };
 
 struct Violation {

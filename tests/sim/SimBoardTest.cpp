@@ -189,35 +189,6 @@ TEST(SimBoard, LockBitOneStopsProgrammingAndLockBitTwoStopsReading) {
     EXPECT_TRUE(b.board.Violations().empty()) << b.board.ViolationsText();
 }
 
-TEST(SimBoard, ByteAndLockBitPulsesNeedOneMicrosecond) {
-    struct Case {
-        std::uint8_t mode;
-        std::uint64_t width; // PROG low, in us
-        bool takes;
-    };
-    for (const Case& c : {Case{0x8E, 0, false}, Case{0x8E, 1, true}, Case{0xAF, 0, false},
-                          Case{0xAF, 1, true}, Case{0xA3, 0, false}, Case{0xA3, 1, true}}) {
-        SCOPED_TRACE(testing::Message() << std::hex << int{c.mode} << " " << c.width << " us");
-        Bench b;
-        b.PowerOn();
-        b.Send(0x00, c.mode, 2);
-        // PROG alone goes low and back high, STROBE held high: the pulse is only its width.
-        b.board.Out(0x37A, (0 | 1) ^ 0x1B);
-        b.clock.AdvanceMicros(c.width);
-        b.board.Out(0x37A, (2 | 1) ^ 0x1B);
-        const bool busy = !b.Ready();
-        b.clock.AdvanceMicros(2'000);
-        b.PowerOff();
-        const sim::Chip& chip = *b.board.GetChip();
-        const bool changed = c.mode == 0x8E ? chip.Flash()[0] == 0x00
-                                            : (c.mode == 0xAF ? chip.LockBit1() : chip.LockBit2());
-        EXPECT_EQ(changed, c.takes);
-        EXPECT_EQ(busy, c.takes && c.mode == 0x8E) << "only a byte that is written keeps it busy";
-        EXPECT_EQ(b.Violated(ViolationKind::ShortProgPulse), !c.takes) << b.board.ViolationsText();
-        EXPECT_EQ(b.board.Violations().size(), c.takes ? 0u : 1u) << b.board.ViolationsText();
-    }
-}
-
 TEST(SimBoard, ConnectionTestPassesEveryByteThroughLatchAndMultiplexer) {
     for (const bool stuck : {false, true}) {
         Bench b(stuck ? "mux=stuck" : "");
