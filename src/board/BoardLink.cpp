@@ -34,9 +34,10 @@ constexpr double kSecondRunTargetHundredths = 3.0;
 constexpr std::uint16_t kSecondRunMaxHigh = 10000;
 
 // Delay counts its turns in this many pieces and looks at the monotonic clock between them,
-// so that it ends within about a hundredth of its length after the deadline even when the
-// loop runs slower than it did at calibration.
-constexpr std::int64_t kDelayPieces = 100;
+// so that it ends a fraction of a percent after its deadline even when the loop runs slower
+// than it did at calibration (a clock reading costs a few tens of nanoseconds, a piece of a
+// 100 us delay a quarter of a microsecond).
+constexpr std::int64_t kDelayPieces = 400;
 
 // Hundredths of a second that DelayLoop (High, 0) takes, on the monotonic clock (which,
 // unlike the time of day, cannot step back at midnight or when the clock is set).
