@@ -3,6 +3,7 @@
 #include "MenuFakes.h"
 #include "menuprog/MenuProgram.h"
 #include "menuprog/ProgramEnd.h"
+#include "menuprog/Texts.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/crt/MemoryCrt.h"
 #include "sim/SimBoard.h"
@@ -77,20 +78,39 @@ protected:
     menuprog::ChipOperations& operations = program.Operations();
 };
 
-TEST_F(ChipOperationsTest, WriteProgramsAShortFileAndFFAboveIt) {
-    const std::string file = Pattern(1000);
-    WriteFile("short.bin", file);
-    state.BurnFileName = "short.bin";
-    operations.MenuWriteChip();
-    for (std::size_t i = 0; i < 2048; ++i) {
-        ASSERT_EQ(Flash()[i], i < 1000 ? static_cast<std::uint8_t>(file[i]) : 0xFF) << i;
+TEST_F(ChipOperationsTest, WriteProgramsTheFileAndFFAboveIt) {
+    struct Case {
+        std::size_t size;
+        bool note; // that only the first 4096 bytes were read
+    };
+    // The empty file last: what a longer one left in the image must not be programmed.
+    for (const Case c : {Case{1000, false}, Case{4096, false}, Case{5000, true}, Case{0, false}}) {
+        const std::string file = Pattern(c.size);
+        WriteFile("image.bin", file);
+        std::fill(Flash().begin(), Flash().end(), 0xFF);
+        state.BurnFileName = "image.bin";
+        const std::size_t before = Lower().size(), loadBefore = Full().size();
+        operations.MenuWriteChip();
+        const std::string text = Lower().substr(before), load = Full().substr(loadBefore);
+        const auto wanted = [&](std::size_t i) {
+            return i < c.size ? static_cast<std::uint8_t>(file[i]) : std::uint8_t{0xFF};
+        };
+        for (std::size_t i = 0; i < 2048; ++i) {
+            ASSERT_EQ(Flash()[i], wanted(i)) << c.size << " at " << i;
+        }
+        EXPECT_EQ(Count(text, " verify:"), 2048u) << c.size;
+        EXPECT_EQ(Count(text, "Chyba zapisu"), 0u) << c.size;
+        for (const std::uint16_t address : {1, 2047}) {
+            const std::string bits = menuprog::BinText8(wanted(address));
+            EXPECT_NE(text.find("ADR:" + menuprog::HexText4(address) + "=" + bits +
+                                " verify:" + bits + "\r\n"),
+                      std::string::npos)
+                << c.size << " at " << address;
+        }
+        EXPECT_NE(text.find("Zapis ukoncen, power_down\r\n"), std::string::npos) << c.size;
+        EXPECT_EQ(load.find("soubor je delsi nez 4096 bajtu") != std::string::npos, c.note);
+        EXPECT_EQ(operations.ImageBuffer[4095], wanted(4095)) << c.size;
     }
-    const std::string text = Lower();
-    EXPECT_EQ(Count(text, " verify:"), 2048u);
-    EXPECT_EQ(Count(text, "Chyba zapisu"), 0u);
-    EXPECT_NE(text.find("ADR:0001=00001010 verify:00001010\r\n"), std::string::npos);
-    EXPECT_NE(text.find("ADR:07ff=11111111 verify:11111111\r\n"), std::string::npos);
-    EXPECT_NE(text.find("Zapis ukoncen, power_down\r\n"), std::string::npos);
     EXPECT_EQ(crt.BellCount(), 0);
 }
 
@@ -108,28 +128,6 @@ TEST_F(ChipOperationsTest, WrongByteIsReportedAndTheWriteGoesOn) {
     EXPECT_EQ(crt.BellCount(), 1);
     EXPECT_NE(text.find("ADR:07ff="), std::string::npos) << "the write went on to the end";
     EXPECT_NE(text.find("Zapis ukoncen, power_down"), std::string::npos);
-}
-
-TEST_F(ChipOperationsTest, WriteKeepsTheFirst2048BytesOfALongFile) {
-    struct Case {
-        std::size_t size;
-        bool note;
-    };
-    for (const Case c : {Case{4096, false}, Case{5000, true}}) {
-        const std::string file = Pattern(c.size);
-        WriteFile("long.bin", file);
-        std::fill(Flash().begin(), Flash().end(), 0xFF);
-        state.BurnFileName = "long.bin";
-        const std::size_t before = crt.Transcript().size();
-        operations.MenuWriteChip();
-        const std::string text = crt.Transcript().substr(before);
-        EXPECT_TRUE(
-            std::equal(Flash().begin(), Flash().begin() + 2048, file.begin(),
-                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
-        EXPECT_EQ(text.find("soubor je delsi nez 4096 bajtu") != std::string::npos, c.note);
-        EXPECT_EQ(Count(text, "Chyba zapisu"), 0u);
-        EXPECT_EQ(operations.ImageBuffer[4095], static_cast<std::uint8_t>(file[4095]));
-    }
 }
 
 TEST_F(ChipOperationsTest, UnreadableBurnFileProgramsNothing) {
