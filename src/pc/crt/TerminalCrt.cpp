@@ -72,11 +72,13 @@ TerminalCrt::TerminalCrt(int inputFd, int outputFd) : inputFd_(inputFd), outputF
         saved.settings = settings;
         saved.haveSettings = true;
         // Keys one by one without echo; Ctrl+C still raises SIGINT so the program can end
-        // in order.
+        // in order. Ctrl+Z is only a key: a program stopped by it would keep the chip powered
+        // and come back to a terminal that is neither in its mode nor showing its screen.
         settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
         settings.c_iflag &= static_cast<tcflag_t>(~(ICRNL | IXON));
         settings.c_cc[VMIN] = 1;
         settings.c_cc[VTIME] = 0;
+        settings.c_cc[VSUSP] = _POSIX_VDISABLE;
         ::tcsetattr(inputFd, TCSAFLUSH, &settings);
     }
     saved.active = true;

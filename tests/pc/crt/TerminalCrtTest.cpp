@@ -87,6 +87,7 @@ TEST(TerminalCrtTest, ReadsKeysInRawModeAndRestoresTheTerminal) {
         ASSERT_EQ(tcgetattr(pty.Slave(), &during), 0);
         EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
         EXPECT_NE(during.c_lflag & ISIG, 0u) << "Ctrl+C must still raise SIGINT";
+        EXPECT_EQ(during.c_cc[VSUSP], _POSIX_VDISABLE) << "Ctrl+Z must not stop the program";
         // An arrow key has no character; Esc followed at once by a letter is Esc, then the
         // letter; Enter and Backspace as a PC gives them.
         pty.Type("\x1b[A"
@@ -107,6 +108,7 @@ TEST(TerminalCrtTest, ReadsKeysInRawModeAndRestoresTheTerminal) {
     ASSERT_EQ(tcgetattr(pty.Slave(), &after), 0);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_cc[VSUSP], before.c_cc[VSUSP]);
     const std::string drawn = pty.Drawn();
     EXPECT_EQ(drawn.substr(drawn.size() - 10), "\x1b[0m\x1b[?25h") << "colours and cursor back";
 }
