@@ -77,8 +77,9 @@ public:
     // the cursor to the next line.
     std::string ReadLine(std::size_t maxLength = 255);
 
-    // Called before every key wait and whenever a wait is interrupted by a signal; it may throw
-    // to leave the wait (the program uses it to end in order after a signal).
+    // Called before every key wait, whenever a wait is interrupted by a signal and when the
+    // input ends; it may throw to leave the wait (the program uses it to end in order after a
+    // signal).
     void SetInterruptCheck(std::function<void()> check) { interruptCheck_ = std::move(check); }
 
     // The first output error of the backend (an errno value), 0 while output works.

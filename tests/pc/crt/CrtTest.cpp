@@ -131,6 +131,21 @@ TEST(CrtKeyTest, InterruptCheckRunsBeforeEveryKeyWaitAndMayLeaveIt) {
     EXPECT_EQ(crt.KeysLeft(), 1u) << "the interrupted wait took no key";
 }
 
+TEST(CrtKeyTest, EndOfInputLooksForASignalBeforeItCountsAsEsc) {
+    // A terminal that hangs up ends the input while its signal arrives.
+    MemoryCrt crt;
+    bool hungUp = false;
+    crt.SetInterruptCheck([&] {
+        if (hungUp) {
+            throw 42;
+        }
+    });
+    crt.OnKeyWait([&](MemoryCrt&) { hungUp = true; });
+    EXPECT_THROW(crt.ReadKey(), int);
+    hungUp = false;
+    EXPECT_THROW(crt.ReadLine(), int);
+}
+
 struct LineCase {
     const char* name;
     std::string keys;
