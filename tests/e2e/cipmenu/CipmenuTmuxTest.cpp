@@ -193,6 +193,8 @@ TEST(CipmenuTmuxTest, NewUserProgramsVerifiesReadsAndLocksAChip) {
     ASSERT_EQ(dump.size(), 2048u);
     EXPECT_EQ(dump.substr(0, 1000), image);
     EXPECT_EQ(dump.substr(1000), std::string(1048, '\xFF'));
+    // The simulated chip kept its lock bits beside its flash: lock bit 1 programmed, 2 not.
+    EXPECT_NE(ReadFile(tmux.Folder() / "chip.bin").find("lock=10\n"), std::string::npos);
     const std::string notice = ReadFile(tmux.Folder() / "read_me.txt");
     EXPECT_EQ(std::count(notice.begin(), notice.end(), '\n'), 39);
     // The program ends by resetting the lines of its port: supply and XTAL1 off (the mode
