@@ -25,6 +25,22 @@ void ChipOperations::SetMode(int p33, int p34, int p35, int p37) {
     board_.SendBoardLines(true);
 }
 
+int ChipOperations::ReadNibble(int nibbleSelect) {
+    board_.Lines().NibbleSelect = nibbleSelect;
+    board_.SendBoardLines(true);
+    board_.BiosWait(200);
+    board_.ReadStatusLines();
+    return board_.Lines().Nibble();
+}
+
+void ChipOperations::NextAddress() {
+    BoardLines& l = board_.Lines();
+    l.Xtal = 1;
+    board_.SendBoardLines(true);
+    l.Xtal = 0;
+    board_.SendBoardLines(true);
+}
+
 std::string ChipOperations::NibbleDigits() const {
     const BoardLines& l = board_.Lines();
     return {static_cast<char>('0' + l.In3), static_cast<char>('0' + l.In2),
@@ -74,24 +90,14 @@ void ChipOperations::MenuReadChip() {
     SetMode(0, 0, 1, 1);
     screen_.Write("ctu atmela\r\n");
     for (int address = 0; address < kChipSize; ++address) {
-        l.NibbleSelect = 1;
-        board_.SendBoardLines(true);
-        board_.BiosWait(200);
-        board_.ReadStatusLines();
-        const int high = l.Nibble();
+        const int high = ReadNibble(1);
         screen_.Write("ADR:" + HexText4(static_cast<std::uint16_t>(address)) + " : " +
                       NibbleDigits());
-        l.NibbleSelect = 0;
-        board_.SendBoardLines(true);
-        board_.BiosWait(200);
-        board_.ReadStatusLines();
-        ImageBuffer[address] = static_cast<std::uint8_t>(high << 4 | l.Nibble());
+        const int low = ReadNibble(0);
+        ImageBuffer[address] = static_cast<std::uint8_t>(high << 4 | low);
         screen_.Write(NibbleDigits() + "\r\n");
         l.NibbleSelect = 1;
-        l.Xtal = 1;
-        board_.SendBoardLines(true);
-        l.Xtal = 0;
-        board_.SendBoardLines(true);
+        NextAddress();
     }
     screen_.Write("Cteni ukonceno, power_down\r\n");
     board_.PowerDown();
@@ -186,10 +192,7 @@ void ChipOperations::WriteFromFile(Pulse pulse) {
         l.NibbleSelect = 1;
         l.P34 = 1;
         board_.SendBoardLines(true);
-        l.Xtal = 1;
-        board_.SendBoardLines(true);
-        l.Xtal = 0;
-        board_.SendBoardLines(true);
+        NextAddress();
     }
     screen_.Write("Zapis ukoncen, power_down\r\n");
     board_.PowerDown();
@@ -228,18 +231,11 @@ void ChipOperations::MenuReadSignature() {
     board_.SendBoardLines(true);
     SetMode(0, 0, 0, 0);
     screen_.Write("Cteni signature bytu\r\n");
-    l.NibbleSelect = 1;
-    board_.SendBoardLines(true);
-    board_.BiosWait(200);
-    board_.ReadStatusLines();
-    const int high = l.Nibble();
+    const int high = ReadNibble(1);
     screen_.Write("Stav: " + NibbleDigits());
-    l.NibbleSelect = 0;
-    board_.SendBoardLines(true);
-    board_.BiosWait(200);
-    board_.ReadStatusLines();
+    const int low = ReadNibble(0);
     screen_.Write(NibbleDigits() + "\r\n");
-    const auto signature = static_cast<std::uint8_t>(high << 4 | l.Nibble());
+    const auto signature = static_cast<std::uint8_t>(high << 4 | low);
     screen_.Write("Power down\r\n");
     board_.PowerDown();
     screens_.ClearFullScreen();

@@ -53,6 +53,11 @@ private:
     template <typename Between> void PulseSequence(Between between);
     // The four writes with 12 V set up, PROG held low and 12 V held for the given times.
     void TimedPulse(std::uint32_t setupMicros, std::uint32_t widthMicros, std::uint32_t holdMicros);
+    // NibbleSelect sent, 200 us for the lines to settle, then the status lines read: the half
+    // of the byte the select chose.
+    int ReadNibble(int nibbleSelect);
+    // A positive pulse on XTAL1, which moves the chip's address counter on.
+    void NextAddress();
     std::string NibbleDigits() const;
     void WaitForKeyOrDebugPause();
     void ReportAndWaitKey(const std::string& line);
