@@ -94,21 +94,17 @@ TEST_F(LoopTimerTest, TimedSpinRunsItsTurnsBetweenTheTwoMarks) {
 TEST_F(LoopTimerTest, WaitKeepsToTheAskedTimeWhenTheLoopSpeedChanges) {
     clock.SetNanosPerTurn(100.0); // at calibration: 10 turns a microsecond
     timer.SetLoopsPerMicrosecond(10);
-    clock.SetNanosPerTurn(50.0); // later the processor runs twice as fast
-    for (const std::uint32_t micros : {10u, 50u, 10000u}) {
-        ports.log.clear();
-        timer.TimedWait(timer.MicrosToLoops(micros), micros);
-        const std::uint64_t width = ports.log[1].micros - ports.log[0].micros;
-        EXPECT_GE(width, micros);
-        EXPECT_LE(width, micros + 2);
-    }
-    clock.SetNanosPerTurn(300.0); // a slower loop is cut short when the time is up
-    for (const std::uint32_t micros : {10u, 50u, 10000u}) {
-        ports.log.clear();
-        timer.TimedWait(timer.MicrosToLoops(micros), micros);
-        const std::uint64_t width = ports.log[1].micros - ports.log[0].micros;
-        EXPECT_GE(width, micros);
-        EXPECT_LE(width, micros + 2);
+    // Later the processor runs twice as fast (the wait goes on until the time is up), or a
+    // third as fast (the loop is cut short when it is).
+    for (const double nanosPerTurn : {50.0, 300.0}) {
+        clock.SetNanosPerTurn(nanosPerTurn);
+        for (const std::uint32_t micros : {10u, 50u, 10000u}) {
+            ports.log.clear();
+            timer.TimedWait(timer.MicrosToLoops(micros), micros);
+            const std::uint64_t width = ports.log[1].micros - ports.log[0].micros;
+            EXPECT_GE(width, micros) << nanosPerTurn;
+            EXPECT_LE(width, micros + 2) << nanosPerTurn;
+        }
     }
     clock.SetNanosPerTurn(100.0); // when the loop is right, it alone makes the width
     ports.log.clear();
