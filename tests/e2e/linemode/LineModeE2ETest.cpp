@@ -9,6 +9,8 @@
 #include "sim/ChipFile.h"
 #include "sim/SimBoard.h"
 #include "sim/SimOptions.h"
+#include "support/CipovarTexts.h"
+#include "support/ExecProgram.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -101,13 +103,7 @@ public:
             close(input[1]);
             dup2(open(File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             dup2(open(File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            std::vector<char*> argv{const_cast<char*>(CIPOVAR_BINARY)};
-            for (const std::string& a : arguments) {
-                argv.push_back(const_cast<char*>(a.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(CIPOVAR_BINARY, argv.data());
-            _exit(127);
+            test_process::ExecProgram(CIPOVAR_BINARY, arguments);
         }
         close(input[0]);
         if (!keys.empty()) {
@@ -124,10 +120,8 @@ public:
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         const std::string out = ReadAll(File("stdout.txt"));
-        const std::string banner = "pod licenci MIT\n";
-        const std::size_t end = out.find(banner);
-        EXPECT_NE(end, std::string::npos) << out;
-        result.out = end == std::string::npos ? out : out.substr(end + banner.size());
+        EXPECT_NE(out.find(cipovar_texts::kBannerEnd), std::string::npos) << out;
+        result.out = cipovar_texts::AfterBanner(out);
         result.err = ReadAll(File("stderr.txt"));
         return result;
     }
