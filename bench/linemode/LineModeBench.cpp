@@ -3,7 +3,8 @@
 // the floor the board protocol sets, counted from the trace:
 //   transfers x 100 us + power-ups x 10 ms + programming pulses x 100 us
 //   + written bytes x 2 ms + erase and lock-bit pulses x 11 ms.
-// Prints the figures; the exit code is 1 when the run takes more than 1.05 times the floor.
+// Prints the figures, and the wall time of the same run without the trace; the exit code is 1
+// when the traced run takes more than 1.05 times the floor.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,23 +73,24 @@ TraceCounts CountTrace(const std::string& path) {
     return counts;
 }
 
-} // namespace
+struct Run {
+    int status = 0;
+    double wall = 0.0; // seconds
+};
 
-int main(int argc, char** argv) {
-    const std::string image = argc > 1 ? argv[1] : CIPOVAR_EXAMPLES_DIR "/blink.hex";
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("cipovar-linemode-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string trace = (dir / "trace.txt").string();
-    const std::string chip = (dir / "chip.sim").string();
-
+// One run of the line mode on a fresh blank chip, with a port trace when `trace` is not empty.
+Run RunLineMode(const std::filesystem::path& dir, const std::string& image,
+                const std::string& trace) {
+    const std::string chip = (dir / (trace.empty() ? "plain.sim" : "traced.sim")).string();
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         setenv("CIPOVAR_BOARD", "sim", 1);
         setenv("CIPOVAR_SIM", "chip=2051", 1);
         setenv("CIPOVAR_SIM_CHIP", chip.c_str(), 1);
-        setenv("CIPOVAR_TRACE", trace.c_str(), 1);
+        if (!trace.empty()) {
+            setenv("CIPOVAR_TRACE", trace.c_str(), 1);
+        }
         if (std::freopen("/dev/null", "w", stdout) == nullptr ||
             std::freopen((dir / "stderr.txt").c_str(), "w", stderr) == nullptr) {
             _exit(127);
@@ -97,10 +99,25 @@ int main(int argc, char** argv) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Run run;
+    waitpid(child, &run.status, 0);
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string image = argc > 1 ? argv[1] : CIPOVAR_EXAMPLES_DIR "/blink.hex";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("cipovar-linemode-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string trace = (dir / "trace.txt").string();
+    const Run traced = RunLineMode(dir, image, trace);
+    // The same run without the trace shows what writing the trace itself costs.
+    const Run plain = RunLineMode(dir, image, "");
+    const int status = traced.status;
+    const double wall = traced.wall;
 
     const TraceCounts c = CountTrace(trace);
     const double floor = c.transfers * 100e-6 + c.powerUps * 10e-3 +
@@ -120,8 +137,11 @@ int main(int argc, char** argv) {
     std::printf("  wall time          %.3f s\n", wall);
     const double ratio = floor > 0 ? wall / floor : 0.0;
     std::printf("  ratio              %.3f (target <= %.2f)\n", ratio, kTarget);
+    std::printf("  without the trace  %.3f s, %.3f x floor\n", plain.wall,
+                floor > 0 ? plain.wall / floor : 0.0);
     std::filesystem::remove_all(dir);
-    const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && c.transfers > 0;
+    const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && c.transfers > 0 &&
+                     WIFEXITED(plain.status) && WEXITSTATUS(plain.status) == 0;
     if (!ran) {
         std::printf("  the run did not succeed\n");
     }
