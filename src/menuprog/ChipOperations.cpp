@@ -257,6 +257,11 @@ void ChipOperations::MenuLockBits() {
     screen_.Write(std::string("LB1=1   LB2=") + static_cast<char>('0' + lockBit1) + "\r\n");
     screen_.Write("Pro pokracovani potvrd postup klavesou\r\n\r\n");
     WaitForKeyOrDebugPause();
+    // A lock bit cannot be taken back but by an erase: input that has ended (its Esc at the
+    // choice would read as lock bit 2) confirms nothing.
+    if (screen_.InputEnded()) {
+        return;
+    }
     BoardLines& l = board_.Lines();
     PowerUp(1);
     l.Rst5 = 1;

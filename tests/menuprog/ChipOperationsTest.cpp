@@ -255,6 +255,20 @@ TEST_F(ChipOperationsTest, LockBitChoices) {
     }
 }
 
+TEST_F(ChipOperationsTest, InputThatEndsChoosesNoLockBit) {
+    // Ended at the choice (which reads as Esc, a choice of lock bit 2), or at the key that
+    // confirms it.
+    for (const std::string keys : {"", "2"}) {
+        pc::MemoryCrt screen;
+        menuprog::MenuProgram run{screen, ports, clock};
+        ports.log.clear();
+        screen.PushKeys(keys);
+        run.Operations().MenuLockBits();
+        EXPECT_TRUE(ports.log.empty()) << keys;
+        EXPECT_FALSE(board.GetChip()->LockBit2()) << keys;
+    }
+}
+
 TEST_F(ChipOperationsTest, TestWriteWithoutANameSendsNothing) {
     operations.MenuTestWrite();
     EXPECT_EQ(crt.Transcript(), "nebylo zadano platne jmeno souboru!!\a\r\n");

@@ -109,10 +109,13 @@ int Crt::WaitForKey() {
         }
         BeforeKeyWait();
         const int key = NextKey();
-        if (key == kEndOfInput && interruptCheck_) {
-            // A terminal that hangs up ends the input and sends its signal together: the
-            // signal, not an Esc made of the end, decides how the program ends.
-            interruptCheck_();
+        if (key == kEndOfInput) {
+            inputEnded_ = true;
+            if (interruptCheck_) {
+                // A terminal that hangs up ends the input and sends its signal together: the
+                // signal, not an Esc made of the end, decides how the program ends.
+                interruptCheck_();
+            }
         }
         if (key != kInterrupted) {
             return key;

@@ -72,6 +72,8 @@ public:
     // Waits for one key and gives its character: Esc 27, Enter 13, Backspace 8, 0 for a key
     // without a character. When the input has ended it gives Esc, which leaves every prompt.
     char ReadKey();
+    // True once the input has ended: every key wait since has given Esc without a key.
+    bool InputEnded() const { return inputEnded_; }
     // Reads one line of at most maxLength characters with echo. Backspace removes the last
     // character, Esc and Ctrl+U the whole line; Enter (or the end of input) ends it and moves
     // the cursor to the next line.
@@ -124,6 +126,7 @@ private:
     std::uint8_t cursorStart_ = 0x06;
     std::uint8_t cursorEnd_ = 0x07;
     std::function<void()> interruptCheck_;
+    bool inputEnded_ = false;
 };
 
 } // namespace pc

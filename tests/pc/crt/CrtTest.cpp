@@ -112,8 +112,10 @@ TEST(CrtKeyTest, KeysComeInOrderAndAnEmptyScriptGivesEsc) {
     EXPECT_EQ(crt.ReadKey(), '1');
     EXPECT_EQ(crt.ReadKey(), 'x');
     EXPECT_EQ(crt.KeysMissing(), 0);
+    EXPECT_FALSE(crt.InputEnded());
     EXPECT_EQ(crt.ReadKey(), pc::kKeyEsc);
     EXPECT_EQ(crt.KeysMissing(), 1);
+    EXPECT_TRUE(crt.InputEnded());
     EXPECT_EQ(crt.KeyWaits(), 3);
 }
 
