@@ -65,10 +65,12 @@ void OnSignal(int signal, siginfo_t* info, void*) {
     }
     RunActive();
     sigaction(signal, &previous[signal], nullptr);
+    // A fault the processor raised (or abort) comes back by itself once the handler returns:
+    // the faulting instruction runs again, or abort goes on, and now meets the previous
+    // handler with its own context. An ending signal is raised again, whoever sent it: the
+    // terminal's Ctrl+C comes from the kernel too, and must still end the program.
     const bool sentBySomeone = info == nullptr || info->si_code <= 0;
-    if (!sentBySomeone || signal == SIGABRT) {
-        // Returning re-executes the faulting instruction (or lets abort go on), which now
-        // meets the previous handler with its own context.
+    if (!IsEndingSignal(signal) && (!sentBySomeone || signal == SIGABRT)) {
         return;
     }
     raise(signal);

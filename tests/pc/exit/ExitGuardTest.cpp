@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,7 +31,15 @@ TEST(ExitGuard, ActionsRunNewestFirstOnceAndTheGuardsEndRunsWhatIsLeft) {
     outlivesTheGuard.Release(); // the guard is gone: nothing to remove, nothing breaks
 }
 
-enum class Ending { Exit, Terminate, Sigint, Sigterm, Sighup, Segfault };
+enum class Ending { Exit, Terminate, Sigint, TerminalSigint, Sigterm, Sighup, Segfault };
+
+// SIGINT as the terminal driver sends it for Ctrl+C: from the kernel, not from a process.
+void RaiseAsFromTheKernel(int signal) {
+    siginfo_t info{};
+    info.si_signo = signal;
+    info.si_code = SI_KERNEL;
+    syscall(SYS_rt_sigqueueinfo, getpid(), signal, &info);
+}
 
 // Runs a child that arms a guard whose action writes "idle" to a pipe, then ends as told.
 // Returns what the action wrote and how the child ended.
@@ -59,6 +68,9 @@ ChildResult RunChild(Ending ending) {
                 std::terminate();
             case Ending::Sigint:
                 raise(SIGINT);
+                break;
+            case Ending::TerminalSigint:
+                RaiseAsFromTheKernel(SIGINT);
                 break;
             case Ending::Sigterm:
                 raise(SIGTERM);
@@ -91,9 +103,10 @@ TEST(ExitGuard, ActionRunsOnceHoweverTheProgramEnds) {
         int signal; // 0: a normal exit
         int exitCode;
     } cases[] = {
-        {Ending::Exit, 0, 3},        {Ending::Terminate, SIGABRT, 0},
-        {Ending::Sigint, SIGINT, 0}, {Ending::Sigterm, SIGTERM, 0},
-        {Ending::Sighup, SIGHUP, 0}, {Ending::Segfault, SIGSEGV, 0},
+        {Ending::Exit, 0, 3},           {Ending::Terminate, SIGABRT, 0},
+        {Ending::Sigint, SIGINT, 0},    {Ending::TerminalSigint, SIGINT, 0},
+        {Ending::Sigterm, SIGTERM, 0},  {Ending::Sighup, SIGHUP, 0},
+        {Ending::Segfault, SIGSEGV, 0},
     };
     for (const auto& c : cases) {
         const ChildResult r = RunChild(c.ending);
