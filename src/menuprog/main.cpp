@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
         if (sim::SimBoard* board = ports->Simulation()) {
             board->SaveChip();
         }
+        ports->FlushTrace();
         std::fflush(nullptr);
         std::_Exit(exitCode);
     }

@@ -62,16 +62,26 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, Clock& clock, Console
                                 std::strerror(errno) + "); no trace is written.");
         } else {
             tracer_ = std::make_unique<TracingPortBus>(dispatch_, clock_, fd);
+            if (guard_ != nullptr) {
+                traceOnExit_ = guard_->Add([this] { FlushTrace(); });
+            }
         }
     }
 }
 
 BoardPorts::~BoardPorts() {
+    traceOnExit_.Release();
     tracer_.reset();
     for (auto& raw : raw_) {
         raw.reset(); // each leaves its board idle
     }
     simOnExit_.Release();
+}
+
+void BoardPorts::FlushTrace() {
+    if (tracer_) {
+        tracer_->Flush();
+    }
 }
 
 void BoardPorts::Out(std::uint16_t address, std::uint8_t value) {

@@ -54,6 +54,9 @@ public:
 
     // The simulated board, once a port has chosen it; otherwise null.
     sim::SimBoard* Simulation() { return sim_.get(); }
+    // Writes out the trace gathered so far, for a program that ends without shutting the
+    // ports down.
+    void FlushTrace();
 
 private:
     enum class Choice { Auto, Sim, Ppdev, IoPort };
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<sim::SimBoard> sim_;
     std::string simDescription_;
     ExitGuard::Registration simOnExit_;
+    ExitGuard::Registration traceOnExit_;
     std::array<std::unique_ptr<PortBus>, 3> raw_;
     std::array<PortBus*, 3> backends_{};
     Dispatch dispatch_{*this};

@@ -1,6 +1,7 @@
 #include "pc/ports/TracingPortBus.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace pc {
@@ -43,7 +44,23 @@ TracingPortBus::TracingPortBus(PortBus& inner, Clock& clock, int fd)
     : inner_(inner), clock_(clock), fd_(fd) {}
 
 TracingPortBus::~TracingPortBus() {
+    Flush();
     ::close(fd_);
+}
+
+void TracingPortBus::Flush() {
+    std::size_t done = 0;
+    while (done < used_) {
+        const ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break; // a full disk loses the trace, never the run
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    used_ = 0;
 }
 
 std::string TracingPortBus::FormatLine(std::uint64_t micros, bool write, std::uint16_t address,
@@ -53,10 +70,18 @@ std::string TracingPortBus::FormatLine(std::uint64_t micros, bool write, std::ui
 }
 
 void TracingPortBus::Record(bool write, std::uint16_t address, std::uint8_t value) {
+    const std::uint64_t now = clock_.MonotonicMicros();
     char line[48];
-    std::size_t n = Format(line, clock_.MonotonicMicros(), write, address, value);
+    std::size_t n = Format(line, now, write, address, value);
     line[n++] = '\n';
-    while (::write(fd_, line, n) < 0 && errno == EINTR) {
+    if (kBufferSize - used_ < n) {
+        Flush();
+    }
+    std::memcpy(buffer_ + used_, line, n);
+    used_ += n;
+    if (now - lastFlushMicros_ >= kFlushMicros) {
+        Flush();
+        lastFlushMicros_ = now;
     }
 }
 

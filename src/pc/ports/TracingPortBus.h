@@ -1,11 +1,14 @@
 #pragma once
 // Passes every access on to another bus and appends it to a trace file, one line each:
 // "<microseconds since program start> <w|r> <address, upper-case hex> <byte, 2 hex digits>",
-// for example "10452 w 37A 1D". Each line goes out in one write, so the file is complete up
-// to the last access even if the program is killed, and writing is safe from a signal handler.
+// for example "10452 w 37A 1D". A system call per access would cost a few per cent of a chip
+// run, so whole lines are gathered and written out at least every 50 ms, when the buffer is
+// full, at the end, and through Flush, which is safe from a signal handler (the program's exit
+// guard calls it on every way out it can catch).
 #include "pc/clock/Clock.h"
 #include "pc/ports/PortBus.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +25,9 @@ public:
     void Out(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t In(std::uint16_t address) override;
 
+    // Writes out the lines gathered so far.
+    void Flush();
+
     // The line for one access, without its line break.
     static std::string FormatLine(std::uint64_t micros, bool write, std::uint16_t address,
                                   std::uint8_t value);
@@ -29,9 +35,15 @@ public:
 private:
     void Record(bool write, std::uint16_t address, std::uint8_t value);
 
+    static constexpr std::size_t kBufferSize = 16384;
+    static constexpr std::uint64_t kFlushMicros = 50000;
+
     PortBus& inner_;
     Clock& clock_;
     int fd_;
+    char buffer_[kBufferSize];
+    std::size_t used_ = 0; // only whole lines stand below it
+    std::uint64_t lastFlushMicros_ = 0;
 };
 
 } // namespace pc
