@@ -230,7 +230,8 @@ TEST(LineModeE2E, BlankChipTakesTheExampleWithoutWaiting) {
                          kClosing);
     const std::string bin = ReadAll(CIPOVAR_EXAMPLES_DIR "/blink.bin");
     EXPECT_EQ(bench.Chip(), Padded(Bytes(bin.begin(), bin.end()), 2048));
-    EXPECT_NE(r.err.find("SIMULATED board"), std::string::npos) << "a simulated board is named: " << r.err;
+    EXPECT_NE(r.err.find("SIMULATED board"), std::string::npos)
+        << "a simulated board is named: " << r.err;
     bench.ExpectCleanTrace();
 }
 
