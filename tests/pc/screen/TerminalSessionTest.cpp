@@ -127,6 +127,10 @@ TEST(TerminalSession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // The kernel drops a stop signal to an orphaned process group, which is what a test
+        // run from a script with no terminal may be in; a group of its own, whose parent (this
+        // test) sits in the same session, never is.
+        ::setpgid(0, 0);
         std::string error;
         auto session = pc::TerminalSession::Start(pty.Slave(), pty.Slave(), error);
         if (!session) {
