@@ -73,7 +73,10 @@ TEST(FileBrowser, RefusesBadNamesAndStaysWhereItWas) {
 TEST(FileBrowser, TooManyFilesIsReportedAndTheListCut) {
     testing::TempTree tree;
     for (int i = 0; i < 6; ++i) {
-        tree.File("f" + std::to_string(i) + ".bin");
+        std::string name = "f";
+        name += std::to_string(i);
+        name += ".bin"; // built in steps: GCC 12 misreads the one-expression form at -O3
+        tree.File(name);
     }
     FileBrowser browser(tree.Path(), "*.bin", 5);
     EXPECT_EQ(browser.Refresh(), "Prilis mnoho souboru.");
