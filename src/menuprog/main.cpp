@@ -6,7 +6,6 @@
 #include "pc/crt/TerminalCrt.h"
 #include "pc/ports/BoardPorts.h"
 #include "pc/ports/RawParallelPort.h"
-#include "sim/SimBoard.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,10 +81,7 @@ int main(int argc, char** argv) {
         // The port layer leaves a real board idle when it shuts down; after Esc at a debug
         // stop the user asked for the lines as they are, so the program ends without shutting
         // it down. The simulated chip is still kept; the terminal is already restored.
-        if (sim::SimBoard* board = ports->Simulation()) {
-            board->SaveChip();
-        }
-        ports->FlushTrace();
+        ports->KeepRecords();
         std::fflush(nullptr);
         std::_Exit(exitCode);
     }

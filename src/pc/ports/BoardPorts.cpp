@@ -84,6 +84,13 @@ void BoardPorts::FlushTrace() {
     }
 }
 
+void BoardPorts::KeepRecords() {
+    if (sim_) {
+        sim_->SaveChip();
+    }
+    FlushTrace();
+}
+
 void BoardPorts::Out(std::uint16_t address, std::uint8_t value) {
     if (tracer_) {
         tracer_->Out(address, value);

@@ -54,9 +54,9 @@ public:
 
     // The simulated board, once a port has chosen it; otherwise null.
     sim::SimBoard* Simulation() { return sim_.get(); }
-    // Writes out the trace gathered so far, for a program that ends without shutting the
-    // ports down.
-    void FlushTrace();
+    // Keeps what the run did, the simulated chip in its file and the trace gathered so far,
+    // for a program that ends without shutting the ports down (which would idle the board).
+    void KeepRecords();
 
 private:
     enum class Choice { Auto, Sim, Ppdev, IoPort };
@@ -71,6 +71,7 @@ private:
     };
 
     PortBus* BackendFor(std::uint16_t address);
+    void FlushTrace();
     PortBus* Choose(std::size_t index);
     sim::SimBoard& Sim();
 
