@@ -6,6 +6,7 @@
 #include "tv/Text.h"
 
 #include <array>
+#include <optional>
 
 namespace tv {
 
@@ -74,8 +75,8 @@ bool MenuView::ItemEnabled(const MenuItem& item) const {
            (item.IsSubmenu() || item.command == 0 || CommandEnabled(item.command));
 }
 
-MenuView* MenuView::Root() {
-    MenuView* v = this;
+const MenuView* MenuView::Root() const {
+    const MenuView* v = this;
     while (v->parent_ != nullptr) {
         v = v->parent_;
     }
@@ -83,11 +84,7 @@ MenuView* MenuView::Root() {
 }
 
 std::uint16_t MenuView::CommandOfKey(std::uint16_t keyCode) const {
-    const MenuView* root = this;
-    while (root->parent_ != nullptr) {
-        root = root->parent_;
-    }
-    return keyCode == 0 ? 0 : FindKey(*root->items_, keyCode, *this);
+    return keyCode == 0 ? 0 : FindKey(*Root()->items_, keyCode, *this);
 }
 
 void MenuView::Step(int delta) {
@@ -221,6 +218,17 @@ std::uint16_t MenuBar::RunMenu(int entry, bool open) {
 std::uint16_t MenuBar::Execute() {
     Application* app = App();
     bool open = openAtStart_;
+    // Acts on the highlighted entry: a submenu opens on the next turn, an enabled command ends
+    // the run with it.
+    auto enter = [&]() -> std::optional<std::uint16_t> {
+        const MenuItem& lit = entries_[static_cast<std::size_t>(current_)];
+        if (lit.IsSubmenu()) {
+            open = true;
+        } else if (ItemEnabled(lit)) {
+            return lit.command;
+        }
+        return std::nullopt;
+    };
     for (;;) {
         if (app == nullptr || app->Terminating()) {
             return 0;
@@ -263,10 +271,8 @@ std::uint16_t MenuBar::Execute() {
             } else if (e.keyCode == kbEsc) {
                 return 0;
             } else if (e.keyCode == kbDown || e.keyCode == kbEnter) {
-                if (item.IsSubmenu()) {
-                    open = true;
-                } else if (ItemEnabled(item)) {
-                    return item.command;
+                if (const auto chosen = enter()) {
+                    return *chosen;
                 }
             } else if (const std::uint16_t command = CommandOfKey(e.keyCode)) {
                 return command;
@@ -277,11 +283,8 @@ std::uint16_t MenuBar::Execute() {
                 if (found >= 0) {
                     current_ = found;
                     DrawView();
-                    const MenuItem& chosen = entries_[static_cast<std::size_t>(found)];
-                    if (chosen.IsSubmenu()) {
-                        open = true;
-                    } else if (ItemEnabled(chosen)) {
-                        return chosen.command;
+                    if (const auto chosen = enter()) {
+                        return *chosen;
                     }
                 }
             }
@@ -294,11 +297,8 @@ std::uint16_t MenuBar::Execute() {
             }
             current_ = found;
             DrawView();
-            const MenuItem& chosen = entries_[static_cast<std::size_t>(found)];
-            if (chosen.IsSubmenu()) {
-                open = true;
-            } else if (ItemEnabled(chosen)) {
-                return chosen.command;
+            if (const auto chosen = enter()) {
+                return *chosen;
             }
             break;
         }
@@ -416,7 +416,7 @@ std::uint16_t MenuBox::Execute() {
         result = item.command;
         return true;
     };
-    auto* bar = dynamic_cast<MenuBar*>(Root());
+    const auto* bar = dynamic_cast<const MenuBar*>(Root());
     for (;;) {
         Event e;
         GetEvent(e);
@@ -499,7 +499,6 @@ std::uint16_t MenuBox::Execute() {
                     barEntry_ = entry;
                     return finish(Outcome::BarEntry);
                 }
-                return finish(Outcome::Outside);
             }
             return finish(Outcome::Outside);
         }

@@ -42,8 +42,7 @@ protected:
     bool ItemEnabled(const MenuItem& item) const;
     // The command of an enabled item anywhere in the menu tree whose key code this is.
     std::uint16_t CommandOfKey(std::uint16_t keyCode) const;
-    std::vector<MenuItem>& ItemsRef() const { return *items_; }
-    MenuView* Root();
+    const MenuView* Root() const;
     void Step(int delta);
     int ItemWithHotLetter(char32_t letter) const;
 
