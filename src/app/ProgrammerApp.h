@@ -44,7 +44,6 @@ public:
     bool NoAsk = false;
     bool EraseFirst = false;
     bool ShowUsage = false;
-    bool InStartup = true;
     std::string HelpFileName = kHelpFileBaseName;
 
 private:
