@@ -2,12 +2,10 @@
 
 #include "data/FileReplace.h"
 #include "data/NumberText.h"
+#include "data/ReadableFile.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace data {
 namespace {
@@ -136,27 +134,17 @@ std::uint8_t ReadHexRecords(ByteStream& File, Image& image) {
 }
 
 std::uint8_t LoadHexFile(const std::string& Name, Image& WorkBuffer) {
-    const int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const ReadableFile file(Name);
+    if (!file.IsOpen()) {
         return kHexCannotOpen;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return kHexCannotOpen;
-    }
-    if (st.st_size == 0) {
-        close(fd);
+    if (file.Size() == 0) {
         return kHexEmptyFile;
     }
     auto staging = std::make_unique<Image>();
     staging->fill(0xFF);
-    std::uint8_t result = 0;
-    {
-        FdByteStream stream(fd);
-        result = ReadHexRecords(stream, *staging);
-    }
-    close(fd);
+    FdByteStream stream(file.Fd());
+    const std::uint8_t result = ReadHexRecords(stream, *staging);
     if (result == kHexLoaded) {
         WorkBuffer = *staging;
     }

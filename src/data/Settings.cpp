@@ -1,11 +1,9 @@
 #include "data/Settings.h"
 
 #include "data/FileReplace.h"
+#include "data/ReadableFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <string_view>
-#include <unistd.h>
 
 namespace data {
 namespace {
@@ -101,21 +99,7 @@ ProgSettings SettingsFromFile(std::span<const std::uint8_t> bytes, std::uint16_t
 void LoadSettings(ProgSettings& Settings, std::uint16_t StartVideoMode,
                   const std::string& FileName) {
     std::array<std::uint8_t, kSettingsFileSize> bytes{};
-    std::size_t got = 0;
-    const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        while (got < bytes.size()) {
-            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        close(fd);
-    }
+    const std::size_t got = ReadableFile(FileName).ReadUpTo(bytes.data(), bytes.size());
     Settings = SettingsFromFile(std::span(bytes.data(), got), StartVideoMode);
 }
 

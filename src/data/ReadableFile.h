@@ -1,0 +1,30 @@
+#pragma once
+// Opening a file the programs read whole: a directory counts as a file that cannot be opened.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace data {
+
+// An open, readable, non-directory file; closed when it goes.
+class ReadableFile {
+public:
+    explicit ReadableFile(const std::string& name);
+    ~ReadableFile();
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    // The size the file had when it was opened; 0 when it is not open.
+    std::size_t Size() const { return size_; }
+
+    // Reads up to count bytes into bytes, as many as the file holds; the number read.
+    std::size_t ReadUpTo(std::uint8_t* bytes, std::size_t count) const;
+
+private:
+    int fd_;
+    std::size_t size_ = 0;
+};
+
+} // namespace data
