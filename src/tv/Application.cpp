@@ -109,7 +109,7 @@ void Application::GetEvent(Event& event) {
         queue_.pop_front();
     } else {
         DrawScreen();
-        const std::optional<pc::InputEvent> input = screen_.Poll(idleMillis_);
+        const std::optional<pc::InputEvent> input = screen_.Poll(kIdleMillis);
         if (!input) {
             event.Clear();
             Idle();

@@ -60,7 +60,6 @@ public:
 
     // --- parts ---
     Desktop* GetDesktop() const { return desktop_; }
-    MenuBar* GetMenuBar() const { return menuBar_; }
     StatusLine* GetStatusLine() const { return statusLine_; }
     pc::Screen& Screen() const { return screen_; }
     pc::Clock& Clock() const { return clock_; }
@@ -89,9 +88,6 @@ public:
     bool Terminating() const { return terminating_; }
     void ClearTermination() { terminating_ = false; }
 
-    // How long one wait for input lasts before the idle step runs (milliseconds).
-    void SetIdleInterval(int millis) { idleMillis_ = millis; }
-
     // Lays the views out again after the terminal's size changed.
     void ScreenResized();
 
@@ -111,6 +107,9 @@ private:
     void Layout();
     static Event FromInput(const pc::InputEvent& input);
 
+    // How long one wait for input lasts before the idle step runs (milliseconds).
+    static constexpr int kIdleMillis = 50;
+
     pc::Screen& screen_;
     pc::Clock& clock_;
     Desktop* desktop_ = nullptr;
@@ -124,7 +123,6 @@ private:
     std::vector<std::unique_ptr<View>> graveyard_;
     bool redrawWanted_ = true;
     bool terminating_ = false;
-    int idleMillis_ = 50;
     std::uint16_t screenMode_ = smCO80;
     Palettes palettes_;
     HistoryStore histories_;

@@ -18,7 +18,6 @@ public:
     std::span<const std::uint8_t> GetPalette() const override;
     virtual void Press();
     std::uint16_t Command() const { return command_; }
-    bool IsDefault() const { return default_; }
     const std::string& Title() const { return title_; }
 
 private:

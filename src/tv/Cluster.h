@@ -20,7 +20,6 @@ public:
     std::span<const std::uint8_t> GetPalette() const override;
 
     int ItemCount() const { return static_cast<int>(items_.size()); }
-    int CurrentItem() const { return sel_; }
     virtual bool Marked(int item) const = 0;
     virtual void Press(int item) = 0;
     // Where an item starts, in local coordinates.

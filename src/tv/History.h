@@ -37,7 +37,6 @@ public:
     std::span<const std::uint8_t> GetPalette() const override;
     // Drops the list down and puts the chosen entry into the input line.
     void Open();
-    std::uint8_t HistoryId() const { return id_; }
 
 private:
     void Record();

@@ -22,9 +22,6 @@ public:
     std::string Text() const;
     // Cut to the maximum length; the cursor goes to the end and the text is selected.
     void SetText(std::string_view text);
-    int MaxLength() const { return maxLength_; }
-    int CursorPos() const { return pos_; }
-    bool AllSelected() const { return selected_; }
     void SelectAll(bool on);
 
 private:

@@ -14,7 +14,6 @@ public:
     void Draw() override;
     void HandleEvent(Event& event) override;
     std::span<const std::uint8_t> GetPalette() const override;
-    View* Link() const { return link_; }
 
 private:
     std::string text_;

@@ -16,9 +16,6 @@ public:
     std::span<const std::uint8_t> GetPalette() const override;
 
     int Value() const { return value_; }
-    int Min() const { return min_; }
-    int Max() const { return max_; }
-    int PageStep() const { return pageStep_; }
     void SetParams(int value, int min, int max, int pageStep, int arrowStep);
     void SetValue(int value) { SetParams(value, min_, max_, pageStep_, arrowStep_); }
     void SetRange(int min, int max) { SetParams(value_, min, max, pageStep_, arrowStep_); }

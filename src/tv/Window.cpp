@@ -279,8 +279,8 @@ void Window::DragByKeyboard() {
         Rect b = Bounds();
         const bool grow = (e.shiftState & (pc::kShiftLeft | pc::kShiftRight)) != 0;
         if (grow && (flags_ & WindowFlag::Grow) != 0) {
-            b.b.x = std::clamp(b.b.x + dx, b.a.x + minSize_.x, limits.b.x);
-            b.b.y = std::clamp(b.b.y + dy, b.a.y + minSize_.y, limits.b.y);
+            b.b.x = std::clamp(b.b.x + dx, b.a.x + kMinimumSize.x, limits.b.x);
+            b.b.y = std::clamp(b.b.y + dy, b.a.y + kMinimumSize.y, limits.b.y);
         } else if (!grow && (flags_ & WindowFlag::Move) != 0) {
             const int x = std::clamp(b.a.x + dx, limits.a.x, limits.b.x - b.Width());
             const int y = std::clamp(b.a.y + dy, limits.a.y, limits.b.y - b.Height());

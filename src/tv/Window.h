@@ -48,8 +48,7 @@ public:
     void SetFlags(std::uint8_t flags);
     void SetColours(WindowColours colours) { colours_ = colours; }
     WindowColours Colours() const { return colours_; }
-    Point MinimumSize() const { return minSize_; }
-    void SetMinimumSize(Point size) { minSize_ = size; }
+    static constexpr Point MinimumSize() { return kMinimumSize; }
 
     // The window is active while it has the focus (its frame then has a double line).
     bool Active() const { return Focused(); }
@@ -66,7 +65,6 @@ public:
     virtual void Zoom();
     // Moves and resizes the window with the keyboard until Enter or Esc.
     void DragByKeyboard();
-    Frame* GetFrame() const { return frame_; }
 
 protected:
     // Colour index that fills the window's inside.
@@ -78,7 +76,7 @@ private:
     std::uint8_t flags_ =
         WindowFlag::Move | WindowFlag::Grow | WindowFlag::Close | WindowFlag::Zoom;
     WindowColours colours_ = WindowColours::Blue;
-    Point minSize_{16, 6};
+    static constexpr Point kMinimumSize{16, 6};
     Rect unzoomed_;
     Frame* frame_;
 };

@@ -76,7 +76,6 @@ public:
     std::vector<std::uint16_t> TopicNumbers() const;
 
     void SetMissingTopicText(std::string text) { missingTopicText_ = std::move(text); }
-    const std::string& MissingTopicText() const { return missingTopicText_; }
 
 private:
     // Numbers that share a record share one parsed topic.
