@@ -283,13 +283,14 @@ void DemoApp::RunDialog() {
     if (result != cmOK) {
         return;
     }
-    lastSummary_ = "Jmeno: " + name->Text() + "\rVolby: " + std::to_string(options->Value()) +
-                   ", rychlost: " + std::to_string(speed->Value()) +
-                   "\rPolozka: " + std::to_string(list->Focused() + 1);
+    const std::string summary = "Jmeno: " + name->Text() +
+                                "\rVolby: " + std::to_string(options->Value()) +
+                                ", rychlost: " + std::to_string(speed->Value()) +
+                                "\rPolozka: " + std::to_string(list->Focused() + 1);
     MessageBox(*this, BoxKind::Information,
                "\x03"
                "Dialog skoncil s OK.\r" +
-                   lastSummary_,
+                   summary,
                BoxButton::OK);
 }
 

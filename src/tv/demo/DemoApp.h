@@ -31,9 +31,6 @@ public:
     void GetEvent(Event& event) override;
     void HandleEvent(Event& event) override;
 
-    // What the dialog's OK reported last (shown in the closing box as well).
-    const std::string& LastDialogSummary() const { return lastSummary_; }
-
 private:
     void RunDialog();
     void RunMessages();
@@ -41,7 +38,6 @@ private:
     void ChangeMode(std::uint16_t mode);
 
     EventLogWindow* eventLog_ = nullptr;
-    std::string lastSummary_;
 };
 
 // A text for an event as the log shows it ("klavesa 3B00 shift 00", "mys dole 10,5 ...",
