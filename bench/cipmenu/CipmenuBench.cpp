@@ -13,31 +13,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::uint64_t Nanos() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
-           static_cast<std::uint64_t>(now.tv_nsec);
-}
-
 // Notes the time of the two timing marks; every other access goes nowhere.
 class MarkTimer final : public pc::PortBus {
 public:
+    explicit MarkTimer(pc::Clock& clock) : clock_(clock) {}
+
     void Out(std::uint16_t address, std::uint8_t value) override {
         if (address == menuprog::LoopTimer::kTimingMarkPort) {
-            (value != 0 ? rise : fall) = Nanos();
+            (value != 0 ? rise : fall) = clock_.MonotonicNanos();
         }
     }
     std::uint8_t In(std::uint16_t) override { return 0xFF; }
 
     std::uint64_t rise = 0;
     std::uint64_t fall = 0;
+
+private:
+    pc::Clock& clock_;
 };
 
 struct Figures {
@@ -65,7 +62,7 @@ Figures Measure(menuprog::LoopTimer& timer, MarkTimer& marks, std::uint32_t micr
 int main(int argc, char** argv) {
     const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
     pc::RealClock clock;
-    MarkTimer marks;
+    MarkTimer marks(clock);
     menuprog::LoopTimer timer(clock, marks);
     pc::MemoryCrt screen;
     timer.CalibrateLoops(screen);

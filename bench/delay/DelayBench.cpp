@@ -1,5 +1,5 @@
 // Calibrates the board link's timer on the real clock, as the program does at start, then
-// times many calls of Delay (1.0e-4) on CLOCK_MONOTONIC and prints the minimum, median and
+// times many calls of Delay (1.0e-4) on the monotonic clock and prints the minimum, median and
 // 99th percentile as multiples of 100 us. Targets: minimum at least 1.00, median at most 1.10.
 //
 // delay_bench [calls]   (default 20000)
@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -23,13 +22,6 @@ public:
     void Out(std::uint16_t, std::uint8_t) override {}
     std::uint8_t In(std::uint16_t) override { return 0xFF; }
 };
-
-std::uint64_t Nanos() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
-           static_cast<std::uint64_t>(now.tv_nsec);
-}
 
 } // namespace
 
@@ -43,11 +35,12 @@ int main(int argc, char** argv) {
     pc::StdConsole console;
     NoPort port;
     board::BoardLink link(port, clock, console);
-    const std::uint64_t calibrationStart = Nanos();
+    const std::uint64_t calibrationStart = clock.MonotonicNanos();
     if (link.CalibrateTimer() != board::BoardLink::Calibration::Done) {
         return 1;
     }
-    const double calibrationMillis = static_cast<double>(Nanos() - calibrationStart) / 1e6;
+    const double calibrationMillis =
+        static_cast<double>(clock.MonotonicNanos() - calibrationStart) / 1e6;
     std::printf("TimerCalibration %.6f hundredths per 6553500 turns, measured in %.1f ms; "
                 "Delay (1.0e-4) = %d turns\n",
                 link.TimerCalibration(), calibrationMillis, link.DelayTurns(1.0e-4));
@@ -55,9 +48,9 @@ int main(int argc, char** argv) {
     std::vector<double> ratios;
     ratios.reserve(static_cast<std::size_t>(calls));
     for (long i = 0; i < calls; ++i) {
-        const std::uint64_t start = Nanos();
+        const std::uint64_t start = clock.MonotonicNanos();
         link.Delay(1.0e-4);
-        ratios.push_back(static_cast<double>(Nanos() - start) / 100'000.0);
+        ratios.push_back(static_cast<double>(clock.MonotonicNanos() - start) / 100'000.0);
     }
     std::sort(ratios.begin(), ratios.end());
     const auto at = [&ratios](double fraction) {
@@ -74,9 +67,9 @@ int main(int argc, char** argv) {
     // chip's 10) must never come up short either.
     std::vector<double> millis;
     for (int i = 0; i < 100; ++i) {
-        const std::uint64_t start = Nanos();
+        const std::uint64_t start = clock.MonotonicNanos();
         link.WaitMillis(11);
-        millis.push_back(static_cast<double>(Nanos() - start) / 1e6);
+        millis.push_back(static_cast<double>(clock.MonotonicNanos() - start) / 1e6);
     }
     std::sort(millis.begin(), millis.end());
     std::printf("WaitMillis (11) over 100 calls, in ms: min %.4f  median %.4f  max %.4f\n",
