@@ -4,6 +4,7 @@
 // points; a byte drawn "as a character" is turned into its code page 437 glyph by Cp437Glyph.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pc {
@@ -46,5 +47,8 @@ private:
 
 // The code page 437 glyph of a byte value (0x00-0x1F as the PC's graphic symbols too).
 char32_t Cp437Glyph(std::uint8_t byte);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t glyph);
 
 } // namespace pc

@@ -1,7 +1,5 @@
 #include "pc/screen/FrameEncoder.h"
 
-#include "pc/screen/MemoryScreen.h"
-
 #include <array>
 #include <cstring>
 #include <string_view>

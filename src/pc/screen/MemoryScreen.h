@@ -74,7 +74,4 @@ private:
     bool cursorBlock_ = false;
 };
 
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(std::string& out, char32_t glyph);
-
 } // namespace pc
