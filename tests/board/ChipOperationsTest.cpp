@@ -4,6 +4,7 @@
 
 #include "board/BoardFakes.h"
 #include "board/BoardLink.h"
+#include "data/NumberText.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/exit/ExitGuard.h"
 
@@ -171,9 +172,7 @@ TEST_P(LongPulse, AtFullVoltageLastsElevenMilliseconds) {
     const PulseCase& c = GetParam();
     Rig rig(0, 0x7FF);
     (rig.ops.*c.operation)();
-    char m[3];
-    std::snprintf(m, sizeof m, "%02X", c.mode);
-    const std::string M = m;
+    const std::string M = data::HexStr(c.mode, 2);
     EXPECT_EQ(rig.bus.Texts(),
               Bracketed({"00 " + M + " 02", "00 " + M + " 00", "00 " + M + " 02"}));
     const auto& t = rig.bus.transfers;
@@ -186,9 +185,7 @@ TEST_P(LongPulse, SafeSteppingKeepsRstAtFiveVolts) {
     const PulseCase& c = GetParam();
     Rig rig(1, 0x7FF);
     (rig.ops.*c.operation)();
-    char m[3];
-    std::snprintf(m, sizeof m, "%02X", c.mode);
-    const std::string M = m;
+    const std::string M = data::HexStr(c.mode, 2);
     EXPECT_EQ(rig.bus.Texts(),
               Bracketed({"00 " + M + " 06", "00 " + M + " 04", "00 " + M + " 06"}));
     EXPECT_EQ(rig.monitor.prompts, 9);

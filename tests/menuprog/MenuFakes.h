@@ -1,18 +1,15 @@
 #pragma once
 // Test seams for the menu programmer: a port bus that records every access with its virtual
 // time and answers status reads from a function, and a fresh working directory per test.
+#include "data/TempDir.h"
 #include "pc/clock/Clock.h"
 #include "pc/ports/PortBus.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace menuprog_test {
@@ -63,30 +60,18 @@ private:
 // A fresh directory made the working directory for the life of the object.
 class WorkingDirectory {
 public:
-    WorkingDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "cipmenu-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
+    WorkingDirectory() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(directory_.Path());
     }
     ~WorkingDirectory() {
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
     }
     WorkingDirectory(const WorkingDirectory&) = delete;
     WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
-
 private:
-    std::filesystem::path path_;
+    testing_files::TempDir directory_; // removed after the destructor above has run
     std::filesystem::path previous_;
 };
 
@@ -95,8 +80,7 @@ inline void WriteFile(const std::string& name, const std::string& bytes) {
 }
 
 inline std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return testing_files::ReadAll(name);
 }
 
 } // namespace menuprog_test
