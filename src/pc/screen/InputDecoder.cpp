@@ -773,4 +773,13 @@ InputDecoder::Parse InputDecoder::DecodeUtf8(std::string_view in, std::size_t& u
     return Parse::Done;
 }
 
+InputEvent KeyEvent(const DecodedInput& key) {
+    InputEvent event;
+    event.kind = InputKind::Key;
+    event.keyCode = key.keyCode;
+    event.shiftState = key.shiftState;
+    event.character = key.character;
+    return event;
+}
+
 } // namespace pc

@@ -4,6 +4,8 @@
 // Linux console's own function and keypad keys, SGR (1006) and legacy mouse reports, and the
 // "CSI u" form of modified keys. A lone Esc cannot be told from the start of a sequence until
 // no more bytes follow: the owner calls Timeout() when the line has stayed quiet long enough.
+#include "pc/screen/InputEvent.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,5 +66,8 @@ private:
 // The BIOS code of a plain character key with the given shift state (Ctrl, Alt), as a PC
 // keyboard with the US layout gives it; 0 for a character no PC key types.
 std::uint16_t KeyCodeForCharacter(char32_t character, std::uint8_t shiftState);
+
+// The input event of a decoded key (kind Key).
+InputEvent KeyEvent(const DecodedInput& key);
 
 } // namespace pc

@@ -70,12 +70,7 @@ void MemoryScreen::PushText(std::string_view text) {
     decoder.Feed(text, keys);
     decoder.Timeout(keys);
     for (const DecodedInput& key : keys) {
-        InputEvent event;
-        event.kind = InputKind::Key;
-        event.keyCode = key.keyCode;
-        event.shiftState = key.shiftState;
-        event.character = key.character;
-        input_.push_back(event);
+        input_.push_back(KeyEvent(key));
     }
 }
 

@@ -140,12 +140,7 @@ void TerminalScreen::Queue(const std::vector<DecodedInput>& decoded, std::uint64
     std::vector<InputEvent> mouseEvents;
     for (const DecodedInput& input : decoded) {
         if (input.kind == DecodedInput::Kind::Key) {
-            InputEvent event;
-            event.kind = InputKind::Key;
-            event.keyCode = input.keyCode;
-            event.shiftState = input.shiftState;
-            event.character = input.character;
-            queue_.push_back(event);
+            queue_.push_back(KeyEvent(input));
             continue;
         }
         MouseReport report = input.mouse;
