@@ -21,7 +21,6 @@ public:
     void SpinTurns(std::uint64_t turns) override;
 
     void AdvanceMicros(std::uint64_t micros) { nanos_ += micros * 1000u; }
-    void AdvanceNanos(std::uint64_t nanos) { nanos_ += nanos; }
     std::uint64_t Nanos() const { return nanos_; }
 
     // What one turn of the counting loop costs; 1 ns unless set.

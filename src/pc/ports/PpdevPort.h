@@ -13,8 +13,6 @@ public:
               ExitGuard* guard);
     ~PpdevPort() override;
 
-    const std::string& Device() const { return device_; }
-
 private:
     bool Open(std::string& failure) override;
     void Write(int offset, std::uint8_t value) override;
