@@ -2,6 +2,8 @@
 
 #include "data/NumberText.h"
 
+#include <iterator>
+
 namespace board {
 
 StepControl::StepControl(BoardLink& link, const data::ProgSettings& settings)
@@ -79,36 +81,17 @@ std::string OutputLineText(std::uint8_t DataByte, std::uint8_t ControlByte,
 }
 
 std::string StepInfoText(std::string_view text, const data::ProgSettings& settings) {
+    static constexpr const char* kStepModes[] = {"ne, ", "bezpecne, ", "ano, "};
+    constexpr std::uint16_t kPorts = 3; // LPT1 to LPT3
     std::string info(text);
-    info += '\r';
-    info += "Krokovani ";
-    switch (settings.StepMode) {
-    case 0:
-        info += "ne, ";
-        break;
-    case 1:
-        info += "bezpecne, ";
-        break;
-    case 2:
-        info += "ano, ";
-        break;
-    default:
-        break;
+    info += "\rKrokovani ";
+    if (settings.StepMode < std::size(kStepModes)) {
+        info += kStepModes[settings.StepMode];
     }
     info += std::to_string(unsigned{settings.LastAddress} + 1);
     info += " Bytes EEPROM, LPT";
-    switch (settings.PortIndex) {
-    case 0:
-        info += '1';
-        break;
-    case 1:
-        info += '2';
-        break;
-    case 2:
-        info += '3';
-        break;
-    default:
-        break;
+    if (settings.PortIndex < kPorts) {
+        info += static_cast<char>('1' + settings.PortIndex);
     }
     return info;
 }
