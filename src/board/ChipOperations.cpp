@@ -64,6 +64,13 @@ void ChipOperations::Send(std::uint8_t DataByte, std::uint8_t ControlByte, std::
     }
 }
 
+void ChipOperations::ListPulse(std::uint8_t DataByte, std::uint8_t mode) {
+    if (!step_.LineMode) {
+        step_.ShowOutputLine(OutputLineText(DataByte, mode, kVppProgLow));
+        step_.ShowOutputLine(OutputLineText(DataByte, mode, kVppProgHigh));
+    }
+}
+
 void ChipOperations::SteppingText(std::string_view text) {
     if (settings_.StepMode != 0) {
         step_.SetStepText(text);
@@ -277,10 +284,7 @@ void ChipOperations::WriteChip() {
                 Send(d, kWriteCode, kVppProgLow);
                 link_.Delay(kTransferPause);
                 Send(d, kWriteCode, kVppProgHigh);
-                if (!step_.LineMode) {
-                    step_.ShowOutputLine(OutputLineText(d, kWriteCode, kVppProgLow));
-                    step_.ShowOutputLine(OutputLineText(d, kWriteCode, kVppProgHigh));
-                }
+                ListPulse(d, kWriteCode);
             }
             Show(d, kWriteCodeNext, kVppProgHigh);
         }
@@ -313,10 +317,7 @@ void ChipOperations::LongPulse(std::uint8_t mode, std::string_view prepare, std:
     Send(0, mode, kVppProgLow);
     link_.WaitMillis(11);
     Send(0, mode, kVppProgHigh);
-    if (!step_.LineMode) {
-        step_.ShowOutputLine(OutputLineText(0, mode, kVppProgLow));
-        step_.ShowOutputLine(OutputLineText(0, mode, kVppProgHigh));
-    }
+    ListPulse(0, mode);
 }
 
 void ChipOperations::EraseChip() {

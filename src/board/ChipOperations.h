@@ -76,6 +76,9 @@ private:
     void Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     // A transfer neither displayed nor stepped at (the timed pulses).
     void Send(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
+    // The two transfers of a 12 V pulse in the monitor's list, once the pulse is over (nothing
+    // but the wait may stand between them).
+    void ListPulse(std::uint8_t DataByte, std::uint8_t mode);
     void SteppingText(std::string_view text);
     // Notes the address an address loop is at; true once the operation must send no more.
     bool Stopped(std::uint16_t address);
