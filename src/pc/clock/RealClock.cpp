@@ -38,14 +38,6 @@ constexpr std::uint64_t kSecondsPerDay = 86'400;
 
 } // namespace
 
-void SpinCountingLoop(std::uint64_t turns) {
-    for (std::uint64_t left = turns; left != 0; --left) {
-        // An empty statement that claims to read and change the counter: the compiler must
-        // keep every decrement, and the turn costs one loop iteration.
-        asm volatile("" : "+r"(left));
-    }
-}
-
 RealClock::RealClock() : startNanos_(NanosNow()) {}
 
 std::uint64_t RealClock::MonotonicMicros() {
@@ -95,7 +87,11 @@ void RealClock::WaitMicros(std::uint64_t micros) {
 }
 
 void RealClock::SpinTurns(std::uint64_t turns) {
-    SpinCountingLoop(turns);
+    for (std::uint64_t left = turns; left != 0; --left) {
+        // An empty statement that claims to read and change the counter: the compiler must
+        // keep every decrement, and the turn costs one loop iteration.
+        asm volatile("" : "+r"(left));
+    }
 }
 
 } // namespace pc

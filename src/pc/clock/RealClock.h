@@ -25,8 +25,4 @@ private:
     std::uint64_t startNanos_;
 };
 
-// The counting loop itself, usable without a clock object. Each turn is one decrement the
-// compiler has to keep.
-void SpinCountingLoop(std::uint64_t turns);
-
 } // namespace pc

@@ -19,13 +19,14 @@ const char* Env(const char* name) {
     return std::getenv(name);
 }
 
-} // namespace
-
+// Microseconds on the steady clock, the time base of the terminal's input handling.
 std::uint64_t SteadyMicros() {
     using namespace std::chrono;
     return static_cast<std::uint64_t>(
         duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+} // namespace
 
 TerminalOptions TerminalOptions::FromEnvironment() {
     TerminalOptions options;

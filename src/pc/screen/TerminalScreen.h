@@ -82,7 +82,4 @@ private:
     std::uint64_t bytesWritten_ = 0;
 };
 
-// Microseconds on the steady clock, the time base of the terminal's input handling.
-std::uint64_t SteadyMicros();
-
 } // namespace pc
