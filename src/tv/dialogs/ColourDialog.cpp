@@ -235,8 +235,8 @@ void ColourDialog::ShowItem() {
     showing_ = true;
     const std::uint8_t attribute = model_.Attribute();
     if (foreground_ != nullptr) {
-        foreground_->SetValue(attribute & 0x0F);
-        background_->SetValue((attribute >> 4) & 0x07);
+        foreground_->SetValue(model_.Foreground());
+        background_->SetValue(model_.Background());
     }
     if (mono_ != nullptr) {
         mono_->SetValue(static_cast<int>(MonoAttributeOf(attribute)));
