@@ -41,11 +41,6 @@ void InputLine::SetText(std::string_view text) {
     DrawView();
 }
 
-void InputLine::SelectAll(bool on) {
-    selected_ = on;
-    DrawView();
-}
-
 void InputLine::SelectionChanged(bool selected) {
     if (selected) {
         selected_ = true;

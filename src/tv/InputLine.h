@@ -22,7 +22,6 @@ public:
     std::string Text() const;
     // Cut to the maximum length; the cursor goes to the end and the text is selected.
     void SetText(std::string_view text);
-    void SelectAll(bool on);
 
 private:
     void Insert(char32_t c);

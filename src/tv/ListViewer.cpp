@@ -101,8 +101,8 @@ void ListViewer::Draw() {
             std::uint8_t attr = normal;
             if (focused && item == focused_) {
                 attr = focusAttr;
-            } else if (IsSelected(item)) {
-                attr = selectedAttr;
+            } else if (item == focused_) {
+                attr = selectedAttr; // the item the list keeps while it has no focus
             }
             WriteChar(x0, y, U' ', attr, textWidth);
             WriteText(x0 + 1, y, GetText(item, textWidth - 1), attr, textWidth - 1);

@@ -22,8 +22,6 @@ public:
 
     // The text of item `item`, at most maxWidth cells.
     virtual std::string GetText(int item, int maxWidth);
-    // Marked as selected (drawn in the selected colour).
-    virtual bool IsSelected(int item) const { return item == focused_; }
     // A double click or Space on an item: broadcasts cmListItemSelected to the owner.
     virtual void SelectItem(int item);
 

@@ -113,10 +113,6 @@ FileDialog::FileDialog(std::string wildcard, std::string title, std::string name
     nameLine_->Select();
 }
 
-void FileDialog::SetFileName(std::string_view name) {
-    nameLine_->SetText(name);
-}
-
 std::string FileDialog::NameLineText() const {
     return nameLine_->Text();
 }

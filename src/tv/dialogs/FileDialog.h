@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace tv {
 
@@ -34,8 +33,6 @@ public:
                std::uint8_t historyId, std::string directory = {},
                std::size_t limit = FileBrowser::kDefaultLimit);
 
-    // The name line's text (for instance the name used last).
-    void SetFileName(std::string_view name);
     std::string NameLineText() const;
     // The chosen file as a full path, once the dialog has ended with cmFileAccept or cmOK.
     const std::string& FileName() const { return fileName_; }
