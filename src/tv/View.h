@@ -59,7 +59,7 @@ public:
 
     // --- state and options ---
     bool GetState(std::uint16_t flags) const { return (state_ & flags) == flags; }
-    virtual void SetState(std::uint16_t flags, bool on);
+    void SetState(std::uint16_t flags, bool on);
     std::uint16_t Options() const { return options_; }
     bool HasOption(std::uint16_t flag) const { return (options_ & flag) != 0; }
     void SetOption(std::uint16_t flag, bool on);

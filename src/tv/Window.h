@@ -41,7 +41,7 @@ public:
     Window(const Rect& bounds, std::string title, int number = 0);
 
     const std::string& Title() const { return title_; }
-    virtual void SetTitle(std::string title);
+    void SetTitle(std::string title);
     int Number() const { return number_; }
 
     std::uint8_t Flags() const { return flags_; }
@@ -60,9 +60,9 @@ public:
 
     // Closes the window: in a modal run it ends the run with cmCancel, otherwise the owner
     // destroys it (when Valid(cmClose) allows).
-    virtual void Close();
+    void Close();
     // Between the owner's whole area and the size it had before.
-    virtual void Zoom();
+    void Zoom();
     // Moves and resizes the window with the keyboard until Enter or Esc.
     void DragByKeyboard();
 
