@@ -1,16 +1,12 @@
 #include "menuprog/ChipOperations.h"
 
+#include "menuprog/OpenFile.h"
 #include "menuprog/Texts.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace menuprog {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 constexpr const char* kNoNameMessage = "nebylo zadano platne jmeno souboru!!\a\r\n";
 
@@ -286,7 +282,7 @@ void ChipOperations::MenuLockBits() {
 }
 
 bool ChipOperations::LoadImage() {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(state_.BurnFileName.c_str(), "rb"));
+    File file(std::fopen(state_.BurnFileName.c_str(), "rb"));
     bool readable = file != nullptr;
     bool longer = false;
     if (readable) {

@@ -1,11 +1,11 @@
 #include "menuprog/Notice.h"
 
 #include "menuprog/IoFailure.h"
+#include "menuprog/OpenFile.h"
 #include "menuprog/Texts.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 
 namespace menuprog {
 namespace {
@@ -60,11 +60,6 @@ constexpr std::string_view kCreditBlock[] = {
     "            Projekt cipovar, licence MIT",
     "",
 };
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void Fail(bool writing, std::string what) {
     const int error = errno;
