@@ -14,6 +14,15 @@ struct TimeOfDay {
     int hundredths = 0;
 };
 
+// The BIOS tick count at a time of day given in microseconds since midnight: the BIOS counts
+// 0x1800B0 ticks a day (about 18.2 a second). In microseconds the product stays well inside
+// 64 bits.
+inline std::uint32_t BiosTicksAt(std::uint64_t microsOfDay) {
+    constexpr std::uint64_t kTicksPerDay = 0x1800B0;
+    constexpr std::uint64_t kMicrosPerDay = 86'400ull * 1'000'000u;
+    return static_cast<std::uint32_t>(microsOfDay * kTicksPerDay / kMicrosPerDay);
+}
+
 class Clock {
 public:
     virtual ~Clock() = default;

@@ -32,10 +32,6 @@ LocalTime ReadLocalTime() {
 // can overshoot by the scheduler's latency.
 constexpr std::uint64_t kSpinTailNanos = 200'000;
 
-// The BIOS counts 0x1800B0 ticks a day (about 18.2 a second).
-constexpr std::uint64_t kBiosTicksPerDay = 0x1800B0;
-constexpr std::uint64_t kSecondsPerDay = 86'400;
-
 } // namespace
 
 RealClock::RealClock() : startNanos_(NanosNow()) {}
@@ -62,14 +58,12 @@ TimeOfDay RealClock::GetTimeOfDay() {
 std::uint32_t RealClock::BiosTicks() {
     const LocalTime local = ReadLocalTime();
     const int second = local.fields.tm_sec > 59 ? 59 : local.fields.tm_sec;
-    // Counted in microseconds so that the product stays well inside 64 bits.
     const std::uint64_t microsOfDay =
         static_cast<std::uint64_t>(local.fields.tm_hour * 3600 + local.fields.tm_min * 60 +
                                    second) *
             1'000'000u +
         static_cast<std::uint64_t>(local.nanos / 1000);
-    return static_cast<std::uint32_t>(microsOfDay * kBiosTicksPerDay /
-                                      (kSecondsPerDay * 1'000'000u));
+    return BiosTicksAt(microsOfDay);
 }
 
 void RealClock::WaitMicros(std::uint64_t micros) {

@@ -7,7 +7,6 @@ namespace {
 
 constexpr std::uint64_t kNanosPerSecond = 1'000'000'000u;
 constexpr std::uint64_t kNanosPerDay = 86'400 * kNanosPerSecond;
-constexpr std::uint64_t kBiosTicksPerDay = 0x1800B0;
 
 } // namespace
 
@@ -27,9 +26,7 @@ TimeOfDay VirtualClock::GetTimeOfDay() {
 }
 
 std::uint32_t VirtualClock::BiosTicks() {
-    // Counted in microseconds so that the product stays well inside 64 bits.
-    const std::uint64_t microsOfDay = NanosOfDay() / 1000u;
-    return static_cast<std::uint32_t>(microsOfDay * kBiosTicksPerDay / (kNanosPerDay / 1000u));
+    return BiosTicksAt(NanosOfDay() / 1000u);
 }
 
 void VirtualClock::SpinTurns(std::uint64_t turns) {
