@@ -3,11 +3,9 @@
 namespace sim {
 namespace {
 
-constexpr std::uint16_t kBases[] = {0x378, 0x278, 0x3BC};
-
 // Offset of the address from the port base it belongs to, or -1 for no port.
 int RegisterOf(std::uint16_t address) {
-    for (const std::uint16_t base : kBases) {
+    for (const std::uint16_t base : pc::kParallelPortBases) {
         if (address >= base && address <= base + 2) {
             return address - base;
         }

@@ -16,8 +16,6 @@
 namespace pc {
 namespace {
 
-constexpr std::uint16_t kBases[] = {0x378, 0x278, 0x3BC};
-
 std::string Variable(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string{} : std::string{value};
@@ -115,8 +113,8 @@ std::uint8_t BoardPorts::Dispatch::In(std::uint16_t address) {
 }
 
 PortBus* BoardPorts::BackendFor(std::uint16_t address) {
-    for (std::size_t i = 0; i < std::size(kBases); ++i) {
-        if (address >= kBases[i] && address <= kBases[i] + 2) {
+    for (std::size_t i = 0; i < std::size(kParallelPortBases); ++i) {
+        if (address >= kParallelPortBases[i] && address <= kParallelPortBases[i] + 2) {
             if (backends_[i] == nullptr) {
                 backends_[i] = Choose(i);
             }
@@ -154,7 +152,7 @@ sim::SimBoard& BoardPorts::Sim() {
 }
 
 PortBus* BoardPorts::Choose(std::size_t index) {
-    const std::uint16_t base = kBases[index];
+    const std::uint16_t base = kParallelPortBases[index];
     const std::string port = PortName(base);
     const std::string device = environment_.parport[index].empty()
                                    ? "/dev/parport" + std::to_string(index)
