@@ -1,6 +1,6 @@
 #include "tv/help/HelpNavigator.h"
 
-#include "tv/help/HelpSource.h"
+#include "HelpFromSource.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,7 @@ Three {back to one|1}
 
 class HelpNavigatorTest : public ::testing::Test {
 protected:
-    HelpNavigatorTest() {
-        const HelpCompileResult result = CompileHelpSource(kSource);
-        std::string error;
-        file_ = *HelpFile::Parse(EncodeHelpFile(result.entries), error);
-    }
+    HelpNavigatorTest() : file_(HelpFromSource(kSource)) {}
     HelpFile file_;
     HelpHistory history_;
 };

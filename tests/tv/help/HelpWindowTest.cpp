@@ -1,5 +1,5 @@
+#include "HelpFromSource.h"
 #include "tv/Keys.h"
-#include "tv/help/HelpSource.h"
 #include "tv/help/HelpViewer.h"
 #include "tv/testing/Harness.h"
 
@@ -19,11 +19,7 @@ Beta topic
 // The window sits at the top left of the screen, so topic text starts at row 1, column 1.
 class HelpWindowTest : public ::testing::Test {
 protected:
-    HelpWindowTest() {
-        const HelpCompileResult result = CompileHelpSource(kSource);
-        std::string error;
-        file_ = *HelpFile::Parse(EncodeHelpFile(result.entries), error);
-    }
+    HelpWindowTest() : file_(HelpFromSource(kSource)) {}
 
     std::unique_ptr<HelpWindow> Window(std::uint16_t topic,
                                        const HelpWindow::ViewerFactory& factory = {}) {
@@ -142,9 +138,7 @@ TEST_F(HelpWindowTest, ScrollsToTheSelectedReferenceAndByKeys) {
         source += " line " + std::to_string(line) + "\n";
     }
     source += "{last|1}\n";
-    std::string error;
-    const HelpFile file =
-        *HelpFile::Parse(EncodeHelpFile(CompileHelpSource(source).entries), error);
+    const HelpFile file = HelpFromSource(source);
     HelpWindow window(Rect(0, 0, 50, 18), "Napoveda", file, history_, 1);
     // Sixteen rows of text inside the frame: the last line (32nd) needs the topic scrolled.
     h_.Keys({kbTab});
@@ -172,12 +166,8 @@ TEST_F(HelpWindowTest, ScrollsToTheSelectedReferenceAndByKeys) {
 }
 
 TEST_F(HelpWindowTest, ZoomingReflowsTheTopicToTheNewWidth) {
-    std::string error;
-    const HelpFile file =
-        *HelpFile::Parse(EncodeHelpFile(CompileHelpSource(".topic 1\n" + std::string(30, 'a') +
-                                                          " " + std::string(30, 'b') + " {end|1}\n")
-                                            .entries),
-                         error);
+    const HelpFile file = HelpFromSource(".topic 1\n" + std::string(30, 'a') + " " +
+                                         std::string(30, 'b') + " {end|1}\n");
     HelpWindow window(Rect(0, 0, 50, 18), "Napoveda", file, history_, 1);
     h_.Then([&] {
         EXPECT_EQ(h_.FindInRow(2, std::string(30, 'b') + " end"), 1);
