@@ -79,9 +79,10 @@ void LeaveRawMode() {
 
 void EnterRawMode() {
     const int savedErrno = errno;
+    // Marked first: a fatal signal from here on finds something to restore.
+    g_terminal.raw = true;
     ::tcsetattr(g_terminal.inFd, TCSADRAIN, &g_terminal.rawSettings);
     WriteAll(g_terminal.outFd, kOpening, sizeof kOpening - 1);
-    g_terminal.raw = true;
     errno = savedErrno;
 }
 
@@ -102,7 +103,9 @@ void OnFatalSignal(int signal) {
 void InstallHandler(int signal, void (*handler)(int), bool remember) {
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    // No handler runs inside another: a fatal signal waits until a stop or continue handler
+    // has left the terminal in one state or the other.
+    sigfillset(&action.sa_mask);
     action.sa_flags = signal == SIGWINCH ? SA_RESTART : 0;
     ::sigaction(signal, &action, remember ? &g_terminal.previous[signal] : nullptr);
 }
