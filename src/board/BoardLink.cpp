@@ -8,7 +8,6 @@
 namespace board {
 namespace {
 
-constexpr std::uint16_t kPortBases[] = {0x378, 0x278, 0x3BC};
 constexpr std::uint16_t kStatusOffset = 1;
 constexpr std::uint16_t kControlOffset = 2;
 
@@ -53,8 +52,8 @@ BoardLink::BoardLink(pc::PortBus& bus, pc::Clock& clock, pc::Console& console)
     : bus_(bus), clock_(clock), console_(console) {}
 
 void BoardLink::SetPortBase(std::uint16_t PortIndex) {
-    if (PortIndex < std::size(kPortBases)) {
-        portBase_ = kPortBases[PortIndex];
+    if (PortIndex < std::size(pc::kParallelPortBases)) {
+        portBase_ = pc::kParallelPortBases[PortIndex];
     }
 }
 
