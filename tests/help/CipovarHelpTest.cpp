@@ -23,26 +23,20 @@ constexpr int kTextWidth = kWindowWidth - 2;
 
 class CipovarHelp : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         std::string error;
         auto loaded = tv::HelpFile::Load(CIPOVAR_HELP_FILE, error);
         ASSERT_TRUE(loaded) << CIPOVAR_HELP_FILE << ": " << error;
-        file_ = new tv::HelpFile(std::move(*loaded));
-    }
-    static void TearDownTestSuite() {
-        delete file_;
-        file_ = nullptr;
+        file_ = std::move(*loaded);
     }
 
     // The first paragraph of a topic: the line that names the place it explains.
-    static std::string Title(std::uint16_t topic) {
-        return file_->Topic(topic).paragraphs.at(0).text;
+    std::string Title(std::uint16_t topic) const {
+        return file_.Topic(topic).paragraphs.at(0).text;
     }
 
-    static tv::HelpFile* file_;
+    tv::HelpFile file_;
 };
-
-tv::HelpFile* CipovarHelp::file_ = nullptr;
 
 TEST_F(CipovarHelp, HoldsATopicForEveryHelpContextAndNoOther) {
     std::vector<std::uint16_t> contexts(app::hc::kHelpContexts.begin(),
@@ -51,16 +45,16 @@ TEST_F(CipovarHelp, HoldsATopicForEveryHelpContextAndNoOther) {
     ASSERT_EQ(std::adjacent_find(contexts.begin(), contexts.end()), contexts.end())
         << "a help context is listed twice";
     for (const std::uint16_t context : contexts) {
-        EXPECT_TRUE(file_->HasTopic(context)) << "no topic for help context " << context;
+        EXPECT_TRUE(file_.HasTopic(context)) << "no topic for help context " << context;
     }
     // A topic under a number no place sets is one that F1 never reaches: a mistyped number.
-    EXPECT_EQ(file_->TopicNumbers(), contexts);
+    EXPECT_EQ(file_.TopicNumbers(), contexts);
 }
 
 TEST_F(CipovarHelp, EachTopicOpensWithItsOwnOneLineTitleAndFitsTheWindow) {
     std::map<std::string, std::uint16_t> titles;
-    for (const std::uint16_t number : file_->TopicNumbers()) {
-        const tv::HelpTopic topic = file_->Topic(number);
+    for (const std::uint16_t number : file_.TopicNumbers()) {
+        const tv::HelpTopic topic = file_.Topic(number);
         ASSERT_FALSE(topic.paragraphs.empty()) << "topic " << number;
         const std::string title = Title(number);
         EXPECT_TRUE(topic.paragraphs[0].reflow) << "topic " << number;
@@ -86,11 +80,11 @@ TEST_F(CipovarHelp, EachTopicOpensWithItsOwnOneLineTitleAndFitsTheWindow) {
 }
 
 TEST_F(CipovarHelp, EveryTopicLeadsBackToTheIndex) {
-    for (const std::uint16_t number : file_->TopicNumbers()) {
+    for (const std::uint16_t number : file_.TopicNumbers()) {
         if (number == app::hc::Index) {
             continue;
         }
-        const tv::HelpTopic topic = file_->Topic(number);
+        const tv::HelpTopic topic = file_.Topic(number);
         EXPECT_TRUE(
             std::any_of(topic.crossRefs.begin(), topic.crossRefs.end(),
                         [](const tv::HelpCrossRef& ref) { return ref.target == app::hc::Index; }))
@@ -99,13 +93,13 @@ TEST_F(CipovarHelp, EveryTopicLeadsBackToTheIndex) {
 }
 
 TEST_F(CipovarHelp, ViewerOnTheIndexFollowsEachReferenceToItsTopic) {
-    const tv::HelpTopic index = file_->Topic(app::hc::Index);
+    const tv::HelpTopic index = file_.Topic(app::hc::Index);
     std::set<std::uint16_t> targets;
     for (const tv::HelpCrossRef& ref : index.crossRefs) {
         targets.insert(ref.target);
     }
     std::set<std::uint16_t> others;
-    for (const std::uint16_t number : file_->TopicNumbers()) {
+    for (const std::uint16_t number : file_.TopicNumbers()) {
         if (number != app::hc::Index) {
             others.insert(number);
         }
@@ -115,7 +109,7 @@ TEST_F(CipovarHelp, ViewerOnTheIndexFollowsEachReferenceToItsTopic) {
     tv::testing::Harness h;
     tv::HelpHistory history;
     tv::HelpWindow window(tv::Rect(0, 0, kWindowWidth, kWindowHeight), "Napoveda programu Cipovar",
-                          *file_, history, app::hc::Index);
+                          file_, history, app::hc::Index);
     // The window sits at the top left, so a topic's first line is row 1 from column 1.
     // Reference i is reached by i Tabs from the top of the index (the first is selected there).
     for (std::size_t i = 0; i < index.crossRefs.size(); ++i) {
