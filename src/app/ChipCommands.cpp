@@ -213,13 +213,18 @@ bool ChipCommands::ProgramOneChip() {
             return true;
         }
     }
-    if ((settings_.ProgOptions & data::kOptProtectWrite) != 0) {
+    return Lock((settings_.ProgOptions & data::kOptProtectWrite) != 0,
+                (settings_.ProgOptions & data::kOptProtectRead) != 0);
+}
+
+bool ChipCommands::Lock(bool writing, bool reading) {
+    if (writing) {
         ops_.WriteLockBit1();
         if (Interrupted()) {
             return false;
         }
     }
-    if ((settings_.ProgOptions & data::kOptProtectRead) != 0) {
+    if (reading) {
         ops_.WriteLockBit2();
     }
     return !Interrupted();
@@ -305,18 +310,14 @@ void ChipCommands::EraseChip() {
 void ChipCommands::ProtectWrite() {
     const HelpContextKept kept(app_);
     if (ConfirmPresence() && SignatureAccepted("Operace se neprovede.")) {
-        ops_.WriteLockBit1();
+        Lock(true, false);
     }
 }
 
 void ChipCommands::ProtectAll() {
     const HelpContextKept kept(app_);
-    if (!ConfirmPresence() || !SignatureAccepted("Operace se neprovede.")) {
-        return;
-    }
-    ops_.WriteLockBit1();
-    if (!Interrupted()) {
-        ops_.WriteLockBit2();
+    if (ConfirmPresence() && SignatureAccepted("Operace se neprovede.")) {
+        Lock(true, true);
     }
 }
 

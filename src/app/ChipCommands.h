@@ -58,6 +58,9 @@ private:
     // Steps of the program command for the chip in the socket, from the signature check to the
     // lock bits; false when the program is being ended.
     bool ProgramOneChip();
+    // Lock bit 1 when `writing`, then lock bit 2 when `reading`; false when the program is
+    // being ended.
+    bool Lock(bool writing, bool reading);
     // The last chip operation stopped because the program is being ended.
     bool Interrupted() const;
 

@@ -15,7 +15,10 @@
 #include "tv/Keys.h"
 #include "tv/testing/Harness.h"
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -74,7 +77,6 @@ struct CommandRig {
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
         ops.Step().InStartup = false;
         ops.Step().SetMonitor(&monitor);
-        h.App();
     }
     ~CommandRig() {
         std::vector<sim::ViolationKind> kinds;
@@ -210,13 +212,24 @@ TEST(ChipCommands, OnlyTheNineChipCommandsAreHandled) {
     EXPECT_TRUE(rig.bus.transfers.size() == 2u) << "only the board's initialisation";
 }
 
-TEST(ChipCommands, ProgramWithEmptyMemoryShowsOnlyItsBox) {
-    CommandRig rig;
-    rig.work.DataLoaded = false;
-    rig.Answers({tv::kbEnter});
-    rig.Run(app::cmProgramChip);
-    EXPECT_EQ(rig.transcript,
-              Transcript{"40 Varovani: Pracovni pamet je prazdna. / Neni co zapsat. [OK]"});
+TEST(ChipCommands, ProgramAndVerifyWithEmptyMemoryShowOnlyTheirBox) {
+    struct Case {
+        std::uint16_t command;
+        std::string box;
+    };
+    for (const Case& c : {Case{app::cmProgramChip,
+                               "40 Varovani: Pracovni pamet je prazdna. / Neni co zapsat. [OK]"},
+                          Case{app::cmVerifyChip,
+                               "40 Varovani: Pracovni pamet je prazdna. / Neni co overit. [OK]"}}) {
+        SCOPED_TRACE(c.command);
+        CommandRig rig;
+        rig.work.DataLoaded = false;
+        rig.bus.transfers.clear();
+        rig.Answers({tv::kbEnter});
+        rig.Run(c.command);
+        EXPECT_EQ(rig.transcript, Transcript{c.box});
+        EXPECT_TRUE(rig.bus.transfers.empty());
+    }
 }
 
 TEST(ChipCommands, ProgramWritesVerifiesAndLocksAChip) {
@@ -283,6 +296,19 @@ TEST(ChipCommands, MultiProgrammingCancelledAtTheSecondChipStartsAfreshNextTime)
     rig.Run(app::cmProgramChip);
     EXPECT_EQ(rig.transcript,
               (Transcript{kPresence, kWrite, kPresence, kWrite, kPresence, kWrite, kProgramDone}));
+}
+
+TEST(ChipCommands, MultiProgrammingCountsChipsThatFailTheSignatureCheck) {
+    CommandRig rig("chip=none");
+    rig.settings.ProgOptions = data::kOptBlankCheck | data::kOptMultiProgram;
+    rig.settings.SignatureCheck = 1;
+    rig.settings.ChipCount = 2;
+    rig.Answers({tv::kbEnter, tv::kbEnter, tv::kbEnter, tv::kbEnter, tv::kbEnter});
+    rig.Run(app::cmProgramChip);
+    const std::string refused = "43 Varovani: Signatura procesoru neodpovida / pozadovanym "
+                                "parametrum. / Zapis se neprovede. [OK]";
+    EXPECT_EQ(rig.transcript, (Transcript{kPresence, kSignature, refused, kPresence, kSignature,
+                                          refused, kProgramDone}));
 }
 
 TEST(ChipCommands, MultiProgrammingGoesOnAfterAVerifyFailureAndLocksOnlyGoodChips) {
