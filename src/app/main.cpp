@@ -2,7 +2,7 @@
 // interface.
 #include "app/LineMode.h"
 #include "app/ProgramPath.h"
-#include "app/ProgrammerApp.h"
+#include "app/ConsoleStartup.h"
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "data/Settings.h"
@@ -28,19 +28,19 @@ int main(int argc, char** argv) {
 
     data::WorkData work;
     data::ProgSettings settings;
-    app::TProgrammerApp programmer(console, work, settings,
+    app::ConsoleStartup programmer(console, work, settings,
                                    std::vector<std::string>(argv + 1, argv + argc),
                                    app::ProgramDirectory(), data::kSettingsFileName);
-    switch (programmer.ConsoleStartup()) {
-    case app::TProgrammerApp::Next::EndProgram:
+    switch (programmer.Run()) {
+    case app::ConsoleStartup::Next::EndProgram:
         return 0;
-    case app::TProgrammerApp::Next::LineMode: {
+    case app::ConsoleStartup::Next::LineMode: {
         board::ChipOperations ops(link, settings, work);
         ops.SetExitGuard(&guard);
         return app::RunLineMode(ops, settings, console,
                                 {.NoAsk = programmer.NoAsk, .EraseFirst = programmer.EraseFirst});
     }
-    case app::TProgrammerApp::Next::Windowed:
+    case app::ConsoleStartup::Next::Windowed:
         break;
     }
     console.Diagnostic("cipovar: the full-screen interface is not available in this build; "
