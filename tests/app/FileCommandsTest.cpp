@@ -109,6 +109,7 @@ TEST(FileCommands, SaveFileNameIsKeptForTheSameBinaryAndClearedForAnother) {
         ASSERT_NE(rig.Dialog(), nullptr);
         EXPECT_NE(rig.h.FindRow("Otevreni souboru"), -1);
         EXPECT_EQ(rig.Dialog()->NameLineText(), a);
+        EXPECT_EQ(rig.h.App().CurrentHelpContext(), app::hc::Open);
         rig.h.Key(tv::kbEnter);
     });
     rig.Run(app::cmOpen);
@@ -119,6 +120,7 @@ TEST(FileCommands, SaveFileNameIsKeptForTheSameBinaryAndClearedForAnother) {
         ASSERT_NE(rig.Dialog(), nullptr);
         EXPECT_NE(rig.h.FindRow("Ulozeni souboru jako"), -1);
         EXPECT_EQ(rig.Dialog()->NameLineText(), rig.dir.File("copy.bin"));
+        EXPECT_EQ(rig.h.App().CurrentHelpContext(), app::hc::SaveAs);
         rig.h.Key(tv::kbEsc);
     });
     rig.Run(app::cmSaveAs);
@@ -213,6 +215,13 @@ TEST(FileCommands, SaveHexOfA1kChipReadsBackWithSrecCat) {
     rig.work.DataLoaded = true;
     const std::string bytes = Pattern(0x400, 9);
     std::copy(bytes.begin(), bytes.end(), rig.work.WorkBuffer.begin());
+    rig.work.SaveFileName = rig.dir.File("before.bin");
+    rig.h.Then([&] {
+        ASSERT_NE(rig.Dialog(), nullptr);
+        EXPECT_NE(rig.h.FindRow("Ulozeni souboru HEX"), -1);
+        EXPECT_EQ(rig.Dialog()->NameLineText(), rig.dir.File("before.bin"));
+        EXPECT_EQ(rig.h.App().CurrentHelpContext(), app::hc::SaveAs);
+    });
     rig.WithName(app::cmSaveHex, "out.hex");
     EXPECT_EQ(rig.work.SaveFileName, rig.dir.File("out.hex"));
     const std::string hex = ReadAll(rig.dir.File("out.hex"));
