@@ -147,18 +147,23 @@ void FileCommands::Save() {
     SaveBinFile(work_.SaveFileName);
 }
 
-void FileCommands::SaveAs() {
+bool FileCommands::AskSaveName(const char* wildcard, const char* title) {
     if (WarnIfEmpty()) {
-        return;
+        return false;
     }
-    const Choice choice =
-        AskFileName(kAllFiles, "Ulozeni souboru jako", work_.SaveFileName, hc::SaveAs);
+    const Choice choice = AskFileName(wildcard, title, work_.SaveFileName, hc::SaveAs);
     // A double click in the list (cmOK) only closes the dialog: saving wants a confirmed name.
     if (choice.command != tv::cmFileAccept) {
-        return;
+        return false;
     }
     work_.SaveFileName = choice.name;
-    SaveBinFile(work_.SaveFileName);
+    return true;
+}
+
+void FileCommands::SaveAs() {
+    if (AskSaveName(kAllFiles, "Ulozeni souboru jako")) {
+        SaveBinFile(work_.SaveFileName);
+    }
 }
 
 void FileCommands::SaveBinFile(const std::string& Name) {
@@ -176,15 +181,9 @@ void FileCommands::SaveBinFile(const std::string& Name) {
 }
 
 void FileCommands::SaveHex() {
-    if (WarnIfEmpty()) {
+    if (!AskSaveName(kHexFiles, "Ulozeni souboru HEX")) {
         return;
     }
-    const Choice choice =
-        AskFileName(kHexFiles, "Ulozeni souboru HEX", work_.SaveFileName, hc::SaveAs);
-    if (choice.command != tv::cmFileAccept) {
-        return;
-    }
-    work_.SaveFileName = choice.name;
     const std::string text = data::FormatHexFile(
         static_cast<std::uint16_t>(data::ChipBytes(settings_.LastAddress)), work_.WorkBuffer);
     const int error = tv::RetryOnDiskError(app_, work_.SaveFileName, true, [&] {

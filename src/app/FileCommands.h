@@ -45,6 +45,9 @@ private:
     };
     Choice AskFileName(const char* wildcard, const char* title, const std::string& name,
                        std::uint16_t helpCtx);
+    // The save dialogs: with data to save, asks for a name (offering SaveFileName); true when
+    // the user confirmed one, which is then SaveFileName.
+    bool AskSaveName(const char* wildcard, const char* title);
     // The warning that there is nothing to save; true when it was shown.
     bool WarnIfEmpty();
     void ErrorBox(const std::string& text);

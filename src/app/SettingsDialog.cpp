@@ -138,20 +138,19 @@ void TSettingsDialog::HandleEvent(tv::Event& event) {
 
 bool TSettingsDialog::ReadEntries(data::ProgSettings& entered) {
     entered.ProgOptions = static_cast<std::uint16_t>(options_->Value());
-    const auto chips = WholeNumber(chipCount_->Text(), 1, 32767);
+    const auto chips = CountOf(*chipCount_, 32767,
+                               "Pocet programovani\r\x03musi byt cele cislo\r\x03vetsi nez 0 !");
     if (!chips) {
-        Refuse(*chipCount_, "Pocet programovani\r\x03musi byt cele cislo\r\x03vetsi nez 0 !");
         return false;
     }
-    entered.ChipCount = static_cast<std::uint16_t>(*chips);
+    entered.ChipCount = *chips;
     entered.StepMode = static_cast<std::uint16_t>(stepMode_->Value());
     entered.EraseRepeat = static_cast<std::uint16_t>(erasePolicy_->Value());
-    const auto erases = WholeNumber(eraseCount_->Text(), 1, 9999);
+    const auto erases = CountOf(*eraseCount_, 9999, "Pocet smazani musi byt cislo vetsi nez 0 !");
     if (!erases) {
-        Refuse(*eraseCount_, "Pocet smazani musi byt cislo vetsi nez 0 !");
         return false;
     }
-    entered.EraseRepeatMax = static_cast<std::uint16_t>(*erases);
+    entered.EraseRepeatMax = *erases;
     entered.SignatureCheck = static_cast<std::uint16_t>(signatureCheck_->Value());
     bool badDigit = false;
     const std::uint32_t signature = data::HexVal(signature_->Text(), badDigit);
@@ -182,6 +181,16 @@ bool TSettingsDialog::ReadEntries(data::ProgSettings& entered) {
     }
     }
     return true;
+}
+
+std::optional<std::uint16_t> TSettingsDialog::CountOf(tv::InputLine& line, int high,
+                                                      const std::string& message) {
+    const auto count = WholeNumber(line.Text(), 1, high);
+    if (!count) {
+        Refuse(line, message);
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(*count);
 }
 
 void TSettingsDialog::Refuse(tv::InputLine& line, const std::string& message) {

@@ -9,6 +9,7 @@
 #include "tv/Dialog.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace board {
@@ -47,6 +48,8 @@ public:
 private:
     // Reads and checks the entries into a working copy; false after the error box.
     bool ReadEntries(data::ProgSettings& entered);
+    // The line's decimal whole number from 1 to high; the error box with message otherwise.
+    std::optional<std::uint16_t> CountOf(tv::InputLine& line, int high, const std::string& message);
     void Refuse(tv::InputLine& line, const std::string& message);
     void Store(const data::ProgSettings& entered);
 

@@ -7,6 +7,7 @@
 #include "board/BoardFakes.h"
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
+#include "data/Settings.h"
 #include "sim/SimBoard.h"
 #include "tv/Cluster.h"
 #include "tv/InputLine.h"
@@ -57,17 +58,7 @@ private:
 };
 
 data::ProgSettings Defaults() {
-    data::ProgSettings s;
-    s.ProgOptions = data::kOptBlankCheck | data::kOptVerify;
-    s.ChipCount = 1;
-    s.StepMode = 0;
-    s.EraseRepeat = 1;
-    s.EraseRepeatMax = 10;
-    s.SignatureCheck = 1;
-    s.ExpectedSignature = 0x1E21;
-    s.PortIndex = 0;
-    s.LastAddress = 0x07FF;
-    s.VideoMode = 0x0103;
+    data::ProgSettings s = data::DefaultSettings(0x0103);
     s.ProgrammedCount = 4;
     return s;
 }
