@@ -141,6 +141,7 @@ TEST(SettingsDialog, IsFilledFromTheRecord) {
         EXPECT_EQ(rig.app.CurrentHelpContext(), 56);
         // The chip-count line sits in the gap of its label.
         EXPECT_NE(rig.h.FindRow(" Programovat  250"), -1) << rig.h.Text();
+        EXPECT_NE(rig.h.FindRow(" Signatura:  00AB  H"), -1) << "all four digits in view";
         rig.h.Key(tv::kbEsc);
     });
     rig.Run();
