@@ -1,9 +1,9 @@
 #include "board/BoardLink.h"
 
+#include "boardports/BoardPorts.h"
 #include "pc/clock/RealClock.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
-#include "pc/ports/BoardPorts.h"
 #include "pc/ports/PortBus.h"
 #include "sim/SimBoard.h"
 
@@ -330,7 +330,7 @@ TEST(BoardLink, TraceOfARealRunHasOneLinePerAccessInTheFixedFormat) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("board-trace-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    pc::PortEnvironment environment;
+    boardports::PortEnvironment environment;
     environment.board = "sim";
     environment.simChip = (dir / "chip.bin").string();
     environment.trace = (dir / "trace.txt").string();
@@ -338,7 +338,7 @@ TEST(BoardLink, TraceOfARealRunHasOneLinePerAccessInTheFixedFormat) {
         // The real clock; uncalibrated, each transfer still holds STROBE low for 100 us.
         pc::RealClock clock;
         pc::MemoryConsole console;
-        pc::BoardPorts ports(environment, clock, console, nullptr);
+        boardports::BoardPorts ports(environment, clock, console, nullptr);
         board::BoardLink link(ports, clock, console);
         link.SetPortBase(0);
         link.SetLines(0x55, 0xA0, 6);

@@ -1,4 +1,4 @@
-#include "pc/ports/RawParallelPort.h"
+#include "pc/ports/HardwareParallelPort.h"
 
 #include <cstdio>
 
@@ -20,41 +20,40 @@ std::string PortName(std::uint16_t base) {
     return name;
 }
 
-RawParallelPort::RawParallelPort(std::uint16_t base, Clock& clock, Console& console,
-                                 ExitGuard* guard)
+HardwareParallelPort::HardwareParallelPort(std::uint16_t base, Clock& clock, Console& console,
+                                           ExitGuard* guard)
     : base_(base), clock_(clock), console_(console), guard_(guard) {}
 
-bool RawParallelPort::Ready() {
+bool HardwareParallelPort::Ready() {
     if (state_ == State::Unopened) {
-        std::string failure;
-        if (Open(failure)) {
+        if (Open(failure_)) {
             state_ = State::Open;
             if (guard_ != nullptr) {
                 onExit_ = guard_->Add([this] { LeaveIdle(); });
             }
         } else {
             state_ = State::Failed;
-            console_.Diagnostic(failure);
+            console_.Diagnostic(failure_);
         }
     }
     return state_ == State::Open;
 }
 
-void RawParallelPort::Out(std::uint16_t address, std::uint8_t value) {
+void HardwareParallelPort::Out(std::uint16_t address, std::uint8_t value) {
     if (Ready()) {
         used_ = true;
         Write(address - base_, value);
     }
 }
 
-std::uint8_t RawParallelPort::In(std::uint16_t address) {
+std::uint8_t HardwareParallelPort::In(std::uint16_t address) {
     if (!Ready()) {
         return address == base_ + 1 ? kStatusOpen : 0xFF;
     }
     return Read(address - base_);
 }
 
-void RawParallelPort::LeaveIdle() {
+void HardwareParallelPort::LeaveIdle() {
     if (state_ != State::Open || !used_) {
         return;
     }
@@ -68,7 +67,7 @@ void RawParallelPort::LeaveIdle() {
     Write(0, 0x00);
 }
 
-void RawParallelPort::Shutdown() {
+void HardwareParallelPort::Shutdown() {
     LeaveIdle();
     onExit_.Release();
 }

@@ -13,16 +13,19 @@
 
 namespace pc {
 
-class RawParallelPort : public PortBus {
+class HardwareParallelPort : public PortBus {
 public:
-    RawParallelPort(std::uint16_t base, Clock& clock, Console& console, ExitGuard* guard);
-    ~RawParallelPort() override = default;
+    HardwareParallelPort(std::uint16_t base, Clock& clock, Console& console, ExitGuard* guard);
+    ~HardwareParallelPort() override = default;
 
     void Out(std::uint16_t address, std::uint8_t value) final;
     std::uint8_t In(std::uint16_t address) final;
 
     // True once the port is open; opens it on the first call.
     bool Ready();
+    // True once opening has failed; Failure is then the line the user was shown.
+    bool Failed() const { return state_ == State::Failed; }
+    const std::string& Failure() const { return failure_; }
     std::uint16_t Base() const { return base_; }
 
     // One transfer of the board's idle state (data 0, board control 0x20, port lines 12:
@@ -45,6 +48,7 @@ private:
     ExitGuard* guard_;
     ExitGuard::Registration onExit_;
     enum class State { Unopened, Open, Failed } state_ = State::Unopened;
+    std::string failure_;
     bool used_ = false;
 };
 
