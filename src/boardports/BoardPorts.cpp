@@ -1,6 +1,7 @@
 #include "boardports/BoardPorts.h"
 
 #include "pc/ports/IoPort.h"
+#include "pc/ports/ParallelPort.h"
 #include "pc/ports/PpdevPort.h"
 #include "sim/ChipFile.h"
 #include "sim/SimBoard.h"

@@ -1,6 +1,5 @@
 // cipmenu: the numbered-menu programmer for the AT89C2051 on the parallel-port board.
 #include "boardports/BoardPorts.h"
-#include "boardports/BoardPorts.h"
 #include "menuprog/MenuProgram.h"
 #include "menuprog/SignalWatch.h"
 #include "pc/clock/RealClock.h"

@@ -1,24 +1,15 @@
 #include "pc/ports/HardwareParallelPort.h"
 
-#include <cstdio>
+#include "pc/ports/BoardWiring.h"
 
 namespace pc {
 namespace {
 
-// Status of a port with nothing attached: every input pin high, BUSY read inverted.
-constexpr std::uint8_t kStatusOpen = 0x7F;
+constexpr int Offset(PortRegister reg) {
+    return static_cast<int>(reg);
+}
 
 } // namespace
-
-std::string PortName(std::uint16_t base) {
-    char name[32];
-    const char* lpt = base == 0x378   ? "LPT1 "
-                      : base == 0x278 ? "LPT2 "
-                      : base == 0x3BC ? "LPT3 "
-                                      : "";
-    std::snprintf(name, sizeof name, "%s(0x%03X)", lpt, static_cast<unsigned>(base));
-    return name;
-}
 
 HardwareParallelPort::HardwareParallelPort(std::uint16_t base, Clock& clock, Console& console,
                                            ExitGuard* guard)
@@ -48,7 +39,7 @@ void HardwareParallelPort::Out(std::uint16_t address, std::uint8_t value) {
 
 std::uint8_t HardwareParallelPort::In(std::uint16_t address) {
     if (!Ready()) {
-        return address == base_ + 1 ? kStatusOpen : 0xFF;
+        return address == RegisterAddress(base_, PortRegister::Status) ? kStatusOpen : 0xFF;
     }
     return Read(address - base_);
 }
@@ -57,14 +48,15 @@ void HardwareParallelPort::LeaveIdle() {
     if (state_ != State::Open || !used_) {
         return;
     }
-    // STROBE falls (data latched), 12 V and 5 V off, P3.2 low; 100 us; the board's control
-    // register takes 0x20 as STROBE rises: VCC off, latch off.
-    Write(0, 0x00);
-    Write(2, 0x17);
+    // The transfer of the board link: the data latch takes DataByte as STROBE falls, 100 us,
+    // the board's control register ControlByte as it rises.
+    constexpr wiring::BoardTransfer idle = wiring::kIdleTransfer;
+    Write(Offset(PortRegister::Data), idle.DataByte);
+    Write(Offset(PortRegister::Control), wiring::TransferControl(idle.PortLines, false));
     clock_.WaitMicros(100);
-    Write(0, 0x20);
-    Write(2, 0x16);
-    Write(0, 0x00);
+    Write(Offset(PortRegister::Data), idle.ControlByte);
+    Write(Offset(PortRegister::Control), wiring::TransferControl(idle.PortLines, true));
+    Write(Offset(PortRegister::Data), 0x00);
 }
 
 void HardwareParallelPort::Shutdown() {

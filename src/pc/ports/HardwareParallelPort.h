@@ -6,6 +6,7 @@
 #include "pc/clock/Clock.h"
 #include "pc/console/Console.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/ports/ParallelPort.h"
 #include "pc/ports/PortBus.h"
 
 #include <cstdint>
@@ -28,14 +29,14 @@ public:
     const std::string& Failure() const { return failure_; }
     std::uint16_t Base() const { return base_; }
 
-    // One transfer of the board's idle state (data 0, board control 0x20, port lines 12:
-    // chip unpowered, RST/VPP at 0 V, latch off), then data lines 0. Uses only system calls.
+    // One transfer of the board's idle state (chip unpowered, RST/VPP at 0 V, latch off),
+    // then data lines 0. Uses only system calls.
     void LeaveIdle();
 
 protected:
     // Open the port; on failure return the line that tells the user what to do.
     virtual bool Open(std::string& failure) = 0;
-    // Register access by offset from the base (0 data, 1 status, 2 control).
+    // Register access by offset from the base (see PortRegister).
     virtual void Write(int offset, std::uint8_t value) = 0;
     virtual std::uint8_t Read(int offset) = 0;
     // Call from the derived destructor: leave the board idle and drop the exit action.
@@ -51,8 +52,5 @@ private:
     std::string failure_;
     bool used_ = false;
 };
-
-// "LPT1 (0x378)" for a standard base; the address for any other.
-std::string PortName(std::uint16_t base);
 
 } // namespace pc
