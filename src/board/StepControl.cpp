@@ -61,9 +61,8 @@ void StepControl::ShowInputLine(std::string_view text) {
 }
 
 void StepControl::UpdateStepInfo(std::string_view text) {
-    infoText_ = StepInfoText(text, settings_);
     if (monitor_ != nullptr) {
-        monitor_->InfoTextChanged(infoText_);
+        monitor_->InfoTextChanged(StepInfoText(text, settings_));
     }
 }
 
