@@ -5,11 +5,11 @@
 #include "app/ConsoleStartup.h"
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
+#include "boardports/BoardPorts.h"
 #include "data/Settings.h"
 #include "pc/clock/RealClock.h"
 #include "pc/console/StdConsole.h"
 #include "pc/exit/ExitGuard.h"
-#include "pc/ports/BoardPorts.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     pc::ExitGuard guard;
     pc::StdConsole console;
     pc::RealClock clock;
-    pc::BoardPorts bus(pc::PortEnvironment::FromProcess(), clock, console, &guard);
+    boardports::BoardPorts bus(boardports::PortEnvironment::FromProcess(), clock, console, &guard);
     board::BoardLink link(bus, clock, console);
     if (link.CalibrateTimer() == board::BoardLink::Calibration::ProgramEnds) {
         return 0;
