@@ -1,6 +1,7 @@
 #include "app/ConsoleStartup.h"
 
 #include "app/ConsoleTexts.h"
+#include "app/ProgramPath.h"
 #include "data/BinaryImage.h"
 #include "data/HexFile.h"
 #include "data/Settings.h"
@@ -50,7 +51,7 @@ ConsoleStartup::Next ConsoleStartup::Run() {
     Work.Erase();
     // The console phase knows no screen yet; the windowed start-up classifies the real one.
     data::LoadSettings(Settings, data::kColourTextMode, settingsFile_);
-    HelpFileName = programDirectory_ + HelpFileName;
+    HelpFileName = ProgramFile(programDirectory_, HelpFileName);
     ParseCommandLine();
     if (ShowUsage) {
         return Next::EndProgram;
