@@ -22,12 +22,8 @@ std::vector<std::string_view> Fields(std::string_view text) {
     return fields;
 }
 
-// A number of the given base that fills the whole field and has at most maxDigits digits.
-template <typename Number>
-std::optional<Number> ParseNumber(std::string_view field, int base, std::size_t maxDigits) {
-    if (field.empty() || field.size() > maxDigits) {
-        return std::nullopt;
-    }
+// A number of the given base that fills the whole field and fits the type.
+template <typename Number> std::optional<Number> ParseNumber(std::string_view field, int base) {
     Number value{};
     const auto [end, error] =
         std::from_chars(field.data(), field.data() + field.size(), value, base);
@@ -57,7 +53,7 @@ ParsedLine ParseTraceLine(std::string_view text, int line, std::uint64_t notBefo
     if (fields.size() != 4) {
         return bad("expected " + std::string(kFormat) + ", found " + Quoted(text));
     }
-    const std::optional<std::uint64_t> micros = ParseNumber<std::uint64_t>(fields[0], 10, 19);
+    const std::optional<std::uint64_t> micros = ParseNumber<std::uint64_t>(fields[0], 10);
     if (!micros) {
         return bad("the time is not a number of microseconds: " + Quoted(fields[0]));
     }
@@ -68,13 +64,14 @@ ParsedLine ParseTraceLine(std::string_view text, int line, std::uint64_t notBefo
     if (fields[1] != "w" && fields[1] != "r") {
         return bad("the access is neither w (write) nor r (read): " + Quoted(fields[1]));
     }
-    const std::optional<std::uint16_t> address = ParseNumber<std::uint16_t>(fields[2], 16, 4);
+    const std::optional<std::uint16_t> address = ParseNumber<std::uint16_t>(fields[2], 16);
     if (!address) {
-        return bad("the address is not a hexadecimal I/O address: " + Quoted(fields[2]));
+        return bad("the address is not a hexadecimal I/O address from 0 to FFFF: " +
+                   Quoted(fields[2]));
     }
-    const std::optional<std::uint8_t> value = ParseNumber<std::uint8_t>(fields[3], 16, 2);
+    const std::optional<std::uint8_t> value = ParseNumber<std::uint8_t>(fields[3], 16);
     if (!value) {
-        return bad("the byte is not one or two hexadecimal digits: " + Quoted(fields[3]));
+        return bad("the byte is not a hexadecimal number from 0 to FF: " + Quoted(fields[3]));
     }
     return {PortAccess{*micros, fields[1] == "w", *address, *value, line}, std::nullopt};
 }
