@@ -16,6 +16,11 @@ namespace pc::video {
 inline constexpr int kVesaWidth = 640;
 inline constexpr int kVesaHeight = 480;
 
+// Whether the screen has a VGA: a terminal that shows exact colours shows the DAC's.
+inline bool DetectVga(const Screen& screen) {
+    return screen.TrueColour();
+}
+
 class TerminalVideo : public DacPort, public VesaBios {
 public:
     static constexpr std::uint64_t kRetraceMicros = 1'000'000 / 70;
@@ -37,7 +42,7 @@ public:
     void Store(std::uint16_t offset, std::uint8_t value) override;
 
     // Shows the framebuffer in the DAC's colours, fitted to the terminal.
-    void Present();
+    void Present() override;
     bool InGraphicsMode() const { return graphics_; }
     const IndexedFrame& Frame() const { return frame_; }
 

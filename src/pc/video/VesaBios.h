@@ -25,6 +25,9 @@ public:
     virtual void SetWindow(std::uint16_t position) = 0;
     // A byte at an offset of the window (segment A000h).
     virtual void Store(std::uint16_t offset, std::uint8_t value) = 0;
+    // Brings the frame drawn so far to the eyes: a VGA shows its memory all the time, a
+    // terminal has to be sent it.
+    virtual void Present() = 0;
 };
 
 } // namespace pc::video
