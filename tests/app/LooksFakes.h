@@ -1,9 +1,14 @@
 #pragma once
-// A DAC and a VESA BIOS that record what the program does with them.
+// A DAC and a VESA BIOS that record what the program does with them, and one program run
+// of the screen looks on them.
+#include "app/ScreenLooks.h"
+#include "data/TempDir.h"
 #include "pc/video/DacPalette.h"
 #include "pc/video/VesaBios.h"
 #include "pc/video/VgaColours.h"
+#include "tv/testing/Harness.h"
 
+#include <memory>
 #include <vector>
 
 namespace apptest {
@@ -61,6 +66,26 @@ public:
     std::uint16_t window = 0;
     long stores = 0;
     int presented = 0;
+};
+
+// One program run: its screen, settings, counter, DAC and VESA, and the palette file in a
+// directory of the test's own.
+struct ProgramRun {
+    explicit ProgramRun(const testing_files::TempDir& dir, bool colour = true,
+                        bool trueColour = false)
+        : h(80, 25, colour) {
+        h.Screen().SetTrueColour(trueColour);
+        looks = std::make_unique<app::ScreenLooks>(h.App(), settings, countdown, dac, vesa,
+                                                   dir.File(app::kPaletteFileName));
+    }
+
+    tv::testing::Harness h;
+    data::ProgSettings settings;
+    app::SplashCountdown countdown;
+    apptest::RecordingDac dacPort;
+    pc::video::DacPalette dac{dacPort};
+    apptest::RecordingVesa vesa;
+    std::unique_ptr<app::ScreenLooks> looks;
 };
 
 } // namespace apptest

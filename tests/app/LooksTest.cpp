@@ -19,26 +19,6 @@ std::uint16_t AltOf(char letter) {
     return tv::AltKeyOf(static_cast<char32_t>(letter));
 }
 
-// One program run: its screen, settings, counter, DAC and VESA, and the palette file in a
-// directory of the test's own.
-struct ProgramRun {
-    explicit ProgramRun(const testing_files::TempDir& dir, bool colour = true,
-                        bool trueColour = false)
-        : h(80, 25, colour) {
-        h.Screen().SetTrueColour(trueColour);
-        looks = std::make_unique<app::ScreenLooks>(h.App(), settings, countdown, dac, vesa,
-                                                   dir.File(app::kPaletteFileName));
-    }
-
-    tv::testing::Harness h;
-    data::ProgSettings settings;
-    app::SplashCountdown countdown;
-    apptest::RecordingDac dacPort;
-    pc::video::DacPalette dac{dacPort};
-    apptest::RecordingVesa vesa;
-    std::unique_ptr<app::ScreenLooks> looks;
-};
-
 std::string ReadFile(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -52,7 +32,7 @@ void NextColourAndOk(tv::testing::Harness& h) {
 
 TEST(Palette, NoFileKeepsTheStandardPalette) {
     testing_files::TempDir dir;
-    ProgramRun run(dir);
+    apptest::ProgramRun run(dir);
     run.settings.VideoMode = 0x0003;
     run.looks->LoadPalette();
     run.looks->ApplyVideoMode();
@@ -63,7 +43,7 @@ TEST(Palette, ColoursChangedAndSavedComeBackAtTheNextStart) {
     testing_files::TempDir dir;
     tv::PaletteEntries edited{};
     {
-        ProgramRun run(dir);
+        apptest::ProgramRun run(dir);
         run.settings.VideoMode = 0x0003;
         run.looks->ApplyVideoMode();
         NextColourAndOk(run.h);
@@ -77,7 +57,7 @@ TEST(Palette, ColoursChangedAndSavedComeBackAtTheNextStart) {
         EXPECT_EQ(static_cast<std::uint8_t>(file[0]), 135);
         EXPECT_EQ(static_cast<std::uint8_t>(file[1]), edited[0]);
     }
-    ProgramRun next(dir);
+    apptest::ProgramRun next(dir);
     next.settings.VideoMode = 0x0003;
     next.looks->LoadPalette();
     next.looks->ApplyVideoMode();
@@ -86,7 +66,7 @@ TEST(Palette, ColoursChangedAndSavedComeBackAtTheNextStart) {
 
 TEST(Palette, CancelInTheColourDialogChangesNothing) {
     testing_files::TempDir dir;
-    ProgramRun run(dir);
+    apptest::ProgramRun run(dir);
     run.h.Keys({AltOf('i'), tv::kbRight});
     run.h.Then([&] {
         EXPECT_NE(run.h.FindRow("Nastaveni barev"), -1);
@@ -101,7 +81,7 @@ TEST(Palette, LaptopColoursGoIntoTheColourPaletteOfTheNextStart) {
     testing_files::TempDir dir;
     tv::PaletteEntries monoEdited{};
     {
-        ProgramRun run(dir);
+        apptest::ProgramRun run(dir);
         run.settings.VideoMode = 0x0007;
         run.looks->ApplyVideoMode();
         // The monochrome dialog: "Normalni" -> "Vysviceny" for the desktop.
@@ -114,7 +94,7 @@ TEST(Palette, LaptopColoursGoIntoTheColourPaletteOfTheNextStart) {
         monoEdited = run.h.App().PaletteInUse();
         EXPECT_NE(monoEdited, tv::StandardPalette(tv::PaletteKind::Monochrome));
     }
-    ProgramRun next(dir); // a colour screen, VideoMode 7 from the settings
+    apptest::ProgramRun next(dir); // a colour screen, VideoMode 7 from the settings
     next.settings.VideoMode = 0x0007;
     next.looks->LoadPalette();
     tv::Application& app = next.h.App();
@@ -139,7 +119,7 @@ TEST(Palette, BadFilesAreIgnoredWhole) {
     for (const Case& c : cases) {
         testing_files::TempDir dir;
         dir.Write(app::kPaletteFileName, c.bytes);
-        ProgramRun run(dir);
+        apptest::ProgramRun run(dir);
         run.looks->LoadPalette();
         EXPECT_EQ(run.h.App().PaletteInUse(), tv::StandardPalette(tv::PaletteKind::Colour))
             << c.what;
@@ -147,7 +127,7 @@ TEST(Palette, BadFilesAreIgnoredWhole) {
     // A short but whole palette replaces its entries only.
     testing_files::TempDir dir;
     dir.Write(app::kPaletteFileName, std::string("\x02\x4E\x5F\x66", 4));
-    ProgramRun run(dir);
+    apptest::ProgramRun run(dir);
     run.looks->LoadPalette();
     tv::PaletteEntries expected = tv::StandardPalette(tv::PaletteKind::Colour);
     expected[0] = 0x4E;
@@ -170,7 +150,7 @@ TEST(ScreenMode, VideoModeFromTheFileStartsInItsMode) {
     };
     for (const Case& c : cases) {
         testing_files::TempDir dir;
-        ProgramRun run(dir);
+        apptest::ProgramRun run(dir);
         run.h.Screen().AllowRowChanges(c.canResize);
         run.settings.VideoMode = c.videoMode;
         run.looks->LoadPalette();
@@ -183,7 +163,7 @@ TEST(ScreenMode, VideoModeFromTheFileStartsInItsMode) {
 
 TEST(ScreenMode, DialogOkAppliesTheModeAndCancelLeavesIt) {
     testing_files::TempDir dir;
-    ProgramRun run(dir);
+    apptest::ProgramRun run(dir);
     run.settings.VideoMode = 0x0002;
     run.looks->ApplyVideoMode();
     // Shown as the mode in force: "Cernobily", no small font. Up to "Barevny", Tab to the
@@ -215,7 +195,7 @@ TEST(ScreenMode, DialogOkAppliesTheModeAndCancelLeavesIt) {
 
 TEST(ScreenMode, WithoutFiftyLinesTheModeInForceHasNoSmallFont) {
     testing_files::TempDir dir;
-    ProgramRun run(dir);
+    apptest::ProgramRun run(dir);
     run.h.Screen().AllowRowChanges(false);
     run.settings.VideoMode = 0x0003;
     run.looks->ApplyVideoMode();
@@ -231,7 +211,7 @@ TEST(ScreenMode, WithoutFiftyLinesTheModeInForceHasNoSmallFont) {
 
 TEST(FadeOut, SixtyFourRetracesToBlackThenTheOldColoursBack) {
     testing_files::TempDir dir;
-    ProgramRun run(dir, true, true);
+    apptest::ProgramRun run(dir, true, true);
     ASSERT_TRUE(run.looks->VgaPresent());
     const pc::video::DacColours before = run.dacPort.registers;
     run.looks->FadeOut();
@@ -251,7 +231,7 @@ TEST(FadeOut, SixtyFourRetracesToBlackThenTheOldColoursBack) {
 
 TEST(FadeOut, NoVgaNoFade) {
     testing_files::TempDir dir;
-    ProgramRun run(dir, true, false);
+    apptest::ProgramRun run(dir, true, false);
     EXPECT_FALSE(run.looks->VgaPresent());
     run.looks->FadeOut();
     EXPECT_TRUE(run.dacPort.writes.empty());

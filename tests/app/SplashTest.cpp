@@ -12,10 +12,12 @@
 
 namespace {
 
-struct AboutRun {
-    AboutRun() {
-        looks = std::make_unique<app::ScreenLooks>(h.App(), settings, countdown, dac, vesa,
-                                                   dir.File(app::kPaletteFileName));
+struct TempDirHolder {
+    testing_files::TempDir dir;
+};
+
+struct AboutRun : TempDirHolder, apptest::ProgramRun {
+    AboutRun() : apptest::ProgramRun(dir) {
         settings.VideoMode = 0x0003;
         looks->ApplyVideoMode();
     }
@@ -46,14 +48,6 @@ struct AboutRun {
         }
     }
 
-    testing_files::TempDir dir;
-    tv::testing::Harness h;
-    data::ProgSettings settings;
-    app::SplashCountdown countdown;
-    apptest::RecordingDac dacPort;
-    pc::video::DacPalette dac{dacPort};
-    apptest::RecordingVesa vesa;
-    std::unique_ptr<app::ScreenLooks> looks;
     std::vector<std::uint16_t> pending;
 };
 

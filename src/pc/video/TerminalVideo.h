@@ -43,7 +43,6 @@ public:
 
     // Shows the framebuffer in the DAC's colours, fitted to the terminal.
     void Present() override;
-    bool InGraphicsMode() const { return graphics_; }
     const IndexedFrame& Frame() const { return frame_; }
 
 private:
