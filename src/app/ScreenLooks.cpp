@@ -1,5 +1,6 @@
 #include "app/ScreenLooks.h"
 
+#include "app/BoxText.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "app/ScreenModeDialog.h"
@@ -18,15 +19,13 @@ namespace app {
 namespace {
 
 // The About box's lines, each centred.
-constexpr const char* kAboutText = "\003Programator AT89CX051\r"
-                                   "\003Verze 2.5 rev. 2\r"
-                                   "\003\r"
-                                   "\003Naprogramoval\r"
-                                   "\003Projekt cipovar pro Linux\r"
-                                   "\003prevod z DOSu na terminal\r"
-                                   "\003Volne sireno pod licenci MIT,\r"
-                                   "\003podrobnosti v souboru LICENSE.\r"
-                                   "\003Bez jakekoli zaruky.";
+const std::string& AboutText() {
+    static const std::string text = BoxText(
+        {"Programator AT89CX051", "Verze 2.5 rev. 2", "", "Naprogramoval",
+         "Projekt cipovar pro Linux", "prevod z DOSu na terminal", "Volne sireno pod licenci MIT,",
+         "podrobnosti v souboru LICENSE.", "Bez jakekoli zaruky."});
+    return text;
+}
 
 } // namespace
 
@@ -141,7 +140,7 @@ void ScreenLooks::ShowAbout() {
     countdown_.AboutRequested();
     if (countdown_.Value() != 0) {
         app_.SetHelpCtx(hc::About);
-        tv::MessageBoxRect(app_, tv::Rect{3, 1, 43, 16}, tv::BoxKind::Information, kAboutText,
+        tv::MessageBoxRect(app_, tv::Rect{3, 1, 43, 16}, tv::BoxKind::Information, AboutText(),
                            tv::BoxButton::OK);
         return;
     }
