@@ -1,6 +1,7 @@
 // The palette file, the screen modes and their dialog, the colour dialog and the fade at exit.
 #include "LooksFakes.h"
 #include "app/Commands.h"
+#include "app/HelpContexts.h"
 #include "app/ScreenLooks.h"
 #include "data/TempDir.h"
 #include "tv/Desktop.h"
@@ -70,6 +71,15 @@ TEST(Palette, CancelInTheColourDialogChangesNothing) {
     run.h.Keys({AltOf('i'), tv::kbRight});
     run.h.Then([&] {
         EXPECT_NE(run.h.FindRow("Nastaveni barev"), -1);
+        EXPECT_EQ(run.h.App().CurrentHelpContext(), app::hc::Colors);
+        EXPECT_NE(run.h.App().GetDesktop()->Current(), nullptr) << "run in the desktop";
+        // The four groups in their order.
+        int last = -1;
+        for (const char* group : {"Desktop", "Menu", "Dialog", "Okna"}) {
+            const int row = run.h.FindRow(group);
+            EXPECT_GT(row, last) << group;
+            last = row;
+        }
         run.h.Key(kbEsc);
     });
     run.h.Drive([&] { return run.looks->Handle(app::cmColors); });
@@ -175,6 +185,7 @@ TEST(ScreenMode, DialogOkAppliesTheModeAndCancelLeavesIt) {
         const int row = run.h.FindRow("Cernobily");
         EXPECT_NE(run.h.Row(row).find("(\u2022) Cernobily"), std::string::npos);
         EXPECT_NE(run.h.FindRow("[ ] 43/50 radek"), -1);
+        EXPECT_EQ(run.h.App().CurrentHelpContext(), app::hc::ScreenMode);
         run.h.Keys({tv::kbUp, tv::kbTab, tv::kbSpace, kbEnter});
     });
     run.h.Drive([&] { return run.looks->Handle(app::cmScreenMode); });
