@@ -94,7 +94,7 @@ void FrameEncoder::SetTextColours(const TextColours& colours) {
     if (colours != colours_) {
         colours_ = colours;
         // Only true colour shows the table; other modes keep the terminal's own colours.
-        if (mode_ == ColourMode::TrueColour && look_ != ScreenLook::Monochrome) {
+        if (mode_ == ColourMode::TrueColour) {
             Restyle();
         }
     }
@@ -137,6 +137,11 @@ std::string FrameEncoder::MonochromeSequence(std::uint8_t attr) const {
         out += ";7";
     } else if (low == 0x00) {
         out += ";8";
+    }
+    if (mode_ == ColourMode::TrueColour) {
+        // A VGA drives its monochrome screen through the DAC too: the fade shows.
+        AppendRgb(out, ";38;2", colours_[(attr & 0x08) != 0 ? 15 : 7]);
+        AppendRgb(out, ";48;2", colours_[0]);
     }
     if ((attr & 0x80) != 0) {
         out += ";5";

@@ -279,7 +279,10 @@ TEST(FrameEncoder, LooksOfBlackAndWhiteAndMonochromeScreens) {
         {ColourMode::Ansi16, ScreenLook::Greys, 0x07, "\x1b[0;37;40m"},
         {ColourMode::Ansi8, ScreenLook::Greys, 0x78, "\x1b[0;1;30;47m"},
         // Monochrome: the adapter's meanings, whatever colours the terminal has.
-        {ColourMode::TrueColour, ScreenLook::Monochrome, 0x0F, "\x1b[0;1m"},
+        {ColourMode::TrueColour, ScreenLook::Monochrome, 0x0F,
+         "\x1b[0;1;38;2;255;255;255;48;2;0;0;0m"},
+        {ColourMode::TrueColour, ScreenLook::Monochrome, 0x70,
+         "\x1b[0;7;38;2;170;170;170;48;2;0;0;0m"},
         {ColourMode::Ansi16, ScreenLook::Monochrome, 0x01, "\x1b[0;4m"},
         {ColourMode::Ansi16, ScreenLook::Monochrome, 0x70, "\x1b[0;7m"},
         {ColourMode::Ansi16, ScreenLook::Monochrome, 0x1E, "\x1b[0;1m"},
