@@ -66,11 +66,13 @@ public:
     HistoryStore& Histories() { return histories_; }
 
     // --- screen modes and palettes ---
-    // Applies a mode word: chooses the palette (colour, black-and-white, monochrome), asks the
-    // terminal for 50 rows with smFont8x8 and for 25 without (a terminal that cannot resize
-    // keeps its size), lays the views out at the size now in force and redraws everything.
+    // Applies a mode word: chooses the palette and the screen's look (colour, greys,
+    // monochrome), asks the terminal for 50 rows with smFont8x8 and for 25 without (a terminal
+    // that cannot resize keeps its size), lays the views out at the size now in force and
+    // redraws everything. Where the terminal does not give 43 or 50 rows, the mode in force
+    // has no smFont8x8.
     void SetScreenMode(std::uint16_t mode);
-    // The normalised mode last applied.
+    // The normalised mode in force.
     std::uint16_t ScreenMode() const { return screenMode_; }
     Palettes& AllPalettes() { return palettes_; }
     // The palette of the current mode, for reading and editing; call Redraw() after a change.

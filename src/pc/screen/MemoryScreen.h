@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -26,6 +27,14 @@ public:
     void SetCursorBlock(bool block) override { cursorBlock_ = block; }
     bool HasColour() const override { return colour_; }
     void Invalidate() override { ++invalidations_; }
+    void SetLook(ScreenLook look) override { look_ = look; }
+    bool TrueColour() const override { return trueColour_; }
+    void SetTextColours(const TextColours& colours) override { textColours_ = colours; }
+    GraphicsSupport Graphics() override { return graphics_; }
+    void ShowGraphics(const std::string& encoded) override {
+        graphicsShown_.push_back(encoded);
+        ++invalidations_;
+    }
 
     // --- scripting ---
     void AttachClock(Clock* clock) { clock_ = clock; }
@@ -44,6 +53,10 @@ public:
     bool InputPending() const { return !input_.empty(); }
     // Whether RequestRows may change the height (a terminal that cannot resize keeps its size).
     void AllowRowChanges(bool allow) { rowChangesAllowed_ = allow; }
+    // A true-colour terminal (whose text colours follow SetTextColours), and what it can
+    // show besides cells.
+    void SetTrueColour(bool trueColour) { trueColour_ = trueColour; }
+    void SetGraphics(const GraphicsSupport& graphics) { graphics_ = graphics; }
 
     // --- inspection ---
     // What the last Flush showed (the buffer's content at that moment).
@@ -58,6 +71,10 @@ public:
     int CursorY() const { return cursorY_; }
     bool CursorVisible() const { return cursorVisible_; }
     bool CursorBlock() const { return cursorBlock_; }
+    ScreenLook Look() const { return look_; }
+    const TextColours& TextColoursSet() const { return textColours_; }
+    // Every picture ShowGraphics was given, in order.
+    const std::vector<std::string>& GraphicsShown() const { return graphicsShown_; }
 
 private:
     CellBuffer buffer_;
@@ -65,6 +82,11 @@ private:
     std::deque<InputEvent> input_;
     Clock* clock_ = nullptr;
     bool colour_;
+    bool trueColour_ = false;
+    ScreenLook look_ = ScreenLook::Colour;
+    TextColours textColours_ = StandardTextColours();
+    GraphicsSupport graphics_;
+    std::vector<std::string> graphicsShown_;
     bool rowChangesAllowed_ = true;
     int flushes_ = 0;
     int invalidations_ = 0;

@@ -246,6 +246,79 @@ std::optional<InputEvent> TerminalScreen::Poll(int timeoutMillis) {
     }
 }
 
+bool TerminalScreen::AskSixel() {
+    Write("\x1b[c");
+    // The answer is ESC [ ? Ps ; Ps ... c; attribute 4 means sixel graphics.
+    std::string received;
+    std::size_t answerStart = std::string::npos;
+    std::size_t answerEnd = std::string::npos;
+    const std::uint64_t deadline = SteadyMicros() + 500000;
+    while (answerEnd == std::string::npos && inputOpen_) {
+        const std::uint64_t now = SteadyMicros();
+        if (now >= deadline) {
+            break;
+        }
+        pollfd in{inFd_, POLLIN, 0};
+        if (::poll(&in, 1, static_cast<int>((deadline - now + 999) / 1000)) <= 0) {
+            continue;
+        }
+        char bytes[256];
+        const ssize_t count = ::read(inFd_, bytes, sizeof bytes);
+        if (count <= 0) {
+            if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+                inputOpen_ = false;
+            }
+            continue;
+        }
+        received.append(bytes, static_cast<std::size_t>(count));
+        answerStart = received.find("\x1b[?");
+        if (answerStart != std::string::npos) {
+            answerEnd = received.find('c', answerStart);
+        }
+    }
+    bool sixel = false;
+    std::string other = received;
+    if (answerEnd != std::string::npos) {
+        const std::string params = received.substr(answerStart + 3, answerEnd - answerStart - 3);
+        std::size_t from = 0;
+        while (from <= params.size()) {
+            const std::size_t to = std::min(params.find(';', from), params.size());
+            sixel = sixel || params.substr(from, to - from) == "4";
+            from = to + 1;
+        }
+        other = received.substr(0, answerStart) + received.substr(answerEnd + 1);
+    }
+    if (!other.empty()) {
+        std::vector<DecodedInput> decoded;
+        decoder_.Feed(other, decoded);
+        Queue(decoded, SteadyMicros());
+    }
+    return sixel;
+}
+
+GraphicsSupport TerminalScreen::Graphics() {
+    if (!sixel_) {
+        sixel_ = AskSixel();
+    }
+    GraphicsSupport support;
+    if (*sixel_) {
+        support.kind = GraphicsKind::Sixel;
+    } else if (TrueColour()) {
+        support.kind = GraphicsKind::HalfBlocks;
+    }
+    winsize size{};
+    if (::ioctl(outFd_, TIOCGWINSZ, &size) == 0) {
+        support.pixelWidth = size.ws_xpixel;
+        support.pixelHeight = size.ws_ypixel;
+    }
+    return support;
+}
+
+void TerminalScreen::ShowGraphics(const std::string& encoded) {
+    Write("\x1b[?25l\x1b[0m\x1b[H\x1b[2J" + encoded);
+    encoder_.Invalidate();
+}
+
 int TerminalScreen::RequestRows(int rows) {
     if (rows <= 0 || rows == buffer_.Height() || !options_.canResize) {
         return buffer_.Height();

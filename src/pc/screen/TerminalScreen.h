@@ -45,6 +45,13 @@ public:
     void SetCursorBlock(bool block) override { encoder_.SetCursorBlock(block); }
     bool HasColour() const override { return options_.colours != ColourMode::Monochrome; }
     void Invalidate() override { encoder_.Invalidate(); }
+    void SetLook(ScreenLook look) override { encoder_.SetLook(look); }
+    bool TrueColour() const override { return options_.colours == ColourMode::TrueColour; }
+    void SetTextColours(const TextColours& colours) override { encoder_.SetTextColours(colours); }
+    // Sixel where the terminal's primary device attributes list them (asked once), else half
+    // blocks in true colour.
+    GraphicsSupport Graphics() override;
+    void ShowGraphics(const std::string& encoded) override;
 
     // Puts the terminal back as it was before the program (also done on destruction).
     void Restore() { session_->Restore(); }
@@ -61,6 +68,9 @@ private:
     // What the session sends before its closing sequence: the size and cursor shape the
     // terminal had before the program changed them.
     void UpdateClosing();
+    // Sends the primary device-attributes query and reads its answer; input that comes
+    // around it is decoded as usual.
+    bool AskSixel();
 
     std::unique_ptr<TerminalSession> session_;
     int inFd_;
@@ -78,6 +88,7 @@ private:
     bool cursorVisible_ = false;
     int originalRows_ = 0; // the size before the first RequestRows that changed it
     int originalColumns_ = 0;
+    std::optional<bool> sixel_; // the terminal's answer, once asked
     std::string output_;
     std::uint64_t bytesWritten_ = 0;
 };
