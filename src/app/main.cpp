@@ -1,8 +1,9 @@
 // cipovar: the timing calibration, the console start-up, then the line mode or the windowed
 // interface.
+#include "app/ConsoleStartup.h"
 #include "app/LineMode.h"
 #include "app/ProgramPath.h"
-#include "app/ConsoleStartup.h"
+#include "app/ProgrammerApp.h"
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "data/Settings.h"
@@ -10,6 +11,7 @@
 #include "pc/console/StdConsole.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/ports/BoardPorts.h"
+#include "pc/screen/TerminalScreen.h"
 
 #include <string>
 #include <vector>
@@ -28,22 +30,32 @@ int main(int argc, char** argv) {
 
     data::WorkData work;
     data::ProgSettings settings;
-    app::ConsoleStartup programmer(console, work, settings,
-                                   std::vector<std::string>(argv + 1, argv + argc),
-                                   app::ProgramDirectory(), data::kSettingsFileName);
-    switch (programmer.Run()) {
+    app::ConsoleStartup startup(console, work, settings,
+                                std::vector<std::string>(argv + 1, argv + argc),
+                                app::ProgramDirectory(), data::kSettingsFileName);
+    switch (startup.Run()) {
     case app::ConsoleStartup::Next::EndProgram:
         return 0;
     case app::ConsoleStartup::Next::LineMode: {
         board::ChipOperations ops(link, settings, work);
         ops.SetExitGuard(&guard);
         return app::RunLineMode(ops, settings, console,
-                                {.NoAsk = programmer.NoAsk, .EraseFirst = programmer.EraseFirst});
+                                {.NoAsk = startup.NoAsk, .EraseFirst = startup.EraseFirst});
     }
     case app::ConsoleStartup::Next::Windowed:
         break;
     }
-    console.Diagnostic("cipovar: the full-screen interface is not available in this build; "
-                       "\"/LINE\" with a file name programs a chip from the console");
-    return 1;
+    std::string error;
+    std::unique_ptr<pc::TerminalScreen> screen = pc::TerminalScreen::Open(error);
+    if (screen == nullptr) {
+        console.Diagnostic("cipovar: the windowed program cannot start: " + error +
+                           "; \"/LINE\" with a file name programs a chip from the console");
+        return 1;
+    }
+    board::ChipOperations ops(link, settings, work);
+    ops.SetExitGuard(&guard);
+    app::TProgrammerApp programmer(*screen, clock, ops, settings, work, startup.HelpFileName);
+    programmer.WindowedStartup();
+    programmer.Run();
+    return 0;
 }
