@@ -41,8 +41,6 @@ public:
     // The step prompt: the monitor runs modally in the desktop until one of its buttons ends it.
     board::PromptAnswer Prompt() override;
 
-    const TLineHistory& Output() const { return *output_; }
-    const TLineHistory& Input() const { return *input_; }
     const std::string& InfoText() const { return info_->Text(); }
 
 private:

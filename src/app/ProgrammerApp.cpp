@@ -38,6 +38,8 @@ constexpr std::uint16_t kbAltD = 0x2000;
 
 constexpr int kHelpWidth = 50;
 constexpr int kHelpHeight = 18;
+constexpr int kDiagnosticsWidth = 76;
+constexpr int kDiagnosticsHeight = 11;
 
 struct HintRow {
     std::uint16_t context;
@@ -301,11 +303,34 @@ void TProgrammerApp::Idle() {
     if (HeapView_ != nullptr) {
         HeapView_->Update();
     }
+    ShowDiagnostics();
     // A signal that ends the program answers a step prompt that waits for the user with a
     // cancel, so the operation powers the chip down.
     if (PortMonitor_ != nullptr && pc::ExitGuard::InterruptPending() && IsModal(*PortMonitor_)) {
         PortMonitor_->EndModal(tv::cmCancel);
     }
+}
+
+void TProgrammerApp::ShowDiagnostics() {
+    if (diagnostics_ == nullptr) {
+        return;
+    }
+    const std::vector<std::string> lines = diagnostics_->TakeLines();
+    if (lines.empty()) {
+        return;
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "\x03" : "\r\x03") + line;
+    }
+    // Wider than the usual box: the lines name devices and files.
+    const tv::Point room = GetDesktop()->Size();
+    const int width = std::min(kDiagnosticsWidth, room.x);
+    const int height = std::min(kDiagnosticsHeight, room.y);
+    const int x = (room.x - width) / 2;
+    const int y = (room.y - height) / 2;
+    tv::MessageBoxRect(*this, tv::Rect{x, y, x + width, y + height}, tv::BoxKind::Information, text,
+                       tv::BoxButton::OK);
 }
 
 } // namespace app

@@ -3,6 +3,7 @@
 // the quit confirmation, the dispatch of the menu commands, the clock and free-memory views,
 // the context help window with its topic history, the port monitor, and the start-up that
 // leads the user from switching the programmer on to the open "Data" menu.
+#include "app/DiagnosticRelay.h"
 #include "app/PortMonitor.h"
 #include "app/SplashCountdown.h"
 #include "board/ChipOperations.h"
@@ -37,6 +38,9 @@ public:
     // signature read and, when no chip answers, the offered connection test; then the step
     // prompts are armed and the "Data" menu is queued to open when the event loop starts.
     void WindowedStartup();
+    // The diagnostics kept while the application owns the terminal are shown in a box at the
+    // next idle step.
+    void ShowDiagnosticsOf(DiagnosticRelay& relay) { diagnostics_ = &relay; }
 
     std::unique_ptr<tv::MenuBar> InitMenuBar(const tv::Rect& bounds) override;
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
@@ -59,6 +63,7 @@ private:
     bool Dispatch(tv::Event& event);
     // Commands 9 (context help), 119 (back in the history) and 200 (the topic in the event).
     void OpenHelp(const tv::Event& request);
+    void ShowDiagnostics();
 
     board::ChipOperations& ops_;
     data::ProgSettings& settings_;
@@ -67,6 +72,7 @@ private:
     SplashCountdown splash_;
     tv::HelpHistory helpHistory_{1};
     bool helpOpen_ = false;
+    DiagnosticRelay* diagnostics_ = nullptr;
     TPortMonitor* PortMonitor_ = nullptr;
     tv::ClockView* ClockView_ = nullptr;
     tv::HeapView* HeapView_ = nullptr;

@@ -1,6 +1,7 @@
 // cipovar: the timing calibration, the console start-up, then the line mode or the windowed
 // interface.
 #include "app/ConsoleStartup.h"
+#include "app/DiagnosticRelay.h"
 #include "app/LineMode.h"
 #include "app/ProgramPath.h"
 #include "app/ProgrammerApp.h"
@@ -21,9 +22,11 @@ int main(int argc, char** argv) {
     // waits for the chip's power-down.
     pc::ExitGuard guard;
     pc::StdConsole console;
+    // The board layer's diagnostics; the windowed program shows them on its screen.
+    app::DiagnosticRelay diagnostics(console);
     pc::RealClock clock;
-    pc::BoardPorts bus(pc::PortEnvironment::FromProcess(), clock, console, &guard);
-    board::BoardLink link(bus, clock, console);
+    pc::BoardPorts bus(pc::PortEnvironment::FromProcess(), clock, diagnostics, &guard);
+    board::BoardLink link(bus, clock, diagnostics);
     if (link.CalibrateTimer() == board::BoardLink::Calibration::ProgramEnds) {
         return 0;
     }
@@ -52,9 +55,11 @@ int main(int argc, char** argv) {
                            "; \"/LINE\" with a file name programs a chip from the console");
         return 1;
     }
+    diagnostics.KeepLines();
     board::ChipOperations ops(link, settings, work);
     ops.SetExitGuard(&guard);
     app::TProgrammerApp programmer(*screen, clock, ops, settings, work, startup.HelpFileName);
+    programmer.ShowDiagnosticsOf(diagnostics);
     programmer.WindowedStartup();
     programmer.Run();
     return 0;
