@@ -85,6 +85,7 @@ public:
 
     // --- the modal runs under way, innermost last ---
     View* TopModal() const { return modal_.empty() ? nullptr : modal_.back(); }
+    const std::vector<View*>& ModalRuns() const { return modal_; }
     bool IsModal(const View& view) const;
 
     // Ends every modal run (each returns cmCancel) and the main loop, for instance when the

@@ -115,19 +115,12 @@ struct AppRig {
             return 0;
         });
     }
-    // The text inside the double frame of the box on top, without its blanks and button
-    // shadows (so that a line broken in the middle of a word reads whole).
+    // The letters inside a message box (40 by 9, centred in the 80 by 23 desktop below the
+    // menu line), without blanks and button shadows, so a line broken inside a word reads whole.
     std::string BoxLetters() const {
         std::string text;
-        for (int y = 0; y < h.Height(); ++y) {
-            int left = -1;
-            int right = -1;
-            for (int x = 0; x < h.Width(); ++x) {
-                if (h.Glyph(x, y) == U'\u2551') {
-                    (left < 0 ? left : right) = x;
-                }
-            }
-            for (int x = left + 1; right > 0 && x < right; ++x) {
+        for (int y = 9; y < 16; ++y) {
+            for (int x = 21; x < 59; ++x) {
                 const char32_t glyph = h.Glyph(x, y);
                 if (glyph > U' ' && glyph < 0x80) {
                     text += static_cast<char>(glyph);
