@@ -38,8 +38,7 @@ constexpr std::uint16_t kbAltD = 0x2000;
 
 constexpr int kHelpWidth = 50;
 constexpr int kHelpHeight = 18;
-constexpr int kDiagnosticsWidth = 76;
-constexpr int kDiagnosticsHeight = 11;
+constexpr int kDiagnosticsRows = 2;
 
 struct HintRow {
     std::uint16_t context;
@@ -319,18 +318,16 @@ void TProgrammerApp::ShowDiagnostics() {
     if (lines.empty()) {
         return;
     }
-    std::string text;
+    std::string text = diagnosticsView_ != nullptr ? diagnosticsView_->Text() : "";
     for (const std::string& line : lines) {
-        text += (text.empty() ? "\x03" : "\r\x03") + line;
+        text += (text.empty() ? "" : " ") + line;
     }
-    // Wider than the usual box: the lines name devices and files.
-    const tv::Point room = GetDesktop()->Size();
-    const int width = std::min(kDiagnosticsWidth, room.x);
-    const int height = std::min(kDiagnosticsHeight, room.y);
-    const int x = (room.x - width) / 2;
-    const int y = (room.y - height) / 2;
-    tv::MessageBoxRect(*this, tv::Rect{x, y, x + width, y + height}, tv::BoxKind::Information, text,
-                       tv::BoxButton::OK);
+    if (diagnosticsView_ == nullptr) {
+        const tv::Rect all = Extent();
+        diagnosticsView_ = Insert(std::make_unique<tv::StaticText>(
+            tv::Rect{0, all.b.y - 1 - kDiagnosticsRows, all.b.x, all.b.y - 1}, ""));
+    }
+    diagnosticsView_->SetText(text);
 }
 
 } // namespace app

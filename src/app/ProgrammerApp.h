@@ -38,8 +38,9 @@ public:
     // signature read and, when no chip answers, the offered connection test; then the step
     // prompts are armed and the "Data" menu is queued to open when the event loop starts.
     void WindowedStartup();
-    // The diagnostics kept while the application owns the terminal are shown in a box at the
-    // next idle step.
+    // The diagnostics kept while the application owns the terminal (which board it drives)
+    // stand on the two rows above the status line from the next idle step on, for the rest of
+    // the run.
     void ShowDiagnosticsOf(DiagnosticRelay& relay) { diagnostics_ = &relay; }
 
     std::unique_ptr<tv::MenuBar> InitMenuBar(const tv::Rect& bounds) override;
@@ -73,6 +74,7 @@ private:
     tv::HelpHistory helpHistory_{1};
     bool helpOpen_ = false;
     DiagnosticRelay* diagnostics_ = nullptr;
+    tv::StaticText* diagnosticsView_ = nullptr;
     TPortMonitor* PortMonitor_ = nullptr;
     tv::ClockView* ClockView_ = nullptr;
     tv::HeapView* HeapView_ = nullptr;

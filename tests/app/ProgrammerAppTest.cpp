@@ -165,6 +165,20 @@ TEST(WindowedStartup, WithAChipTheDataMenuIsOpenAfterTheTwoPrompts) {
     rig.StartAndRun();
 }
 
+TEST(WindowedStartup, DiagnosticsOfTheBoardLayerStandAboveTheStatusLine) {
+    AppRig rig;
+    app::DiagnosticRelay relay(rig.console);
+    relay.KeepLines();
+    rig.app->ShowDiagnosticsOf(relay);
+    relay.Diagnostic("LPT1 (0x378): driving the SIMULATED board.");
+    rig.Start();
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.h.Row(22).find("LPT1 (0x378): driving the SIMULATED board."), 0u)
+            << rig.h.Text();
+    });
+    rig.h.Drive([&] { return rig.app->Run(); });
+}
+
 TEST(WindowedStartup, NoChipAndNoSkipsTheConnectionTest) {
     AppRig rig("chip=none");
     rig.AnswerStartupPrompts();
