@@ -9,6 +9,7 @@
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "data/TempDir.h"
+#include "pc/exit/ExitGuard.h"
 #include "sim/SimBoard.h"
 #include "tv/Keys.h"
 #include "tv/MessageBox.h"
@@ -16,6 +17,7 @@
 #include "tv/help/HelpSource.h"
 #include "tv/testing/Harness.h"
 
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -279,6 +281,29 @@ TEST(StepPrompt, NekrokovatStopsPromptingAndZrusitStopsSendingForOneOperation) {
         EXPECT_EQ(counter.prompts, 2) << c.key;
         EXPECT_EQ(rig.ops.ChipSignature(), 0x1E21) << c.key;
     }
+}
+
+TEST(StepPrompt, ASignalWhileThePromptWaitsCancelsTheOperationWhichPowersTheChipDown) {
+    AppRig rig;
+    rig.Start();
+    board_test::SignalCatcher catcher(SIGTERM); // lets the test live on after the signal
+    pc::ExitGuard guard;
+    rig.ops.SetExitGuard(&guard);
+    rig.settings.StepMode = 2;
+    CountingMonitor counter(*rig.app->PortMonitor());
+    rig.ops.Step().SetMonitor(&counter);
+    rig.h.Then([&] {
+        EXPECT_TRUE(rig.app->IsModal(*rig.app->PortMonitor()));
+        raise(SIGTERM); // nobody answers the prompt
+    });
+    rig.h.Drive([&] {
+        rig.ops.ReadChip();
+        return 0;
+    });
+    EXPECT_FALSE(rig.h.EndedByScript()) << "the signal, not the test, ended the prompt";
+    EXPECT_EQ(counter.prompts, 1);
+    EXPECT_EQ(rig.ops.Fault(), board::OperationFault::Interrupted);
+    EXPECT_EQ(board_test::SignalCatcher::caught, 1) << "the signal went on once the chip was off";
 }
 
 TEST(PortMonitor, SevenOutputLinesShowTheLastFiveAndLongLinesAreCut) {
