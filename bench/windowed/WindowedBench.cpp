@@ -127,7 +127,7 @@ int main() {
     while (ok && !done && Clock::now() < end) {
         const std::string screen = terminal.Screen();
         done = screen.find("Programovani je ukonceno.") != std::string::npos;
-        const std::size_t at = screen.find("adresy");
+        const std::size_t at = screen.find(" adres"); // "Zapisuji na adresu: ..." and the like
         if (at != std::string::npos) {
             addresses.insert(screen.substr(at, screen.find('\n', at) - at));
         }

@@ -64,6 +64,8 @@ inline constexpr std::uint16_t EraseAskAgain = 52;
 inline constexpr std::uint16_t EraseGaveUp = 53;
 inline constexpr std::uint16_t BoardAnswers = 54;
 inline constexpr std::uint16_t BoardMissing = 55;
+// A written byte never reported ready.
+inline constexpr std::uint16_t ChipNotReady = 84;
 
 // The settings dialog's controls, its buttons and its error box.
 inline constexpr std::uint16_t OptionBoxes = 56;
@@ -149,6 +151,7 @@ inline constexpr std::array kHelpContexts{
     CustomSizeLine,
     SettingsError,
     QuitBox,
+    ChipNotReady,
 };
 
 } // namespace app::hc

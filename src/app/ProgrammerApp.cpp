@@ -2,6 +2,9 @@
 
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
+#include "app/MemoryViewer.h"
+#include "app/SaveSettingsCommand.h"
+#include "app/SettingsDialog.h"
 #include "pc/exit/ExitGuard.h"
 #include "tv/Desktop.h"
 #include "tv/Keys.h"
@@ -87,11 +90,12 @@ std::string TProgStatusLine::Hint(std::uint16_t helpCtx) {
     return "";
 }
 
-TProgrammerApp::TProgrammerApp(pc::Screen& screen, pc::Clock& clock, board::ChipOperations& ops,
-                               data::ProgSettings& settings, data::WorkData& work,
-                               std::string HelpFileName)
-    : tv::Application(screen, clock), ops_(ops), settings_(settings), work_(work),
-      helpFileName_(std::move(HelpFileName)) {
+TProgrammerApp::TProgrammerApp(pc::Screen& screen, pc::Clock& clock, board::BoardLink& link,
+                               board::ChipOperations& ops, data::ProgSettings& settings,
+                               data::WorkData& work, std::string HelpFileName)
+    : tv::Application(screen, clock), link_(link), ops_(ops), settings_(settings), work_(work),
+      helpFileName_(std::move(HelpFileName)), chipCommands_(*this, ops, settings, work, splash_),
+      fileCommands_(*this, work, settings) {
     Initialise();
 }
 
@@ -284,13 +288,22 @@ void TProgrammerApp::HandleEvent(tv::Event& event) {
 
 bool TProgrammerApp::Dispatch(tv::Event& event) {
     switch (event.command) {
+    case cmProgSettings:
+        RunProgSettings(*this, settings_, link_, ops_, splash_);
+        return true;
+    case cmSaveSettings:
+        RunSaveSettings(*this, settings_);
+        return true;
+    case cmShowMemory:
+        ShowMemory(*this, work_);
+        return true;
     case cmHelpIndex:
         // Help on the index topic, through the event fetch like every help request.
         PutEvent(tv::Event::Command(cmHelpTopic, hc::Index));
         GetEvent(event);
         return true;
     default:
-        return false;
+        return chipCommands_.Handle(event.command) || fileCommands_.Handle(event.command);
     }
 }
 

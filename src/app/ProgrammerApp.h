@@ -3,7 +3,9 @@
 // the quit confirmation, the dispatch of the menu commands, the clock and free-memory views,
 // the context help window with its topic history, the port monitor, and the start-up that
 // leads the user from switching the programmer on to the open "Data" menu.
+#include "app/ChipCommands.h"
 #include "app/DiagnosticRelay.h"
+#include "app/FileCommands.h"
 #include "app/PortMonitor.h"
 #include "app/SplashCountdown.h"
 #include "board/ChipOperations.h"
@@ -27,10 +29,11 @@ public:
 
 class TProgrammerApp : public tv::Application {
 public:
-    // The working data, the settings and the chip operations belong to the program and outlive
-    // the application; HelpFileName is the help file's full path.
-    TProgrammerApp(pc::Screen& screen, pc::Clock& clock, board::ChipOperations& ops,
-                   data::ProgSettings& settings, data::WorkData& work, std::string HelpFileName);
+    // The working data, the settings, the board link and the chip operations belong to the
+    // program and outlive the application; HelpFileName is the help file's full path.
+    TProgrammerApp(pc::Screen& screen, pc::Clock& clock, board::BoardLink& link,
+                   board::ChipOperations& ops, data::ProgSettings& settings, data::WorkData& work,
+                   std::string HelpFileName);
     ~TProgrammerApp() override;
 
     // The windowed start-up: the port monitor, the clock and free-memory views, the prompts to
@@ -66,11 +69,14 @@ private:
     void OpenHelp(const tv::Event& request);
     void ShowDiagnostics();
 
+    board::BoardLink& link_;
     board::ChipOperations& ops_;
     data::ProgSettings& settings_;
     data::WorkData& work_;
     std::string helpFileName_;
     SplashCountdown splash_;
+    ChipCommands chipCommands_;
+    FileCommands fileCommands_;
     tv::HelpHistory helpHistory_{1};
     bool helpOpen_ = false;
     DiagnosticRelay* diagnostics_ = nullptr;

@@ -7,11 +7,11 @@
 #include "app/ProgrammerApp.h"
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
+#include "boardports/BoardPorts.h"
 #include "data/Settings.h"
 #include "pc/clock/RealClock.h"
 #include "pc/console/StdConsole.h"
 #include "pc/exit/ExitGuard.h"
-#include "pc/ports/BoardPorts.h"
 #include "pc/screen/TerminalScreen.h"
 
 #include <string>
@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     // The board layer's diagnostics; the windowed program shows them on its screen.
     app::DiagnosticRelay diagnostics(console);
     pc::RealClock clock;
-    pc::BoardPorts bus(pc::PortEnvironment::FromProcess(), clock, diagnostics, &guard);
+    boardports::BoardPorts bus(boardports::PortEnvironment::FromProcess(), clock, diagnostics,
+                               &guard);
     board::BoardLink link(bus, clock, diagnostics);
     if (link.CalibrateTimer() == board::BoardLink::Calibration::ProgramEnds) {
         return 0;
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     diagnostics.KeepLines();
     board::ChipOperations ops(link, settings, work);
     ops.SetExitGuard(&guard);
-    app::TProgrammerApp programmer(*screen, clock, ops, settings, work, startup.HelpFileName);
+    app::TProgrammerApp programmer(*screen, clock, link, ops, settings, work, startup.HelpFileName);
     programmer.ShowDiagnosticsOf(diagnostics);
     programmer.WindowedStartup();
     programmer.Run();

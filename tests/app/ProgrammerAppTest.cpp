@@ -77,8 +77,8 @@ struct AppRig {
                 .write(reinterpret_cast<const char*>(bytes.data()),
                        static_cast<std::streamsize>(bytes.size()));
         }
-        app = std::make_unique<app::TProgrammerApp>(h.Screen(), h.Clock(), ops, settings, work,
-                                                    helpFile);
+        app = std::make_unique<app::TProgrammerApp>(h.Screen(), h.Clock(), link, ops, settings,
+                                                    work, helpFile);
         h.Attach(*app);
     }
     ~AppRig() {
