@@ -88,6 +88,35 @@ TEST_F(WindowedTest, ASignalFromOutsideLeavesTheBoardIdleAndTheTerminalRestored)
     ExpectCleanTrace();
 }
 
+TEST_F(WindowedTest, HelpInThePresenceBoxShowsItsTopicFromTheHelpFile) {
+    Start(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
+    AnswerStartup();
+    tmux_->SendKeys({"M-p"});
+    ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+    tmux_->SendKeys({"F1"});
+    ASSERT_TRUE(WaitFor("Napoveda programu Cipovar")) << Screen();
+    EXPECT_NE(Screen().find("Prikaz se chysta pracovat"), std::string::npos) << Screen();
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitGone("Napoveda programu Cipovar")) << Screen();
+    tmux_->SendKeys({"Escape"}); // the presence box: nothing is done
+    ASSERT_TRUE(WaitGone("Potvrdte pritomnost")) << Screen();
+    Quit();
+    ExpectCleanTrace();
+}
+
+TEST_F(WindowedTest, ASignalDuringTheWriteEndsItWithTheChipPoweredDown) {
+    Start(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
+    AnswerStartup();
+    tmux_->SendKeys({"M-p"});
+    ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitFor("Zapisuji na adresu")) << Screen();
+    const pid_t pid = std::stoi(ReadAll((dir_ / "pid").string()));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ExpectRestored("program-exit=143", "Konfigurace");
+    ExpectCleanTrace();
+}
+
 TEST_F(WindowedTest, ProgramsTheExampleFromTheMenu) {
     Start(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
     AnswerStartup();
