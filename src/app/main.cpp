@@ -14,6 +14,7 @@
 #include "pc/exit/ExitGuard.h"
 #include "pc/screen/TerminalScreen.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
