@@ -247,7 +247,14 @@ void Application::ChildrenResized(Point oldSize) {
     }
 }
 
+void Application::DrawWhileBusy() {
+    if (clock_.MonotonicMicros() - lastDrawMicros_ >= kBusyFrameMicros) {
+        DrawScreen();
+    }
+}
+
 void Application::DrawScreen() {
+    lastDrawMicros_ = clock_.MonotonicMicros();
     if (statusLine_ != nullptr) {
         statusLine_->Update();
     }

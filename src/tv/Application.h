@@ -79,9 +79,15 @@ public:
     PaletteEntries& PaletteInUse() { return palettes_.Of(PaletteKindOfMode(screenMode_)); }
     // Redraws every view and every cell of the terminal.
     void Redraw();
+    // For work that runs inside a command handler, while the event loop cannot draw: draws what
+    // changed and flushes it to the terminal, at most once every kBusyFrameMicros (calls in
+    // between return at once), so the screen follows the work without slowing it down.
+    void DrawWhileBusy();
+    static constexpr std::uint64_t kBusyFrameMicros = 40'000;
 
     // --- the modal runs under way, innermost last ---
     View* TopModal() const { return modal_.empty() ? nullptr : modal_.back(); }
+    const std::vector<View*>& ModalRuns() const { return modal_; }
     bool IsModal(const View& view) const;
 
     // Ends every modal run (each returns cmCancel) and the main loop, for instance when the
@@ -124,6 +130,7 @@ private:
     std::vector<View*> modal_;
     std::vector<std::unique_ptr<View>> graveyard_;
     bool redrawWanted_ = true;
+    std::uint64_t lastDrawMicros_ = 0;
     bool terminating_ = false;
     std::uint16_t screenMode_ = smCO80;
     Palettes palettes_;
