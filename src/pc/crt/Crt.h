@@ -50,7 +50,6 @@ public:
     // The attribute of the text written from now on: low nibble foreground, bits 4-6
     // background, bit 7 blink.
     void SetTextAttribute(std::uint8_t attribute) { attribute_ = attribute; }
-    std::uint8_t TextAttribute() const { return attribute_; }
     // Foreground colour 0-15, plus 0x80 for blinking; the background stays.
     void TextColor(std::uint8_t colour) {
         attribute_ = static_cast<std::uint8_t>((attribute_ & 0x70) | (colour & 0x8F));

@@ -28,7 +28,6 @@ public:
     explicit FrameEncoder(ColourMode mode, bool cursorShapes = true)
         : mode_(mode), cursorShapes_(cursorShapes) {}
 
-    ColourMode Mode() const { return mode_; }
     // Forgets what the terminal shows: the next Encode clears it and draws every cell.
     void Invalidate() { valid_ = false; }
     // Block or underline cursor from the next Encode on.

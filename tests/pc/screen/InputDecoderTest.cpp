@@ -252,6 +252,16 @@ TEST(InputDecoder, UnknownSequencesAreSwallowedWhole) {
     }
 }
 
+TEST(InputDecoder, BadUtf8TypesNothingAndWhatFollowsIsReadAfresh) {
+    for (const char* bytes : {"\xF8\x80\x80\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+        const auto out = DecodeAll(std::string(bytes) + "z");
+        ASSERT_EQ(out.size(), 1u) << bytes;
+        EXPECT_EQ(out[0].character, U'z') << bytes;
+    }
+    // A sequence cut short by the end of the input types nothing either.
+    EXPECT_TRUE(DecodeAll("\xE2\x82").empty());
+}
+
 TEST(InputDecoder, MouseReports) {
     struct MouseCase {
         const char* name;
