@@ -750,6 +750,19 @@ InputDecoder::Parse InputDecoder::DecodeUtf8(std::string_view in, std::size_t& u
     return Parse::Done;
 }
 
+char32_t AltKeyCharacter(std::uint16_t keyCode, std::uint8_t shiftState) {
+    if ((shiftState & kAlt) == 0 || (shiftState & kCtrl) != 0) {
+        return 0;
+    }
+    const bool shifted = (shiftState & (kShiftLeft | kShiftRight)) != 0;
+    for (char32_t c = 0x20; c < 0x7F; ++c) {
+        if (kPrintable[c - 0x20].shifted == shifted && KeyCodeForCharacter(c, kAlt) == keyCode) {
+            return c;
+        }
+    }
+    return 0;
+}
+
 InputEvent KeyEvent(const DecodedInput& key) {
     InputEvent event;
     event.kind = InputKind::Key;

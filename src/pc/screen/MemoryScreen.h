@@ -26,6 +26,7 @@ public:
     void SetCursorBlock(bool block) override { cursorBlock_ = block; }
     bool HasColour() const override { return colour_; }
     void Invalidate() override { ++invalidations_; }
+    void Bell() override { ++bells_; }
 
     // --- scripting ---
     void AttachClock(Clock* clock) { clock_ = clock; }
@@ -42,6 +43,7 @@ public:
     // on SIGWINCH) and a Resize event is queued.
     void ResizeTerminal(int width, int height);
     bool InputPending() const { return !input_.empty(); }
+    std::size_t InputLeft() const { return input_.size(); }
     // Whether RequestRows may change the height (a terminal that cannot resize keeps its size).
     void AllowRowChanges(bool allow) { rowChangesAllowed_ = allow; }
 
@@ -54,6 +56,7 @@ public:
     std::string BufferRow(int y) const;
     int FlushCount() const { return flushes_; }
     int InvalidateCount() const { return invalidations_; }
+    int BellCount() const { return bells_; }
     int CursorX() const { return cursorX_; }
     int CursorY() const { return cursorY_; }
     bool CursorVisible() const { return cursorVisible_; }
@@ -68,6 +71,7 @@ private:
     bool rowChangesAllowed_ = true;
     int flushes_ = 0;
     int invalidations_ = 0;
+    int bells_ = 0;
     int cursorX_ = 0;
     int cursorY_ = 0;
     bool cursorVisible_ = false;

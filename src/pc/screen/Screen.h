@@ -30,6 +30,8 @@ public:
     virtual bool HasColour() const = 0;
     // Redraws every cell at the next flush (after a mode change or a resize).
     virtual void Invalidate() = 0;
+    // Sounds the terminal's bell with the next flush.
+    virtual void Bell() = 0;
 };
 
 } // namespace pc
