@@ -13,27 +13,38 @@ namespace pc {
 
 namespace {
 
+// Alt and Meta with a key send Esc and the key's character (xterm's modes 1036 and 1039; by
+// default xterm sets the eighth bit instead, and Alt+S arrives as the UTF-8 of "ó"). The
+// user's own setting is saved first (XTSAVE) and comes back on closing (XTRESTORE); a terminal
+// without XTRESTORE is at least left with the modes reset, a terminal without the modes ignores
+// all of it.
+#define CIPOVAR_META_SENDS_ESCAPE "\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h"
+#define CIPOVAR_META_GIVEN_BACK "\x1b[?1036l\x1b[?1039l\x1b[?1036;1039r"
+
 constexpr const char kOpening[] = "\x1b[?1049h"            // alternate screen
                                   "\x1b[?1000h\x1b[?1002h" // mouse: buttons and drags
                                   "\x1b[?1006h"            // mouse: SGR reports (no 223 limit)
-                                  "\x1b="                  // application keypad (gray + and -)
+    CIPOVAR_META_SENDS_ESCAPE "\x1b="                      // application keypad (gray + and -)
                                   "\x1b[?7l"               // no autowrap: the last column is safe
                                   "\x1b[?25l"              // cursor hidden until placed
                                   "\x1b[0m\x1b[H\x1b[2J";
 
 // Cleared before leaving the alternate screen, so a terminal that has none (the Linux console)
 // is not left full of the program's picture.
-constexpr const char kClosing[] = "\x1b[0m\x1b[H\x1b[2J"
-                                  "\x1b[?1006l\x1b[?1002l\x1b[?1000l"
-                                  "\x1b>"
-                                  "\x1b[?7h"
-                                  "\x1b[?25h"
-                                  "\x1b[?1049l";
+constexpr const char kClosing[] =
+    "\x1b[0m\x1b[H\x1b[2J"
+    "\x1b[?1006l\x1b[?1002l\x1b[?1000l" CIPOVAR_META_GIVEN_BACK "\x1b>"
+    "\x1b[?7h"
+    "\x1b[?25h"
+    "\x1b[?1049l";
 
 // A screen that stays: only what the drawing needs (no autowrap, so the last column is safe) is
 // changed, and given back with the colours and the cursor.
-constexpr const char kStayingOpening[] = "\x1b[?7l";
-constexpr const char kStayingClosing[] = "\x1b[?7h\x1b[0m\x1b[?25h";
+constexpr const char kStayingOpening[] = CIPOVAR_META_SENDS_ESCAPE "\x1b[?7l";
+constexpr const char kStayingClosing[] = CIPOVAR_META_GIVEN_BACK "\x1b[?7h\x1b[0m\x1b[?25h";
+
+#undef CIPOVAR_META_SENDS_ESCAPE
+#undef CIPOVAR_META_GIVEN_BACK
 
 constexpr int kFatalSignals[] = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV,
                                  SIGBUS,  SIGFPE, SIGILL,  SIGPIPE, SIGTRAP, SIGXCPU,

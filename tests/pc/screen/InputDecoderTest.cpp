@@ -202,6 +202,19 @@ TEST(InputDecoder, ReportsShiftStateAndTypedCharacter) {
     EXPECT_EQ(czech[0].character, U'\u0159');
 }
 
+// With the terminal's Alt sending Esc, a letter with a diacritic is a letter: "ó" typed on a
+// Czech keyboard is not Alt+S, whose eighth-bit form has the same bytes.
+TEST(InputDecoder, OnlyTheEscPrefixedFormIsAlt) {
+    const auto typed = DecodeAll("\xc3\xb3");
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed[0].character, U'\u00F3');
+    EXPECT_EQ(typed[0].shiftState, 0);
+    const auto alt = DecodeAll("\x1bs");
+    ASSERT_EQ(alt.size(), 1u);
+    EXPECT_EQ(alt[0].keyCode, 0x1F00);
+    EXPECT_EQ(alt[0].shiftState, pc::kAlt);
+}
+
 TEST(InputDecoder, SequencesSplitAcrossReadsWaitForTheirEnd) {
     const std::string sequences = "\x1b[15;5~"
                                   "\x1bOk"

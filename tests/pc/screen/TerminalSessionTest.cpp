@@ -168,10 +168,11 @@ TEST(TerminalSession, OptionsChooseTheSequencesAndWhatCtrlCAndCtrlZDo) {
         pc::SessionOptions options;
         bool ctrlCSignals;
         bool ctrlZSignals;
+        bool screen; // a screen that reads Alt keys
     } cases[] = {
-        {"full screen", pc::SessionOptions::FullScreen(), false, false},
-        {"staying screen", pc::SessionOptions::StayingScreen(), true, false},
-        {"single keys", pc::SessionOptions::SingleKeys(), true, true},
+        {"full screen", pc::SessionOptions::FullScreen(), false, false, true},
+        {"staying screen", pc::SessionOptions::StayingScreen(), true, false, true},
+        {"single keys", pc::SessionOptions::SingleKeys(), true, true, false},
     };
     for (const auto& c : cases) {
         Pty pty;
@@ -187,6 +188,17 @@ TEST(TerminalSession, OptionsChooseTheSequencesAndWhatCtrlCAndCtrlZDo) {
             EXPECT_EQ(signals && raw.c_cc[VINTR] != _POSIX_VDISABLE, c.ctrlCSignals) << c.name;
             EXPECT_EQ(signals && raw.c_cc[VSUSP] != _POSIX_VDISABLE, c.ctrlZSignals) << c.name;
             EXPECT_EQ(pty.Output(), c.options.opening) << c.name;
+        }
+        if (c.screen) {
+            // Alt sends Esc while the program runs; the user's own setting is saved before and
+            // restored after (xterm), or at least reset where the terminal cannot restore it.
+            const std::string& opening = c.options.opening;
+            const std::string& closing = c.options.closing;
+            EXPECT_LT(opening.find("\x1b[?1036;1039s"), opening.find("\x1b[?1036h\x1b[?1039h"))
+                << c.name;
+            EXPECT_LT(closing.find("\x1b[?1036l\x1b[?1039l"), closing.find("\x1b[?1036;1039r"))
+                << c.name;
+            EXPECT_NE(closing.find("\x1b[?1036;1039r"), std::string::npos) << c.name;
         }
         EXPECT_TRUE(SameSettings(pty.Settings(), before)) << c.name;
         EXPECT_EQ(pty.Output(), c.options.closing) << c.name;
