@@ -9,8 +9,12 @@ namespace data {
 
 ReadableFile::ReadableFile(const std::string& name)
     : fd_(open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) {
+        error_ = errno;
+    }
     struct stat st {};
     if (fd_ >= 0 && (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode))) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : errno;
         close(fd_);
         fd_ = -1;
     }
@@ -23,12 +27,15 @@ ReadableFile::~ReadableFile() {
     }
 }
 
-std::size_t ReadableFile::ReadUpTo(std::uint8_t* bytes, std::size_t count) const {
+std::size_t ReadableFile::ReadUpTo(std::uint8_t* bytes, std::size_t count) {
     std::size_t got = 0;
     while (fd_ >= 0 && got < count) {
         const ssize_t n = read(fd_, bytes + got, count - got);
         if (n < 0 && errno == EINTR) {
             continue;
+        }
+        if (n < 0) {
+            error_ = errno;
         }
         if (n <= 0) {
             break;

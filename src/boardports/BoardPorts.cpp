@@ -1,8 +1,8 @@
-#include "pc/ports/BoardPorts.h"
+#include "boardports/BoardPorts.h"
 
 #include "pc/ports/IoPort.h"
+#include "pc/ports/ParallelPort.h"
 #include "pc/ports/PpdevPort.h"
-#include "pc/ports/RawParallelPort.h"
 #include "sim/ChipFile.h"
 #include "sim/SimBoard.h"
 #include "sim/SimOptions.h"
@@ -13,7 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace pc {
+namespace boardports {
 namespace {
 
 std::string Variable(const char* name) {
@@ -36,8 +36,8 @@ PortEnvironment PortEnvironment::FromProcess() {
     return environment;
 }
 
-BoardPorts::BoardPorts(const PortEnvironment& environment, Clock& clock, Console& console,
-                       ExitGuard* guard)
+BoardPorts::BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc::Console& console,
+                       pc::ExitGuard* guard)
     : environment_(environment), clock_(clock), console_(console), guard_(guard) {
     const std::string& board = environment_.board;
     if (board.empty() || board == "auto") {
@@ -59,7 +59,7 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, Clock& clock, Console
             console_.Diagnostic("CIPOVAR_TRACE: cannot open " + environment_.trace + " (" +
                                 std::strerror(errno) + "); no trace is written.");
         } else {
-            tracer_ = std::make_unique<TracingPortBus>(dispatch_, clock_, fd);
+            tracer_ = std::make_unique<pc::TracingPortBus>(dispatch_, clock_, fd);
             if (guard_ != nullptr) {
                 traceOnExit_ = guard_->Add([this] { FlushTrace(); });
             }
@@ -70,8 +70,8 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, Clock& clock, Console
 BoardPorts::~BoardPorts() {
     traceOnExit_.Release();
     tracer_.reset();
-    for (auto& raw : raw_) {
-        raw.reset(); // each leaves its board idle
+    for (auto& port : hardware_) {
+        port.reset(); // each leaves its board idle
     }
     simOnExit_.Release();
 }
@@ -102,19 +102,31 @@ std::uint8_t BoardPorts::In(std::uint16_t address) {
 }
 
 void BoardPorts::Dispatch::Out(std::uint16_t address, std::uint8_t value) {
-    if (PortBus* backend = owner_.BackendFor(address)) {
+    if (pc::PortBus* backend = owner_.BackendFor(address)) {
         backend->Out(address, value);
     }
 }
 
 std::uint8_t BoardPorts::Dispatch::In(std::uint16_t address) {
-    PortBus* backend = owner_.BackendFor(address);
+    pc::PortBus* backend = owner_.BackendFor(address);
     return backend != nullptr ? backend->In(address) : 0xFF;
 }
 
-PortBus* BoardPorts::BackendFor(std::uint16_t address) {
-    for (std::size_t i = 0; i < std::size(kParallelPortBases); ++i) {
-        if (address >= kParallelPortBases[i] && address <= kParallelPortBases[i] + 2) {
+PortBackend BoardPorts::Backend(std::uint16_t base) const {
+    for (std::size_t i = 0; i < std::size(pc::kParallelPortBases); ++i) {
+        if (base == pc::kParallelPortBases[i]) {
+            if (hardware_[i] != nullptr && hardware_[i]->Failed()) {
+                return {BackendKind::Unavailable, hardware_[i]->Failure()};
+            }
+            return {kinds_[i], {}};
+        }
+    }
+    return {BackendKind::Unavailable, pc::PortName(base) + " is not a standard parallel port"};
+}
+
+pc::PortBus* BoardPorts::BackendFor(std::uint16_t address) {
+    for (std::size_t i = 0; i < std::size(pc::kParallelPortBases); ++i) {
+        if (address >= pc::kParallelPortBases[i] && address <= pc::kParallelPortBases[i] + 2) {
             if (backends_[i] == nullptr) {
                 backends_[i] = Choose(i);
             }
@@ -151,9 +163,9 @@ sim::SimBoard& BoardPorts::Sim() {
     return *sim_;
 }
 
-PortBus* BoardPorts::Choose(std::size_t index) {
-    const std::uint16_t base = kParallelPortBases[index];
-    const std::string port = PortName(base);
+pc::PortBus* BoardPorts::Choose(std::size_t index) {
+    const std::uint16_t base = pc::kParallelPortBases[index];
+    const std::string port = pc::PortName(base);
     const std::string device = environment_.parport[index].empty()
                                    ? "/dev/parport" + std::to_string(index)
                                    : environment_.parport[index];
@@ -167,6 +179,7 @@ PortBus* BoardPorts::Choose(std::size_t index) {
             console_.Diagnostic(port + ": auto: " + device +
                                 " does not exist, driving the SIMULATED board: " + simDescription_ +
                                 ".");
+            kinds_[index] = BackendKind::Simulated;
             return sim_.get();
         }
     }
@@ -174,17 +187,20 @@ PortBus* BoardPorts::Choose(std::size_t index) {
     case Choice::Sim:
         Sim();
         console_.Diagnostic(port + ": driving the SIMULATED board: " + simDescription_ + ".");
+        kinds_[index] = BackendKind::Simulated;
         return sim_.get();
     case Choice::Ppdev:
-        raw_[index] = std::make_unique<PpdevPort>(base, device, clock_, console_, guard_);
+        hardware_[index] = std::make_unique<pc::PpdevPort>(base, device, clock_, console_, guard_);
+        kinds_[index] = BackendKind::Ppdev;
         break;
     case Choice::IoPort:
-        raw_[index] = std::make_unique<IoPort>(base, clock_, console_, guard_);
+        hardware_[index] = std::make_unique<pc::IoPort>(base, clock_, console_, guard_);
+        kinds_[index] = BackendKind::RawPorts;
         break;
     case Choice::Auto:
         break;
     }
-    return raw_[index].get();
+    return hardware_[index].get();
 }
 
-} // namespace pc
+} // namespace boardports
