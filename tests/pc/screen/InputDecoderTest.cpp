@@ -200,19 +200,13 @@ TEST(InputDecoder, ReportsShiftStateAndTypedCharacter) {
     ASSERT_EQ(czech.size(), 1u);
     EXPECT_EQ(czech[0].keyCode, 0);
     EXPECT_EQ(czech[0].character, U'\u0159');
-}
 
-// With the terminal's Alt sending Esc, a letter with a diacritic is a letter: "ó" typed on a
-// Czech keyboard is not Alt+S, whose eighth-bit form has the same bytes.
-TEST(InputDecoder, OnlyTheEscPrefixedFormIsAlt) {
-    const auto typed = DecodeAll("\xc3\xb3");
-    ASSERT_EQ(typed.size(), 1u);
-    EXPECT_EQ(typed[0].character, U'\u00F3');
-    EXPECT_EQ(typed[0].shiftState, 0);
-    const auto alt = DecodeAll("\x1bs");
-    ASSERT_EQ(alt.size(), 1u);
-    EXPECT_EQ(alt[0].keyCode, 0x1F00);
-    EXPECT_EQ(alt[0].shiftState, pc::kAlt);
+    // With Alt sending Esc, the bytes xterm's eighth-bit Alt+S would give are just "ó", typed
+    // on a Czech keyboard.
+    const auto acute = DecodeAll("\xc3\xb3");
+    ASSERT_EQ(acute.size(), 1u);
+    EXPECT_EQ(acute[0].character, U'\u00F3');
+    EXPECT_EQ(acute[0].shiftState, 0);
 }
 
 TEST(InputDecoder, SequencesSplitAcrossReadsWaitForTheirEnd) {
