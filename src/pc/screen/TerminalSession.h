@@ -34,11 +34,11 @@ struct SessionOptions {
     CtrlZKey ctrlZ = CtrlZKey::Key;
 
     // A full-screen program: the alternate screen, mouse reports, application keypad, no
-    // autowrap; Ctrl+C and Ctrl+Z are keys like any other.
+    // autowrap, Alt keys sent as Esc and the key; Ctrl+C and Ctrl+Z are keys like any other.
     static SessionOptions FullScreen();
-    // A text screen that stays on the terminal after the program: no autowrap while it runs,
-    // colours and cursor given back; Ctrl+C interrupts, Ctrl+Z is only a key (a stopped
-    // program could leave a device switched on).
+    // A text screen that stays on the terminal after the program: no autowrap and Alt keys
+    // sent as Esc and the key while it runs, colours and cursor given back; Ctrl+C interrupts,
+    // Ctrl+Z is only a key (a stopped program could leave a device switched on).
     static SessionOptions StayingScreen();
     // Single keys for a line-oriented program: nothing is sent, Ctrl+C and Ctrl+Z act as they
     // do at the shell.
