@@ -2,10 +2,11 @@
 # Installs, from Debian's packages, whatever this machine lacks to build and test the project.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev binutils srecord tmux
-          # the waveform tests and the screenshots: viewers, an X server without a screen, a
-          # terminal and image tools; manual pages; the Debian package's library dependencies
-          sigrok-cli gtkwave xvfb xterm x11-apps imagemagick man-db groff-base dpkg-dev)
+          libbenchmark-dev binutils srecord tmux libsixel-dev libsixel-bin
+          libpng-dev xterm xvfb xdotool
+          # the waveform tests and the screenshots: viewers, image tools; manual pages; the
+          # Debian package's library dependencies
+          sigrok-cli gtkwave x11-apps imagemagick man-db groff-base dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,5 +1,6 @@
 #include "app/ChipCommands.h"
 
+#include "app/BoxText.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "data/NumberText.h"
@@ -14,9 +15,6 @@ namespace {
 using board::OperationFault;
 using tv::BoxKind;
 namespace Button = tv::BoxButton;
-
-constexpr char kCentre = 3;
-constexpr char kLineBreak = 13;
 
 // The application's help context as it was before a handler, put back when the handler ends,
 // so that help and the status line no longer follow the handler's last box.
@@ -80,16 +78,8 @@ bool ChipCommands::Handle(std::uint16_t command) {
 
 std::uint16_t ChipCommands::Box(std::uint16_t context, tv::BoxKind kind,
                                 std::initializer_list<std::string_view> lines, unsigned buttons) {
-    std::string text;
-    for (const std::string_view line : lines) {
-        if (!text.empty()) {
-            text += kLineBreak;
-        }
-        text += kCentre;
-        text += line;
-    }
     app_.SetHelpCtx(context);
-    return tv::MessageBox(app_, kind, text, buttons);
+    return tv::MessageBox(app_, kind, BoxText(lines), buttons);
 }
 
 bool ChipCommands::ConfirmPresence(std::string_view text, unsigned buttons) {

@@ -119,12 +119,15 @@ INSTANTIATE_TEST_SUITE_P(Example, LoadedFile, testing::Values("blink.hex", "blin
                              return std::string(param.param).substr(6);
                          });
 
-TEST(Windowed, WithoutLineModeTheProgramSaysWhatIsMissing) {
+TEST(Windowed, WithoutATerminalTheProgramSaysWhatIsMissing) {
     TempDir dir;
     const RunResult run = RunCipovar(dir, {});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("full-screen interface is not available"), std::string::npos);
+    EXPECT_NE(run.err.find("the windowed program cannot start: standard input and output must be "
+                           "a terminal"),
+              std::string::npos)
+        << run.err;
 }
 
 } // namespace
