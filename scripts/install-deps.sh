@@ -6,7 +6,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
           libpng-dev xterm xvfb xdotool
           # the waveform tests and the screenshots: viewers, image tools; manual pages; the
           # Debian package's library dependencies
-          sigrok-cli gtkwave x11-apps imagemagick man-db groff-base dpkg-dev)
+          sigrok-cli gtkwave x11-apps imagemagick fonts-dejavu-core man-db groff-base
+          dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
