@@ -3,6 +3,7 @@
 #include "app/ConsoleStartup.h"
 #include "app/ProgramPath.h"
 #include "data/TempDir.h"
+#include "e2e/terminal/Tmux.h"
 #include "support/RunProgram.h"
 
 #include <filesystem>
@@ -71,6 +72,25 @@ TEST_F(Installed, CipovarFindsItsHelpInTheDataDirectoryAndACopyBesideItFirst) {
     EXPECT_EQ(app::ProgramFile(Bin(), app::kHelpFileBaseName), Bin() + "CIPOVAR.HLP");
     EXPECT_EQ(app::ProgramFile("", app::kHelpFileBaseName), "CIPOVAR.HLP")
         << "no directory known: the current one";
+}
+
+// The installed windowed cipovar shows its help on F1, from the data directory.
+TEST_F(Installed, CipovarShowsItsHelp) {
+    if (!terminal_test::TmuxAvailable()) {
+        GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+    }
+    const std::string run = scratch_.Write(
+        "run.sh", "cd " + scratch_.Path().string() + " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" +
+                      scratch_.File("chip.sim") + " exec " + Bin() + "cipovar; sleep 60\n");
+    terminal_test::Tmux tmux("sh " + run, 80, 25, scratch_.Path());
+    ASSERT_TRUE(tmux.Started());
+    ASSERT_TRUE(tmux.WaitFor("Pripojte a zapnete")) << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Nyni vlozte procesor")) << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Inicializace     Alt-Q")) << tmux.LastScreen();
+    tmux.SendKeys({"F1"});
+    EXPECT_TRUE(tmux.WaitFor("Napoveda programu Cipovar")) << tmux.LastScreen();
 }
 
 TEST_F(Installed, ManFindsThePages) {
