@@ -3,8 +3,9 @@
 #include "wave/VcdWriter.h"
 
 #include <gtest/gtest.h>
-#include <regex>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,32 @@ TEST(VcdWriter, WritesOneBitWiresInTheirScopesAndOnlyWhatChanged) {
                    "#17\n");
 }
 
+// The declared wires of a dump: name -> identifier code.
+std::map<std::string, std::string> Wires(const std::string& dump) {
+    std::map<std::string, std::string> wires;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string var, type, width, code, name;
+        if (words >> var >> type >> width >> code >> name && var == "$var") {
+            wires[name] = code;
+        }
+    }
+    return wires;
+}
+
+// The times of a dump's value changes, in order.
+std::vector<unsigned long> Times(const std::string& dump) {
+    std::vector<unsigned long> times;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() > 1 && line[0] == '#') {
+            times.push_back(std::stoul(line.substr(1)));
+        }
+    }
+    return times;
+}
+
 TEST(VcdWriter, ManySignalsGetIdentifiersOfTheirOwn) {
     std::vector<wave::Signal> signals;
     for (int i = 0; i < 200; ++i) {
@@ -45,22 +72,11 @@ TEST(VcdWriter, ManySignalsGetIdentifiersOfTheirOwn) {
     std::string out;
     wave::VcdWriter writer(out, signals, "", "1 us");
     std::set<std::string> codes;
-    const std::regex var(R"(\$var wire 1 (\S+) S\d+ \$end)");
-    for (std::sregex_iterator it(out.begin(), out.end(), var), end; it != end; ++it) {
-        codes.insert((*it)[1]);
+    for (const auto& [name, code] : Wires(out)) {
+        codes.insert(code);
     }
+    EXPECT_EQ(Wires(out).size(), 200u);
     EXPECT_EQ(codes.size(), 200u);
-}
-
-// The identifier code of a signal in a dump.
-std::string CodeOf(const std::string& dump, const std::string& name) {
-    std::smatch match;
-    if (!std::regex_search(dump, match,
-                           std::regex(R"(\$var wire 1 (\S+) )" + name + R"( \$end)"))) {
-        ADD_FAILURE() << "no " << name;
-        return {};
-    }
-    return match[1];
 }
 
 TEST(Waveform, AccessesOfOneMicrosecondKeepTheirOrderAndEveryEdge) {
@@ -70,7 +86,7 @@ TEST(Waveform, AccessesOfOneMicrosecondKeepTheirOrderAndEveryEdge) {
         {200, true, 0x37A, 0x17, 4}, {300, true, 0x37A, 0x16, 5},
     };
     const std::string dump = wave::MakeWaveform(trace, 0x378, "t.txt");
-    const std::string strobe = CodeOf(dump, "STROBE");
+    const std::string strobe = Wires(dump).at("STROBE");
     EXPECT_NE(dump.find("$timescale 100 ns $end"), std::string::npos);
     EXPECT_NE(dump.find("#1000\n0" + strobe + "\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("#2000\n1" + strobe + "\n"), std::string::npos) << dump;
@@ -87,11 +103,7 @@ TEST(Waveform, TimesOnlyGoForwardEvenWhenAMicrosecondHoldsMoreThanTenAccesses) {
     }
     trace.push_back({51, true, 0x378, 0xAA, 13});
     const std::string dump = wave::MakeWaveform(trace, 0x378, "t");
-    std::vector<unsigned long> times;
-    const std::regex stamp(R"(\n#(\d+)\n)");
-    for (std::sregex_iterator it(dump.begin(), dump.end(), stamp), end; it != end; ++it) {
-        times.push_back(std::stoul((*it)[1]));
-    }
+    const std::vector<unsigned long> times = Times(dump);
     ASSERT_GE(times.size(), 13u);
     for (std::size_t i = 1; i < times.size(); ++i) {
         EXPECT_LT(times[i - 1], times[i]);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,9 +189,18 @@ TEST_F(LineModeWaveform, SigrokReadsTheLinesAsTheBoardModelHasThem) {
     const std::uint8_t blink0 = 0xB2; // the first byte of examples/blink.hex
     bool writePulseSeen = false, verifyReadSeen = false, wrotePast = false;
     int compared = 0;
+    int strobeLevel = -1;      // unknown before the first control write
+    std::set<int> strobeEdges; // the levels STROBE has gone to from a known one
     for (std::size_t i = 0; i < trace_.size(); ++i) {
         const TraceLine& line = trace_[i];
         clock.AdvanceMicros(line.micros - clock.MonotonicMicros());
+        if (line.write && line.address == 0x37A) {
+            const int strobe = (line.value & 1) ^ 1; // the port inverts STROBE
+            if (strobeLevel >= 0 && strobe != strobeLevel) {
+                strobeEdges.insert(strobe);
+            }
+            strobeLevel = strobe;
+        }
         if (line.write) {
             board.Out(static_cast<std::uint16_t>(line.address),
                       static_cast<std::uint8_t>(line.value));
@@ -219,8 +229,9 @@ TEST_F(LineModeWaveform, SigrokReadsTheLinesAsTheBoardModelHasThem) {
             continue;
         }
         const long long t = Between(trace_, i, i + 1);
-        // Throughout the run the two board registers are what the model latched.
-        if (i % 97 == 0) {
+        // Throughout the run the two board registers are what the model latched, once the trace
+        // has clocked each of them (the model starts from the idle board, the dump from unknown).
+        if (i % 97 == 0 && strobeEdges.size() == 2) {
             EXPECT_EQ(dump.Byte(kP1, t), board.DataLatch()) << "line " << i + 1;
             EXPECT_EQ(dump.Byte(kControlByte, t), board.ControlLatch()) << "line " << i + 1;
             ++compared;
