@@ -65,6 +65,24 @@ public:
         ops_.ReinitBoard();
         console_.Write("\n\rTed vlozte procesor a opet stisknete libovolnou klavesu...");
         Wait();
+        int exitCode = kLineModeFailure;
+        {
+            // An interruption during the chip steps is told before the signal ends the
+            // program, when this hold is dropped.
+            const pc::ExitGuard::Deferral hold = ops_.DeferEnding();
+            exitCode = ChipSteps();
+        }
+        if (interrupted_) {
+            return kLineModeFailure;
+        }
+        console_.WriteLine(kRemoveChip);
+        Wait();
+        return exitCode;
+    }
+
+private:
+    // Erase, blank check, write and verify as the options ask; the exit code they earn.
+    int ChipSteps() {
         if (options_.EraseFirst) {
             console_.WriteLine("\n\rProvadim vymaz procesoru...");
             ops_.EraseChip();
@@ -81,7 +99,7 @@ public:
             if (errors > 0) {
                 console_.Write("Procesor neni vymazan (" + std::to_string(ops_.ErrorCount()));
                 console_.WriteLine(" chyb). Programovani se neprovede!\a");
-                return Finish(kLineModeFailure);
+                return kLineModeFailure;
             }
         }
         Step("Provadim zapis...", [this] {
@@ -95,7 +113,7 @@ public:
             console_.WriteLine("Procesor po zapisu na adresu " +
                                ops_.FormatAddress(ops_.FaultAddress()) +
                                " nehlasi pripravenost. Programovani se nezdarilo!\a");
-            return Finish(kLineModeFailure);
+            return kLineModeFailure;
         }
         console_.WriteLine("Dokonceno...     ");
         int exitCode = kLineModeSuccess;
@@ -116,10 +134,9 @@ public:
                 console_.WriteLine("Programovani probehlo uspesne.");
             }
         }
-        return Finish(exitCode);
+        return exitCode;
     }
 
-private:
     void Wait() {
         if (!options_.NoAsk) {
             console_.WaitKey();
@@ -141,19 +158,15 @@ private:
             return false;
         }
         console_.Diagnostic("Preruseno: procesor je vypnut.");
+        interrupted_ = true;
         return true;
-    }
-
-    int Finish(int exitCode) {
-        console_.WriteLine(kRemoveChip);
-        Wait();
-        return exitCode;
     }
 
     board::ChipOperations& ops_;
     const data::ProgSettings& settings_;
     pc::Console& console_;
     const LineModeOptions& options_;
+    bool interrupted_ = false;
 };
 
 } // namespace

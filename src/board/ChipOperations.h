@@ -43,6 +43,13 @@ public:
     // the operation under way sends nothing more, powers the chip down, and the signal then
     // ends the program.
     void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
+    // Holds those signals also while the caller reports on the operations it runs, so that
+    // its report of an interruption is out before the signal ends the program. A stop is not
+    // held by it: it comes between two operations.
+    [[nodiscard]] pc::ExitGuard::Deferral DeferEnding() {
+        return guard_ != nullptr ? guard_->Defer(pc::ExitGuard::Holds::EndingOnly)
+                                 : pc::ExitGuard::Deferral{};
+    }
 
     void BoardInit();
     void ReinitBoard();

@@ -96,10 +96,14 @@ public:
         for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
             sigaction(kEndingSignals[i], &g_keyWait.own, &g_keyWait.previous[i]);
         }
-        struct sigaction stop {};
-        stop.sa_handler = StopWithTerminalRestored;
-        sigemptyset(&stop.sa_mask);
-        sigaction(SIGTSTP, &stop, &previousStop_);
+        // A stop that was ignored when the program started stays ignored.
+        sigaction(SIGTSTP, nullptr, &previousStop_);
+        if ((previousStop_.sa_flags & SA_SIGINFO) != 0 || previousStop_.sa_handler != SIG_IGN) {
+            struct sigaction stop {};
+            stop.sa_handler = StopWithTerminalRestored;
+            sigemptyset(&stop.sa_mask);
+            sigaction(SIGTSTP, &stop, nullptr);
+        }
         struct sigaction resume {};
         resume.sa_handler = ResumeKeyWait;
         sigemptyset(&resume.sa_mask);

@@ -61,7 +61,8 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, Clock& clock, Console
         } else {
             tracer_ = std::make_unique<TracingPortBus>(dispatch_, clock_, fd);
             if (guard_ != nullptr) {
-                traceOnExit_ = guard_->Add([this] { FlushTrace(); });
+                traceOnExit_ =
+                    guard_->Add([this] { FlushTrace(); }, ExitGuard::Runs::AtEndAndBeforeStop);
             }
         }
     }
@@ -145,7 +146,8 @@ sim::SimBoard& BoardPorts::Sim() {
             [this](std::string_view line) { console_.Diagnostic(line); });
         if (guard_ != nullptr) {
             // A program ended by a signal still keeps what it programmed.
-            simOnExit_ = guard_->Add([this] { sim_->SaveChip(); });
+            simOnExit_ =
+                guard_->Add([this] { sim_->SaveChip(); }, ExitGuard::Runs::AtEndAndBeforeStop);
         }
     }
     return *sim_;

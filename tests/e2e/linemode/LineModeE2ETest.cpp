@@ -12,6 +12,7 @@
 #include "support/CipovarTexts.h"
 #include "support/ExecProgram.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -81,11 +83,15 @@ public:
         ASSERT_FALSE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)));
     }
 
-    // Starts cipovar in the bench's directory; standard input is `keys` from a pipe.
-    pid_t Start(const std::vector<std::string>& arguments, const std::string& keys = "") {
+    // Starts cipovar in the bench's directory, in a process group of its own (so that a stop
+    // stops it); standard input is `keys` from a pipe. With `output` standard output goes to a
+    // pipe whose reading end is put there.
+    pid_t Start(const std::vector<std::string>& arguments, const std::string& keys = "",
+                int* output = nullptr) {
         chipBefore_ = ReadAll(ChipFile());
         int input[2];
-        if (pipe(input) != 0) {
+        int out[2];
+        if (pipe(input) != 0 || pipe(out) != 0) {
             ADD_FAILURE() << "pipe";
             return -1;
         }
@@ -94,6 +100,9 @@ public:
             if (chdir(dir_.Path().c_str()) != 0) {
                 _exit(127);
             }
+            setpgid(0, 0);
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             setenv("CIPOVAR_BOARD", "sim", 1);
             setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
             setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
@@ -101,11 +110,23 @@ public:
             dup2(input[0], 0);
             close(input[0]);
             close(input[1]);
-            dup2(open(File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            if (output != nullptr) {
+                dup2(out[1], 1);
+            } else {
+                dup2(open(File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            }
+            close(out[0]);
+            close(out[1]);
             dup2(open(File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             test_process::ExecProgram(CIPOVAR_BINARY, arguments);
         }
         close(input[0]);
+        close(out[1]);
+        if (output != nullptr) {
+            *output = out[0];
+        } else {
+            close(out[0]);
+        }
         if (!keys.empty()) {
             EXPECT_EQ(write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
         }
@@ -116,6 +137,11 @@ public:
     RunResult Wait(pid_t child) {
         int status = 0;
         waitpid(child, &status, 0);
+        return Result(status);
+    }
+
+    // How a run that has ended went, from its wait status.
+    RunResult Result(int status) {
         RunResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -369,36 +395,95 @@ TEST(LineModeE2E, NoChipOrNoBoardFailsTheVerify) {
     }
 }
 
+// Waits until the write is under way: the fifth programmed byte shows in the trace. Polls the
+// child's progress (not its timing); false if the child ends (or stops) first.
+bool WaitForTheWrite(const Bench& bench, pid_t child) {
+    while (bench.CountTransfers(0x8E, 0) < 5) {
+        siginfo_t ended{};
+        waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
+        if (ended.si_pid != 0) {
+            return false;
+        }
+        usleep(1000);
+    }
+    return true;
+}
+
 TEST(LineModeE2E, InterruptionPowersTheChipDownAndFails) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
+    const std::vector<std::vector<int>> cases = {
+        {SIGINT},
+        {SIGTERM},
+        {SIGHUP},
+        {SIGQUIT},
+        // Two close together (a terminal's Ctrl+C and `timeout` both deliver one): the second
+        // waits for the power-down too, and one of them ends the program.
+        {SIGINT, SIGINT},
+        {SIGTERM, SIGINT}};
+    for (const std::vector<int>& signals : cases) {
+        SCOPED_TRACE(signals.front());
+        SCOPED_TRACE(signals.size());
         Bench bench("chip=1051");
         const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
         const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
-        // Wait for the write to be under way: the first programmed byte shows in the trace.
-        // Polls the child's progress (not its timing); gives up if it ends first.
-        siginfo_t ended{};
-        while (bench.CountTransfers(0x8E, 0) < 5) {
-            ended.si_pid = 0;
-            waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
-            if (ended.si_pid != 0) {
-                break;
-            }
-            usleep(1000);
-        }
-        if (ended.si_pid != 0) {
+        if (!WaitForTheWrite(bench, child)) {
             bench.Wait(child);
             FAIL() << "the program ended before its write was under way";
         }
-        kill(child, signal);
+        for (const int signal : signals) {
+            kill(child, signal);
+        }
         const RunResult r = bench.Wait(child);
-        EXPECT_TRUE(r.signal == signal || r.exitCode == 255) << r.exitCode << " " << r.signal;
-        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(std::find(signals.begin(), signals.end(), r.signal), signals.end())
+            << r.exitCode << " " << r.signal;
+        EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
         const Bytes chip = bench.Chip();
         EXPECT_EQ(chip[0], 0x00) << "what was written stays";
         EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
         bench.ExpectCleanTrace();
     }
+}
+
+TEST(LineModeE2E, AReaderThatGoesAwayDoesNotStopTheChipOperation) {
+    Bench bench("chip=1051");
+    const Bytes image = Image(1024, 7);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    int output = -1;
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file}, "", &output);
+    const bool underWay = WaitForTheWrite(bench, child);
+    close(output); // as `| head -c 600` does: the next line written meets a closed pipe
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(underWay);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the exit code still tells the result";
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, AStopWaitsForThePowerDownAndTheRunGoesOnAfterSigcont) {
+    Bench bench("chip=1051");
+    const Bytes image = Image(1024, 8);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
+    ASSERT_TRUE(WaitForTheWrite(bench, child));
+    kill(child, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    {
+        SCOPED_TRACE("while stopped");
+        // The write ran to its end and powered the chip down; trace and chip are on disk.
+        EXPECT_EQ(bench.Chip(), image);
+        bench.ExpectCleanTrace();
+    }
+    kill(child, SIGCONT);
+    const RunResult r = bench.Wait(child);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify + kSuccess +
+                         kClosing);
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
 }
 
 } // namespace
