@@ -86,14 +86,14 @@ private:
         if (options_.EraseFirst) {
             console_.WriteLine("\n\rProvadim vymaz procesoru...");
             ops_.EraseChip();
-            if (Interrupted()) {
+            if (CutShort()) {
                 return kLineModeFailure;
             }
         }
         if ((settings_.ProgOptions & data::kOptBlankCheck) != 0) {
             const std::uint16_t errors =
                 Step("Provadim kontrolu vymazani...", [this] { return ops_.BlankCheck(); });
-            if (Interrupted()) {
+            if (CutShort()) {
                 return kLineModeFailure;
             }
             if (errors > 0) {
@@ -106,7 +106,7 @@ private:
             ops_.WriteChip();
             return std::uint16_t{0};
         });
-        if (Interrupted()) {
+        if (CutShort()) {
             return kLineModeFailure;
         }
         if (ops_.Fault() == board::OperationFault::ChipNotReady) {
@@ -121,7 +121,7 @@ private:
             // This message has no line feed of its own: it follows "Dokonceno..." directly.
             const std::uint16_t errors = Step(
                 "Provadim kontrolu naprogramovani...", [this] { return ops_.VerifyChip(); }, false);
-            if (Interrupted()) {
+            if (CutShort()) {
                 return kLineModeFailure;
             }
             if (errors > 0) {
@@ -153,13 +153,23 @@ private:
         return result;
     }
 
-    bool Interrupted() {
-        if (ops_.Fault() != board::OperationFault::Interrupted) {
-            return false;
+    // True when the operation just run was cut short, after telling the user why.
+    bool CutShort() {
+        switch (ops_.Fault()) {
+        case board::OperationFault::Interrupted:
+            console_.Diagnostic("Preruseno: procesor je vypnut.");
+            interrupted_ = true;
+            return true;
+        case board::OperationFault::PortFailed:
+            // Nothing (or not everything) reached the board: never a success.
+            console_.WriteLine("Programator neni dostupny (" + ops_.PortFailure() +
+                               "). Programovani se nezdarilo!\a");
+            return true;
+        case board::OperationFault::None:
+        case board::OperationFault::ChipNotReady:
+            break;
         }
-        console_.Diagnostic("Preruseno: procesor je vypnut.");
-        interrupted_ = true;
-        return true;
+        return false;
     }
 
     board::ChipOperations& ops_;

@@ -16,7 +16,9 @@ inline constexpr int kLineModeSuccess = 0;
 inline constexpr int kLineModeFailure = 255;
 
 // Runs the whole line mode and returns the exit code the program ends with: 0 or 255.
-// An interruption (Fault() Interrupted) ends it at once, after the chip has been powered down.
+// An interruption (Fault() Interrupted) ends it at once, after the chip has been powered down:
+// it is told on the diagnostic channel, and the signal then ends the program. An operation
+// whose port could not be reached (Fault() PortFailed) fails the run with a line naming why.
 int RunLineMode(board::ChipOperations& ops, const data::ProgSettings& settings,
                 pc::Console& console, const LineModeOptions& options);
 

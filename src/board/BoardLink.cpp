@@ -92,6 +92,13 @@ std::uint8_t BoardLink::ReadStatus() {
     return bus_.In(static_cast<std::uint16_t>(portBase_ + kStatusOffset));
 }
 
+std::string BoardLink::PortFailure() {
+    if (portBase_ == 0) {
+        return "neni vybran zadny paralelni port";
+    }
+    return bus_.PortFailure(portBase_);
+}
+
 std::uint8_t BoardLink::ReadNibble() {
     const std::uint8_t s = ReadStatus();
     const std::uint8_t ack = (s & 0x40) << 1;

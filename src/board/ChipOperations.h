@@ -19,6 +19,7 @@ enum class OperationFault {
     None,
     ChipNotReady, // a written byte never reported ready; nothing more was sent to the chip
     Interrupted,  // the program was asked to end; nothing more was sent to the chip
+    PortFailed,   // the port could not be reached or an access failed (see PortFailure())
 };
 
 // Told the address an address loop has reached (progress for a user to watch).
@@ -74,11 +75,14 @@ public:
     OperationFault Fault() const { return fault_; }
     // The address the last operation stopped at when Fault() is not None.
     std::uint16_t FaultAddress() const { return faultAddress_; }
+    // With PortFailed: the port and the cause, for the user.
+    const std::string& PortFailure() const { return portFailure_; }
 
 private:
     // Stops the operation: nothing more is sent until the power-down.
     void GiveUp(OperationFault fault);
-    void NoteInterruption();
+    // Gives up when the program is being interrupted or the port has failed.
+    void NoteAbort();
     // A shown transfer of this operation, unless the program is being interrupted.
     void Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     // A transfer neither displayed nor stepped at (the timed pulses).
@@ -108,6 +112,7 @@ private:
     std::uint16_t errorCount_ = 0;
     OperationFault fault_ = OperationFault::None;
     std::uint16_t faultAddress_ = 0;
+    std::string portFailure_;
     std::uint16_t address_ = 0; // where the address loop under way is
 };
 

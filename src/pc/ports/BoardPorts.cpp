@@ -102,6 +102,13 @@ std::uint8_t BoardPorts::In(std::uint16_t address) {
     return tracer_ ? tracer_->In(address) : dispatch_.In(address);
 }
 
+std::string BoardPorts::PortFailure(std::uint16_t address) {
+    // A port not chosen yet has not been tried.
+    const std::size_t index = PortIndex(address);
+    PortBus* backend = index < backends_.size() ? backends_[index] : nullptr;
+    return backend != nullptr ? backend->PortFailure(address) : std::string{};
+}
+
 void BoardPorts::Dispatch::Out(std::uint16_t address, std::uint8_t value) {
     if (PortBus* backend = owner_.BackendFor(address)) {
         backend->Out(address, value);
@@ -113,16 +120,24 @@ std::uint8_t BoardPorts::Dispatch::In(std::uint16_t address) {
     return backend != nullptr ? backend->In(address) : 0xFF;
 }
 
-PortBus* BoardPorts::BackendFor(std::uint16_t address) {
-    for (std::size_t i = 0; i < std::size(kParallelPortBases); ++i) {
-        if (address >= kParallelPortBases[i] && address <= kParallelPortBases[i] + 2) {
-            if (backends_[i] == nullptr) {
-                backends_[i] = Choose(i);
-            }
-            return backends_[i];
-        }
+std::size_t BoardPorts::PortIndex(std::uint16_t address) {
+    std::size_t i = 0;
+    while (i < std::size(kParallelPortBases) &&
+           (address < kParallelPortBases[i] || address > kParallelPortBases[i] + 2)) {
+        ++i;
     }
-    return nullptr;
+    return i;
+}
+
+PortBus* BoardPorts::BackendFor(std::uint16_t address) {
+    const std::size_t i = PortIndex(address);
+    if (i == backends_.size()) {
+        return nullptr;
+    }
+    if (backends_[i] == nullptr) {
+        backends_[i] = Choose(i);
+    }
+    return backends_[i];
 }
 
 sim::SimBoard& BoardPorts::Sim() {

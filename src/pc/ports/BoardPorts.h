@@ -51,6 +51,7 @@ public:
 
     void Out(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t In(std::uint16_t address) override;
+    std::string PortFailure(std::uint16_t address) override;
 
     // The simulated board, once a port has chosen it; otherwise null.
     sim::SimBoard* Simulation() { return sim_.get(); }
@@ -70,6 +71,8 @@ private:
         BoardPorts& owner_;
     };
 
+    // The port an address belongs to; the number of ports for none.
+    static std::size_t PortIndex(std::uint16_t address);
     PortBus* BackendFor(std::uint16_t address);
     void FlushTrace();
     PortBus* Choose(std::size_t index);

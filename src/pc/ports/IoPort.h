@@ -11,7 +11,7 @@ public:
     ~IoPort() override;
 
 private:
-    bool Open(std::string& failure) override;
+    bool Open(std::string& failure, std::string& cause) override;
     void Write(int offset, std::uint8_t value) override;
     std::uint8_t Read(int offset) override;
 

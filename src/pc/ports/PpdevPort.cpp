@@ -22,11 +22,12 @@ PpdevPort::~PpdevPort() {
     }
 }
 
-bool PpdevPort::Open(std::string& failure) {
+bool PpdevPort::Open(std::string& failure, std::string& cause) {
     const std::string port = PortName(Base());
     fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
         const int error = errno;
+        cause = device_ + ": " + std::strerror(error);
         if (error == EACCES || error == EPERM) {
             failure = port + ": cannot open " + device_ + " (" + std::strerror(error) +
                       "): add your user to the 'lp' group (sudo usermod -aG lp $USER, then "
@@ -45,6 +46,7 @@ bool PpdevPort::Open(std::string& failure) {
     int forward = 0;
     if (ioctl(fd_, PPCLAIM) != 0 || ioctl(fd_, PPDATADIR, &forward) != 0) {
         const int error = errno;
+        cause = device_ + ": " + std::strerror(error);
         failure = port + ": " + device_ + " is not a parallel port that can be claimed (" +
                   std::strerror(error) +
                   "; is another program using it?); nothing is sent to the board.";

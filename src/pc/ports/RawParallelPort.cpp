@@ -27,13 +27,15 @@ RawParallelPort::RawParallelPort(std::uint16_t base, Clock& clock, Console& cons
 bool RawParallelPort::Ready() {
     if (state_ == State::Unopened) {
         std::string failure;
-        if (Open(failure)) {
+        std::string cause;
+        if (Open(failure, cause)) {
             state_ = State::Open;
             if (guard_ != nullptr) {
                 onExit_ = guard_->Add([this] { LeaveIdle(); });
             }
         } else {
             state_ = State::Failed;
+            failure_ = PortName(base_) + ", " + cause;
             console_.Diagnostic(failure);
         }
     }
@@ -52,6 +54,10 @@ std::uint8_t RawParallelPort::In(std::uint16_t address) {
         return address == base_ + 1 ? kStatusOpen : 0xFF;
     }
     return Read(address - base_);
+}
+
+std::string RawParallelPort::PortFailure(std::uint16_t) {
+    return failure_;
 }
 
 void RawParallelPort::LeaveIdle() {

@@ -20,6 +20,7 @@ public:
 
     void Out(std::uint16_t address, std::uint8_t value) final;
     std::uint8_t In(std::uint16_t address) final;
+    std::string PortFailure(std::uint16_t address) final;
 
     // True once the port is open; opens it on the first call.
     bool Ready();
@@ -30,8 +31,9 @@ public:
     void LeaveIdle();
 
 protected:
-    // Open the port; on failure return the line that tells the user what to do.
-    virtual bool Open(std::string& failure) = 0;
+    // Open the port; on failure give the line that tells the user what to do, and the cause
+    // in a few words (the device and the system's error).
+    virtual bool Open(std::string& failure, std::string& cause) = 0;
     // Register access by offset from the base (0 data, 1 status, 2 control).
     virtual void Write(int offset, std::uint8_t value) = 0;
     virtual std::uint8_t Read(int offset) = 0;
@@ -45,6 +47,7 @@ private:
     ExitGuard* guard_;
     ExitGuard::Registration onExit_;
     enum class State { Unopened, Open, Failed } state_ = State::Unopened;
+    std::string failure_;
     bool used_ = false;
 };
 

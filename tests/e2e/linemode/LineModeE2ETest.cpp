@@ -62,6 +62,11 @@ public:
     std::string Trace() const { return dir_.File("trace.txt"); }
     std::string File(const std::string& name) const { return dir_.File(name); }
 
+    // An environment variable for the runs, set after the bench's own.
+    void SetEnv(const std::string& name, const std::string& value) {
+        environment_.emplace_back(name, value);
+    }
+
     // Puts a chip holding `flash` into the socket file before the run.
     void PutChip(const Bytes& flash) {
         sim::Chip chip(Model(), sim::SimOptions{});
@@ -107,6 +112,9 @@ public:
             setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
             setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
             setenv("CIPOVAR_TRACE", Trace().c_str(), 1);
+            for (const auto& [name, value] : environment_) {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
             dup2(input[0], 0);
             close(input[0]);
             close(input[1]);
@@ -232,6 +240,7 @@ private:
     TempDir dir_;
     std::string simOptions_;
     std::string chipBefore_;
+    std::vector<std::pair<std::string, std::string>> environment_;
 };
 
 Bytes Image(std::size_t size, unsigned seed) {
@@ -305,6 +314,25 @@ TEST(LineModeE2E, WithBothChecksOffOnlyTheWriteRuns) {
     EXPECT_EQ(bench.Chip(), image);
     EXPECT_EQ(bench.CountTransfers(0xAF, 0) + bench.CountTransfers(0xA3, 0), 0) << "no lock bits";
     bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, APortThatCannotBeReachedNeverPassesForSuccess) {
+    // With both checks off nothing but the write could notice: the write itself must.
+    Bench bench("chip=1051");
+    data::ProgSettings settings = data::DefaultSettings(data::kColourTextMode);
+    settings.ProgOptions = 0;
+    settings.LastAddress = 0x3FF;
+    bench.WriteSettings(settings);
+    const std::string device = bench.File("no-such-parport");
+    bench.SetEnv("CIPOVAR_BOARD", "ppdev");
+    bench.SetEnv("CIPOVAR_PARPORT_1", device);
+    const std::string file = bench.WriteFile("prog.bin", Image(1024, 9));
+    const RunResult r = bench.Run({"/LINE", "/NOASK", file});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kWrite + "Programator neni dostupny (LPT1 (0x378), " +
+                         device + ": No such file or directory). Programovani se nezdarilo!\a\n" +
+                         kClosing);
+    EXPECT_NE(r.err.find(device + " does not exist"), std::string::npos) << r.err;
 }
 
 TEST(LineModeE2E, SafeSteppingChangesNothingAndFailsTheVerify) {

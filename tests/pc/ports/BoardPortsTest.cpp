@@ -173,7 +173,7 @@ public:
     sim::SimBoard board;
 
 private:
-    bool Open(std::string&) override { return true; }
+    bool Open(std::string&, std::string&) override { return true; }
     void Write(int offset, std::uint8_t value) override {
         board.Out(static_cast<std::uint16_t>(0x378 + offset), value);
     }
