@@ -164,6 +164,33 @@ public:
         return Wait(Start(arguments, keys));
     }
 
+    // A second run beside one under way: on the same chip file, with its own trace and output.
+    struct Output {
+        int exitCode = -1;
+        std::string out;
+        std::string err;
+    };
+    Output RunAside(const std::vector<std::string>& arguments) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(dir_.Path().c_str()) != 0) {
+                _exit(127);
+            }
+            setenv("CIPOVAR_BOARD", "sim", 1);
+            setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
+            setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
+            setenv("CIPOVAR_TRACE", File("aside-trace.txt").c_str(), 1);
+            dup2(open("/dev/null", O_RDONLY), 0);
+            dup2(open(File("aside-out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(open(File("aside-err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            test_process::ExecProgram(CIPOVAR_BINARY, arguments);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(File("aside-out.txt")),
+                ReadAll(File("aside-err.txt"))};
+    }
+
     // Replays the trace on a fresh board that starts from the chip as it was before the run.
     // `allowed` lists the violations a fault of the simulated chip makes unavoidable.
     void ExpectCleanTrace(const std::vector<sim::ViolationKind>& allowed = {}) const {
@@ -512,6 +539,37 @@ TEST(LineModeE2E, AStopWaitsForThePowerDownAndTheRunGoesOnAfterSigcont) {
                          kClosing);
     EXPECT_EQ(bench.Chip(), image);
     bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, TwoRunsOnOneChipFileOneIsRefused) {
+    Bench bench("chip=1051");
+    const Bytes first = Image(1024, 10);
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", bench.WriteFile("a.bin", first)});
+    ASSERT_TRUE(WaitForTheWrite(bench, child));
+    Bench::Output second =
+        bench.RunAside({"/LINE", "/NOASK", "/1KB", bench.WriteFile("b.bin", Image(1024, 11))});
+    const RunResult r = bench.Wait(child);
+    EXPECT_EQ(second.exitCode, 255) << second.err;
+    EXPECT_NE(second.err.find("in use by another run"), std::string::npos) << second.err;
+    EXPECT_NE(second.out.find("Programator neni dostupny (the simulated chip file " +
+                              bench.ChipFile() + " is in use by another run)"),
+              std::string::npos)
+        << second.out;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(bench.Chip(), first) << "the first run's image is kept whole";
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, AChipFilePathNamingAnotherFileIsRefusedAndLeftUntouched) {
+    Bench bench("chip=1051");
+    const std::string notes = "shopping list\n";
+    const std::string other = bench.WriteFile("notes.txt", Bytes(notes.begin(), notes.end()));
+    bench.SetEnv("CIPOVAR_SIM_CHIP", other);
+    const RunResult r =
+        bench.Run({"/LINE", "/NOASK", "/1KB", bench.WriteFile("prog.bin", Image(1024, 12))});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_NE(r.err.find(other + " is not a simulated chip file"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadAll(other), notes);
 }
 
 } // namespace
