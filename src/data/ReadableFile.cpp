@@ -7,10 +7,13 @@
 
 namespace data {
 
-ReadableFile::ReadableFile(const std::string& name)
-    : fd_(open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
+ReadableFile::ReadableFile(const std::string& name, Accepts accepts)
+    : fd_(open(name.c_str(),
+               // Without a writer, opening a FIFO would wait for one.
+               O_RDONLY | O_CLOEXEC | (accepts == Accepts::RegularOnly ? O_NONBLOCK : 0))) {
     struct stat st {};
-    if (fd_ >= 0 && (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode))) {
+    if (fd_ >= 0 && (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode) ||
+                     (accepts == Accepts::RegularOnly && !S_ISREG(st.st_mode)))) {
         close(fd_);
         fd_ = -1;
     }

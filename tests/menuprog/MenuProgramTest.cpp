@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -112,6 +113,14 @@ TEST_F(MenuProgramTest, NoticeFileThatCannotBeCreatedEndsWithARuntimeError) {
     EXPECT_EQ(Run("x"), 2);
     EXPECT_EQ(program.FailureReport(), "Runtime error 2 (creating read_me.txt)");
     EXPECT_TRUE(ports.log.empty()) << "the board is not touched before the notice";
+}
+
+TEST_F(MenuProgramTest, NoticeFileThatIsAFifoCountsAsOneThatCannotBeOpened) {
+    std::filesystem::remove("read_me.txt");
+    ASSERT_EQ(mkfifo("read_me.txt", 0644), 0);
+    EXPECT_FALSE(menuprog::NoticeFileExists("read_me.txt"));
+    EXPECT_EQ(Run("x"), 5) << "no hang: it cannot be created either";
+    EXPECT_EQ(program.FailureReport(), "Runtime error 5 (creating read_me.txt)");
 }
 
 TEST_F(MenuProgramTest, FailingScreenOutputEndsWithARuntimeError) {

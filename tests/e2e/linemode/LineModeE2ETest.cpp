@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -570,6 +571,19 @@ TEST(LineModeE2E, AChipFilePathNamingAnotherFileIsRefusedAndLeftUntouched) {
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_NE(r.err.find(other + " is not a simulated chip file"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(other), notes);
+}
+
+TEST(LineModeE2E, AFifoNamedLikeTheSettingsFileDoesNotHoldTheStartUp) {
+    Bench bench("chip=1051");
+    ASSERT_EQ(mkfifo(bench.File(data::kSettingsFileName).c_str(), 0644), 0);
+    const Bytes image = Image(1024, 13);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", bench.WriteFile("p.bin", image)});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify + kSuccess + kClosing)
+        << "the default settings";
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
 }
 
 } // namespace
