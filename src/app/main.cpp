@@ -10,6 +10,7 @@
 #include "pc/console/StdConsole.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/ports/BoardPorts.h"
+#include "pc/realtime/RealtimeScheduling.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     // waits for the chip's power-down.
     pc::ExitGuard guard;
     pc::StdConsole console;
+    // Chip operations run at real-time priority where the system allows it.
+    pc::RealtimeScheduling realtime(console, pc::RealtimeScheduling::WantedByEnvironment());
     pc::RealClock clock;
     pc::BoardPorts bus(pc::PortEnvironment::FromProcess(), clock, console, &guard);
     board::BoardLink link(bus, clock, console);
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
     case app::TProgrammerApp::Next::LineMode: {
         board::ChipOperations ops(link, settings, work);
         ops.SetExitGuard(&guard);
+        ops.SetRealtime(&realtime);
         return app::RunLineMode(ops, settings, console,
                                 {.NoAsk = programmer.NoAsk, .EraseFirst = programmer.EraseFirst});
     }

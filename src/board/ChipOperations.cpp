@@ -130,6 +130,9 @@ void ChipOperations::PowerOn(std::string_view Title) {
     if (guard_ != nullptr) {
         powered_ = guard_->Defer();
     }
+    if (realtime_ != nullptr) {
+        fast_ = realtime_->Enter();
+    }
     fault_ = OperationFault::None;
     faultAddress_ = 0;
     portFailure_.clear();
@@ -162,7 +165,9 @@ void ChipOperations::PowerOff() {
     step_.SetLinesShown(0, kIdle, kRstOff);
     // A port that failed during the power-down itself still fails the operation.
     NoteAbort();
-    // The chip is unpowered: an interruption that waited for it ends the program here.
+    // The chip is unpowered: the normal priority again, and an interruption or a stop that
+    // waited for it takes its course here.
+    fast_ = {};
     powered_ = {};
 }
 

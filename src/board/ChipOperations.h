@@ -7,6 +7,7 @@
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,12 @@ public:
     // the operation under way sends nothing more, powers the chip down, and the signal then
     // ends the program.
     void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
+    // With the program's scheduling, each operation runs at real-time priority from its
+    // power-up to its power-down, except while the step mode waits for the user.
+    void SetRealtime(pc::RealtimeScheduling* realtime) {
+        realtime_ = realtime;
+        step_.SetRealtime(realtime);
+    }
     // Holds those signals also while the caller reports on the operations it runs, so that
     // its report of an interruption is out before the signal ends the program. A stop is not
     // held by it: it comes between two operations.
@@ -108,6 +115,8 @@ private:
     ProgressSink* progress_ = nullptr;
     pc::ExitGuard* guard_ = nullptr;
     pc::ExitGuard::Deferral powered_; // held from the power-up to the end of the power-down
+    pc::RealtimeScheduling* realtime_ = nullptr;
+    pc::RealtimeScheduling::Section fast_; // the same stretch
     std::uint16_t chipSignature_ = 0;
     std::uint16_t errorCount_ = 0;
     OperationFault fault_ = OperationFault::None;
