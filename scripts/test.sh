@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the whole project twice (plain, and with the address and undefined-behaviour
-# sanitizers), warnings as errors, and runs every test in both builds.
+# sanitizers), warnings as errors, and runs every test in both builds. JOBS, when set, is the
+# number of parallel jobs for building and testing (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 for variant in build build-asan; do
   extra=()
   [ "$variant" = build-asan ] && extra=(-DCIPOVAR_SANITIZE=ON -DCIPOVAR_BENCH=OFF)

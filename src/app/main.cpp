@@ -2,14 +2,14 @@
 // interface.
 #include "app/LineMode.h"
 #include "app/ProgramPath.h"
-#include "app/ProgrammerApp.h"
+#include "app/ConsoleStartup.h"
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
+#include "boardports/BoardPorts.h"
 #include "data/Settings.h"
 #include "pc/clock/RealClock.h"
 #include "pc/console/StdConsole.h"
 #include "pc/exit/ExitGuard.h"
-#include "pc/ports/BoardPorts.h"
 #include "pc/realtime/RealtimeScheduling.h"
 
 #include <string>
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     // Chip operations run at real-time priority where the system allows it.
     pc::RealtimeScheduling realtime(console, pc::RealtimeScheduling::WantedByEnvironment());
     pc::RealClock clock;
-    pc::BoardPorts bus(pc::PortEnvironment::FromProcess(), clock, console, &guard);
+    boardports::BoardPorts bus(boardports::PortEnvironment::FromProcess(), clock, console, &guard);
     board::BoardLink link(bus, clock, console);
     if (link.CalibrateTimer() == board::BoardLink::Calibration::ProgramEnds) {
         return 0;
@@ -31,20 +31,20 @@ int main(int argc, char** argv) {
 
     data::WorkData work;
     data::ProgSettings settings;
-    app::TProgrammerApp programmer(console, work, settings,
+    app::ConsoleStartup programmer(console, work, settings,
                                    std::vector<std::string>(argv + 1, argv + argc),
                                    app::ProgramDirectory(), data::kSettingsFileName);
-    switch (programmer.ConsoleStartup()) {
-    case app::TProgrammerApp::Next::EndProgram:
+    switch (programmer.Run()) {
+    case app::ConsoleStartup::Next::EndProgram:
         return 0;
-    case app::TProgrammerApp::Next::LineMode: {
+    case app::ConsoleStartup::Next::LineMode: {
         board::ChipOperations ops(link, settings, work);
         ops.SetExitGuard(&guard);
         ops.SetRealtime(&realtime);
         return app::RunLineMode(ops, settings, console,
                                 {.NoAsk = programmer.NoAsk, .EraseFirst = programmer.EraseFirst});
     }
-    case app::TProgrammerApp::Next::Windowed:
+    case app::ConsoleStartup::Next::Windowed:
         break;
     }
     console.Diagnostic("cipovar: the full-screen interface is not available in this build; "

@@ -1,5 +1,7 @@
 #include "board/BoardLink.h"
 
+#include "pc/ports/BoardWiring.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,16 +10,9 @@
 namespace board {
 namespace {
 
-constexpr std::uint16_t kStatusOffset = 1;
-constexpr std::uint16_t kControlOffset = 2;
-
-// Pin levels to control register bits: STROBE, AUTOFEED and SELECT IN are inverted by the
-// port, INIT is not, and the interrupt-enable bit is written as 1.
-constexpr std::uint8_t kControlXor = 0x1B;
-
-// What the status register shows when nothing answers: every input pin high (BUSY reads
-// inverted), so a data byte reads as 0xFF and the chip looks ready.
-constexpr std::uint8_t kStatusWithNothingAttached = 0x7F;
+// The status register when nothing answers: every input pin high, so a data byte reads as
+// 0xFF and the chip looks ready.
+constexpr std::uint8_t kStatusWithNothingAttached = pc::kStatusOpen;
 
 constexpr std::uint32_t kInnerTurns = 0xFFFF;
 
@@ -72,15 +67,15 @@ bool BoardLink::PortSelected() {
 void BoardLink::SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
     const bool send = PortSelected();
     if (send) {
-        bus_.Out(portBase_, DataByte);
-        bus_.Out(static_cast<std::uint16_t>(portBase_ + kControlOffset),
-                 static_cast<std::uint8_t>(PortLines ^ kControlXor));
+        bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Data), DataByte);
+        bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),
+                 pc::wiring::TransferControl(PortLines, false));
     }
     Delay(1.0e-4);
     if (send) {
-        bus_.Out(portBase_, ControlByte);
-        bus_.Out(static_cast<std::uint16_t>(portBase_ + kControlOffset),
-                 static_cast<std::uint8_t>((PortLines | 1) ^ kControlXor));
+        bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Data), ControlByte);
+        bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),
+                 pc::wiring::TransferControl(PortLines, true));
     }
     state_ = BoardState{DataByte, ControlByte, PortLines};
 }
@@ -89,7 +84,7 @@ std::uint8_t BoardLink::ReadStatus() {
     if (!PortSelected()) {
         return kStatusWithNothingAttached;
     }
-    return bus_.In(static_cast<std::uint16_t>(portBase_ + kStatusOffset));
+    return bus_.In(pc::RegisterAddress(portBase_, pc::PortRegister::Status));
 }
 
 std::string BoardLink::PortFailure() {
@@ -100,10 +95,7 @@ std::string BoardLink::PortFailure() {
 }
 
 std::uint8_t BoardLink::ReadNibble() {
-    const std::uint8_t s = ReadStatus();
-    const std::uint8_t ack = (s & 0x40) << 1;
-    const std::uint8_t busy = (~s & 0x80) >> 1;
-    return static_cast<std::uint8_t>(ack | busy | (s & 0x30));
+    return static_cast<std::uint8_t>(pc::wiring::NibbleOf(ReadStatus()) << 4);
 }
 
 void BoardLink::DelayLoop(std::uint16_t High, std::uint16_t Low) {

@@ -1,6 +1,7 @@
 #include "board/ChipOperations.h"
 
 #include "data/NumberText.h"
+#include "pc/ports/BoardWiring.h"
 
 #include <cstdio>
 
@@ -8,29 +9,43 @@ namespace board {
 
 namespace {
 
-// ControlByte values: the chip modes on P3.3, P3.4, P3.5, P3.7, XTAL1, VCC and the latch.
-constexpr std::uint8_t kIdle = 0x20;
-constexpr std::uint8_t kPowered = 0xA0;       // read signature, latch off
-constexpr std::uint8_t kSignatureNext = 0xE0; // the same with XTAL1 high
-constexpr std::uint8_t kReadCode = 0xAC;
-constexpr std::uint8_t kReadCodeNext = 0xEC;
-constexpr std::uint8_t kWriteCode = 0x8E;
-constexpr std::uint8_t kWriteCodeNext = 0xCE;
-constexpr std::uint8_t kLockBit1 = 0xAF;
-constexpr std::uint8_t kLockBit2 = 0xA3;
-constexpr std::uint8_t kErase = 0xA1;
-constexpr std::uint8_t kConnectionTest = 0x80;
-constexpr std::uint8_t kMuxUpperHalf = 0x10;
+namespace wiring = pc::wiring;
+
+// ControlByte values: the chip modes on P3.3, P3.4, P3.5, P3.7 (the datasheet's H and L),
+// XTAL1, VCC and the latch.
+constexpr std::uint8_t Mode(bool p33, bool p34, bool p35, bool p37) {
+    return static_cast<std::uint8_t>((p33 ? wiring::kP33 : 0) | (p34 ? wiring::kP34 : 0) |
+                                     (p35 ? wiring::kP35 : 0) | (p37 ? wiring::kP37 : 0));
+}
+constexpr std::uint8_t kIdle = wiring::kIdleTransfer.ControlByte;
+constexpr std::uint8_t kPowered = wiring::kVcc | wiring::kLatchOff; // read signature
+constexpr std::uint8_t kSignatureNext = kPowered | wiring::kXtal1;
+constexpr std::uint8_t kReadCode = kPowered | Mode(false, false, true, true);
+constexpr std::uint8_t kReadCodeNext = kReadCode | wiring::kXtal1;
+constexpr std::uint8_t kWriteCode = wiring::kVcc | Mode(false, true, true, true); // latch drives
+constexpr std::uint8_t kWriteCodeNext = kWriteCode | wiring::kXtal1;
+constexpr std::uint8_t kLockBit1 = kPowered | Mode(true, true, true, true);
+constexpr std::uint8_t kLockBit2 = kPowered | Mode(true, true, false, false);
+constexpr std::uint8_t kErase = kPowered | Mode(true, false, false, false);
+constexpr std::uint8_t kConnectionTest = wiring::kVcc; // the latch drives the test byte
+constexpr std::uint8_t kMuxUpperHalf = wiring::kNibbleSelect;
+static_assert(kIdle == 0x20 && kPowered == 0xA0 && kSignatureNext == 0xE0);
+static_assert(kReadCode == 0xAC && kReadCodeNext == 0xEC);
+static_assert(kWriteCode == 0x8E && kWriteCodeNext == 0xCE);
+static_assert(kLockBit1 == 0xAF && kLockBit2 == 0xA3 && kErase == 0xA1);
+static_assert(kConnectionTest == 0x80 && kMuxUpperHalf == 0x10);
 
 // PortLines values: P3.2 and the RST/VPP supply.
-constexpr std::uint8_t kRstOff = 12;         // RST 0 V, P3.2 low
-constexpr std::uint8_t kRstHigh = 4;         // RST 5 V, P3.2 low
-constexpr std::uint8_t kRstHighProgHigh = 6; // RST 5 V, P3.2 high
-constexpr std::uint8_t kRstOffProgHigh = 14; // RST 0 V, P3.2 high
-constexpr std::uint8_t kVppProgHigh = 2;     // RST 12 V, P3.2 high
-constexpr std::uint8_t kVppProgLow = 0;      // RST 12 V, P3.2 low: the programming pulse
+constexpr std::uint8_t kRstOff = wiring::kIdleTransfer.PortLines; // RST 0 V, P3.2 low
+constexpr std::uint8_t kRstHigh = wiring::kPortLinesRst12Off;     // RST 5 V, P3.2 low
+constexpr std::uint8_t kRstHighProgHigh = kRstHigh | wiring::kPortLinesProg;
+constexpr std::uint8_t kRstOffProgHigh = kRstOff | wiring::kPortLinesProg;
+constexpr std::uint8_t kVppProgHigh = wiring::kPortLinesProg; // RST 12 V, P3.2 high
+constexpr std::uint8_t kVppProgLow = 0; // RST 12 V, P3.2 low: the programming pulse
+static_assert(kRstOff == 12 && kRstHigh == 4 && kRstHighProgHigh == 6 && kRstOffProgHigh == 14);
+static_assert(kVppProgHigh == 2);
 
-constexpr std::uint8_t kReadyLine = 0x08; // RDY/BSY on status bit 3
+constexpr std::uint8_t kReadyLine = pc::PinMask(wiring::kReadyPin); // RDY/BSY
 constexpr std::uint64_t kReadyPollMicros = 20;
 constexpr double kTransferPause = 1.0e-4;
 

@@ -1,6 +1,7 @@
 #include "board/StepControl.h"
 
 #include "data/NumberText.h"
+#include "pc/ports/ParallelPort.h"
 
 #include <iterator>
 
@@ -61,9 +62,8 @@ void StepControl::ShowInputLine(std::string_view text) {
 }
 
 void StepControl::UpdateStepInfo(std::string_view text) {
-    infoText_ = StepInfoText(text, settings_);
     if (monitor_ != nullptr) {
-        monitor_->InfoTextChanged(infoText_);
+        monitor_->InfoTextChanged(StepInfoText(text, settings_));
     }
 }
 
@@ -83,7 +83,6 @@ std::string OutputLineText(std::uint8_t DataByte, std::uint8_t ControlByte,
 
 std::string StepInfoText(std::string_view text, const data::ProgSettings& settings) {
     static constexpr const char* kStepModes[] = {"ne, ", "bezpecne, ", "ano, "};
-    constexpr std::uint16_t kPorts = 3; // LPT1 to LPT3
     std::string info(text);
     info += "\rKrokovani ";
     if (settings.StepMode < std::size(kStepModes)) {
@@ -91,7 +90,7 @@ std::string StepInfoText(std::string_view text, const data::ProgSettings& settin
     }
     info += std::to_string(unsigned{settings.LastAddress} + 1);
     info += " Bytes EEPROM, LPT";
-    if (settings.PortIndex < kPorts) {
+    if (settings.PortIndex < std::size(pc::kParallelPortBases)) {
         info += static_cast<char>('1' + settings.PortIndex);
     }
     return info;

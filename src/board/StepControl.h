@@ -47,7 +47,6 @@ public:
 
     const TLineHistory& OutputHistory() const { return output_; }
     const TLineHistory& InputHistory() const { return input_; }
-    const std::string& InfoText() const { return infoText_; }
     const std::string& WindowTitle() const { return windowTitle_; }
 
 private:
@@ -58,7 +57,6 @@ private:
     std::string stepText_;
     TLineHistory output_;
     TLineHistory input_;
-    std::string infoText_;
     std::string windowTitle_;
 };
 

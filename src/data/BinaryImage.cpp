@@ -18,12 +18,16 @@ bool CanOpenForReading(const std::string& Name) {
 
 BinLoadResult LoadBinFile(const std::string& Name, Image& WorkBuffer, std::uint16_t LastAddress) {
     BinLoadResult result;
-    const ReadableFile file(Name);
+    ReadableFile file(Name);
     if (!file.IsOpen()) {
+        result.Error = file.Error();
         return result;
     }
     result.Opened = true;
-    result.Count = file.ReadUpTo(WorkBuffer.data(), std::min(file.Size(), ChipBytes(LastAddress)));
+    const std::size_t wanted = std::min(file.Size(), ChipBytes(LastAddress));
+    result.Count = file.ReadUpTo(WorkBuffer.data(), wanted);
+    result.Complete = result.Count == wanted;
+    result.Error = file.Error();
     return result;
 }
 

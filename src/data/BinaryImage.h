@@ -17,10 +17,13 @@ bool CanOpenForReading(const std::string& Name);
 struct BinLoadResult {
     bool Opened = false;   // the file could be opened for reading
     std::size_t Count = 0; // bytes read into the working memory from address 0
+    bool Complete = false; // as many bytes were read as the file's size promised
+    int Error = 0;         // errno of a failed open or read; 0 when the system reported none
 };
 
 // Reads min(file size, chip size) bytes from the start of Name into WorkBuffer from address 0;
-// the rest of WorkBuffer keeps its contents.
+// the rest of WorkBuffer keeps its contents (so a read that fails part way leaves it partly
+// written: read into a scratch image where that matters).
 BinLoadResult LoadBinFile(const std::string& Name, Image& WorkBuffer, std::uint16_t LastAddress);
 
 // Writes exactly the chip's bytes WorkBuffer[0..LastAddress]; the previous file survives a failed

@@ -46,13 +46,17 @@ bool WriteAll(int fd, std::string_view bytes) {
 } // namespace
 
 bool ReplaceFile(const std::string& Name, std::string_view Bytes) {
+    return ReplaceFileError(Name, Bytes) != 0;
+}
+
+int ReplaceFileError(const std::string& Name, std::string_view Bytes) {
     if (Name.empty()) {
-        return true;
+        return EINVAL;
     }
     const std::string target = ResolveTarget(Name);
     const std::filesystem::path targetPath(target);
     if (!targetPath.has_filename()) {
-        return true;
+        return EISDIR;
     }
 
     mode_t mode = ModeForNewFile();
@@ -60,15 +64,18 @@ bool ReplaceFile(const std::string& Name, std::string_view Bytes) {
     struct stat existing {};
     if (stat(target.c_str(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode)) {
-            return true;
+            return EISDIR;
         }
-        if ((existing.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) {
-            return true;
+        if ((existing.st_mode & 0222) == 0) {
+            return EACCES;
+        }
+        if (access(target.c_str(), W_OK) != 0) {
+            return errno;
         }
         mode = existing.st_mode & 07777;
         keepOwner = true;
     } else if (errno != ENOENT) {
-        return true;
+        return errno;
     }
 
     const std::filesystem::path directory =
@@ -79,20 +86,29 @@ bool ReplaceFile(const std::string& Name, std::string_view Bytes) {
     std::string temporary = (directory / hiddenName).string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
-        return true;
+        return errno;
     }
-    bool ok = WriteAll(fd, Bytes) && fchmod(fd, mode) == 0;
-    if (ok && keepOwner && (existing.st_uid != geteuid() || existing.st_gid != getegid())) {
+    int error = WriteAll(fd, Bytes) ? 0 : errno;
+    if (error == 0 && fchmod(fd, mode) != 0) {
+        error = errno;
+    }
+    if (error == 0 && keepOwner && (existing.st_uid != geteuid() || existing.st_gid != getegid())) {
         // Best effort: only a privileged user can hand the file back to its owner.
         [[maybe_unused]] const int ignored = fchown(fd, existing.st_uid, existing.st_gid);
     }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    if (error == 0 && fsync(fd) != 0) {
+        error = errno;
+    }
+    if (close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
         unlink(temporary.c_str());
     }
-    return !ok;
+    return error;
 }
 
 } // namespace data

@@ -14,4 +14,9 @@ namespace data {
 // A symbolic link is followed: the file it points to is replaced. Returns true on failure.
 bool ReplaceFile(const std::string& Name, std::string_view Bytes);
 
+// The same, telling why it failed: 0 on success, else the errno of the step that failed (EACCES
+// for a target that may not be written, EISDIR for one that is no regular file, EINVAL for an
+// empty name), so that a caller can tell disk trouble (EROFS, ENOSPC, EIO) from a bad name.
+int ReplaceFileError(const std::string& Name, std::string_view Bytes);
+
 } // namespace data

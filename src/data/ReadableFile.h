@@ -26,10 +26,13 @@ public:
     std::size_t Size() const { return size_; }
 
     // Reads up to count bytes into bytes, as many as the file holds; the number read.
-    std::size_t ReadUpTo(std::uint8_t* bytes, std::size_t count) const;
+    std::size_t ReadUpTo(std::uint8_t* bytes, std::size_t count);
+    // The errno of a failed open or of the last read that failed; 0 when none failed.
+    int Error() const { return error_; }
 
 private:
     int fd_;
+    int error_ = 0;
     std::size_t size_ = 0;
 };
 

@@ -45,7 +45,7 @@ void BoardAccess::SendBoardLines(bool show) {
         screen_.Write("* D1=" + BinText8(control) + "  ");
         DebugLabel("<DH>");
     }
-    ports_.Out(portBase_, control);
+    ports_.Out(DataPort(), control);
     if (show) {
         std::string text = "  (";
         text += {Digit(l.Rst5), Digit(l.Rst12), Digit(1 - l.Prog), Digit(1 - l.LatchPhase)};
@@ -70,7 +70,7 @@ void BoardAccess::SendBoardLines(bool show) {
     if (show) {
         screen_.Write("**  D2=" + BinText8(data));
     }
-    ports_.Out(portBase_, data);
+    ports_.Out(DataPort(), data);
     if (show) {
         std::string text = "  (";
         text += {Digit(l.Rst5), Digit(l.Rst12), Digit(1 - l.Prog), '1'};
@@ -88,11 +88,12 @@ void BoardAccess::SendBoardLines(bool show) {
 void BoardAccess::ReadStatusLines() {
     CheckSignal();
     const std::uint8_t status = ports_.In(StatusPort());
-    lines_.In0 = (status >> 4) & 1;
-    lines_.In1 = (status >> 5) & 1;
-    lines_.In2 = 1 - ((status >> 7) & 1);
-    lines_.In3 = (status >> 6) & 1;
-    lines_.Ready = (status >> 3) & 1;
+    using pc::wiring::kNibblePins;
+    lines_.In0 = pc::PinLevel(status, kNibblePins[0]);
+    lines_.In1 = pc::PinLevel(status, kNibblePins[1]);
+    lines_.In2 = pc::PinLevel(status, kNibblePins[2]);
+    lines_.In3 = pc::PinLevel(status, kNibblePins[3]);
+    lines_.Ready = pc::PinLevel(status, pc::wiring::kReadyPin);
 }
 
 void BoardAccess::ResetLines() {

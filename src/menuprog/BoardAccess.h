@@ -6,6 +6,7 @@
 #include "menuprog/LoopTimer.h"
 #include "pc/clock/Clock.h"
 #include "pc/crt/Crt.h"
+#include "pc/ports/ParallelPort.h"
 #include "pc/ports/PortBus.h"
 
 #include <cstdint>
@@ -28,8 +29,15 @@ public:
 
     std::uint16_t PortBase() const { return portBase_; }
     void SetPortBase(std::uint16_t base) { portBase_ = base; }
-    std::uint16_t StatusPort() const { return static_cast<std::uint16_t>(portBase_ + 1); }
-    std::uint16_t ControlPort() const { return static_cast<std::uint16_t>(portBase_ + 2); }
+    std::uint16_t DataPort() const {
+        return pc::RegisterAddress(portBase_, pc::PortRegister::Data);
+    }
+    std::uint16_t StatusPort() const {
+        return pc::RegisterAddress(portBase_, pc::PortRegister::Status);
+    }
+    std::uint16_t ControlPort() const {
+        return pc::RegisterAddress(portBase_, pc::PortRegister::Control);
+    }
 
     bool DebugMode() const { return debugMode_; }
     void SetDebugMode(bool on) { debugMode_ = on; }
@@ -67,7 +75,7 @@ private:
     std::function<int()> pendingSignal_;
     LoopTimer timer_;
     BoardLines lines_;
-    std::uint16_t portBase_ = 0x378;
+    std::uint16_t portBase_ = pc::kParallelPortBases[0];
     bool debugMode_ = false;
     bool signalHandled_ = false;
     Position upper_;

@@ -1,6 +1,8 @@
 #pragma once
 // Every output line of the programmer board as a flag of its own, and the bytes composed from
 // them for one transfer; the inputs as the last status read left them.
+#include "pc/ports/BoardWiring.h"
+
 #include <cstdint>
 
 namespace menuprog {
@@ -26,18 +28,33 @@ struct BoardLines {
     int Ready = 0; // RDY/BSY: 1 ready
     int In0 = 0, In1 = 0, In2 = 0, In3 = 0;
 
-    std::uint8_t ControlByte() const {
-        return static_cast<std::uint8_t>(P33 | P34 << 1 | P35 << 2 | P37 << 3 | NibbleSelect << 4 |
-                                         P1Release << 5 | Xtal << 6 | Vcc << 7);
+    constexpr std::uint8_t ControlByte() const {
+        namespace wiring = pc::wiring;
+        return static_cast<std::uint8_t>((P33 ? wiring::kP33 : 0) | (P34 ? wiring::kP34 : 0) |
+                                         (P35 ? wiring::kP35 : 0) | (P37 ? wiring::kP37 : 0) |
+                                         (NibbleSelect ? wiring::kNibbleSelect : 0) |
+                                         (P1Release ? wiring::kLatchOff : 0) |
+                                         (Xtal ? wiring::kXtal1 : 0) | (Vcc ? wiring::kVcc : 0));
     }
-    std::uint8_t DataByte() const { return DataBits; }
-    // Written to the control register as it stands: the port's inversions are in here.
-    std::uint8_t ControlRegister() const {
-        return static_cast<std::uint8_t>((1 - LatchPhase) + 2 * (1 - Prog) + 4 * (1 - Rst12) +
-                                         8 * Rst5);
+    constexpr std::uint8_t DataByte() const { return DataBits; }
+    // The control register value, with the port's inversions; the interrupt enable stays 0.
+    constexpr std::uint8_t ControlRegister() const {
+        namespace wiring = pc::wiring;
+        const unsigned levels =
+            (LatchPhase ? wiring::kPortLinesClock : 0) | (Prog ? wiring::kPortLinesProg : 0) |
+            (Rst12 ? 0 : wiring::kPortLinesRst12Off) | (Rst5 ? 0 : wiring::kPortLinesRst5Off);
+        return pc::ControlRegisterValue(static_cast<std::uint8_t>(levels), false);
     }
     void SetDataBits(std::uint8_t byte) { DataBits = byte; }
     int Nibble() const { return In0 + 2 * In1 + 4 * In2 + 8 * In3; }
 };
+
+// With every flag 0 a transfer writes 0x06 and then 0x07 to the control register; the resting
+// value is 0x0D with PROG high and RST at 5 V, 0x05 with RST off.
+static_assert(BoardLines{.LatchPhase = 1}.ControlRegister() == 0x06);
+static_assert(BoardLines{}.ControlRegister() == 0x07);
+static_assert(BoardLines{.Prog = 1, .Rst12 = 0, .Rst5 = 1}.ControlRegister() == 0x0D);
+static_assert(BoardLines{.Prog = 1}.ControlRegister() == 0x05);
+static_assert(BoardLines{.P34 = 1, .P35 = 1, .P37 = 1, .Vcc = 1}.ControlByte() == 0x8E);
 
 } // namespace menuprog

@@ -4,6 +4,7 @@
 #include "menuprog/Real48.h"
 #include "pc/clock/Clock.h"
 #include "pc/crt/Crt.h"
+#include "pc/ports/ParallelPort.h"
 #include "pc/ports/PortBus.h"
 
 #include <cstdint>
@@ -17,8 +18,10 @@ struct LoopCount {
 
 class LoopTimer {
 public:
-    // The timing mark goes to the data register of this port, whatever port the board is on.
-    static constexpr std::uint16_t kTimingMarkPort = 0x278;
+    // The timing mark goes to the data register of LPT2, whatever port the board is on.
+    static constexpr std::uint16_t kTimingMarkPort =
+        pc::RegisterAddress(pc::kParallelPortBases[1], pc::PortRegister::Data);
+    static_assert(kTimingMarkPort == 0x278);
 
     LoopTimer(pc::Clock& clock, pc::PortBus& ports) : clock_(clock), ports_(ports) {}
 

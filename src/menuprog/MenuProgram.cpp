@@ -4,6 +4,10 @@
 #include "menuprog/Notice.h"
 #include "menuprog/ProgramEnd.h"
 #include "menuprog/Texts.h"
+#include "pc/ports/ParallelPort.h"
+
+#include <cstdio>
+#include <iterator>
 
 namespace menuprog {
 namespace {
@@ -55,7 +59,7 @@ void MenuProgram::StartUp(const std::vector<std::string>& args) {
     ShowNotice(screen_, clock_, state_);
 
     // Both the first port and the one the program starts on are reset.
-    board_.SetPortBase(0x378);
+    board_.SetPortBase(pc::kParallelPortBases[0]);
     board_.ResetLines();
     NextPort();
 
@@ -186,21 +190,17 @@ bool MenuProgram::Dispatch(char key) {
 }
 
 void MenuProgram::NextPort() {
-    switch (board_.PortBase()) {
-    case 0x378:
-        board_.SetPortBase(0x278);
-        state_.PortName = "278H";
-        break;
-    case 0x278:
-        board_.SetPortBase(0x3BC);
-        state_.PortName = "3BCH";
-        break;
-    case 0x3BC:
-        board_.SetPortBase(0x378);
-        state_.PortName = "378H";
-        break;
-    default:
-        break;
+    // LPT1, LPT2, LPT3, then LPT1 again; the menu names the port by its address ("278H").
+    const auto& bases = pc::kParallelPortBases;
+    for (std::size_t i = 0; i < std::size(bases); ++i) {
+        if (board_.PortBase() == bases[i]) {
+            const std::uint16_t next = bases[(i + 1) % std::size(bases)];
+            board_.SetPortBase(next);
+            char name[8];
+            std::snprintf(name, sizeof name, "%03XH", static_cast<unsigned>(next));
+            state_.PortName = name;
+            break;
+        }
     }
     board_.ResetLines();
 }

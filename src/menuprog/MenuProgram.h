@@ -2,7 +2,7 @@
 // The menu programmer as a whole: start-up (notice, port reset, switch-on prompt, calibration,
 // file names), the numbered main menu with its key dispatch, the port cycle, and the end.
 #include "menuprog/BoardAccess.h"
-#include "menuprog/ChipOperations.h"
+#include "menuprog/MenuItemOperations.h"
 #include "menuprog/MenuState.h"
 #include "menuprog/Screens.h"
 #include "pc/clock/Clock.h"
@@ -43,7 +43,7 @@ public:
 
     MenuState& State() { return state_; }
     BoardAccess& Board() { return board_; }
-    ChipOperations& Operations() { return operations_; }
+    MenuItemOperations& Operations() { return operations_; }
 
 private:
     void Leave();
@@ -54,7 +54,7 @@ private:
     MenuState state_;
     BoardAccess board_;
     Screens screens_;
-    ChipOperations operations_;
+    MenuItemOperations operations_;
     std::string failureReport_;
     bool endedAtDebugStop_ = false;
 };

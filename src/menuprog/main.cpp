@@ -1,11 +1,10 @@
 // cipmenu: the numbered-menu programmer for the AT89C2051 on the parallel-port board.
+#include "boardports/BoardPorts.h"
 #include "menuprog/MenuProgram.h"
 #include "menuprog/SignalWatch.h"
 #include "pc/clock/RealClock.h"
 #include "pc/console/Console.h"
 #include "pc/crt/TerminalCrt.h"
-#include "pc/ports/BoardPorts.h"
-#include "pc/ports/RawParallelPort.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,26 +36,27 @@ int main(int argc, char** argv) {
     DiagnosticLog diagnostics;
     // No exit guard: cipmenu powers the chip down itself, and at a debug stop the user may
     // end the program with the lines left as they are.
-    auto ports = std::make_unique<pc::BoardPorts>(pc::PortEnvironment::FromProcess(), clock,
-                                                  diagnostics, nullptr);
+    auto ports = std::make_unique<boardports::BoardPorts>(
+        boardports::PortEnvironment::FromProcess(), clock, diagnostics, nullptr);
     menuprog::SignalWatch signals;
     int exitCode = 0;
     std::string report;
     bool keepLines = false;
     {
         pc::TerminalCrt screen;
-        // What the port layer said about the selected port: the simulated board is named,
-        // a port that could not be opened shows its reason, real hardware shows nothing.
+        // The selected port's backend: the simulated board is named, a port that could not
+        // be opened shows its reason, real hardware shows nothing.
         auto boardNote = [&](std::uint16_t base) -> std::string {
-            const std::string port = pc::PortName(base);
-            for (auto line = diagnostics.lines.rbegin(); line != diagnostics.lines.rend(); ++line) {
-                if (line->rfind(port, 0) == 0) {
-                    if (line->find("SIMULATED") != std::string::npos) {
-                        return "SIMULOVANY programator";
-                    }
-                    return line->find("driving the board on") != std::string::npos ? std::string()
-                                                                                   : *line;
-                }
+            const boardports::PortBackend backend = ports->Backend(base);
+            switch (backend.kind) {
+            case boardports::BackendKind::Simulated:
+                return "SIMULOVANY programator";
+            case boardports::BackendKind::Unavailable:
+                return backend.reason;
+            case boardports::BackendKind::NotChosen:
+            case boardports::BackendKind::Ppdev:
+            case boardports::BackendKind::RawPorts:
+                break;
             }
             return {};
         };

@@ -1,5 +1,7 @@
 #include "sim/SimBoard.h"
 
+#include "pc/ports/ParallelPort.h"
+
 namespace sim {
 namespace {
 

@@ -57,6 +57,11 @@ void Button::Press() {
     }
 }
 
+bool Button::TakesHotKey(std::uint16_t keyCode) const {
+    const char32_t letter = HotLetter(title_);
+    return letter != 0 && LetterOfAltKey(keyCode) == letter && Available();
+}
+
 void Button::HandleEvent(Event& event) {
     switch (event.what) {
     case EventKind::MouseDown: {

@@ -15,6 +15,7 @@ public:
     Button(const Rect& bounds, std::string title, std::uint16_t command, bool isDefault = false);
     void Draw() override;
     void HandleEvent(Event& event) override;
+    bool TakesHotKey(std::uint16_t keyCode) const override;
     std::span<const std::uint8_t> GetPalette() const override;
     virtual void Press();
     std::uint16_t Command() const { return command_; }

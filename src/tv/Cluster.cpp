@@ -89,6 +89,20 @@ void Cluster::MoveTo(int item) {
 
 void Cluster::MovedTo(int) {}
 
+int Cluster::ItemOfHotKey(std::uint16_t keyCode) const {
+    const char32_t altLetter = LetterOfAltKey(keyCode);
+    for (int i = 0; altLetter != 0 && i < ItemCount(); ++i) {
+        if (HotLetter(items_[static_cast<std::size_t>(i)]) == altLetter) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool Cluster::TakesHotKey(std::uint16_t keyCode) const {
+    return ItemOfHotKey(keyCode) >= 0;
+}
+
 void Cluster::HandleEvent(Event& event) {
     if (event.what == EventKind::MouseDown) {
         const int item = ItemAt(MakeLocal(event.where));
@@ -103,16 +117,13 @@ void Cluster::HandleEvent(Event& event) {
         return;
     }
     // Alt+hot letter of an item marks it from anywhere in the dialog.
-    const char32_t altLetter = LetterOfAltKey(event.keyCode);
-    if (altLetter != 0) {
-        for (int i = 0; i < ItemCount(); ++i) {
-            if (HotLetter(items_[static_cast<std::size_t>(i)]) == altLetter) {
-                Select();
-                MoveTo(i);
-                Press(i);
-                event.Clear();
-                return;
-            }
+    if (LetterOfAltKey(event.keyCode) != 0) {
+        const int item = ItemOfHotKey(event.keyCode);
+        if (item >= 0) {
+            Select();
+            MoveTo(item);
+            Press(item);
+            event.Clear();
         }
         return;
     }

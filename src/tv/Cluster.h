@@ -17,6 +17,7 @@ public:
     Cluster(const Rect& bounds, std::vector<std::string> items);
     void Draw() override;
     void HandleEvent(Event& event) override;
+    bool TakesHotKey(std::uint16_t keyCode) const override;
     std::span<const std::uint8_t> GetPalette() const override;
 
     int ItemCount() const { return static_cast<int>(items_.size()); }
@@ -36,6 +37,8 @@ protected:
 
 private:
     int ColumnWidth(int column) const;
+    // The item whose hot letter Alt+letter keyCode is, -1 when none.
+    int ItemOfHotKey(std::uint16_t keyCode) const;
 
     std::vector<std::string> items_;
     int sel_ = 0;

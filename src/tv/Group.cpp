@@ -279,6 +279,11 @@ void Group::HandleEvent(Event& event) {
     phase_ = Phase::Focused;
 }
 
+bool Group::TakesHotKey(std::uint16_t keyCode) const {
+    return std::any_of(children_.begin(), children_.end(),
+                       [keyCode](const View* v) { return Takes(*v) && v->TakesHotKey(keyCode); });
+}
+
 void Group::Draw() {
     DrawChildren();
 }

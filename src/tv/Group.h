@@ -45,6 +45,8 @@ public:
     void EndModal(std::uint16_t command) override;
 
     void HandleEvent(Event& event) override;
+    // Any visible, enabled child takes it.
+    bool TakesHotKey(std::uint16_t keyCode) const override;
     void Draw() override;
     std::uint16_t GetHelpCtx() const override;
     void ChangeBounds(const Rect& bounds) override;

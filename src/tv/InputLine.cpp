@@ -62,6 +62,11 @@ void InputLine::KeepCursorVisible() {
     }
     // Show as much text as fits, no blank run at the end while text is hidden at the left.
     first_ = std::clamp(first_, 0, std::max(0, length - inner + 1));
+    if (length == maxLength_ && length <= inner) {
+        // A full line that fits is shown whole ("1E21" in a four-cell line), the cursor after
+        // it on the right-hand arrow cell: nothing more can be typed there.
+        first_ = 0;
+    }
     SetCursor(1 + pos_ - first_, 0);
 }
 

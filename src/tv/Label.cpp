@@ -64,6 +64,11 @@ void Label::Draw() {
     }
 }
 
+bool Label::TakesHotKey(std::uint16_t keyCode) const {
+    const char32_t letter = HotLetter(text_);
+    return link_ != nullptr && letter != 0 && LetterOfAltKey(keyCode) == letter;
+}
+
 void Label::HandleEvent(Event& event) {
     if (link_ == nullptr) {
         return;
@@ -73,12 +78,9 @@ void Label::HandleEvent(Event& event) {
         event.Clear();
         return;
     }
-    if (event.what == EventKind::KeyDown) {
-        const char32_t letter = HotLetter(text_);
-        if (letter != 0 && LetterOfAltKey(event.keyCode) == letter) {
-            link_->Select();
-            event.Clear();
-        }
+    if (event.what == EventKind::KeyDown && TakesHotKey(event.keyCode)) {
+        link_->Select();
+        event.Clear();
     }
 }
 

@@ -13,6 +13,7 @@ public:
     Label(const Rect& bounds, std::string text, View* link);
     void Draw() override;
     void HandleEvent(Event& event) override;
+    bool TakesHotKey(std::uint16_t keyCode) const override;
     std::span<const std::uint8_t> GetPalette() const override;
 
 private:

@@ -44,6 +44,12 @@ void StatusLine::Update() {
     }
 }
 
+bool StatusLine::ModalViewTakes(std::uint16_t keyCode) const {
+    const Application* app = App();
+    const View* modal = app != nullptr ? app->TopModal() : nullptr;
+    return modal != nullptr && modal != app && modal->TakesHotKey(keyCode);
+}
+
 const StatusItem* StatusLine::ItemAt(int x) const {
     const StatusDef* def = DefinitionFor(shownContext_);
     if (def == nullptr) {
@@ -107,6 +113,9 @@ void StatusLine::HandleEvent(Event& event) {
     if (event.what == EventKind::KeyDown) {
         for (const StatusItem& item : def->items) {
             if (item.keyCode != 0 && item.keyCode == event.keyCode) {
+                if (item.text.empty() && ModalViewTakes(event.keyCode)) {
+                    return; // a hot letter of the dialog under way wins over a hidden key
+                }
                 if (CommandEnabled(item.command)) {
                     event = Event::Command(item.command);
                 } else {

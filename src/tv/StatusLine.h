@@ -1,6 +1,7 @@
 #pragma once
 // The status line: for each range of help contexts a list of keys, shown ones ("~F1~ Napoveda")
-// and hidden ones (no text) that only turn their key into a command. After the shown keys it
+// and hidden ones (no text) that only turn their key into a command, in every modal run, unless
+// a control of the modal dialog takes the key as its hot key. After the shown keys it
 // writes the hint for the current help context; Hint is the operation a derived status line
 // replaces. It also shows disk errors with "~Enter~ Znovu  ~Esc~ Zrušit" and waits for the answer.
 #include "tv/View.h"
@@ -40,6 +41,9 @@ public:
 private:
     const StatusDef* DefinitionFor(std::uint16_t context) const;
     const StatusItem* ItemAt(int x) const;
+    // Whether the view of the innermost modal run (not the application itself) has a
+    // control that takes the key as its hot key.
+    bool ModalViewTakes(std::uint16_t keyCode) const;
 
     std::vector<StatusDef> definitions_;
     std::uint16_t shownContext_ = 0xFFFF;

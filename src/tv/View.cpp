@@ -180,6 +180,10 @@ void View::SetCursor(int x, int y) {
 
 void View::HandleEvent(Event&) {}
 
+bool View::TakesHotKey(std::uint16_t) const {
+    return false;
+}
+
 void View::GetEvent(Event& event) {
     if (owner_ != nullptr) {
         owner_->GetEvent(event);

@@ -114,6 +114,10 @@ public:
 
     // --- events ---
     virtual void HandleEvent(Event& event);
+    // Whether this view answers the key as a hot key (Alt with a label's or a button's letter),
+    // without acting on it: the status line asks the modal view before it turns one of its
+    // hidden keys into a command.
+    virtual bool TakesHotKey(std::uint16_t keyCode) const;
     // The next event, fetched through the owners from the application (which runs the idle
     // step when none is waiting and then gives an event of kind Nothing).
     virtual void GetEvent(Event& event);

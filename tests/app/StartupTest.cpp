@@ -1,5 +1,5 @@
 #include "app/ProgramPath.h"
-#include "app/ProgrammerApp.h"
+#include "app/ConsoleStartup.h"
 #include "data/Settings.h"
 #include "data/TempDir.h"
 #include "pc/console/MemoryConsole.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using Next = app::TProgrammerApp::Next;
+using Next = app::ConsoleStartup::Next;
 using cipovar_texts::kUsage;
 using testing_files::TempDir;
 
@@ -48,9 +48,9 @@ protected:
     ~Startup() override { std::filesystem::current_path(previous_); }
 
     Next Run(std::vector<std::string> arguments) {
-        app::TProgrammerApp app(console_, work_, settings_, std::move(arguments), "/opt/bin/",
+        app::ConsoleStartup app(console_, work_, settings_, std::move(arguments), "/opt/bin/",
                                 data::kSettingsFileName);
-        const Next next = app.ConsoleStartup();
+        const Next next = app.Run();
         lineMode_ = app.LineMode;
         noAsk_ = app.NoAsk;
         eraseFirst_ = app.EraseFirst;

@@ -6,7 +6,9 @@
 #include "board/StepMonitor.h"
 #include "pc/clock/Clock.h"
 #include "pc/console/Console.h"
+#include "pc/ports/BoardWiring.h"
 #include "pc/ports/PortBus.h"
+#include "support/BoardStatus.h"
 
 #include <atomic>
 #include <csignal>
@@ -36,17 +38,12 @@ inline std::string Text(const Transfer& t) {
 
 // Status register value whose ReadNibble is the given upper nibble (bits 7-4), with RDY/BSY.
 inline std::uint8_t StatusFor(std::uint8_t nibble, bool ready) {
-    std::uint8_t s = 0;
-    s |= (nibble & 0x80) ? 0x40 : 0; // ACK carries bit 7
-    s |= (nibble & 0x40) ? 0 : 0x80; // BUSY is inverted by the port
-    s |= nibble & 0x30;              // PAPER END and SELECT
-    s |= ready ? 0x08 : 0;
-    return s;
+    return test_support::StatusShowing(nibble >> 4, ready);
 }
 
 class RecordingBus : public pc::PortBus {
 public:
-    static constexpr std::uint16_t kBase = 0x378;
+    static constexpr std::uint16_t kBase = pc::kParallelPortBases[0];
 
     // With a board behind it, every access also goes to that board and status reads answer
     // from it.
@@ -62,13 +59,14 @@ public:
         if (board_ != nullptr) {
             board_->Out(address, value);
         }
-        if (address == kBase) {
+        if (address == pc::RegisterAddress(kBase, pc::PortRegister::Data)) {
             dataLines_ = value;
-        } else if (address == kBase + 2) {
-            const bool strobeLow = (value & 0x01) != 0; // the port inverts STROBE
-            if (strobeLow) {
-                pending_ = Transfer{dataLines_, 0, static_cast<std::uint8_t>(value ^ 0x1B),
-                                    clock_.MonotonicMicros()};
+        } else if (address == pc::RegisterAddress(kBase, pc::PortRegister::Control)) {
+            if (pc::PinLevel(value, pc::wiring::kRegisterClockPin) == 0) {
+                // The pin levels back from the register value (the conversion is its own
+                // inverse).
+                const std::uint8_t portLines = pc::ControlRegisterValue(value, true);
+                pending_ = Transfer{dataLines_, 0, portLines, clock_.MonotonicMicros()};
             } else {
                 pending_.ControlByte = dataLines_;
                 transfers.push_back(pending_);
@@ -79,7 +77,7 @@ public:
     }
 
     std::uint8_t In(std::uint16_t address) override {
-        if (address != kBase + 1) {
+        if (address != pc::RegisterAddress(kBase, pc::PortRegister::Status)) {
             return 0xFF;
         }
         ++statusReads;
@@ -92,7 +90,8 @@ public:
     // The byte the chip would present on P1 holding `value`, through the multiplexer half the
     // last transfer selected.
     std::uint8_t NibbleOf(std::uint8_t value) const {
-        const bool upper = !transfers.empty() && (transfers.back().ControlByte & 0x10) != 0;
+        const bool upper =
+            !transfers.empty() && (transfers.back().ControlByte & pc::wiring::kNibbleSelect) != 0;
         return upper ? (value & 0xF0) : static_cast<std::uint8_t>(value << 4);
     }
 

@@ -3,17 +3,13 @@
 #include "pc/clock/RealClock.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
-#include "pc/ports/BoardPorts.h"
 #include "pc/ports/PortBus.h"
 #include "sim/SimBoard.h"
+#include "support/BoardScript.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -254,60 +250,27 @@ TEST(BoardLink, DelayEndsJustAfterItsTimeWhateverTheLoopSpeed) {
 // The chip's programming sequences sent through the link to the simulated board, written out
 // from the board's wiring: power-up, write with a 100 us pulse and the ready wait, read with
 // both multiplexer halves, power-down.
-class SimulatedChip {
+// The simulated board driven through the link on LPT1, calibrated on the virtual clock.
+class SimulatedChip : public test_support::BoardScript {
 public:
     SimulatedChip() {
         link.SetPortBase(0);
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-    }
-    void PowerOn() {
-        link.SetLines(0, 0xA0, 12);
-        link.WaitMillis(10);
-        link.SetLines(0, 0xA0, 4);
-        link.SetLines(0, 0xA0, 6);
-    }
-    void PowerOff() {
-        link.SetLines(0, 0xA0, 6);
-        link.SetLines(0, 0xA0, 14);
-        link.SetLines(0, 0x20, 12);
-    }
-    std::uint8_t ReadDataByte() {
-        const board::BoardState s = link.State();
-        link.SetLines(s.DataByte, s.ControlByte | 0x10, s.PortLines);
-        const std::uint8_t high = link.ReadNibble();
-        link.SetLines(s.DataByte, s.ControlByte & 0xEF, s.PortLines);
-        return static_cast<std::uint8_t>(high + (link.ReadNibble() >> 4));
-    }
-    void Write(const std::vector<std::uint8_t>& image) {
-        PowerOn();
-        for (const std::uint8_t d : image) {
-            link.SetLines(d, 0x8E, 2);
-            link.SetLines(d, 0x8E, 0);
-            link.Delay(1.0e-4);
-            link.SetLines(d, 0x8E, 2);
-            link.SetLines(d, 0xCE, 2);
-            link.WaitMillis(2);
-            while ((link.ReadStatus() & 0x08) == 0) {
-            }
-        }
-        PowerOff();
-    }
-    std::vector<std::uint8_t> Read(std::size_t size) {
-        std::vector<std::uint8_t> bytes;
-        PowerOn();
-        for (std::size_t i = 0; i < size; ++i) {
-            link.SetLines(0, 0xAC, 6);
-            bytes.push_back(ReadDataByte());
-            link.SetLines(0, 0xEC, 6);
-        }
-        PowerOff();
-        return bytes;
     }
 
     pc::VirtualClock clock;
     sim::SimBoard chip{clock, sim::SimOptions{}};
     pc::MemoryConsole console;
     board::BoardLink link{chip, clock, console};
+
+private:
+    void Transfer(std::uint8_t data, std::uint8_t control, std::uint8_t lines) override {
+        link.SetLines(data, control, lines);
+    }
+    std::uint8_t Nibble() override { return link.ReadNibble(); }
+    bool Ready() override { return (link.ReadStatus() & 0x08) != 0; }
+    void PulseDelay() override { link.Delay(1.0e-4); }
+    void WaitMicros(std::uint64_t micros) override { clock.WaitMicros(micros); }
 };
 
 TEST(BoardLink, TwoKilobyteImageProgramsIntoTheSimulatedChipAndReadsBack) {
@@ -320,63 +283,21 @@ TEST(BoardLink, TwoKilobyteImageProgramsIntoTheSimulatedChipAndReadsBack) {
     s.Write(image);
     // About 2.5 ms a byte: four transfers, the pulse, the 2 ms wait; all on the virtual clock.
     EXPECT_GE(s.clock.MonotonicMicros() - start, 2048u * 2'500u);
-    EXPECT_EQ(s.Read(image.size()), image);
+    EXPECT_EQ(s.ReadCode(image.size()), image);
     EXPECT_TRUE(s.chip.Violations().empty()) << s.chip.ViolationsText();
     EXPECT_TRUE(s.chip.Idle());
     EXPECT_TRUE(s.console.Diagnostics().empty());
 }
 
-TEST(BoardLink, TraceOfARealRunHasOneLinePerAccessInTheFixedFormat) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("board-trace-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    pc::PortEnvironment environment;
-    environment.board = "sim";
-    environment.simChip = (dir / "chip.bin").string();
-    environment.trace = (dir / "trace.txt").string();
-    {
-        // The real clock; uncalibrated, each transfer still holds STROBE low for 100 us.
-        pc::RealClock clock;
-        pc::MemoryConsole console;
-        pc::BoardPorts ports(environment, clock, console, nullptr);
-        board::BoardLink link(ports, clock, console);
-        link.SetPortBase(0);
-        link.SetLines(0x55, 0xA0, 6);
-        link.ReadNibble();
-        link.SetPortBase(2);
-        link.SetLines(0, 0x20, 12);
-    }
-    std::ifstream in(environment.trace);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    std::filesystem::remove_all(dir);
-
-    const char* expected[] = {"w 378 55", "w 37A 1D", "w 378 A0", "w 37A 1C", "r 379",
-                              "w 3BC 00", "w 3BE 17", "w 3BC 20", "w 3BE 16"};
-    ASSERT_EQ(lines.size(), std::size(expected));
-    const auto isUpperHex = [](const std::string& text) {
-        return !text.empty() && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
-    };
-    std::uint64_t previous = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        // "<micros> <w|r> <address> <byte>", single spaces, nothing else.
-        std::istringstream fields(lines[i]);
-        std::string micros, direction, address, value, rest;
-        fields >> micros >> direction >> address >> value >> rest;
-        EXPECT_EQ(micros + " " + direction + " " + address + " " + value, lines[i]);
-        ASSERT_FALSE(micros.empty());
-        EXPECT_EQ(micros.find_first_not_of("0123456789"), std::string::npos) << lines[i];
-        EXPECT_TRUE(direction == "w" || direction == "r") << lines[i];
-        EXPECT_TRUE(isUpperHex(address) && address[0] != '0') << lines[i];
-        EXPECT_TRUE(isUpperHex(value) && value.size() == 2) << lines[i];
-        EXPECT_GE(std::stoull(micros), previous) << lines[i];
-        previous = std::stoull(micros);
-        EXPECT_EQ(lines[i].substr(micros.size() + 1, std::string(expected[i]).size()), expected[i]);
-    }
-    // STROBE stays low for the 100 us between the two halves of a transfer.
-    EXPECT_GE(std::stoull(lines[2]) - std::stoull(lines[1]), 100u);
+TEST(BoardLink, UncalibratedTransferStillHoldsStrobeLowFor100usOnTheRealClock) {
+    pc::RealClock clock;
+    AccessLog bus(clock);
+    pc::MemoryConsole console;
+    board::BoardLink link(bus, clock, console);
+    link.SetPortBase(0);
+    link.SetLines(0x55, 0xA0, 6);
+    ASSERT_EQ(bus.accesses.size(), 4u);
+    EXPECT_GE(bus.accesses[2].micros - bus.accesses[1].micros, 100u);
 }
 
 } // namespace

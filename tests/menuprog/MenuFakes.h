@@ -4,6 +4,7 @@
 #include "data/TempDir.h"
 #include "pc/clock/Clock.h"
 #include "pc/ports/PortBus.h"
+#include "support/BoardStatus.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +29,7 @@ public:
 
     // Answers reads of a status register; a ready chip with all data lines high by default.
     std::function<std::uint8_t(std::uint16_t)> status = [](std::uint16_t) {
-        return std::uint8_t{0x78};
+        return test_support::StatusShowing(0xF, true);
     };
 
     void Out(std::uint16_t address, std::uint8_t value) override {

@@ -1,6 +1,7 @@
 #include "sim/SimBoard.h"
 
 #include "pc/clock/VirtualClock.h"
+#include "support/BoardScript.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,46 +18,19 @@ using sim::ViolationKind;
 // Drives the simulated board on LPT1 the way the wiring asks for it, written out here
 // independently of the board driver: one transfer is data, control with STROBE low, 100 us,
 // data, control with STROBE high.
-class Bench {
+class Bench : public test_support::BoardScript {
 public:
     explicit Bench(const std::string& options = "", std::string chipFile = {})
         : board(clock, sim::ParseSimOptions(options).options, std::move(chipFile),
                 [this](std::string_view line) { reports.emplace_back(line); }) {}
 
-    void Send(std::uint8_t data, std::uint8_t control, std::uint8_t lines) {
-        board.Out(0x378, data);
-        board.Out(0x37A, lines ^ 0x1B);
-        clock.AdvanceMicros(100);
-        board.Out(0x378, control);
-        board.Out(0x37A, (lines | 1) ^ 0x1B);
-        last = {data, control, lines};
-    }
     std::uint8_t Status() { return board.In(0x379); }
-    bool Ready() { return (Status() & 0x08) != 0; }
-    std::uint8_t Nibble() {
+    bool Ready() override { return (Status() & 0x08) != 0; }
+    std::uint8_t Nibble() override {
         const std::uint8_t s = Status();
         return static_cast<std::uint8_t>(((s & 0x40) << 1) | ((~s & 0x80) >> 1) | (s & 0x30));
     }
-    // Both halves of P1 through the multiplexer, re-sending the last transfer.
-    std::uint8_t ReadByte() {
-        const Line l = last;
-        Send(l.data, l.control | 0x10, l.lines);
-        const std::uint8_t high = Nibble();
-        Send(l.data, l.control & 0xEF, l.lines);
-        return static_cast<std::uint8_t>(high + (Nibble() >> 4));
-    }
 
-    void PowerOn() {
-        Send(0, 0xA0, 12);
-        clock.AdvanceMicros(10'000);
-        Send(0, 0xA0, 4);
-        Send(0, 0xA0, 6);
-    }
-    void PowerOff() {
-        Send(0, 0xA0, 6);
-        Send(0, 0xA0, 14);
-        Send(0, 0x20, 12);
-    }
     std::uint16_t Signature() {
         PowerOn();
         const std::uint16_t high = ReadByte();
@@ -65,32 +39,6 @@ public:
         const std::uint16_t signature = static_cast<std::uint16_t>(high << 8 | ReadByte());
         PowerOff();
         return signature;
-    }
-    std::vector<std::uint8_t> ReadCode(std::size_t count) {
-        std::vector<std::uint8_t> bytes;
-        PowerOn();
-        for (std::size_t i = 0; i < count; ++i) {
-            Send(0, 0xAC, 6);
-            bytes.push_back(ReadByte());
-            Send(0, 0xEC, 6);
-        }
-        PowerOff();
-        return bytes;
-    }
-    void Write(const std::vector<std::uint8_t>& bytes) {
-        PowerOn();
-        for (const std::uint8_t d : bytes) {
-            Send(d, 0x8E, 2);
-            Send(d, 0x8E, 0);
-            clock.AdvanceMicros(100);
-            Send(d, 0x8E, 2);
-            Send(d, 0xCE, 2);
-            clock.AdvanceMicros(2'000);
-            while (!Ready()) {
-                clock.AdvanceMicros(10);
-            }
-        }
-        PowerOff();
     }
     // Erase (0xA1) or a lock bit (0xAF, 0xA3). PROG is low from the first control write of
     // one transfer to that of the next: the wait given plus the transfer's 100 us.
@@ -111,12 +59,20 @@ public:
         return false;
     }
 
-    struct Line {
-        std::uint8_t data, control, lines;
-    } last{0, 0x20, 12};
     pc::VirtualClock clock;
     std::vector<std::string> reports;
     sim::SimBoard board;
+
+private:
+    void Transfer(std::uint8_t data, std::uint8_t control, std::uint8_t lines) override {
+        board.Out(0x378, data);
+        board.Out(0x37A, lines ^ 0x1B);
+        clock.AdvanceMicros(100);
+        board.Out(0x378, control);
+        board.Out(0x37A, (lines | 1) ^ 0x1B);
+    }
+    void PulseDelay() override { clock.AdvanceMicros(100); }
+    void WaitMicros(std::uint64_t micros) override { clock.AdvanceMicros(micros); }
 };
 
 TEST(SimBoard, SignatureAnswersForEachChipAndAllOnesWithoutOne) {

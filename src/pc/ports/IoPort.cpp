@@ -11,7 +11,7 @@
 namespace pc {
 
 IoPort::IoPort(std::uint16_t base, Clock& clock, Console& console, ExitGuard* guard)
-    : RawParallelPort(base, clock, console, guard) {}
+    : HardwareParallelPort(base, clock, console, guard) {}
 
 IoPort::~IoPort() {
     Shutdown();

@@ -1,11 +1,11 @@
 #pragma once
 // A parallel port by direct port I/O (ioperm, then inb/outb): x86 Linux only, and only for
 // root (or CAP_SYS_RAWIO), for machines without the ppdev driver.
-#include "pc/ports/RawParallelPort.h"
+#include "pc/ports/HardwareParallelPort.h"
 
 namespace pc {
 
-class IoPort final : public RawParallelPort {
+class IoPort final : public HardwareParallelPort {
 public:
     IoPort(std::uint16_t base, Clock& clock, Console& console, ExitGuard* guard);
     ~IoPort() override;

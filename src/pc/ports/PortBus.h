@@ -7,9 +7,6 @@
 
 namespace pc {
 
-// The I/O bases of the PC's three standard parallel ports, LPT1 to LPT3.
-inline constexpr std::uint16_t kParallelPortBases[] = {0x378, 0x278, 0x3BC};
-
 class PortBus {
 public:
     virtual ~PortBus() = default;

@@ -12,7 +12,7 @@ namespace pc {
 
 PpdevPort::PpdevPort(std::uint16_t base, std::string device, Clock& clock, Console& console,
                      ExitGuard* guard)
-    : RawParallelPort(base, clock, console, guard), device_(std::move(device)) {}
+    : HardwareParallelPort(base, clock, console, guard), device_(std::move(device)) {}
 
 PpdevPort::~PpdevPort() {
     Shutdown();

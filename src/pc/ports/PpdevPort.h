@@ -1,13 +1,13 @@
 #pragma once
 // A parallel port through the kernel's ppdev driver (/dev/parportN). The ioctls carry the raw
 // register bits; the port's hardware inverts STROBE, AUTOFEED, SELECT IN and BUSY as on any PC.
-#include "pc/ports/RawParallelPort.h"
+#include "pc/ports/HardwareParallelPort.h"
 
 #include <string>
 
 namespace pc {
 
-class PpdevPort final : public RawParallelPort {
+class PpdevPort final : public HardwareParallelPort {
 public:
     PpdevPort(std::uint16_t base, std::string device, Clock& clock, Console& console,
               ExitGuard* guard);

@@ -117,6 +117,13 @@ std::string FileDialog::NameLineText() const {
     return nameLine_->Text();
 }
 
+void FileDialog::PrefillName(std::string_view name) {
+    if (!name.empty()) {
+        nameLine_->SetText(name);
+        nameLine_->DrawView();
+    }
+}
+
 std::uint16_t FileDialog::Execute() {
     if (!pendingError_.empty()) {
         // A listing that failed while the dialog was built is reported once it is on screen.

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tv {
 
@@ -34,6 +35,9 @@ public:
                std::size_t limit = FileBrowser::kDefaultLimit);
 
     std::string NameLineText() const;
+    // Puts a name into the name line in place of the wildcard, as a caller offers the name used
+    // last; an empty name leaves the wildcard there.
+    void PrefillName(std::string_view name);
     // The chosen file as a full path, once the dialog has ended with cmFileAccept or cmOK.
     const std::string& FileName() const { return fileName_; }
     const FileBrowser& Browser() const { return browser_; }

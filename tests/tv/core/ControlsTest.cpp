@@ -141,6 +141,16 @@ TEST_F(ControlsTest, InputLineScrollsSidewaysWithArrowsAtTheEnds) {
     EXPECT_EQ(line->Text(), "0123456789");
 }
 
+TEST_F(ControlsTest, AFullLineThatFitsIsShownWhole) {
+    auto* line = dialog.Insert(std::make_unique<tv::InputLine>(Rect{2, 2, 8, 3}, 4));
+    line->SetText("1E21");
+    h.Then([&] {
+        EXPECT_EQ(h.Cells(2, 2, 6), " 1E21 ");
+        EXPECT_EQ(h.Screen().CursorX(), 2 + 5) << "after the text, on the arrow cell";
+    });
+    h.Exec(dialog);
+}
+
 TEST_F(ControlsTest, OverwriteModeShowsABlockCursorWhileTheLineHasTheFocus) {
     dialog.Insert(std::make_unique<tv::InputLine>(Rect{2, 2, 20, 3}, 9));
     dialog.Insert(std::make_unique<tv::Button>(Rect{2, 4, 14, 6}, "O~K~", tv::cmOK));

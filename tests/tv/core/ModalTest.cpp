@@ -6,6 +6,7 @@
 #include "tv/Desktop.h"
 #include "tv/Dialog.h"
 #include "tv/InputLine.h"
+#include "tv/Label.h"
 #include "tv/MessageBox.h"
 #include "tv/testing/Harness.h"
 
@@ -178,6 +179,45 @@ TEST(ModalTest, DerivedEventFetchSeesKeysOfADialogWithTheFocusedViewsHelpContext
     h.Key(tv::kbF1);
     h.Run();
     EXPECT_EQ(app.contexts, (std::vector<std::uint16_t>{50, 25, 7}));
+}
+
+// A dialog that keeps the commands it is given.
+class CommandDialog : public tv::Dialog {
+public:
+    CommandDialog() : tv::Dialog(tv::Rect{5, 3, 45, 12}, "Nastaveni") {}
+    void HandleEvent(tv::Event& event) override {
+        if (event.what == tv::EventKind::Command && event.command != tv::cmCancel) {
+            commands.push_back(event.command);
+            event.Clear();
+            return;
+        }
+        tv::Dialog::HandleEvent(event);
+    }
+    std::vector<std::uint16_t> commands;
+};
+
+TEST(ModalTest, HotLetterOfTheModalDialogWinsOverAHiddenStatusKey) {
+    tv::testing::Harness h;
+    tvtest::ShellApp app(h.Screen(), h.Clock());
+    h.Attach(app);
+    CommandDialog dialog;
+    auto* first = dialog.Insert(std::make_unique<tv::InputLine>(tv::Rect{2, 2, 20, 3}, 9));
+    auto* port = dialog.Insert(std::make_unique<tv::InputLine>(tv::Rect{12, 4, 20, 5}, 9));
+    dialog.Insert(std::make_unique<tv::Label>(tv::Rect{2, 4, 11, 5}, "Pro~x~y", port));
+    // Alt+X is the status line's hidden quit key; here the label takes it. Alt+F3, hidden too,
+    // is taken by no control: it still gives its command, as does the shown F1.
+    h.Key(tv::kbAltX);
+    h.Then([&] {
+        EXPECT_TRUE(port->Focused());
+        EXPECT_FALSE(first->Focused());
+        h.Keys({tv::kbAltF3, tv::kbF1, tv::kbEsc});
+    });
+    EXPECT_EQ(h.Exec(dialog), tv::cmCancel);
+    EXPECT_EQ(dialog.commands, (std::vector<std::uint16_t>{tv::cmClose, tv::cmHelp}));
+
+    // Without a dialog under way the hidden key gives its command as before.
+    h.Key(tv::kbAltX);
+    EXPECT_EQ(h.Run(), tv::cmQuit);
 }
 
 } // namespace

@@ -165,5 +165,21 @@ TEST_F(FileDialogTest, DoubleClickOnAFileEndsWithOkAndOnADirectoryEntersIt) {
     EXPECT_EQ(dialog->FileName(), tree_.Path("sub/inner.hex"));
 }
 
+TEST_F(FileDialogTest, APrefilledNameStandsInTheNameLineAndEnterAcceptsIt) {
+    auto dialog = Dialog("*.hex");
+    dialog->PrefillName("a.hex");
+    h_.Then([&] {
+        EXPECT_EQ(dialog->NameLineText(), "a.hex");
+        EXPECT_NE(h_.FindRow("a.hex"), -1);
+        h_.Key(kbEnter);
+    });
+    EXPECT_EQ(h_.Exec(*dialog), cmFileAccept);
+    EXPECT_EQ(dialog->FileName(), tree_.Path("a.hex"));
+
+    auto unnamed = Dialog("*.hex");
+    unnamed->PrefillName("");
+    EXPECT_EQ(unnamed->NameLineText(), "*.hex") << "no name: the wildcard stays";
+}
+
 } // namespace
 } // namespace tv

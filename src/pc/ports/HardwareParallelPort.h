@@ -6,6 +6,7 @@
 #include "pc/clock/Clock.h"
 #include "pc/console/Console.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/ports/ParallelPort.h"
 #include "pc/ports/PortBus.h"
 
 #include <cstdint>
@@ -13,10 +14,10 @@
 
 namespace pc {
 
-class RawParallelPort : public PortBus {
+class HardwareParallelPort : public PortBus {
 public:
-    RawParallelPort(std::uint16_t base, Clock& clock, Console& console, ExitGuard* guard);
-    ~RawParallelPort() override = default;
+    HardwareParallelPort(std::uint16_t base, Clock& clock, Console& console, ExitGuard* guard);
+    ~HardwareParallelPort() override = default;
 
     void Out(std::uint16_t address, std::uint8_t value) final;
     std::uint8_t In(std::uint16_t address) final;
@@ -24,17 +25,20 @@ public:
 
     // True once the port is open; opens it on the first call.
     bool Ready();
+    // True once opening has failed; Failure is then the line the user was shown.
+    bool Failed() const { return state_ == State::Failed; }
+    const std::string& Failure() const { return failure_; }
     std::uint16_t Base() const { return base_; }
 
-    // One transfer of the board's idle state (data 0, board control 0x20, port lines 12:
-    // chip unpowered, RST/VPP at 0 V, latch off), then data lines 0. Uses only system calls.
+    // One transfer of the board's idle state (chip unpowered, RST/VPP at 0 V, latch off),
+    // then data lines 0. Uses only system calls.
     void LeaveIdle();
 
 protected:
     // Open the port; on failure give the line that tells the user what to do, and the cause
     // in a few words (the device and the system's error).
     virtual bool Open(std::string& failure, std::string& cause) = 0;
-    // Register access by offset from the base (0 data, 1 status, 2 control).
+    // Register access by offset from the base (see PortRegister).
     virtual void Write(int offset, std::uint8_t value) = 0;
     virtual std::uint8_t Read(int offset) = 0;
     // Call from the derived destructor: leave the board idle and drop the exit action.
@@ -48,10 +52,8 @@ private:
     ExitGuard::Registration onExit_;
     enum class State { Unopened, Open, Failed } state_ = State::Unopened;
     std::string failure_;
+    std::string cause_;
     bool used_ = false;
 };
-
-// "LPT1 (0x378)" for a standard base; the address for any other.
-std::string PortName(std::uint16_t base);
 
 } // namespace pc

@@ -1,4 +1,4 @@
-#include "app/ProgrammerApp.h"
+#include "app/ConsoleStartup.h"
 
 #include "app/ConsoleTexts.h"
 #include "data/BinaryImage.h"
@@ -39,13 +39,13 @@ bool HasHexExtension(const std::string& path) {
     return UpperCase(std::filesystem::path(path).extension().string()) == ".HEX";
 }
 
-TProgrammerApp::TProgrammerApp(pc::Console& console, data::WorkData& Work_,
+ConsoleStartup::ConsoleStartup(pc::Console& console, data::WorkData& Work_,
                                data::ProgSettings& Settings_, std::vector<std::string> Arguments,
                                std::string ProgramDirectory, std::string SettingsFile)
     : Work(Work_), Settings(Settings_), console_(console), arguments_(std::move(Arguments)),
       programDirectory_(std::move(ProgramDirectory)), settingsFile_(std::move(SettingsFile)) {}
 
-TProgrammerApp::Next TProgrammerApp::ConsoleStartup() {
+ConsoleStartup::Next ConsoleStartup::Run() {
     WriteBanner(console_);
     Work.Erase();
     // The console phase knows no screen yet; the windowed start-up classifies the real one.
@@ -58,7 +58,7 @@ TProgrammerApp::Next TProgrammerApp::ConsoleStartup() {
     return LineMode ? Next::LineMode : Next::Windowed;
 }
 
-bool TProgrammerApp::ApplyOption(const std::string& upperCased) {
+bool ConsoleStartup::ApplyOption(const std::string& upperCased) {
     struct ChipSizeOption {
         const char* name;
         std::uint16_t lastAddress;
@@ -100,7 +100,7 @@ bool TProgrammerApp::ApplyOption(const std::string& upperCased) {
     return true;
 }
 
-bool TProgrammerApp::LoadFileArgument(const std::string& argument, std::size_t position) {
+bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t position) {
     // The file system tells upper from lower case: the file is opened, remembered and named
     // in messages as the user typed it.
     const auto cannotOpen = [&] {
@@ -135,7 +135,7 @@ bool TProgrammerApp::LoadFileArgument(const std::string& argument, std::size_t p
     return true;
 }
 
-void TProgrammerApp::ParseCommandLine() {
+void ConsoleStartup::ParseCommandLine() {
     for (std::size_t i = 0; i < arguments_.size(); ++i) {
         const std::string& argument = arguments_[i];
         if (ApplyOption(UpperCase(argument))) {

@@ -36,9 +36,9 @@ std::string Pattern(std::size_t size) {
     return bytes;
 }
 
-class ChipOperationsTest : public testing::Test {
+class MenuItemOperationsTest : public testing::Test {
 protected:
-    explicit ChipOperationsTest(sim::SimOptions options = {}) : board(clock, options) {
+    explicit MenuItemOperationsTest(sim::SimOptions options = {}) : board(clock, options) {
         // As after start-up: the board on 0x278, the loop calibrated for this clock.
         program.Board().SetPortBase(0x278);
         program.Board().Timer().SetLoopsPerMicrosecond(1000.0L); // 1 ns a turn
@@ -75,10 +75,10 @@ protected:
             return signalAfterTransfers >= 0 && ++checks > signalAfterTransfers ? SIGINT : 0;
         }};
     menuprog::MenuState& state = program.State();
-    menuprog::ChipOperations& operations = program.Operations();
+    menuprog::MenuItemOperations& operations = program.Operations();
 };
 
-TEST_F(ChipOperationsTest, WriteProgramsTheFileAndFFAboveIt) {
+TEST_F(MenuItemOperationsTest, WriteProgramsTheFileAndFFAboveIt) {
     struct Case {
         std::size_t size;
         bool note; // that only the first 4096 bytes were read
@@ -114,7 +114,7 @@ TEST_F(ChipOperationsTest, WriteProgramsTheFileAndFFAboveIt) {
     EXPECT_EQ(crt.BellCount(), 0);
 }
 
-TEST_F(ChipOperationsTest, WrongByteIsReportedAndTheWriteGoesOn) {
+TEST_F(MenuItemOperationsTest, WrongByteIsReportedAndTheWriteGoesOn) {
     std::string file(2048, '\xFF');
     file[0x10] = '\xA5';
     WriteFile("one.bin", file);
@@ -130,7 +130,7 @@ TEST_F(ChipOperationsTest, WrongByteIsReportedAndTheWriteGoesOn) {
     EXPECT_NE(text.find("Zapis ukoncen, power_down"), std::string::npos);
 }
 
-TEST_F(ChipOperationsTest, UnreadableBurnFileProgramsNothing) {
+TEST_F(MenuItemOperationsTest, UnreadableBurnFileProgramsNothing) {
     std::filesystem::create_directory("folder.bin");
     for (const std::string name : {"missing.bin", "folder.bin", ""}) {
         ports.log.clear();
@@ -150,7 +150,7 @@ TEST_F(ChipOperationsTest, UnreadableBurnFileProgramsNothing) {
     EXPECT_EQ(Flash(), std::vector<std::uint8_t>(2048, 0xFF));
 }
 
-TEST_F(ChipOperationsTest, MissingBurnNameAsksForOne) {
+TEST_F(MenuItemOperationsTest, MissingBurnNameAsksForOne) {
     WriteFile("typed.bin", std::string(10, '\0'));
     crt.PushKeys("typed.bin\r");
     operations.MenuWriteChip();
@@ -160,7 +160,7 @@ TEST_F(ChipOperationsTest, MissingBurnNameAsksForOne) {
     EXPECT_EQ(Flash()[9], 0x00);
 }
 
-TEST_F(ChipOperationsTest, ReadAsksForAMissingNameAndSavesExactly2048Bytes) {
+TEST_F(MenuItemOperationsTest, ReadAsksForAMissingNameAndSavesExactly2048Bytes) {
     const std::string content = Pattern(2048);
     std::copy(content.begin(), content.end(), Flash().begin());
     Flash()[2047] = 0xFF;
@@ -181,7 +181,7 @@ TEST_F(ChipOperationsTest, ReadAsksForAMissingNameAndSavesExactly2048Bytes) {
     }
 }
 
-TEST_F(ChipOperationsTest, UnwritableDumpFileIsReportedAndTheReadStands) {
+TEST_F(MenuItemOperationsTest, UnwritableDumpFileIsReportedAndTheReadStands) {
     Flash()[0] = 0x12;
     state.DumpFileName = "no-such-folder/dump.bin";
     crt.PushKeys("k");
@@ -195,7 +195,7 @@ TEST_F(ChipOperationsTest, UnwritableDumpFileIsReportedAndTheReadStands) {
     EXPECT_EQ(crt.KeysLeft(), 0u);
 }
 
-TEST_F(ChipOperationsTest, SignatureShowsTheFirstByte) {
+TEST_F(MenuItemOperationsTest, SignatureShowsTheFirstByte) {
     crt.PushKeys("k");
     operations.MenuReadSignature();
     EXPECT_NE(Lower().find("Cteni signature bytu\r\nStav: 00011110\r\nPower down\r\n"),
@@ -207,7 +207,7 @@ TEST_F(ChipOperationsTest, SignatureShowsTheFirstByte) {
     EXPECT_EQ(crt.KeyWaits(), 1);
 }
 
-TEST_F(ChipOperationsTest, EraseClearsTheChipAndWaitsForAKey) {
+TEST_F(MenuItemOperationsTest, EraseClearsTheChipAndWaitsForAKey) {
     std::fill(Flash().begin(), Flash().end(), 0x00);
     board.GetChip()->SetLockBits(true, false);
     crt.PushKeys("k");
@@ -228,7 +228,7 @@ TEST_F(ChipOperationsTest, EraseClearsTheChipAndWaitsForAKey) {
     EXPECT_LE(progHigh.micros - progLow.micros, 10010u);
 }
 
-TEST_F(ChipOperationsTest, LockBitChoices) {
+TEST_F(MenuItemOperationsTest, LockBitChoices) {
     struct Case {
         char key;
         bool touched, lockBit1, lockBit2;
@@ -255,7 +255,7 @@ TEST_F(ChipOperationsTest, LockBitChoices) {
     }
 }
 
-TEST_F(ChipOperationsTest, InputThatEndsChoosesNoLockBit) {
+TEST_F(MenuItemOperationsTest, InputThatEndsChoosesNoLockBit) {
     // Ended at the choice (which reads as Esc, a choice of lock bit 2), or at the key that
     // confirms it.
     for (const std::string keys : {"", "2"}) {
@@ -269,14 +269,14 @@ TEST_F(ChipOperationsTest, InputThatEndsChoosesNoLockBit) {
     }
 }
 
-TEST_F(ChipOperationsTest, TestWriteWithoutANameSendsNothing) {
+TEST_F(MenuItemOperationsTest, TestWriteWithoutANameSendsNothing) {
     operations.MenuTestWrite();
     EXPECT_EQ(crt.Transcript(), "nebylo zadano platne jmeno souboru!!\a\r\n");
     EXPECT_EQ(crt.BellCount(), 1);
     EXPECT_TRUE(ports.log.empty());
 }
 
-TEST_F(ChipOperationsTest, TestWriteWithDebugOffHoldsProgLowForOnePortWrite) {
+TEST_F(MenuItemOperationsTest, TestWriteWithDebugOffHoldsProgLowForOnePortWrite) {
     WriteFile("image.bin", Pattern(2048));
     state.BurnFileName = "image.bin";
     operations.MenuTestWrite();
@@ -292,7 +292,7 @@ TEST_F(ChipOperationsTest, TestWriteWithDebugOffHoldsProgLowForOnePortWrite) {
               true);
 }
 
-TEST_F(ChipOperationsTest, SteppedPulseWaitsAfterEachOfItsFourWrites) {
+TEST_F(MenuItemOperationsTest, SteppedPulseWaitsAfterEachOfItsFourWrites) {
     program.Board().SetDebugMode(true);
     std::vector<std::size_t> writesAtWait;
     crt.OnKeyWait([&](pc::MemoryCrt&) { writesAtWait.push_back(ports.log.size()); });
@@ -318,7 +318,7 @@ TEST_F(ChipOperationsTest, SteppedPulseWaitsAfterEachOfItsFourWrites) {
     program.Board().PowerDown(false);
 }
 
-TEST_F(ChipOperationsTest, WritePulseTimesItsWidthsBetweenMarks) {
+TEST_F(MenuItemOperationsTest, WritePulseTimesItsWidthsBetweenMarks) {
     WriteFile("image.bin", std::string(2048, '\x5A'));
     state.BurnFileName = "image.bin";
     operations.MenuWriteChip();
@@ -343,7 +343,7 @@ TEST_F(ChipOperationsTest, WritePulseTimesItsWidthsBetweenMarks) {
     EXPECT_EQ(ports.log[low[0] + 2].value, 0x00);
 }
 
-TEST_F(ChipOperationsTest, SignalDuringAnOperationPowersTheChipDown) {
+TEST_F(MenuItemOperationsTest, SignalDuringAnOperationPowersTheChipDown) {
     WriteFile("image.bin", Pattern(2048));
     WriteFile("read_me.txt", "x\n");
     signalAfterTransfers = 500;
@@ -354,7 +354,7 @@ TEST_F(ChipOperationsTest, SignalDuringAnOperationPowersTheChipDown) {
     EXPECT_NE(crt.Transcript().find("Zapisuji do jednocipu 2k dat"), std::string::npos);
 }
 
-TEST_F(ChipOperationsTest, EscAtADebugStopEndsAtOnceWithTheLinesAsTheyAre) {
+TEST_F(MenuItemOperationsTest, EscAtADebugStopEndsAtOnceWithTheLinesAsTheyAre) {
     WriteFile("read_me.txt", "x\n");
     WriteFile("image.bin", Pattern(2048));
     // The load's pause, then <DH> and <RH> of the supply-off and the supply-on transfer, then
@@ -367,14 +367,14 @@ TEST_F(ChipOperationsTest, EscAtADebugStopEndsAtOnceWithTheLinesAsTheyAre) {
     program.Board().ResetLines(); // for the idle check of this fixture
 }
 
-class NeverReadyTest : public ChipOperationsTest {
+class NeverReadyTest : public MenuItemOperationsTest {
 protected:
     static sim::SimOptions NeverReady() {
         sim::SimOptions options;
         options.neverReady = true;
         return options;
     }
-    NeverReadyTest() : ChipOperationsTest(NeverReady()) {}
+    NeverReadyTest() : MenuItemOperationsTest(NeverReady()) {}
 };
 
 TEST_F(NeverReadyTest, BusyWaitIsBoundedReportedAndThePowerGoesOff) {

@@ -1,7 +1,6 @@
 #pragma once
-// The application object of cipovar and its console start-up: banner, fresh working memory,
-// settings, help file path and the command line, up to the hand-over to the line mode or the
-// windowed interface.
+// cipovar's console start-up: banner, fresh working memory, settings, help file path and the
+// command line, up to the hand-over to the line mode or the windowed interface.
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
 #include "pc/console/Console.h"
@@ -13,7 +12,7 @@ namespace app {
 
 inline constexpr char kHelpFileBaseName[] = "CIPOVAR.HLP";
 
-class TProgrammerApp {
+class ConsoleStartup {
 public:
     // What the program does once the console start-up is over.
     enum class Next {
@@ -25,12 +24,12 @@ public:
     // Work and Settings are the program's working data and settings record; Arguments the
     // command line without the program name; ProgramDirectory the executable's directory
     // with its trailing "/"; SettingsFile the configuration file as it is opened.
-    TProgrammerApp(pc::Console& console, data::WorkData& Work, data::ProgSettings& Settings,
+    ConsoleStartup(pc::Console& console, data::WorkData& Work, data::ProgSettings& Settings,
                    std::vector<std::string> Arguments, std::string ProgramDirectory,
                    std::string SettingsFile);
 
     // Banner, erase of the working memory, LoadSettings, HelpFileName, ParseCommandLine.
-    Next ConsoleStartup();
+    Next Run();
 
     // Reads the arguments in order: options set flags and settings, a file name loads the file.
     // An unknown argument or a file that fails ends the reading with its error lines. When

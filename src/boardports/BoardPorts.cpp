@@ -1,8 +1,8 @@
-#include "pc/ports/BoardPorts.h"
+#include "boardports/BoardPorts.h"
 
 #include "pc/ports/IoPort.h"
+#include "pc/ports/ParallelPort.h"
 #include "pc/ports/PpdevPort.h"
-#include "pc/ports/RawParallelPort.h"
 #include "sim/ChipFile.h"
 #include "sim/SimBoard.h"
 #include "sim/SimOptions.h"
@@ -13,7 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace pc {
+namespace boardports {
 namespace {
 
 std::string Variable(const char* name) {
@@ -36,8 +36,8 @@ PortEnvironment PortEnvironment::FromProcess() {
     return environment;
 }
 
-BoardPorts::BoardPorts(const PortEnvironment& environment, Clock& clock, Console& console,
-                       ExitGuard* guard)
+BoardPorts::BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc::Console& console,
+                       pc::ExitGuard* guard)
     : environment_(environment), clock_(clock), console_(console), guard_(guard) {
     const std::string& board = environment_.board;
     if (board.empty() || board == "auto") {
@@ -59,10 +59,10 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, Clock& clock, Console
             console_.Diagnostic("CIPOVAR_TRACE: cannot open " + environment_.trace + " (" +
                                 std::strerror(errno) + "); no trace is written.");
         } else {
-            tracer_ = std::make_unique<TracingPortBus>(dispatch_, clock_, fd);
+            tracer_ = std::make_unique<pc::TracingPortBus>(dispatch_, clock_, fd);
             if (guard_ != nullptr) {
                 traceOnExit_ =
-                    guard_->Add([this] { FlushTrace(); }, ExitGuard::Runs::AtEndAndBeforeStop);
+                    guard_->Add([this] { FlushTrace(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
             }
         }
     }
@@ -71,8 +71,8 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, Clock& clock, Console
 BoardPorts::~BoardPorts() {
     traceOnExit_.Release();
     tracer_.reset();
-    for (auto& raw : raw_) {
-        raw.reset(); // each leaves its board idle
+    for (auto& port : hardware_) {
+        port.reset(); // each leaves its board idle
     }
     simOnExit_.Release();
 }
@@ -105,31 +105,43 @@ std::uint8_t BoardPorts::In(std::uint16_t address) {
 std::string BoardPorts::PortFailure(std::uint16_t address) {
     // A port not chosen yet has not been tried.
     const std::size_t index = PortIndex(address);
-    PortBus* backend = index < backends_.size() ? backends_[index] : nullptr;
+    pc::PortBus* backend = index < backends_.size() ? backends_[index] : nullptr;
     return backend != nullptr ? backend->PortFailure(address) : std::string{};
 }
 
 void BoardPorts::Dispatch::Out(std::uint16_t address, std::uint8_t value) {
-    if (PortBus* backend = owner_.BackendFor(address)) {
+    if (pc::PortBus* backend = owner_.BackendFor(address)) {
         backend->Out(address, value);
     }
 }
 
 std::uint8_t BoardPorts::Dispatch::In(std::uint16_t address) {
-    PortBus* backend = owner_.BackendFor(address);
+    pc::PortBus* backend = owner_.BackendFor(address);
     return backend != nullptr ? backend->In(address) : 0xFF;
+}
+
+PortBackend BoardPorts::Backend(std::uint16_t base) const {
+    for (std::size_t i = 0; i < std::size(pc::kParallelPortBases); ++i) {
+        if (base == pc::kParallelPortBases[i]) {
+            if (hardware_[i] != nullptr && hardware_[i]->Failed()) {
+                return {BackendKind::Unavailable, hardware_[i]->Failure()};
+            }
+            return {kinds_[i], {}};
+        }
+    }
+    return {BackendKind::Unavailable, pc::PortName(base) + " is not a standard parallel port"};
 }
 
 std::size_t BoardPorts::PortIndex(std::uint16_t address) {
     std::size_t i = 0;
-    while (i < std::size(kParallelPortBases) &&
-           (address < kParallelPortBases[i] || address > kParallelPortBases[i] + 2)) {
+    while (i < std::size(pc::kParallelPortBases) &&
+           (address < pc::kParallelPortBases[i] || address > pc::kParallelPortBases[i] + 2)) {
         ++i;
     }
     return i;
 }
 
-PortBus* BoardPorts::BackendFor(std::uint16_t address) {
+pc::PortBus* BoardPorts::BackendFor(std::uint16_t address) {
     const std::size_t i = PortIndex(address);
     if (i == backends_.size()) {
         return nullptr;
@@ -162,15 +174,15 @@ sim::SimBoard& BoardPorts::Sim() {
         if (guard_ != nullptr) {
             // A program ended by a signal still keeps what it programmed.
             simOnExit_ =
-                guard_->Add([this] { sim_->SaveChip(); }, ExitGuard::Runs::AtEndAndBeforeStop);
+                guard_->Add([this] { sim_->SaveChip(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
         }
     }
     return *sim_;
 }
 
-PortBus* BoardPorts::Choose(std::size_t index) {
-    const std::uint16_t base = kParallelPortBases[index];
-    const std::string port = PortName(base);
+pc::PortBus* BoardPorts::Choose(std::size_t index) {
+    const std::uint16_t base = pc::kParallelPortBases[index];
+    const std::string port = pc::PortName(base);
     const std::string device = environment_.parport[index].empty()
                                    ? "/dev/parport" + std::to_string(index)
                                    : environment_.parport[index];
@@ -184,6 +196,7 @@ PortBus* BoardPorts::Choose(std::size_t index) {
             console_.Diagnostic(port + ": auto: " + device +
                                 " does not exist, driving the SIMULATED board: " + simDescription_ +
                                 ".");
+            kinds_[index] = BackendKind::Simulated;
             return sim_.get();
         }
     }
@@ -191,17 +204,20 @@ PortBus* BoardPorts::Choose(std::size_t index) {
     case Choice::Sim:
         Sim();
         console_.Diagnostic(port + ": driving the SIMULATED board: " + simDescription_ + ".");
+        kinds_[index] = BackendKind::Simulated;
         return sim_.get();
     case Choice::Ppdev:
-        raw_[index] = std::make_unique<PpdevPort>(base, device, clock_, console_, guard_);
+        hardware_[index] = std::make_unique<pc::PpdevPort>(base, device, clock_, console_, guard_);
+        kinds_[index] = BackendKind::Ppdev;
         break;
     case Choice::IoPort:
-        raw_[index] = std::make_unique<IoPort>(base, clock_, console_, guard_);
+        hardware_[index] = std::make_unique<pc::IoPort>(base, clock_, console_, guard_);
+        kinds_[index] = BackendKind::RawPorts;
         break;
     case Choice::Auto:
         break;
     }
-    return raw_[index].get();
+    return hardware_[index].get();
 }
 
-} // namespace pc
+} // namespace boardports

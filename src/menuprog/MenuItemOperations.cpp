@@ -1,6 +1,6 @@
-#include "menuprog/ChipOperations.h"
+#include "menuprog/MenuItemOperations.h"
 
-#include "menuprog/OpenFile.h"
+#include "menuprog/ImageFile.h"
 #include "menuprog/Texts.h"
 
 #include <cstdio>
@@ -12,7 +12,7 @@ constexpr const char* kNoNameMessage = "nebylo zadano platne jmeno souboru!!\a\r
 
 } // namespace
 
-void ChipOperations::SetMode(int p33, int p34, int p35, int p37) {
+void MenuItemOperations::SetMode(int p33, int p34, int p35, int p37) {
     BoardLines& l = board_.Lines();
     l.P33 = p33;
     l.P34 = p34;
@@ -21,7 +21,7 @@ void ChipOperations::SetMode(int p33, int p34, int p35, int p37) {
     board_.SendBoardLines(true);
 }
 
-int ChipOperations::ReadNibble(int nibbleSelect) {
+int MenuItemOperations::SelectAndReadNibble(int nibbleSelect) {
     board_.Lines().NibbleSelect = nibbleSelect;
     board_.SendBoardLines(true);
     board_.BiosWait(200);
@@ -29,7 +29,7 @@ int ChipOperations::ReadNibble(int nibbleSelect) {
     return board_.Lines().Nibble();
 }
 
-void ChipOperations::NextAddress() {
+void MenuItemOperations::NextAddress() {
     BoardLines& l = board_.Lines();
     l.Xtal = 1;
     board_.SendBoardLines(true);
@@ -37,13 +37,13 @@ void ChipOperations::NextAddress() {
     board_.SendBoardLines(true);
 }
 
-std::string ChipOperations::NibbleDigits() const {
+std::string MenuItemOperations::NibbleDigits() const {
     const BoardLines& l = board_.Lines();
     return {static_cast<char>('0' + l.In3), static_cast<char>('0' + l.In2),
             static_cast<char>('0' + l.In1), static_cast<char>('0' + l.In0)};
 }
 
-void ChipOperations::WaitForKeyOrDebugPause() {
+void MenuItemOperations::WaitForKeyOrDebugPause() {
     if (board_.DebugMode()) {
         board_.DebugPause();
     } else {
@@ -51,14 +51,14 @@ void ChipOperations::WaitForKeyOrDebugPause() {
     }
 }
 
-void ChipOperations::ReportAndWaitKey(const std::string& line) {
+void MenuItemOperations::ReportAndWaitKey(const std::string& line) {
     screen_.Write(line);
     screen_.Write("Stisknete klavesu pro navrat do menu\r\n");
     screen_.ReadKey();
 }
 
 // Supply off with the lines low, then on; 20 ms later RST to 5 V.
-void ChipOperations::PowerUp(int p1Release) {
+void MenuItemOperations::PowerUp(int p1Release) {
     BoardLines& l = board_.Lines();
     l.Vcc = 0;
     l.P1Release = p1Release;
@@ -70,7 +70,7 @@ void ChipOperations::PowerUp(int p1Release) {
     board_.BiosWait(20000);
 }
 
-void ChipOperations::MenuReadChip() {
+void MenuItemOperations::MenuReadChip() {
     if (state_.DumpFileName == kNoFileName) {
         screen_.Write(kNoNameMessage);
         screens_.AskDumpFileName();
@@ -86,10 +86,10 @@ void ChipOperations::MenuReadChip() {
     SetMode(0, 0, 1, 1);
     screen_.Write("ctu atmela\r\n");
     for (int address = 0; address < kChipSize; ++address) {
-        const int high = ReadNibble(1);
+        const int high = SelectAndReadNibble(1);
         screen_.Write("ADR:" + HexText4(static_cast<std::uint16_t>(address)) + " : " +
                       NibbleDigits());
-        const int low = ReadNibble(0);
+        const int low = SelectAndReadNibble(0);
         ImageBuffer[address] = static_cast<std::uint8_t>(high << 4 | low);
         screen_.Write(NibbleDigits() + "\r\n");
         l.NibbleSelect = 1;
@@ -105,7 +105,7 @@ void ChipOperations::MenuReadChip() {
     board_.DebugPause();
 }
 
-void ChipOperations::MenuWriteChip() {
+void MenuItemOperations::MenuWriteChip() {
     if (state_.BurnFileName == kNoFileName) {
         screen_.Write(kNoNameMessage);
         screens_.AskBurnFileName();
@@ -113,7 +113,7 @@ void ChipOperations::MenuWriteChip() {
     WriteFromFile(Pulse::Timed);
 }
 
-void ChipOperations::MenuTestWrite() {
+void MenuItemOperations::MenuTestWrite() {
     if (state_.BurnFileName == kNoFileName) {
         screen_.Write(kNoNameMessage);
         board_.DebugPause();
@@ -122,7 +122,7 @@ void ChipOperations::MenuTestWrite() {
     WriteFromFile(Pulse::Stepped);
 }
 
-void ChipOperations::WriteFromFile(Pulse pulse) {
+void MenuItemOperations::WriteFromFile(Pulse pulse) {
     screens_.ClearFullScreen();
     screen_.Write("Ctu binar soubor z disku\r\n");
     if (!LoadImage()) {
@@ -195,7 +195,7 @@ void ChipOperations::WriteFromFile(Pulse pulse) {
     board_.DebugPause();
 }
 
-void ChipOperations::MenuEraseChip() {
+void MenuItemOperations::MenuEraseChip() {
     screens_.ClearFullScreen();
     BoardLines& l = board_.Lines();
     l.Vcc = 0;
@@ -218,7 +218,7 @@ void ChipOperations::MenuEraseChip() {
     screen_.ReadKey();
 }
 
-void ChipOperations::MenuReadSignature() {
+void MenuItemOperations::MenuReadSignature() {
     screens_.ClearFullScreen();
     BoardLines& l = board_.Lines();
     PowerUp(1);
@@ -227,9 +227,9 @@ void ChipOperations::MenuReadSignature() {
     board_.SendBoardLines(true);
     SetMode(0, 0, 0, 0);
     screen_.Write("Cteni signature bytu\r\n");
-    const int high = ReadNibble(1);
+    const int high = SelectAndReadNibble(1);
     screen_.Write("Stav: " + NibbleDigits());
-    const int low = ReadNibble(0);
+    const int low = SelectAndReadNibble(0);
     screen_.Write(NibbleDigits() + "\r\n");
     const auto signature = static_cast<std::uint8_t>(high << 4 | low);
     screen_.Write("Power down\r\n");
@@ -241,7 +241,7 @@ void ChipOperations::MenuReadSignature() {
     WaitForKeyOrDebugPause();
 }
 
-void ChipOperations::MenuLockBits() {
+void MenuItemOperations::MenuLockBits() {
     screens_.ClearFullScreen();
     screen_.Write("1-  LB1=P   LB2=U     Dalsi programovani cipu zakazano\r\n");
     screen_.Write("2-  LB1=P   LB2=P     Progr. i verify je zakazano\r\n");
@@ -281,26 +281,14 @@ void ChipOperations::MenuLockBits() {
     board_.DebugPause();
 }
 
-bool ChipOperations::LoadImage() {
-    File file(std::fopen(state_.BurnFileName.c_str(), "rb"));
-    bool readable = file != nullptr;
-    bool longer = false;
-    if (readable) {
-        ImageBuffer.fill(0xFF);
-        std::size_t count = 0;
-        int c = 0;
-        while (count < ImageBuffer.size() && (c = std::fgetc(file.get())) != EOF) {
-            ImageBuffer[count++] = static_cast<std::uint8_t>(c);
-        }
-        longer = count == ImageBuffer.size() && std::fgetc(file.get()) != EOF;
-        readable = std::ferror(file.get()) == 0;
-    }
-    if (!readable) {
+bool MenuItemOperations::LoadImage() {
+    const ImageFileRead read = ReadImageFile(state_.BurnFileName, ImageBuffer);
+    if (!read.readable) {
         ReportAndWaitKey("soubor " + state_.BurnFileName +
                          " nelze otevrit ani precist, nic nebylo naprogramovano!!\a\r\n");
         return false;
     }
-    if (longer) {
+    if (read.longer) {
         // The chip takes 2048 bytes; whatever lies beyond the image buffer is not even read.
         screen_.Write("soubor je delsi nez 4096 bajtu, do atmela jde jen prvnich 2048 bajtu\r\n");
     }
@@ -309,15 +297,9 @@ bool ChipOperations::LoadImage() {
     return true;
 }
 
-bool ChipOperations::SaveImage() {
+bool MenuItemOperations::SaveImage() {
     screen_.ClrScr();
-    std::FILE* file = std::fopen(state_.DumpFileName.c_str(), "wb");
-    bool written = file != nullptr;
-    if (file != nullptr) {
-        written = std::fwrite(ImageBuffer.data(), 1, kChipSize, file) == kChipSize;
-        written = std::fclose(file) == 0 && written;
-    }
-    if (!written) {
+    if (!WriteImageFile(state_.DumpFileName, ImageBuffer)) {
         ReportAndWaitKey("soubor " + state_.DumpFileName +
                          " nelze vytvorit ani zapsat, obsah atmela nebyl ulozen!!\a\r\n");
         return false;
@@ -327,7 +309,7 @@ bool ChipOperations::SaveImage() {
     return true;
 }
 
-template <typename Between> void ChipOperations::PulseSequence(Between between) {
+template <typename Between> void MenuItemOperations::PulseSequence(Between between) {
     BoardLines& l = board_.Lines();
     // Value 1: 12 V on RST with PROG high; 2: PROG low; 3: PROG high; 4: RST back to 5 V.
     l.Rst5 = 0;
@@ -347,8 +329,8 @@ template <typename Between> void ChipOperations::PulseSequence(Between between) 
     }
 }
 
-void ChipOperations::TimedPulse(std::uint32_t setupMicros, std::uint32_t widthMicros,
-                                std::uint32_t holdMicros) {
+void MenuItemOperations::TimedPulse(std::uint32_t setupMicros, std::uint32_t widthMicros,
+                                    std::uint32_t holdMicros) {
     LoopTimer& timer = board_.Timer();
     // The loop counts are worked out before the first write, so that nothing but the waits
     // lies between the four writes.
@@ -362,15 +344,15 @@ void ChipOperations::TimedPulse(std::uint32_t setupMicros, std::uint32_t widthMi
     });
 }
 
-void ChipOperations::WritePulse() {
+void MenuItemOperations::WritePulse() {
     TimedPulse(10, 50, 10);
 }
 
-void ChipOperations::ErasePulse() {
+void MenuItemOperations::ErasePulse() {
     TimedPulse(10, 10000, 10000);
 }
 
-void ChipOperations::SteppedWritePulse() {
+void MenuItemOperations::SteppedWritePulse() {
     PulseSequence([&](int) { board_.DebugPause(); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The port bus the programs use. It reads the environment once and, on the first access to
+// The port bus the programs use, and the one place that knows both the port layer's backends
+// and the simulated board. It reads the environment once and, on the first access to
 // each standard port (LPT1 0x378, LPT2 0x278, LPT3 0x3BC), picks that port's backend:
 //
 //   CIPOVAR_BOARD      auto (default): ppdev when the port's device node exists, else sim;
@@ -10,10 +11,12 @@
 //   CIPOVAR_TRACE      a file that every access is appended to
 //
 // It says on the console's diagnostic channel which board it drives whenever that is not real
-// hardware, and for auto which one it took. Accesses outside the three ports go nowhere.
+// hardware, and for auto which one it took; Backend tells a program the same as a value.
+// Accesses outside the three ports go nowhere.
 #include "pc/clock/Clock.h"
 #include "pc/console/Console.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/ports/HardwareParallelPort.h"
 #include "pc/ports/PortBus.h"
 #include "pc/ports/TracingPortBus.h"
 
@@ -26,7 +29,7 @@ namespace sim {
 class SimBoard;
 }
 
-namespace pc {
+namespace boardports {
 
 struct PortEnvironment {
     std::string board;                  // CIPOVAR_BOARD
@@ -40,11 +43,19 @@ struct PortEnvironment {
     static PortEnvironment FromProcess();
 };
 
-class BoardPorts final : public PortBus {
+// What drives one standard port. NotChosen until the port's first access; a real port whose
+// device cannot be had becomes Unavailable once it has tried, with the line the user was shown.
+enum class BackendKind { NotChosen, Simulated, Ppdev, RawPorts, Unavailable };
+struct PortBackend {
+    BackendKind kind = BackendKind::NotChosen;
+    std::string reason; // for Unavailable
+};
+
+class BoardPorts final : public pc::PortBus {
 public:
     // The guard, when given, leaves a real board idle however the program ends.
-    BoardPorts(const PortEnvironment& environment, Clock& clock, Console& console,
-               ExitGuard* guard);
+    BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc::Console& console,
+               pc::ExitGuard* guard);
     ~BoardPorts() override;
     BoardPorts(const BoardPorts&) = delete;
     BoardPorts& operator=(const BoardPorts&) = delete;
@@ -53,6 +64,8 @@ public:
     std::uint8_t In(std::uint16_t address) override;
     std::string PortFailure(std::uint16_t address) override;
 
+    // The backend of the port at base; Unavailable for an address that is no standard port.
+    PortBackend Backend(std::uint16_t base) const;
     // The simulated board, once a port has chosen it; otherwise null.
     sim::SimBoard* Simulation() { return sim_.get(); }
     // Keeps what the run did, the simulated chip in its file and the trace gathered so far,
@@ -61,7 +74,7 @@ public:
 
 private:
     enum class Choice { Auto, Sim, Ppdev, IoPort };
-    class Dispatch final : public PortBus {
+    class Dispatch final : public pc::PortBus {
     public:
         explicit Dispatch(BoardPorts& owner) : owner_(owner) {}
         void Out(std::uint16_t address, std::uint8_t value) override;
@@ -73,24 +86,25 @@ private:
 
     // The port an address belongs to; the number of ports for none.
     static std::size_t PortIndex(std::uint16_t address);
-    PortBus* BackendFor(std::uint16_t address);
+    pc::PortBus* BackendFor(std::uint16_t address);
     void FlushTrace();
-    PortBus* Choose(std::size_t index);
+    pc::PortBus* Choose(std::size_t index);
     sim::SimBoard& Sim();
 
     PortEnvironment environment_;
-    Clock& clock_;
-    Console& console_;
-    ExitGuard* guard_;
+    pc::Clock& clock_;
+    pc::Console& console_;
+    pc::ExitGuard* guard_;
     Choice choice_ = Choice::Auto;
     std::unique_ptr<sim::SimBoard> sim_;
     std::string simDescription_;
-    ExitGuard::Registration simOnExit_;
-    ExitGuard::Registration traceOnExit_;
-    std::array<std::unique_ptr<PortBus>, 3> raw_;
-    std::array<PortBus*, 3> backends_{};
+    pc::ExitGuard::Registration simOnExit_;
+    pc::ExitGuard::Registration traceOnExit_;
+    std::array<std::unique_ptr<pc::HardwareParallelPort>, 3> hardware_;
+    std::array<pc::PortBus*, 3> backends_{};
+    std::array<BackendKind, 3> kinds_{};
     Dispatch dispatch_{*this};
-    std::unique_ptr<TracingPortBus> tracer_;
+    std::unique_ptr<pc::TracingPortBus> tracer_;
 };
 
-} // namespace pc
+} // namespace boardports

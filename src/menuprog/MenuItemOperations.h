@@ -3,6 +3,7 @@
 // (timed or stepped pulse), erase it, show its first signature byte, program a lock bit. Each
 // is a fixed sequence of displayed transfers and ends with the chip powered down.
 #include "menuprog/BoardAccess.h"
+#include "menuprog/ImageFile.h"
 #include "menuprog/MenuState.h"
 #include "menuprog/Screens.h"
 #include "pc/crt/Crt.h"
@@ -12,15 +13,13 @@
 
 namespace menuprog {
 
-inline constexpr int kChipSize = 2048;
-inline constexpr int kImageSize = 4096;
 // A byte write reports ready within 2 ms; five times that and the chip is taken as hung.
 inline constexpr std::uint32_t kReadyTimeoutMicros = 10000;
 inline constexpr std::uint16_t kReadyPollMicros = 100;
 
-class ChipOperations {
+class MenuItemOperations {
 public:
-    ChipOperations(BoardAccess& board, Screens& screens, MenuState& state, pc::Crt& screen)
+    MenuItemOperations(BoardAccess& board, Screens& screens, MenuState& state, pc::Crt& screen)
         : board_(board), screens_(screens), state_(state), screen_(screen) {
         ImageBuffer.fill(0xFF);
     }
@@ -41,7 +40,7 @@ public:
     void ErasePulse();
     void SteppedWritePulse();
 
-    std::array<std::uint8_t, kImageSize> ImageBuffer{};
+    ChipImage ImageBuffer{};
 
 private:
     enum class Pulse { Timed, Stepped };
@@ -55,7 +54,7 @@ private:
     void TimedPulse(std::uint32_t setupMicros, std::uint32_t widthMicros, std::uint32_t holdMicros);
     // NibbleSelect sent, 200 us for the lines to settle, then the status lines read: the half
     // of the byte the select chose.
-    int ReadNibble(int nibbleSelect);
+    int SelectAndReadNibble(int nibbleSelect);
     // A positive pulse on XTAL1, which moves the chip's address counter on.
     void NextAddress();
     std::string NibbleDigits() const;

@@ -1,10 +1,9 @@
-#include "pc/ports/BoardPorts.h"
+#include "boardports/BoardPorts.h"
 
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/exit/ExitGuard.h"
-#include "pc/ports/RawParallelPort.h"
-#include "pc/ports/TracingPortBus.h"
+#include "pc/ports/HardwareParallelPort.h"
 #include "sim/SimBoard.h"
 
 #include <filesystem>
@@ -46,33 +45,17 @@ protected:
     }
 
     std::filesystem::path dir;
-    pc::PortEnvironment environment;
+    boardports::PortEnvironment environment;
     pc::VirtualClock clock;
     pc::MemoryConsole console;
 };
-
-TEST(TracingPortBus, LinesHaveTheFixedFormat) {
-    const struct {
-        std::uint64_t micros;
-        bool write;
-        std::uint16_t address;
-        std::uint8_t value;
-        const char* line;
-    } cases[] = {{10452, true, 0x37A, 0x1D, "10452 w 37A 1D"},
-                 {0, false, 0x379, 0x07, "0 r 379 07"},
-                 {18446744073709551615u, true, 0x3BC, 0xFF, "18446744073709551615 w 3BC FF"},
-                 {5, true, 0x0, 0xA0, "5 w 0 A0"}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(pc::TracingPortBus::FormatLine(c.micros, c.write, c.address, c.value), c.line);
-    }
-}
 
 TEST_F(BoardPortsTest, SimIsSaidOnceAPortAndEveryAccessIsTraced) {
     environment.board = "sim";
     environment.trace = (dir / "trace.txt").string();
     std::ofstream(environment.trace) << "earlier run\n";
     {
-        pc::BoardPorts ports(environment, clock, console, nullptr);
+        boardports::BoardPorts ports(environment, clock, console, nullptr);
         ports.Out(0x378, 0x55);
         clock.AdvanceMicros(10452);
         ports.Out(0x37A, 0x1D);
@@ -99,7 +82,7 @@ TEST_F(BoardPortsTest, SimIsSaidOnceAPortAndEveryAccessIsTraced) {
 }
 
 TEST_F(BoardPortsTest, AutoTakesTheSimWhenTheDeviceIsMissingAndSaysWhichItTook) {
-    pc::BoardPorts ports(environment, clock, console, nullptr);
+    boardports::BoardPorts ports(environment, clock, console, nullptr);
     ports.Out(0x3BC, 0x00);
     ASSERT_NE(ports.Simulation(), nullptr);
     ASSERT_EQ(console.Diagnostics().size(), 1u);
@@ -124,7 +107,7 @@ TEST_F(BoardPortsTest, DeviceThatCannotBeUsedIsNamedOnceAndNothingFallsBackToThe
         if (c.createDevice) {
             std::ofstream(environment.parport[0]) << "";
         }
-        pc::BoardPorts ports(environment, clock, lines, nullptr);
+        boardports::BoardPorts ports(environment, clock, lines, nullptr);
         ports.Out(0x378, 0x00);
         ports.Out(0x37A, 0x17);
         // Nothing attached: every input line high.
@@ -142,12 +125,49 @@ TEST_F(BoardPortsTest, DeviceThatCannotBeUsedIsNamedOnceAndNothingFallsBackToThe
     }
 }
 
+TEST_F(BoardPortsTest, BackendIsToldAsAValueOncePortIsUsed) {
+    using boardports::BackendKind;
+    // Nothing is chosen before the first access; a device that cannot be opened gives its
+    // reason. (Raw port I/O is left out: as root it would reach the machine's real port.)
+    const struct {
+        const char* board;
+        bool access;
+        BackendKind expected;
+        const char* reason;
+    } cases[] = {{"sim", false, BackendKind::NotChosen, ""},
+                 {"sim", true, BackendKind::Simulated, ""},
+                 {"auto", true, BackendKind::Simulated, ""},
+                 {"ppdev", false, BackendKind::NotChosen, ""},
+                 {"ppdev", true, BackendKind::Unavailable, "does not exist"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.board) + (c.access ? " after an access" : " before"));
+        pc::MemoryConsole lines;
+        environment.board = c.board;
+        boardports::BoardPorts ports(environment, clock, lines, nullptr);
+        ports.In(0x279); // another port is chosen on its own
+        if (c.access) {
+            ports.Out(0x378, 0x00);
+        }
+        const boardports::PortBackend backend = ports.Backend(0x378);
+        EXPECT_EQ(backend.kind, c.expected);
+        EXPECT_NE(backend.reason.find(c.reason), std::string::npos) << backend.reason;
+        if (c.expected == BackendKind::Unavailable) {
+            EXPECT_EQ(backend.reason, lines.Diagnostics().back());
+        } else {
+            EXPECT_EQ(backend.reason, "");
+        }
+    }
+    pc::MemoryConsole lines;
+    boardports::BoardPorts ports(environment, clock, lines, nullptr);
+    EXPECT_EQ(ports.Backend(0x300).kind, BackendKind::Unavailable);
+}
+
 TEST_F(BoardPortsTest, UnknownValuesAreToldAndTheDefaultChipFileIsInTheStateFolder) {
     environment.board = "parallel";
     environment.sim = "chip=4051,fast";
     environment.simChip.clear();
     {
-        pc::BoardPorts ports(environment, clock, console, nullptr);
+        boardports::BoardPorts ports(environment, clock, console, nullptr);
         ports.Out(0x378, 0);
         sim::SimBoard* board = ports.Simulation();
         ASSERT_NE(board, nullptr);
@@ -165,10 +185,10 @@ TEST_F(BoardPortsTest, UnknownValuesAreToldAndTheDefaultChipFileIsInTheStateFold
 
 // A port whose registers are a simulated board: what the raw backends do at the end of a
 // program is checked against the board's own idea of idle.
-class PortOnSimulatedBoard final : public pc::RawParallelPort {
+class PortOnSimulatedBoard final : public pc::HardwareParallelPort {
 public:
     PortOnSimulatedBoard(pc::Clock& clock, pc::Console& console, pc::ExitGuard* guard)
-        : RawParallelPort(0x378, clock, console, guard), board(clock, sim::SimOptions{}) {}
+        : HardwareParallelPort(0x378, clock, console, guard), board(clock, sim::SimOptions{}) {}
     ~PortOnSimulatedBoard() override { Shutdown(); }
     sim::SimBoard board;
 

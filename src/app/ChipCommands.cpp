@@ -1,0 +1,358 @@
+#include "app/ChipCommands.h"
+
+#include "app/BoxText.h"
+#include "app/Commands.h"
+#include "app/HelpContexts.h"
+#include "data/NumberText.h"
+#include "tv/Event.h"
+
+#include <string>
+
+namespace app {
+
+namespace {
+
+using board::OperationFault;
+using tv::BoxKind;
+namespace Button = tv::BoxButton;
+
+// The application's help context as it was before a handler, put back when the handler ends,
+// so that help and the status line no longer follow the handler's last box.
+class HelpContextKept {
+public:
+    explicit HelpContextKept(tv::Application& app) : app_(app), saved_(app.HelpCtx()) {}
+    ~HelpContextKept() { app_.SetHelpCtx(saved_); }
+    HelpContextKept(const HelpContextKept&) = delete;
+    HelpContextKept& operator=(const HelpContextKept&) = delete;
+
+private:
+    tv::Application& app_;
+    std::uint16_t saved_;
+};
+
+// "(12 chyb)" and the rest of the line.
+std::string ErrorsLine(std::uint16_t count, std::string_view rest) {
+    return "(" + std::to_string(count) + " chyb)" + std::string(rest);
+}
+
+} // namespace
+
+ChipCommands::ChipCommands(tv::Application& app, board::ChipOperations& ops,
+                           data::ProgSettings& settings, data::WorkData& work,
+                           SplashCountdown& splash)
+    : app_(app), ops_(ops), settings_(settings), work_(work), splash_(splash) {}
+
+bool ChipCommands::Handle(std::uint16_t command) {
+    switch (command) {
+    case cmReadChip:
+        ReadChip();
+        return true;
+    case cmProgramChip:
+        ProgramChip();
+        return true;
+    case cmVerifyChip:
+        VerifyChip();
+        return true;
+    case cmEraseChip:
+        EraseChip();
+        return true;
+    case cmProtectWrite:
+        ProtectWrite();
+        return true;
+    case cmProtectAll:
+        ProtectAll();
+        return true;
+    case cmReadSignature:
+        ShowSignature();
+        return true;
+    case cmTestConnection:
+        TestConnection();
+        return true;
+    case cmReinit:
+        Reinit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::uint16_t ChipCommands::Box(std::uint16_t context, tv::BoxKind kind,
+                                std::initializer_list<std::string_view> lines, unsigned buttons) {
+    app_.SetHelpCtx(context);
+    return tv::MessageBox(app_, kind, BoxText(lines), buttons);
+}
+
+bool ChipCommands::ConfirmPresence(std::string_view text, unsigned buttons) {
+    // Esc gives cmCancel even where the box has no Cancel button.
+    return Box(hc::ConfirmChip, BoxKind::Information, {text}, buttons) != tv::cmCancel;
+}
+
+bool ChipCommands::Interrupted() const {
+    return ops_.Fault() == OperationFault::Interrupted;
+}
+
+bool ChipCommands::SignatureAccepted(std::string_view skipped) {
+    std::uint16_t context = 0;
+    switch (settings_.SignatureCheck) {
+    case 1: {
+        const std::uint16_t signature = ops_.ReadSignature();
+        if (signature != 0x0000 && signature != 0xFFFF) {
+            return true;
+        }
+        context = hc::NoChip;
+        break;
+    }
+    case 2:
+        if (ops_.ReadSignature() == settings_.ExpectedSignature) {
+            return true;
+        }
+        context = hc::WrongChip;
+        break;
+    default:
+        return true;
+    }
+    if (!Interrupted()) {
+        Box(context, BoxKind::Warning,
+            {"Signatura procesoru neodpovida pozadovanym parametrum.", skipped}, Button::OK);
+    }
+    return false;
+}
+
+void ChipCommands::ReadChip() {
+    const HelpContextKept kept(app_);
+    if (!ConfirmPresence("Potvrdte pritomnost ATMELu v programatoru.", Button::OK) ||
+        !SignatureAccepted("Cteni se neprovede.")) {
+        return;
+    }
+    ops_.ReadChip();
+    if (!Interrupted()) {
+        work_.DataLoaded = true;
+    }
+}
+
+void ChipCommands::ProgramChip() {
+    const HelpContextKept kept(app_);
+    if (!work_.DataLoaded) {
+        Box(hc::MemoryEmpty, BoxKind::Warning, {"Pracovni pamet je prazdna.", "Neni co zapsat."},
+            Button::OK);
+        return;
+    }
+    const bool multi = (settings_.ProgOptions & data::kOptMultiProgram) != 0;
+    // ProgrammedCount counts the chips begun in this run; it is back at 0 whenever the
+    // command ends. "Below ChipCount" rather than "unequal": a count that somehow starts
+    // past ChipCount must not run through 65536 chips.
+    do {
+        ++settings_.ProgrammedCount;
+        if (!ConfirmPresence() || !ProgramOneChip()) {
+            settings_.ProgrammedCount = 0;
+            return;
+        }
+    } while (multi && settings_.ProgrammedCount < settings_.ChipCount);
+    Box(hc::ProgramDone, BoxKind::Information, {"Programovani je ukonceno."}, Button::OK);
+    settings_.ProgrammedCount = 0;
+}
+
+bool ChipCommands::ProgramOneChip() {
+    // A chip that fails a check is left as it is; the run goes on with the next one.
+    if (!SignatureAccepted("Zapis se neprovede.")) {
+        return !Interrupted();
+    }
+    if ((settings_.ProgOptions & data::kOptBlankCheck) != 0) {
+        for (;;) {
+            const std::uint16_t errors = ops_.BlankCheck();
+            if (Interrupted()) {
+                return false;
+            }
+            if (errors == 0) {
+                break;
+            }
+            if (Box(hc::NotBlank, BoxKind::Warning,
+                    {"Procesor neni vymazan ", ErrorsLine(errors, ". Smazat jej?")},
+                    Button::Yes | Button::Cancel) != tv::cmYes) {
+                return true;
+            }
+            EraseChip();
+            if (Interrupted()) {
+                return false;
+            }
+        }
+    }
+    ops_.WriteChip();
+    if (Interrupted()) {
+        return false;
+    }
+    if (ops_.Fault() == OperationFault::ChipNotReady) {
+        // The write stopped at that byte: nothing to verify and no reason to lock the chip.
+        Box(hc::ChipNotReady, BoxKind::Warning,
+            {"Procesor po zapisu na adresu " + ops_.FormatAddress(ops_.FaultAddress()) +
+                 " nehlasi pripravenost.",
+             "Zapis nebyl dokoncen."},
+            Button::OK);
+        return true;
+    }
+    if ((settings_.ProgOptions & data::kOptVerify) != 0) {
+        const std::uint16_t errors = ops_.VerifyChip();
+        if (Interrupted()) {
+            return false;
+        }
+        if (errors > 0) {
+            Box(hc::ProgramVerifyFailed, BoxKind::Warning,
+                {"Programovani bylo neuspesne ",
+                 ErrorsLine(errors, ". Vymazte procesor a zkuste to znovu")},
+                Button::OK);
+            return true;
+        }
+    }
+    return Lock((settings_.ProgOptions & data::kOptProtectWrite) != 0,
+                (settings_.ProgOptions & data::kOptProtectRead) != 0);
+}
+
+bool ChipCommands::Lock(bool writing, bool reading) {
+    if (writing) {
+        ops_.WriteLockBit1();
+        if (Interrupted()) {
+            return false;
+        }
+    }
+    if (reading) {
+        ops_.WriteLockBit2();
+    }
+    return !Interrupted();
+}
+
+void ChipCommands::VerifyChip() {
+    const HelpContextKept kept(app_);
+    if (!work_.DataLoaded) {
+        Box(hc::MemoryEmpty, BoxKind::Warning, {"Pracovni pamet je prazdna.", "Neni co overit."},
+            Button::OK);
+        return;
+    }
+    if (!ConfirmPresence() || !SignatureAccepted("Overeni obsahu se neprovede.")) {
+        return;
+    }
+    const std::uint16_t errors = ops_.VerifyChip();
+    if (Interrupted()) {
+        return;
+    }
+    if (errors > 0) {
+        Box(hc::VerifyDiffers, BoxKind::Warning,
+            {"Obsah procesoru se neshoduje s obsahem pracovni pameti ", ErrorsLine(errors, ".")},
+            Button::OK);
+    } else {
+        Box(hc::VerifyEqual, BoxKind::Information,
+            {"Obsah procesoru je shodny s obsahem pracovni pameti."}, Button::OK);
+    }
+}
+
+void ChipCommands::EraseChip() {
+    const HelpContextKept kept(app_);
+    if (!ConfirmPresence(
+            "Potvrdte pritomnost ATMELu v programatoru a pripravenost pro mazani procesoru.")) {
+        splash_.EraseCancelled();
+        return;
+    }
+    if (!SignatureAccepted("Mazani se neprovede.")) {
+        return;
+    }
+    unsigned attempts = 0;
+    for (;;) {
+        ops_.EraseChip();
+        ++attempts;
+        if (Interrupted()) {
+            return;
+        }
+        const std::uint16_t errors = ops_.BlankCheck();
+        if (Interrupted()) {
+            return;
+        }
+        if (errors == 0) {
+            Box(hc::EraseDone, BoxKind::Information, {"Mazani probehlo uspesne."}, Button::OK);
+            return;
+        }
+        switch (settings_.EraseRepeat) {
+        case 1:
+            // Only No stops: Esc asks for another attempt like Yes.
+            if (Box(hc::EraseAskAgain, BoxKind::Warning,
+                    {"Mazani procesoru nebylo uspesne ",
+                     ErrorsLine(errors, ". Mam to zkusit znovu?")},
+                    Button::Yes | Button::No) == tv::cmNo) {
+                return;
+            }
+            break;
+        case 2:
+            // "At least" the maximum: a maximum of 0 still stops after the first attempt.
+            if (attempts >= settings_.EraseRepeatMax) {
+                Box(hc::EraseGaveUp, BoxKind::Warning,
+                    {"Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne ",
+                     ErrorsLine(errors, ".")},
+                    Button::OK);
+                return;
+            }
+            break;
+        default:
+            Box(hc::EraseFailed, BoxKind::Warning,
+                {"Mazani procesoru neprobehlo uspesne ", ErrorsLine(errors, ".")}, Button::OK);
+            return;
+        }
+    }
+}
+
+void ChipCommands::ProtectWrite() {
+    const HelpContextKept kept(app_);
+    if (ConfirmPresence() && SignatureAccepted("Operace se neprovede.")) {
+        Lock(true, false);
+    }
+}
+
+void ChipCommands::ProtectAll() {
+    const HelpContextKept kept(app_);
+    if (ConfirmPresence() && SignatureAccepted("Operace se neprovede.")) {
+        Lock(true, true);
+    }
+}
+
+void ChipCommands::ShowSignature() {
+    const HelpContextKept kept(app_);
+    if (!ConfirmPresence()) {
+        return;
+    }
+    const std::uint16_t signature = ops_.ReadSignature();
+    if (Interrupted()) {
+        return;
+    }
+    Box(hc::ReadSignature, BoxKind::Information,
+        {"Signatura cipu je " + data::HexStr(signature, 4) + "h",
+         "(" + data::BinStr(signature >> 8, 8) + " " + data::BinStr(signature & 0xFF, 8) + "b)."},
+        Button::OK);
+}
+
+void ChipCommands::TestConnection() {
+    const HelpContextKept kept(app_);
+    // Set before the test, for help asked at one of its step prompts.
+    app_.SetHelpCtx(hc::BoardAnswers);
+    const bool answers = ops_.TestConnection();
+    if (Interrupted()) {
+        return;
+    }
+    if (answers) {
+        Box(hc::BoardAnswers, BoxKind::Information, {"Spojeni s programatorem je v poradku."},
+            Button::OK);
+    } else {
+        Box(hc::BoardMissing, BoxKind::Warning,
+            {"Programovaci pripravek neni pripojen na nastaveny komunikacni port."}, Button::OK);
+    }
+}
+
+void ChipCommands::Reinit() {
+    const HelpContextKept kept(app_);
+    // Only OK (Enter or the button) goes on; Esc leaves the board alone.
+    if (Box(hc::SwitchOn, BoxKind::Information,
+            {"Pripojte a zapnete programator, pote stisknete klavesu Enter."},
+            Button::OK) != tv::cmOK) {
+        return;
+    }
+    ops_.ReinitBoard();
+    TestConnection();
+}
+
+} // namespace app

@@ -1,0 +1,74 @@
+#pragma once
+// The handlers of the Data menu's chip commands (110 to 118): each decides the order of the
+// chip operations, the checks made before a chip is touched and every message box the user
+// sees, and sets the application's help context to the box's topic before each box. A handler
+// ends without a box when an operation was stopped because the program is being ended.
+#include "app/SplashCountdown.h"
+#include "board/ChipOperations.h"
+#include "data/ProgSettings.h"
+#include "data/WorkData.h"
+#include "tv/Application.h"
+#include "tv/MessageBox.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+namespace app {
+
+class ChipCommands {
+public:
+    ChipCommands(tv::Application& app, board::ChipOperations& ops, data::ProgSettings& settings,
+                 data::WorkData& work, SplashCountdown& splash);
+
+    // Runs the handler of commands 110..118; false for any other command.
+    bool Handle(std::uint16_t command);
+
+    // 110: the chip into the working memory, which is replaced without a question.
+    void ReadChip();
+    // 111: the working memory into one chip, or into ChipCount chips in a row, with the blank
+    // check, the offer to erase, verify and lock bits as the options say.
+    void ProgramChip();
+    // 112: the chip against the working memory.
+    void VerifyChip();
+    // 113: erase, repeated by the EraseRepeat policy until the chip is blank.
+    void EraseChip();
+    // 114: lock bit 1 (no further programming).
+    void ProtectWrite();
+    // 115: lock bits 1 and 2 (no further programming or reading).
+    void ProtectAll();
+    // 116: the chip's signature in hexadecimal and binary.
+    void ShowSignature();
+    // 117: whether the board answers on the port chosen.
+    void TestConnection();
+    // 118: the board put back into its idle state once the user has switched it on, then the
+    // connection test.
+    void Reinit();
+
+private:
+    // A box of `lines`, each centred, with the application's help context set to `context`.
+    std::uint16_t Box(std::uint16_t context, tv::BoxKind kind,
+                      std::initializer_list<std::string_view> lines, unsigned buttons);
+    // The question whether a chip sits in the socket; false when the user cancelled.
+    bool ConfirmPresence(std::string_view text = "Potvrdte pritomnost ATMELu v programatoru.",
+                         unsigned buttons = tv::BoxButton::OK | tv::BoxButton::Cancel);
+    // The signature check the settings ask for; false when it failed (after its box, whose
+    // second line is `skipped`) or the program is being ended.
+    bool SignatureAccepted(std::string_view skipped);
+    // Steps of the program command for the chip in the socket, from the signature check to the
+    // lock bits; false when the program is being ended.
+    bool ProgramOneChip();
+    // Lock bit 1 when `writing`, then lock bit 2 when `reading`; false when the program is
+    // being ended.
+    bool Lock(bool writing, bool reading);
+    // The last chip operation stopped because the program is being ended.
+    bool Interrupted() const;
+
+    tv::Application& app_;
+    board::ChipOperations& ops_;
+    data::ProgSettings& settings_;
+    data::WorkData& work_;
+    SplashCountdown& splash_;
+};
+
+} // namespace app

@@ -1,0 +1,200 @@
+#include "app/FileCommands.h"
+
+#include "app/BoxText.h"
+#include "app/Commands.h"
+#include "app/HelpContexts.h"
+#include "data/BinaryImage.h"
+#include "data/FileReplace.h"
+#include "data/HexFile.h"
+#include "tv/Application.h"
+#include "tv/DiskError.h"
+#include "tv/MessageBox.h"
+#include "tv/dialogs/FileDialog.h"
+
+#include <cerrno>
+#include <memory>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+constexpr const char* kAllFiles = "*.*";
+constexpr const char* kHexFiles = "*.HEX";
+constexpr const char* kNameLabel = "Jmeno souboru:";
+// All four dialogs share the history of typed names.
+constexpr std::uint8_t kNameHistory = 0;
+
+// The error box of each LoadHexFile result but success.
+std::string HexLoadFailedText(std::uint8_t result) {
+    switch (result) {
+    case data::kHexCannotOpen:
+        return BoxText({"Nenalezl jsem pozadovany soubor. Zkontrolujte jmeno souboru apod."});
+    case data::kHexEmptyFile:
+        return BoxText({"Soubor neobsahuje zadna data."});
+    case data::kHexBadRecord:
+        return BoxText({"Data v souboru nejsou platna."});
+    default:
+        return BoxText({"Soubor je poskozen (data nejsou uplna)."});
+    }
+}
+
+} // namespace
+
+FileCommands::FileCommands(tv::Application& app, data::WorkData& work, data::ProgSettings& settings)
+    : app_(app), work_(work), settings_(settings) {}
+
+bool FileCommands::Handle(std::uint16_t command) {
+    switch (command) {
+    case cmOpen:
+        Open();
+        return true;
+    case cmOpenHex:
+        OpenHex();
+        return true;
+    case cmSave:
+        Save();
+        return true;
+    case cmSaveAs:
+        SaveAs();
+        return true;
+    case cmSaveHex:
+        SaveHex();
+        return true;
+    default:
+        return false;
+    }
+}
+
+FileCommands::Choice FileCommands::AskFileName(const char* wildcard, const char* title,
+                                               const std::string& name, std::uint16_t helpCtx) {
+    tv::FileDialog dialog(wildcard, title, kNameLabel, kNameHistory);
+    dialog.SetHelpCtx(helpCtx);
+    dialog.PrefillName(name);
+    Choice choice;
+    choice.command = app_.ExecView(dialog);
+    choice.name = dialog.FileName();
+    return choice;
+}
+
+void FileCommands::ErrorBox(const std::string& text) {
+    tv::MessageBox(app_, tv::BoxKind::Error, text, tv::BoxButton::OK);
+}
+
+bool FileCommands::WarnIfEmpty() {
+    if (work_.DataLoaded) {
+        return false;
+    }
+    app_.SetHelpCtx(hc::MemoryEmpty);
+    tv::MessageBox(app_, tv::BoxKind::Warning,
+                   BoxText({"Pracovni pamet je prazdna.", "Neni co zapsat."}), tv::BoxButton::OK);
+    return true;
+}
+
+void FileCommands::Open() {
+    const Choice choice = AskFileName(kAllFiles, "Otevreni souboru", work_.BinFileName, hc::Open);
+    if (choice.command == tv::cmFileAccept || choice.command == tv::cmOK) {
+        LoadBinFile(choice.name);
+    }
+}
+
+void FileCommands::LoadBinFile(const std::string& Name) {
+    // Read into a scratch image, so that a read that fails part way leaves the working memory
+    // as it was instead of half filled.
+    auto scratch = std::make_unique<data::Image>();
+    const int error = tv::RetryOnDiskError(app_, Name, false, [&] {
+        scratch->fill(0xFF);
+        const data::BinLoadResult loaded = data::LoadBinFile(Name, *scratch, settings_.LastAddress);
+        if (loaded.Opened && loaded.Complete) {
+            return 0;
+        }
+        // A file that shrank while it was read reports no system error: no disk question.
+        return loaded.Error != 0 ? loaded.Error : ENODATA;
+    });
+    app_.SetHelpCtx(hc::FileOpened);
+    if (error != 0) {
+        ErrorBox(BoxText({"Nastala chyba pri cteni souboru. Zkontrolujte jmeno souboru apod."}));
+        return;
+    }
+    if (Name != work_.BinFileName) {
+        work_.SaveFileName.clear();
+    }
+    work_.BinFileName = Name;
+    work_.WorkBuffer = *scratch;
+    work_.DataLoaded = true;
+}
+
+void FileCommands::OpenHex() {
+    const Choice choice =
+        AskFileName(kHexFiles, "Otevreni HEX souboru", work_.HexFileName, hc::Open);
+    if (choice.command != tv::cmFileAccept && choice.command != tv::cmOK) {
+        return;
+    }
+    const std::uint8_t result = data::LoadHexFile(choice.name, work_.WorkBuffer);
+    if (result != data::kHexLoaded) {
+        ErrorBox(HexLoadFailedText(result));
+        return;
+    }
+    work_.HexFileName = choice.name;
+    work_.DataLoaded = true;
+}
+
+void FileCommands::Save() {
+    if (work_.SaveFileName.empty()) {
+        SaveAs();
+        return;
+    }
+    SaveBinFile(work_.SaveFileName);
+}
+
+bool FileCommands::AskSaveName(const char* wildcard, const char* title) {
+    if (WarnIfEmpty()) {
+        return false;
+    }
+    const Choice choice = AskFileName(wildcard, title, work_.SaveFileName, hc::SaveAs);
+    // A double click in the list (cmOK) only closes the dialog: saving wants a confirmed name.
+    if (choice.command != tv::cmFileAccept) {
+        return false;
+    }
+    work_.SaveFileName = choice.name;
+    return true;
+}
+
+void FileCommands::SaveAs() {
+    if (AskSaveName(kAllFiles, "Ulozeni souboru jako")) {
+        SaveBinFile(work_.SaveFileName);
+    }
+}
+
+void FileCommands::SaveBinFile(const std::string& Name) {
+    if (WarnIfEmpty()) {
+        return;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(work_.WorkBuffer.data()),
+                                 data::ChipBytes(settings_.LastAddress));
+    const int error =
+        tv::RetryOnDiskError(app_, Name, true, [&] { return data::ReplaceFileError(Name, bytes); });
+    app_.SetHelpCtx(hc::FileSaveFailed);
+    if (error != 0) {
+        ErrorBox(BoxText({"Nastala chyba pri ukladani souboru. Zkontrolujte jmeno souboru apod."}));
+    }
+}
+
+void FileCommands::SaveHex() {
+    if (!AskSaveName(kHexFiles, "Ulozeni souboru HEX")) {
+        return;
+    }
+    const std::string text = data::FormatHexFile(
+        static_cast<std::uint16_t>(data::ChipBytes(settings_.LastAddress)), work_.WorkBuffer);
+    const int error = tv::RetryOnDiskError(app_, work_.SaveFileName, true, [&] {
+        return data::ReplaceFileError(work_.SaveFileName, text);
+    });
+    if (error != 0) {
+        tv::MessageBox(
+            app_, tv::BoxKind::Warning,
+            BoxText({"Soubor se nepodarilo zapsat. Zkontrolujte platnost jednotky, souboru apod."}),
+            tv::BoxButton::OK);
+    }
+}
+
+} // namespace app

@@ -1,0 +1,25 @@
+#include "app/SaveSettingsCommand.h"
+
+#include "app/BoxText.h"
+#include "app/HelpContexts.h"
+#include "tv/Application.h"
+#include "tv/MessageBox.h"
+
+namespace app {
+
+void RunSaveSettings(tv::Application& app, const data::ProgSettings& settings,
+                     const std::string& fileName) {
+    // The file is replaced only once the new record is written in full: a failed save keeps
+    // the old settings file.
+    if (data::SaveSettings(settings, fileName)) {
+        app.SetHelpCtx(hc::SettingsSaveFailed);
+        tv::MessageBox(app, tv::BoxKind::Error,
+                       BoxText({"Chyba pri ukladani konfiguracniho souboru !"}), tv::BoxButton::OK);
+        return;
+    }
+    app.SetHelpCtx(hc::SettingsSaved);
+    tv::MessageBox(app, tv::BoxKind::Information, BoxText({"Konfigurace byla ulozena."}),
+                   tv::BoxButton::OK);
+}
+
+} // namespace app

@@ -1,0 +1,126 @@
+#pragma once
+// The programmer board's wiring to the parallel port, for both programs' drivers and for any
+// tool that turns a trace of port accesses into the board's lines. The board has two registers
+// fed from the data lines: its data latch (DataByte, for the chip's port P1) takes them when
+// STROBE falls, its control register (ControlByte) when STROBE rises. Three more control pins
+// switch the chip's P3.2 and the supply of its RST/VPP pin; four status pins carry one half of
+// P1 through a multiplexer, and a fifth the chip's ready line.
+//
+// PortLines, as cipovar's transfer takes it, holds the wanted levels of the four control pins,
+// each at its pin's bit of the control register.
+#include "pc/ports/ParallelPort.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace pc::wiring {
+
+// ControlByte, the board's control register.
+inline constexpr std::uint8_t kP33 = 0x01;
+inline constexpr std::uint8_t kP34 = 0x02;
+inline constexpr std::uint8_t kP35 = 0x04;
+inline constexpr std::uint8_t kP37 = 0x08;
+inline constexpr std::uint8_t kNibbleSelect = 0x10; // 1: the status pins carry P1.7-P1.4
+inline constexpr std::uint8_t kLatchOff = 0x20;     // 1: the data latch leaves P1 to the chip
+inline constexpr std::uint8_t kXtal1 = 0x40;
+inline constexpr std::uint8_t kVcc = 0x80; // chip supply on
+
+// Connector pins.
+inline constexpr int kRegisterClockPin = 1; // STROBE
+inline constexpr int kProgPin = 14;         // P3.2, the chip's programming strobe /PROG
+inline constexpr int kRst12OffPin = 16;     // low: 12 V on RST/VPP, whatever pin 17 is
+inline constexpr int kRst5OffPin = 17;      // low (and pin 16 high): 5 V on RST/VPP
+inline constexpr int kReadyPin = 15;        // P3.1, RDY/BSY: high ready
+// The multiplexer's outputs, nibble bit 0 to 3: P1.4-P1.7 or P1.0-P1.3.
+inline constexpr int kNibblePins[] = {13, 12, 11, 10};
+
+// PortLines bits.
+inline constexpr std::uint8_t kPortLinesClock = PinMask(kRegisterClockPin);
+inline constexpr std::uint8_t kPortLinesProg = PinMask(kProgPin);
+inline constexpr std::uint8_t kPortLinesRst12Off = PinMask(kRst12OffPin);
+inline constexpr std::uint8_t kPortLinesRst5Off = PinMask(kRst5OffPin);
+
+// The nibble (0-15) the multiplexer shows in a status register value.
+constexpr int NibbleOf(std::uint8_t status) {
+    int nibble = 0;
+    for (int i = 0; i < 4; ++i) {
+        nibble |= PinLevel(status, kNibblePins[i]) << i;
+    }
+    return nibble;
+}
+
+// cipovar's transfer writes the port's interrupt enable as 1 in both control writes.
+constexpr std::uint8_t TransferControl(std::uint8_t PortLines, bool clockHigh) {
+    return ControlRegisterValue(
+        static_cast<std::uint8_t>(PortLines | (clockHigh ? kPortLinesClock : 0)), true);
+}
+
+struct BoardTransfer {
+    std::uint8_t DataByte;
+    std::uint8_t ControlByte;
+    std::uint8_t PortLines;
+};
+// The board at rest: chip unpowered, RST/VPP at 0 V, P3.2 low, data latch off.
+inline constexpr BoardTransfer kIdleTransfer{0x00, kLatchOff,
+                                             kPortLinesRst12Off | kPortLinesRst5Off};
+
+// Every board line as a row a program can walk: where it is found and whether its level is the
+// complement of the bit. For port pins the register and bit are the connector table's.
+enum class LineSource : std::uint8_t { DataByte, ControlByte, PortPin };
+struct BoardLine {
+    const char* name;
+    LineSource source;
+    PortRegister reg; // the register written or read: data for both board registers
+    int bit;          // of DataByte, ControlByte or the register
+    bool inverted;
+    int pin; // connector pin; 0 for the board's registers
+};
+
+constexpr BoardLine RegisterLine(const char* name, LineSource source, std::uint8_t mask) {
+    return {name, source, PortRegister::Data, std::countr_zero(mask), false, 0};
+}
+constexpr BoardLine PinLine(const char* name, int pin) {
+    const ConnectorPin& entry = FindPin(pin);
+    return {name, LineSource::PortPin, entry.reg, entry.bit, entry.inverted, pin};
+}
+
+inline constexpr BoardLine kBoardLines[] = {
+    RegisterLine("P1.0", LineSource::DataByte, 1u << 0),
+    RegisterLine("P1.1", LineSource::DataByte, 1u << 1),
+    RegisterLine("P1.2", LineSource::DataByte, 1u << 2),
+    RegisterLine("P1.3", LineSource::DataByte, 1u << 3),
+    RegisterLine("P1.4", LineSource::DataByte, 1u << 4),
+    RegisterLine("P1.5", LineSource::DataByte, 1u << 5),
+    RegisterLine("P1.6", LineSource::DataByte, 1u << 6),
+    RegisterLine("P1.7", LineSource::DataByte, 1u << 7),
+    RegisterLine("P3.3", LineSource::ControlByte, kP33),
+    RegisterLine("P3.4", LineSource::ControlByte, kP34),
+    RegisterLine("P3.5", LineSource::ControlByte, kP35),
+    RegisterLine("P3.7", LineSource::ControlByte, kP37),
+    RegisterLine("NIBBLE SELECT", LineSource::ControlByte, kNibbleSelect),
+    RegisterLine("LATCH OFF", LineSource::ControlByte, kLatchOff),
+    RegisterLine("XTAL1", LineSource::ControlByte, kXtal1),
+    RegisterLine("VCC", LineSource::ControlByte, kVcc),
+    PinLine("REGISTER CLOCK", kRegisterClockPin),
+    PinLine("P3.2 /PROG", kProgPin),
+    PinLine("RST 12V OFF", kRst12OffPin),
+    PinLine("RST 5V OFF", kRst5OffPin),
+    PinLine("NIBBLE 0", kNibblePins[0]),
+    PinLine("NIBBLE 1", kNibblePins[1]),
+    PinLine("NIBBLE 2", kNibblePins[2]),
+    PinLine("NIBBLE 3", kNibblePins[3]),
+    PinLine("P3.1 RDY/BSY", kReadyPin),
+};
+
+// The transfers as the board's users know them: PortLines 6 (RST high, P3.2 high) goes out as
+// 0x1D with the clock low and 0x1C with it high; the idle 12 as 0x17 and 0x16.
+static_assert(TransferControl(6, false) == 0x1D && TransferControl(6, true) == 0x1C);
+static_assert(kIdleTransfer.PortLines == 12 && kIdleTransfer.ControlByte == 0x20);
+static_assert(TransferControl(kIdleTransfer.PortLines, false) == 0x17 &&
+              TransferControl(kIdleTransfer.PortLines, true) == 0x16);
+static_assert(kPortLinesProg == 2 && kPortLinesRst12Off == 4 && kPortLinesRst5Off == 8);
+// Status 0x78 (four data pins, ERROR and BUSY high) shows nibble 15, 0x80 nibble 0, 0x58 13.
+static_assert(NibbleOf(0x78) == 0xF && NibbleOf(0x80) == 0 && NibbleOf(0x58) == 0xD);
+static_assert(PinMask(kReadyPin) == 0x08);
+
+} // namespace pc::wiring

@@ -1,0 +1,71 @@
+#include "pc/ports/HardwareParallelPort.h"
+
+#include "pc/ports/BoardWiring.h"
+
+namespace pc {
+namespace {
+
+constexpr int Offset(PortRegister reg) {
+    return static_cast<int>(reg);
+}
+
+} // namespace
+
+HardwareParallelPort::HardwareParallelPort(std::uint16_t base, Clock& clock, Console& console,
+                                           ExitGuard* guard)
+    : base_(base), clock_(clock), console_(console), guard_(guard) {}
+
+bool HardwareParallelPort::Ready() {
+    if (state_ == State::Unopened) {
+        if (Open(failure_, cause_)) {
+            state_ = State::Open;
+            if (guard_ != nullptr) {
+                onExit_ = guard_->Add([this] { LeaveIdle(); });
+            }
+        } else {
+            state_ = State::Failed;
+            console_.Diagnostic(failure_);
+        }
+    }
+    return state_ == State::Open;
+}
+
+void HardwareParallelPort::Out(std::uint16_t address, std::uint8_t value) {
+    if (Ready()) {
+        used_ = true;
+        Write(address - base_, value);
+    }
+}
+
+std::uint8_t HardwareParallelPort::In(std::uint16_t address) {
+    if (!Ready()) {
+        return address == RegisterAddress(base_, PortRegister::Status) ? kStatusOpen : 0xFF;
+    }
+    return Read(address - base_);
+}
+
+std::string HardwareParallelPort::PortFailure(std::uint16_t) {
+    return state_ == State::Failed ? PortName(base_) + ", " + cause_ : std::string{};
+}
+
+void HardwareParallelPort::LeaveIdle() {
+    if (state_ != State::Open || !used_) {
+        return;
+    }
+    // The transfer of the board link: the data latch takes DataByte as STROBE falls, 100 us,
+    // the board's control register ControlByte as it rises.
+    constexpr wiring::BoardTransfer idle = wiring::kIdleTransfer;
+    Write(Offset(PortRegister::Data), idle.DataByte);
+    Write(Offset(PortRegister::Control), wiring::TransferControl(idle.PortLines, false));
+    clock_.WaitMicros(100);
+    Write(Offset(PortRegister::Data), idle.ControlByte);
+    Write(Offset(PortRegister::Control), wiring::TransferControl(idle.PortLines, true));
+    Write(Offset(PortRegister::Data), 0x00);
+}
+
+void HardwareParallelPort::Shutdown() {
+    LeaveIdle();
+    onExit_.Release();
+}
+
+} // namespace pc

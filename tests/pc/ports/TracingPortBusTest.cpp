@@ -1,0 +1,92 @@
+#include "pc/ports/TracingPortBus.h"
+
+#include "pc/clock/RealClock.h"
+
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+TEST(TracingPortBus, LinesHaveTheFixedFormat) {
+    const struct {
+        std::uint64_t micros;
+        bool write;
+        std::uint16_t address;
+        std::uint8_t value;
+        const char* line;
+    } cases[] = {{10452, true, 0x37A, 0x1D, "10452 w 37A 1D"},
+                 {0, false, 0x379, 0x07, "0 r 379 07"},
+                 {18446744073709551615u, true, 0x3BC, 0xFF, "18446744073709551615 w 3BC FF"},
+                 {5, true, 0x0, 0xA0, "5 w 0 A0"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pc::TracingPortBus::FormatLine(c.micros, c.write, c.address, c.value), c.line);
+    }
+}
+
+// Reads answer as a port with nothing attached.
+class OpenPorts final : public pc::PortBus {
+public:
+    void Out(std::uint16_t, std::uint8_t) override {}
+    std::uint8_t In(std::uint16_t) override { return 0x7F; }
+};
+
+TEST(TracingPortBus, TraceOfARealRunHasOneLinePerAccessInTheFixedFormat) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("port-trace-test-" + std::to_string(::getpid()) + ".txt");
+    {
+        // The real clock; the accesses of two transfers and a status read.
+        pc::RealClock clock;
+        OpenPorts ports;
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        pc::TracingPortBus trace(ports, clock, fd);
+        trace.Out(0x378, 0x55);
+        trace.Out(0x37A, 0x1D);
+        clock.WaitMicros(100);
+        trace.Out(0x378, 0xA0);
+        trace.Out(0x37A, 0x1C);
+        trace.In(0x379);
+        trace.Out(0x3BC, 0x00);
+        trace.Out(0x3BE, 0x17);
+        trace.Out(0x3BC, 0x20);
+        trace.Out(0x3BE, 0x16);
+    }
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    std::filesystem::remove(file);
+
+    const char* expected[] = {"w 378 55", "w 37A 1D", "w 378 A0", "w 37A 1C", "r 379",
+                              "w 3BC 00", "w 3BE 17", "w 3BC 20", "w 3BE 16"};
+    ASSERT_EQ(lines.size(), std::size(expected));
+    const auto isUpperHex = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    };
+    std::uint64_t previous = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // "<micros> <w|r> <address> <byte>", single spaces, nothing else.
+        std::istringstream fields(lines[i]);
+        std::string micros, direction, address, value, rest;
+        fields >> micros >> direction >> address >> value >> rest;
+        EXPECT_EQ(micros + " " + direction + " " + address + " " + value, lines[i]);
+        ASSERT_FALSE(micros.empty());
+        EXPECT_EQ(micros.find_first_not_of("0123456789"), std::string::npos) << lines[i];
+        EXPECT_TRUE(direction == "w" || direction == "r") << lines[i];
+        EXPECT_TRUE(isUpperHex(address) && address[0] != '0') << lines[i];
+        EXPECT_TRUE(isUpperHex(value) && value.size() == 2) << lines[i];
+        EXPECT_GE(std::stoull(micros), previous) << lines[i];
+        previous = std::stoull(micros);
+        EXPECT_EQ(lines[i].substr(micros.size() + 1, std::string(expected[i]).size()), expected[i]);
+    }
+}
+
+} // namespace
