@@ -41,22 +41,24 @@ bool IoPort::Open(std::string& failure, std::string& cause) {
 #endif
 }
 
-void IoPort::Write(int offset, std::uint8_t value) {
+int IoPort::Write(int offset, std::uint8_t value) {
 #ifdef CIPOVAR_HAVE_IOPORT
     outb(value, static_cast<unsigned short>(Base() + offset));
 #else
     (void)offset;
     (void)value;
 #endif
+    return 0;
 }
 
-std::uint8_t IoPort::Read(int offset) {
+int IoPort::Read(int offset, std::uint8_t& value) {
 #ifdef CIPOVAR_HAVE_IOPORT
-    return inb(static_cast<unsigned short>(Base() + offset));
+    value = inb(static_cast<unsigned short>(Base() + offset));
 #else
     (void)offset;
-    return 0xFF;
+    value = 0xFF;
 #endif
+    return 0;
 }
 
 } // namespace pc

@@ -57,20 +57,22 @@ bool PpdevPort::Open(std::string& failure, std::string& cause) {
     return true;
 }
 
-void PpdevPort::Write(int offset, std::uint8_t value) {
+int PpdevPort::Write(int offset, std::uint8_t value) {
     unsigned char byte = value;
-    if (offset == 0) {
-        ioctl(fd_, PPWDATA, &byte);
-    } else if (offset == 2) {
-        ioctl(fd_, PPWCONTROL, &byte);
+    if (offset != 0 && offset != 2) {
+        return 0; // the status register takes nothing
     }
+    return ioctl(fd_, offset == 0 ? PPWDATA : PPWCONTROL, &byte) == 0 ? 0 : errno;
 }
 
-std::uint8_t PpdevPort::Read(int offset) {
+int PpdevPort::Read(int offset, std::uint8_t& value) {
     unsigned char byte = 0xFF;
     const unsigned long request = offset == 0 ? PPRDATA : offset == 1 ? PPRSTATUS : PPRCONTROL;
-    ioctl(fd_, request, &byte);
-    return byte;
+    if (ioctl(fd_, request, &byte) != 0) {
+        return errno;
+    }
+    value = byte;
+    return 0;
 }
 
 } // namespace pc

@@ -15,8 +15,9 @@ public:
 
 private:
     bool Open(std::string& failure, std::string& cause) override;
-    void Write(int offset, std::uint8_t value) override;
-    std::uint8_t Read(int offset) override;
+    int Write(int offset, std::uint8_t value) override;
+    int Read(int offset, std::uint8_t& value) override;
+    std::string Device() const override { return device_; }
 
     std::string device_;
     int fd_ = -1;
