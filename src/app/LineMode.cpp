@@ -139,6 +139,9 @@ private:
 
     void Wait() {
         if (!options_.NoAsk) {
+            if (options_.BeforeWait) {
+                options_.BeforeWait();
+            }
             console_.WaitKey();
         }
     }

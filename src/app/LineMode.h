@@ -5,11 +5,16 @@
 #include "data/ProgSettings.h"
 #include "pc/console/Console.h"
 
+#include <functional>
+
 namespace app {
 
 struct LineModeOptions {
     bool NoAsk = false;      // never wait for a key
     bool EraseFirst = false; // erase the chip once before the blank check
+    // Called before each key wait: the program writes out what it keeps (the port trace), so
+    // that nothing of the run waits in a buffer while the user does.
+    std::function<void()> BeforeWait;
 };
 
 inline constexpr int kLineModeSuccess = 0;

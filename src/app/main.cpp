@@ -1,8 +1,8 @@
 // cipovar: the timing calibration, the console start-up, then the line mode or the windowed
 // interface.
+#include "app/ConsoleStartup.h"
 #include "app/LineMode.h"
 #include "app/ProgramPath.h"
-#include "app/ConsoleStartup.h"
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "boardports/BoardPorts.h"
@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
         ops.SetExitGuard(&guard);
         ops.SetRealtime(&realtime);
         return app::RunLineMode(ops, settings, console,
-                                {.NoAsk = programmer.NoAsk, .EraseFirst = programmer.EraseFirst});
+                                {.NoAsk = programmer.NoAsk,
+                                 .EraseFirst = programmer.EraseFirst,
+                                 .BeforeWait = [&bus] { bus.KeepRecords(); }});
     }
     case app::ConsoleStartup::Next::Windowed:
         break;

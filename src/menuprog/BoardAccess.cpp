@@ -78,6 +78,7 @@ void BoardAccess::SendBoardLines(bool show) {
         screen_.Write(text);
     }
     ports_.Out(ControlPort(), controlRegister);
+    NotePower();
     if (show) {
         upper_ = Position{screen_.WhereX(), screen_.WhereY()};
         screen_.Window(1, kLowerTop, pc::kCrtColumns, kLowerBottom);
@@ -88,12 +89,39 @@ void BoardAccess::SendBoardLines(bool show) {
 void BoardAccess::ReadStatusLines() {
     CheckSignal();
     const std::uint8_t status = ports_.In(StatusPort());
+    NotePower();
     using pc::wiring::kNibblePins;
     lines_.In0 = pc::PinLevel(status, kNibblePins[0]);
     lines_.In1 = pc::PinLevel(status, kNibblePins[1]);
     lines_.In2 = pc::PinLevel(status, kNibblePins[2]);
     lines_.In3 = pc::PinLevel(status, kNibblePins[3]);
     lines_.Ready = pc::PinLevel(status, pc::wiring::kReadyPin);
+}
+
+void BoardAccess::NotePower() {
+    const bool powered = lines_.Vcc != 0 || lines_.Rst5 != 0 || lines_.Rst12 != 0;
+    if (powered && !held_) {
+        held_ = true;
+        if (guard_ != nullptr) {
+            powered_ = guard_->Defer();
+        }
+        if (realtime_ != nullptr) {
+            fast_ = realtime_->Enter();
+        }
+    } else if (!powered && held_) {
+        ForgetOperation();
+    }
+    if (held_ && !signalHandled_) {
+        if (std::string failure = ports_.PortFailure(portBase_); !failure.empty()) {
+            throw PortGaveOut{std::move(failure)};
+        }
+    }
+}
+
+void BoardAccess::ForgetOperation() {
+    held_ = false;
+    fast_ = {};
+    powered_ = {};
 }
 
 void BoardAccess::ResetLines() {
@@ -120,6 +148,7 @@ void BoardAccess::PowerDownAfterSignal() {
 }
 
 void BoardAccess::WaitDebugKey() {
+    const pc::RealtimeScheduling::UserWait normalPriority(realtime_);
     const char key = screen_.ReadKey();
     if (key == pc::kKeyEsc) {
         throw EndRequested{0};

@@ -6,8 +6,10 @@
 #include "menuprog/LoopTimer.h"
 #include "pc/clock/Clock.h"
 #include "pc/crt/Crt.h"
+#include "pc/exit/ExitGuard.h"
 #include "pc/ports/ParallelPort.h"
 #include "pc/ports/PortBus.h"
+#include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +24,16 @@ public:
     // transfer or a status read that finds one ends the program in order.
     BoardAccess(pc::PortBus& ports, pc::Clock& clock, pc::Crt& screen,
                 std::function<int()> pendingSignal = {});
+
+    // With the program's guard, a signal that arrives while the chip is powered (from the
+    // transfer that powers it to the one that leaves it unpowered) waits for the power-down,
+    // even when a second one follows.
+    void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
+    // With the program's scheduling, the same stretch runs at real-time priority, except while
+    // a debug stop waits for a key.
+    void SetRealtime(pc::RealtimeScheduling* realtime) { realtime_ = realtime; }
+    // After PortGaveOut: the operation is over, the port layer has tried the power-down.
+    void ForgetOperation();
 
     BoardLines& Lines() { return lines_; }
     LoopTimer& Timer() { return timer_; }
@@ -68,6 +80,9 @@ private:
         int y = 1;
     };
     void WaitDebugKey();
+    // Holds signals and raises the priority while the lines power the chip; with the chip
+    // powered, a port that has failed ends the operation (PortGaveOut).
+    void NotePower();
 
     pc::PortBus& ports_;
     pc::Clock& clock_;
@@ -78,6 +93,11 @@ private:
     std::uint16_t portBase_ = pc::kParallelPortBases[0];
     bool debugMode_ = false;
     bool signalHandled_ = false;
+    pc::ExitGuard* guard_ = nullptr;
+    pc::RealtimeScheduling* realtime_ = nullptr;
+    pc::ExitGuard::Deferral powered_;
+    pc::RealtimeScheduling::Section fast_;
+    bool held_ = false;
     Position upper_;
     Position lower_;
 };

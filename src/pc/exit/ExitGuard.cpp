@@ -255,6 +255,10 @@ bool ExitGuard::InterruptPending() {
     return deferredSignal != 0;
 }
 
+bool ExitGuard::Deferring() {
+    return deferrals.load() > 0;
+}
+
 ExitGuard::ExitGuard() {
     if (active != nullptr) {
         throw std::logic_error("only one ExitGuard may exist at a time");

@@ -85,6 +85,8 @@ public:
     [[nodiscard]] Deferral Defer(Holds holds = Holds::EndingAndStop);
     // True while a deferred signal waits for the last Deferral to be dropped.
     static bool InterruptPending();
+    // True while any Deferral is held (a program with handlers of its own asks it).
+    static bool Deferring();
 
 private:
     struct Entry {
