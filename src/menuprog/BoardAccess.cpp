@@ -105,9 +105,6 @@ void BoardAccess::NotePower() {
         if (guard_ != nullptr) {
             powered_ = guard_->Defer();
         }
-        if (realtime_ != nullptr) {
-            fast_ = realtime_->Enter();
-        }
     } else if (!powered && held_) {
         ForgetOperation();
     }
@@ -120,7 +117,6 @@ void BoardAccess::NotePower() {
 
 void BoardAccess::ForgetOperation() {
     held_ = false;
-    fast_ = {};
     powered_ = {};
 }
 
@@ -148,7 +144,6 @@ void BoardAccess::PowerDownAfterSignal() {
 }
 
 void BoardAccess::WaitDebugKey() {
-    const pc::RealtimeScheduling::UserWait normalPriority(realtime_);
     const char key = screen_.ReadKey();
     if (key == pc::kKeyEsc) {
         throw EndRequested{0};

@@ -9,7 +9,6 @@
 #include "pc/exit/ExitGuard.h"
 #include "pc/ports/ParallelPort.h"
 #include "pc/ports/PortBus.h"
-#include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,9 +28,6 @@ public:
     // transfer that powers it to the one that leaves it unpowered) waits for the power-down,
     // even when a second one follows.
     void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
-    // With the program's scheduling, the same stretch runs at real-time priority, except while
-    // a debug stop waits for a key.
-    void SetRealtime(pc::RealtimeScheduling* realtime) { realtime_ = realtime; }
     // After PortGaveOut: the operation is over, the port layer has tried the power-down.
     void ForgetOperation();
 
@@ -80,8 +76,8 @@ private:
         int y = 1;
     };
     void WaitDebugKey();
-    // Holds signals and raises the priority while the lines power the chip; with the chip
-    // powered, a port that has failed ends the operation (PortGaveOut).
+    // Holds signals while the lines power the chip; with the chip powered, a port that has
+    // failed ends the operation (PortGaveOut).
     void NotePower();
 
     pc::PortBus& ports_;
@@ -94,9 +90,7 @@ private:
     bool debugMode_ = false;
     bool signalHandled_ = false;
     pc::ExitGuard* guard_ = nullptr;
-    pc::RealtimeScheduling* realtime_ = nullptr;
     pc::ExitGuard::Deferral powered_;
-    pc::RealtimeScheduling::Section fast_;
     bool held_ = false;
     Position upper_;
     Position lower_;

@@ -6,7 +6,6 @@
 #include "pc/console/Console.h"
 #include "pc/crt/TerminalCrt.h"
 #include "pc/exit/ExitGuard.h"
-#include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +39,6 @@ int main(int argc, char** argv) {
     pc::ExitGuard guard;
     pc::RealClock clock;
     DiagnosticLog diagnostics;
-    pc::RealtimeScheduling realtime(diagnostics, pc::RealtimeScheduling::WantedByEnvironment());
     auto ports = std::make_unique<boardports::BoardPorts>(
         boardports::PortEnvironment::FromProcess(), clock, diagnostics, &guard);
     menuprog::SignalWatch signals;
@@ -68,7 +66,6 @@ int main(int argc, char** argv) {
         menuprog::MenuProgram program(screen, *ports, clock, &menuprog::SignalWatch::Pending,
                                       boardNote);
         program.Board().SetExitGuard(&guard);
-        program.Board().SetRealtime(&realtime);
         // Before every wait for a key the trace and the simulated chip are on disk.
         screen.SetInterruptCheck([&] {
             ports->KeepRecords();
