@@ -257,6 +257,15 @@ Bytes Padded(Bytes image, std::size_t size) {
     return image;
 }
 
+// A run with the default checks that programmed `image` and verified it, all on the trace.
+void ExpectProgrammedAndVerified(const Bench& bench, const RunResult& r, const Bytes& image) {
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify + kSuccess +
+                         kClosing);
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
+}
+
 TEST(LineModeE2E, BlankChipTakesTheExampleWithoutWaiting) {
     Bench bench("chip=2051");
     const RunResult r = bench.Run({"/LINE", "/NOASK", CIPOVAR_EXAMPLES_DIR "/blink.hex"});
@@ -360,11 +369,7 @@ TEST(LineModeE2E, FullVoltageSteppingShowsNoPromptAndPrograms) {
     const Bytes image = Image(1024, 5);
     const std::string file = bench.WriteFile("prog.bin", image);
     const RunResult r = bench.Run({"/LINE", "/STEP", "/1KB", file}, "abc");
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify + kSuccess +
-                         kClosing);
-    EXPECT_EQ(bench.Chip(), image);
-    bench.ExpectCleanTrace();
+    ExpectProgrammedAndVerified(bench, r, image);
 }
 
 TEST(LineModeE2E, ChipSizeFollowsTheOption) {
@@ -507,11 +512,7 @@ TEST(LineModeE2E, AStopWaitsForThePowerDownAndTheRunGoesOnAfterSigcont) {
     }
     kill(child, SIGCONT);
     const RunResult r = bench.Wait(child);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify + kSuccess +
-                         kClosing);
-    EXPECT_EQ(bench.Chip(), image);
-    bench.ExpectCleanTrace();
+    ExpectProgrammedAndVerified(bench, r, image);
 }
 
 TEST(LineModeE2E, TwoRunsOnOneChipFileOneIsRefused) {
@@ -550,12 +551,7 @@ TEST(LineModeE2E, AFifoNamedLikeTheSettingsFileDoesNotHoldTheStartUp) {
     ASSERT_EQ(mkfifo(bench.File(data::kSettingsFileName).c_str(), 0644), 0);
     const Bytes image = Image(1024, 13);
     const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", bench.WriteFile("p.bin", image)});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out,
-              kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify + kSuccess + kClosing)
-        << "the default settings";
-    EXPECT_EQ(bench.Chip(), image);
-    bench.ExpectCleanTrace();
+    ExpectProgrammedAndVerified(bench, r, image); // with the default settings
 }
 
 } // namespace
