@@ -9,7 +9,8 @@ namespace menuprog {
 namespace {
 
 constexpr int kUpperTop = 1, kUpperBottom = 12;
-constexpr int kLowerTop = 13, kLowerBottom = 25;
+// The bottom row is the menu's: the note about the board stays there during an operation.
+constexpr int kLowerTop = 13, kLowerBottom = pc::kCrtRows - 1;
 
 char Digit(int flag) {
     return flag ? '1' : '0';

@@ -244,6 +244,20 @@ TEST_F(MenuProgramTest, BoardNoteOfTheSelectedPortStandsOnTheBottomRow) {
     EXPECT_EQ(bottoms[2], std::string(80, ' ')) << "on 3BCH the note is gone";
 }
 
+TEST_F(MenuProgramTest, BoardNoteStaysOnTheBottomRowWhileAnItemWrites) {
+    pc::MemoryCrt screen;
+    menuprog::MenuProgram run{screen, ports, clock, {}, [](std::uint16_t base) {
+                                  return base == 0x278 ? "SIMULOVANY programator" : "";
+                              }};
+    std::vector<std::string> bottoms;
+    screen.OnKeyWait([&](pc::MemoryCrt& s) { bottoms.push_back(s.RowText(25)); });
+    screen.PushKeys("s6 x"); // the signature: its lines scroll, then it waits for a key
+    EXPECT_EQ(run.Run({}), 0);
+    ASSERT_EQ(bottoms.size(), 4u);
+    EXPECT_EQ(bottoms[2], std::string(57, ' ') + "SIMULOVANY programator ")
+        << "at the signature's own key wait";
+}
+
 TEST_F(MenuProgramTest, BurnFileNameComesFromExactlyOneArgument) {
     struct Case {
         std::vector<std::string> args;
