@@ -42,15 +42,18 @@ protected:
         // As after start-up: the board on 0x278, the loop calibrated for this clock.
         program.Board().SetPortBase(0x278);
         program.Board().Timer().SetLoopsPerMicrosecond(1000.0L); // 1 ns a turn
+        // The screen as the menu leaves it to an item: all but the bottom row.
+        crt.Window(1, 1, pc::kCrtColumns, pc::kCrtRows - 1);
     }
     void TearDown() override {
         EXPECT_TRUE(board.Violations().empty()) << board.ViolationsText();
         EXPECT_TRUE(board.Idle()) << "the chip is left powered";
     }
     std::vector<std::uint8_t>& Flash() { return board.GetChip()->Flash(); }
-    // What the operations wrote in the lower half of the screen, and on the whole screen.
-    std::string Lower() const { return crt.WindowTranscript(13, 25); }
-    std::string Full() const { return crt.WindowTranscript(1, 25); }
+    // What the operations wrote in the lower half of the screen, and on all of it above the
+    // bottom row (which keeps the note about the board).
+    std::string Lower() const { return crt.WindowTranscript(13, 24); }
+    std::string Full() const { return crt.WindowTranscript(1, 24); }
     // Writes of value to the control register of the board's port.
     std::vector<std::size_t> ControlWrites(std::uint8_t value) const {
         std::vector<std::size_t> at;
