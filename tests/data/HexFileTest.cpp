@@ -1,5 +1,6 @@
 #include "data/HexFile.h"
 
+#include "HexRecord.h"
 #include "TempDir.h"
 
 #include <cctype>
@@ -14,24 +15,8 @@
 namespace {
 
 using testing_files::ReadAll;
+using testing_files::Record;
 using testing_files::TempDir;
-
-// One record with a correct checksum, written independently of the code under test.
-std::string Record(unsigned address, unsigned type, const std::vector<unsigned>& bytes) {
-    unsigned sum = static_cast<unsigned>(bytes.size()) + (address >> 8) + (address & 0xFF) + type;
-    char text[16];
-    std::string line = ":";
-    std::snprintf(text, sizeof text, "%02X%04X%02X", static_cast<unsigned>(bytes.size()), address,
-                  type);
-    line += text;
-    for (const unsigned b : bytes) {
-        std::snprintf(text, sizeof text, "%02X", b);
-        line += text;
-        sum += b;
-    }
-    std::snprintf(text, sizeof text, "%02X", (256 - sum % 256) % 256);
-    return line + text;
-}
 
 const std::string kEnd = ":00000001FF";
 const std::string kData = Record(0x0010, 0, {0x01, 0x02, 0xA0}); // 3 bytes at 0x10
