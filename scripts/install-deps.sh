@@ -2,7 +2,8 @@
 # Installs, from Debian's packages, whatever this machine lacks to build and test the project.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev binutils srecord tmux)
+          libbenchmark-dev binutils srecord tmux libsixel-dev libsixel-bin
+          libpng-dev xterm xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Builds cipovar and starts it. With no arguments it programs the bundled example into the chip
-# (on the simulated board when no parallel-port device is present): erase, blank check, write,
-# verify, without waiting for keys. Any arguments are passed to cipovar instead.
+# Builds cipovar and starts it. With no arguments, on a terminal, it starts the windowed program
+# with the bundled example loaded; without a terminal (a pipe, a script) it programs the example
+# in the line mode instead: erase, blank check, write, verify, without waiting for keys. On a
+# machine without a parallel-port device the chip is the simulated one. Any arguments are passed
+# to cipovar instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$(nproc)" --target cipovar
 if (($# == 0)); then
-  set -- /LINE /NOASK /ERASE examples/blink.hex
+  if [[ -t 0 && -t 1 ]]; then
+    set -- examples/blink.hex
+  else
+    set -- /LINE /NOASK /ERASE examples/blink.hex
+  fi
 fi
 exec build/src/app/cipovar "$@"

@@ -1,10 +1,10 @@
 // Runs `cipovar /LINE /NOASK <image>` on the simulated board in real time (blank check, write,
 // verify of a 2 KB chip) with a port trace, and compares the wall time of the whole run with
-// the floor the board protocol sets, counted from the trace:
-//   transfers x 100 us + power-ups x 10 ms + programming pulses x 100 us
-//   + written bytes x 2 ms + erase and lock-bit pulses x 11 ms.
+// the floor the board protocol sets, counted from the trace (common/TraceFloor.h).
 // Prints the figures, and the wall time of the same run without the trace; the exit code is 1
 // when the traced run takes more than 1.05 times the floor.
+#include "../common/TraceFloor.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,60 +18,6 @@
 namespace {
 
 constexpr double kTarget = 1.05;
-
-struct TraceCounts {
-    long transfers = 0;
-    long powerUps = 0;
-    long programmingPulses = 0; // one per written byte
-    long longPulses = 0;        // erase and lock bits
-    long accesses = 0;
-    unsigned long long firstMicros = 0; // since program start: calibration and start-up
-    unsigned long long lastMicros = 0;
-};
-
-// A transfer is data, control with STROBE low, data, control with STROBE high; the port
-// inverts STROBE, so its register bit is 1 while the pin is low.
-TraceCounts CountTrace(const std::string& path) {
-    TraceCounts counts;
-    std::ifstream trace(path);
-    std::string line;
-    unsigned data = 0, portLines = 0;
-    bool vccOn = false;
-    while (std::getline(trace, line)) {
-        unsigned long long micros = 0;
-        char kind = 0;
-        unsigned address = 0, value = 0;
-        if (std::sscanf(line.c_str(), "%llu %c %x %x", &micros, &kind, &address, &value) != 4) {
-            continue;
-        }
-        if (counts.accesses++ == 0) {
-            counts.firstMicros = micros;
-        }
-        counts.lastMicros = micros;
-        if (kind != 'w') {
-            continue;
-        }
-        if ((address & 3) == 0) {
-            data = value;
-        } else if ((address & 3) == 2 && (value & 1) != 0) {
-            portLines = value ^ 0x1B;
-        } else if ((address & 3) == 2) {
-            const unsigned controlByte = data;
-            ++counts.transfers;
-            const bool vcc = (controlByte & 0x80) != 0;
-            counts.powerUps += vcc && !vccOn ? 1 : 0;
-            vccOn = vcc;
-            const bool pulse = (portLines & 0x06) == 0; // 12 V with P3.2 low
-            if (pulse && controlByte == 0x8E) {
-                ++counts.programmingPulses;
-            } else if (pulse &&
-                       (controlByte == 0xA1 || controlByte == 0xAF || controlByte == 0xA3)) {
-                ++counts.longPulses;
-            }
-        }
-    }
-    return counts;
-}
 
 struct Run {
     int status = 0;
@@ -119,9 +65,9 @@ int main(int argc, char** argv) {
     const int status = traced.status;
     const double wall = traced.wall;
 
-    const TraceCounts c = CountTrace(trace);
-    const double floor = c.transfers * 100e-6 + c.powerUps * 10e-3 +
-                         c.programmingPulses * (100e-6 + 2e-3) + c.longPulses * 11e-3;
+    const std::vector<bench::Access> accesses = bench::ReadTrace(trace);
+    const bench::TraceCounts c = bench::CountTrace(accesses, 0, accesses.size());
+    const double floor = bench::ProtocolFloorSeconds(c);
     std::printf("cipovar /LINE /NOASK /2KB %s on the simulated board (real time)\n", image.c_str());
     std::printf("  exit code          %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     std::printf("  port accesses      %ld\n", c.accesses);

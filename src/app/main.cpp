@@ -1,8 +1,10 @@
 // cipovar: the timing calibration, the console start-up, then the line mode or the windowed
 // interface.
+#include "app/ConsoleStartup.h"
+#include "app/DiagnosticRelay.h"
 #include "app/LineMode.h"
 #include "app/ProgramPath.h"
-#include "app/ConsoleStartup.h"
+#include "app/ProgrammerApp.h"
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "boardports/BoardPorts.h"
@@ -10,7 +12,9 @@
 #include "pc/clock/RealClock.h"
 #include "pc/console/StdConsole.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/screen/TerminalScreen.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,31 +23,49 @@ int main(int argc, char** argv) {
     // waits for the chip's power-down.
     pc::ExitGuard guard;
     pc::StdConsole console;
+    // The board layer's diagnostics; the windowed program shows them on its screen.
+    app::DiagnosticRelay diagnostics(console);
     pc::RealClock clock;
-    boardports::BoardPorts bus(boardports::PortEnvironment::FromProcess(), clock, console, &guard);
-    board::BoardLink link(bus, clock, console);
+    boardports::BoardPorts bus(boardports::PortEnvironment::FromProcess(), clock, diagnostics,
+                               &guard);
+    board::BoardLink link(bus, clock, diagnostics);
     if (link.CalibrateTimer() == board::BoardLink::Calibration::ProgramEnds) {
         return 0;
     }
 
     data::WorkData work;
     data::ProgSettings settings;
-    app::ConsoleStartup programmer(console, work, settings,
-                                   std::vector<std::string>(argv + 1, argv + argc),
-                                   app::ProgramDirectory(), data::kSettingsFileName);
-    switch (programmer.Run()) {
+    app::ConsoleStartup startup(console, work, settings,
+                                std::vector<std::string>(argv + 1, argv + argc),
+                                app::ProgramDirectory(), data::kSettingsFileName);
+    switch (startup.Run()) {
     case app::ConsoleStartup::Next::EndProgram:
         return 0;
     case app::ConsoleStartup::Next::LineMode: {
         board::ChipOperations ops(link, settings, work);
         ops.SetExitGuard(&guard);
         return app::RunLineMode(ops, settings, console,
-                                {.NoAsk = programmer.NoAsk, .EraseFirst = programmer.EraseFirst});
+                                {.NoAsk = startup.NoAsk, .EraseFirst = startup.EraseFirst});
     }
     case app::ConsoleStartup::Next::Windowed:
         break;
     }
-    console.Diagnostic("cipovar: the full-screen interface is not available in this build; "
-                       "\"/LINE\" with a file name programs a chip from the console");
-    return 1;
+    std::string error;
+    std::unique_ptr<pc::TerminalScreen> screen = pc::TerminalScreen::Open(error);
+    if (screen == nullptr) {
+        console.Diagnostic("cipovar: the windowed program cannot start: " + error +
+                           "; \"/LINE\" with a file name programs a chip from the console");
+        return 1;
+    }
+    // A signal that waited for a chip operation ends the program through the guard, after the
+    // terminal session had taken the terminal back: the guard gives it back before the end.
+    pc::ExitGuard::Registration terminalBack = guard.Add([&screen] { screen->Restore(); });
+    diagnostics.KeepLines();
+    board::ChipOperations ops(link, settings, work);
+    ops.SetExitGuard(&guard);
+    app::TProgrammerApp programmer(*screen, clock, link, ops, settings, work, startup.HelpFileName);
+    programmer.ShowDiagnosticsOf(diagnostics);
+    programmer.WindowedStartup();
+    programmer.Run();
+    return 0;
 }

@@ -2,8 +2,9 @@
 // Notes SIGINT, SIGQUIT, SIGTERM and SIGHUP instead of dying at once: the program checks at every
 // transfer and key wait, powers the chip down by its own power-down transfers and puts the
 // terminal back before it ends. A second signal while the first is still being handled ends
-// the program at once (the terminal is still restored). A crash (SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT) puts the terminal back before the program dies of it.
+// the program at once. The screen's terminal session gives the terminal back before a signal
+// reaches the watch, and takes it again when the watch only noted it; it also gives it back on
+// a crash.
 #include <csignal>
 
 namespace menuprog {
@@ -21,7 +22,7 @@ public:
     [[noreturn]] static void RaiseAgain(int signalNumber);
 
 private:
-    struct sigaction previous_[9]{};
+    struct sigaction previous_[4]{};
 };
 
 } // namespace menuprog

@@ -43,7 +43,13 @@ int main(int argc, char** argv) {
     std::string report;
     bool keepLines = false;
     {
-        pc::TerminalCrt screen;
+        std::string error;
+        const auto terminal = pc::TerminalCrt::Open(error);
+        if (!terminal) {
+            std::fprintf(stderr, "cipmenu: %s\n", error.c_str());
+            return 1;
+        }
+        pc::TerminalCrt& screen = *terminal;
         // The selected port's backend: the simulated board is named, a port that could not
         // be opened shows its reason, real hardware shows nothing.
         auto boardNote = [&](std::uint16_t base) -> std::string {

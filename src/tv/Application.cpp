@@ -180,7 +180,23 @@ std::uint16_t Application::CurrentHelpContext() const {
 
 void Application::SetScreenMode(std::uint16_t mode) {
     screenMode_ = NormaliseScreenMode(mode);
-    screen_.RequestRows((screenMode_ & smFont8x8) != 0 ? 50 : 25);
+    const bool smallFont = (screenMode_ & smFont8x8) != 0;
+    const int rows = screen_.RequestRows(smallFont ? 50 : 25);
+    if (smallFont && rows != 43 && rows != 50) {
+        // The terminal cannot give the small font's lines: that mode is not in force.
+        screenMode_ = static_cast<std::uint16_t>(screenMode_ & ~smFont8x8);
+    }
+    switch (PaletteKindOfMode(screenMode_)) {
+    case PaletteKind::Colour:
+        screen_.SetLook(pc::ScreenLook::Colour);
+        break;
+    case PaletteKind::BlackWhite:
+        screen_.SetLook(pc::ScreenLook::Greys);
+        break;
+    case PaletteKind::Monochrome:
+        screen_.SetLook(pc::ScreenLook::Monochrome);
+        break;
+    }
     ScreenResized();
 }
 
@@ -231,7 +247,14 @@ void Application::ChildrenResized(Point oldSize) {
     }
 }
 
+void Application::DrawWhileBusy() {
+    if (clock_.MonotonicMicros() - lastDrawMicros_ >= kBusyFrameMicros) {
+        DrawScreen();
+    }
+}
+
 void Application::DrawScreen() {
+    lastDrawMicros_ = clock_.MonotonicMicros();
     if (statusLine_ != nullptr) {
         statusLine_->Update();
     }

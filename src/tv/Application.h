@@ -66,20 +66,28 @@ public:
     HistoryStore& Histories() { return histories_; }
 
     // --- screen modes and palettes ---
-    // Applies a mode word: chooses the palette (colour, black-and-white, monochrome), asks the
-    // terminal for 50 rows with smFont8x8 and for 25 without (a terminal that cannot resize
-    // keeps its size), lays the views out at the size now in force and redraws everything.
+    // Applies a mode word: chooses the palette and the screen's look (colour, greys,
+    // monochrome), asks the terminal for 50 rows with smFont8x8 and for 25 without (a terminal
+    // that cannot resize keeps its size), lays the views out at the size now in force and
+    // redraws everything. Where the terminal does not give 43 or 50 rows, the mode in force
+    // has no smFont8x8.
     void SetScreenMode(std::uint16_t mode);
-    // The normalised mode last applied.
+    // The normalised mode in force.
     std::uint16_t ScreenMode() const { return screenMode_; }
     Palettes& AllPalettes() { return palettes_; }
     // The palette of the current mode, for reading and editing; call Redraw() after a change.
     PaletteEntries& PaletteInUse() { return palettes_.Of(PaletteKindOfMode(screenMode_)); }
     // Redraws every view and every cell of the terminal.
     void Redraw();
+    // For work that runs inside a command handler, while the event loop cannot draw: draws what
+    // changed and flushes it to the terminal, at most once every kBusyFrameMicros (calls in
+    // between return at once), so the screen follows the work without slowing it down.
+    void DrawWhileBusy();
+    static constexpr std::uint64_t kBusyFrameMicros = 40'000;
 
     // --- the modal runs under way, innermost last ---
     View* TopModal() const { return modal_.empty() ? nullptr : modal_.back(); }
+    const std::vector<View*>& ModalRuns() const { return modal_; }
     bool IsModal(const View& view) const;
 
     // Ends every modal run (each returns cmCancel) and the main loop, for instance when the
@@ -122,6 +130,7 @@ private:
     std::vector<View*> modal_;
     std::vector<std::unique_ptr<View>> graveyard_;
     bool redrawWanted_ = true;
+    std::uint64_t lastDrawMicros_ = 0;
     bool terminating_ = false;
     std::uint16_t screenMode_ = smCO80;
     Palettes palettes_;

@@ -57,7 +57,9 @@ MenuItem MenuSeparator() {
 // --- MenuView ---
 
 MenuView::MenuView(const Rect& bounds, std::vector<MenuItem>* items, MenuView* parent)
-    : View(bounds), items_(items), parent_(parent) {}
+    : View(bounds), items_(items), parent_(parent) {
+    options_ |= Option::Overlay;
+}
 
 std::span<const std::uint8_t> MenuView::GetPalette() const {
     return kMenuPalette;

@@ -48,6 +48,7 @@ constexpr std::array<StandardButton, 4> kButtons = {{{BoxButton::Yes, "~A~no", c
 std::uint16_t MessageBoxRect(Application& app, const Rect& bounds, BoxKind kind,
                              std::string_view text, unsigned buttons) {
     Dialog box(bounds, TitleOf(kind));
+    box.SetOption(Option::Overlay, true);
     const int width = bounds.Width();
     const int height = bounds.Height();
     box.Insert(std::make_unique<StaticText>(Rect{3, 2, width - 3, height - 3}, std::string(text)));

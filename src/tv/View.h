@@ -37,6 +37,9 @@ inline constexpr std::uint16_t PostProcess = 0x0008; // sees them after the focu
 inline constexpr std::uint16_t CentreX = 0x0010;     // centred in the owner on insertion
 inline constexpr std::uint16_t CentreY = 0x0020;
 inline constexpr std::uint16_t Centred = CentreX | CentreY;
+// A short-lived view over the work (a menu, a message box): while it runs modally, the window
+// it covers keeps its active frame.
+inline constexpr std::uint16_t Overlay = 0x0040;
 } // namespace Option
 
 class View {

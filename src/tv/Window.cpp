@@ -5,6 +5,7 @@
 #include "tv/Keys.h"
 #include "tv/Text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tv {
@@ -208,6 +209,40 @@ void Window::HandleEvent(Event& event) {
             event.Clear();
         }
     }
+}
+
+bool Window::Active() const {
+    const Application* app = App();
+    if (app == nullptr) {
+        return false;
+    }
+    // The modal runs from the innermost out, passing over the menus and boxes, down to the
+    // run this window belongs to; the window is active when each view from it up to that run
+    // is the current one of its owner, or is covered only by one of the views passed over.
+    const std::vector<View*>& runs = app->ModalRuns();
+    auto passed = runs.rbegin();
+    for (; passed != runs.rend() && *passed != this; ++passed) {
+        if (!(*passed)->HasOption(Option::Overlay)) {
+            break;
+        }
+    }
+    if (passed == runs.rend()) {
+        return false;
+    }
+    const View* run = *passed;
+    const auto overlaid = [&](const View* current) {
+        return std::find(runs.rbegin(), passed, current) != passed;
+    };
+    for (const View* v = this; v != run; v = v->Owner()) {
+        if (v->Owner() == nullptr) {
+            return false; // not inside that run: behind it
+        }
+        const View* current = v->Owner()->Current();
+        if (current != v && !overlaid(current)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Window::Close() {

@@ -50,8 +50,10 @@ public:
     WindowColours Colours() const { return colours_; }
     static constexpr Point MinimumSize() { return kMinimumSize; }
 
-    // The window is active while it has the focus (its frame then has a double line).
-    bool Active() const { return Focused(); }
+    // The window is active (its frame then has a double line) while it has the focus, and
+    // also while only menus and message boxes run over it; a window behind another modal
+    // window is passive.
+    bool Active() const;
 
     void HandleEvent(Event& event) override;
     void Draw() override;

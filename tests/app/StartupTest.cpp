@@ -1,5 +1,5 @@
-#include "app/ProgramPath.h"
 #include "app/ConsoleStartup.h"
+#include "app/ProgramPath.h"
 #include "data/Settings.h"
 #include "data/TempDir.h"
 #include "pc/console/MemoryConsole.h"

@@ -1,5 +1,6 @@
 #include "pc/screen/FrameEncoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -11,25 +12,17 @@ namespace {
 // PC colour number -> ANSI colour number (the PC counts blue first, ANSI red first).
 constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The sixteen colours of the PC's text modes.
-constexpr std::array<std::array<int, 3>, 16> kPcRgb = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
+// A grey screen's brightness of a colour (the weights a VGA BIOS sums colours to greys with).
+int Luminance(const std::array<std::uint8_t, 3>& rgb) {
+    return (30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]) / 100;
+}
+
+// Where only the terminal's own colours exist, a grey is one of four: black, dark grey,
+// light grey, white (PC colours 0, 8, 7, 15).
+int GreyColourOf(int luminance) {
+    constexpr std::array<int, 4> kGreys = {0, 8, 7, 15};
+    return kGreys[static_cast<std::size_t>(std::min(luminance * 4 / 256, 3))];
+}
 
 // Unsigned decimal, without the locale's help.
 void AppendNumber(std::string& out, int value) {
@@ -44,19 +37,33 @@ void AppendNumber(std::string& out, int value) {
     }
 }
 
-void AppendRgb(std::string& out, const char* lead, int colour) {
-    out += lead;
-    for (int component : kPcRgb[static_cast<std::size_t>(colour)]) {
-        out += ';';
-        AppendNumber(out, component);
-    }
-}
-
 bool StartsWith(const char* text, std::string_view prefix) {
     return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
 }
 
 } // namespace
+
+const TextColours& StandardTextColours() {
+    static constexpr TextColours kColours = {{
+        {0x00, 0x00, 0x00},
+        {0x00, 0x00, 0xAA},
+        {0x00, 0xAA, 0x00},
+        {0x00, 0xAA, 0xAA},
+        {0xAA, 0x00, 0x00},
+        {0xAA, 0x00, 0xAA},
+        {0xAA, 0x55, 0x00},
+        {0xAA, 0xAA, 0xAA},
+        {0x55, 0x55, 0x55},
+        {0x55, 0x55, 0xFF},
+        {0x55, 0xFF, 0x55},
+        {0x55, 0xFF, 0xFF},
+        {0xFF, 0x55, 0x55},
+        {0xFF, 0x55, 0xFF},
+        {0xFF, 0xFF, 0x55},
+        {0xFF, 0xFF, 0xFF},
+    }};
+    return kColours;
+}
 
 ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, const char* noColor) {
     if (noColor != nullptr && noColor[0] != '\0') {
@@ -76,28 +83,109 @@ ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, co
     return ColourMode::Ansi16;
 }
 
+void FrameEncoder::SetLook(ScreenLook look) {
+    if (look != look_) {
+        look_ = look;
+        Restyle();
+    }
+}
+
+void FrameEncoder::SetTextColours(const TextColours& colours) {
+    if (colours != colours_) {
+        colours_ = colours;
+        // Only true colour shows the table; other modes keep the terminal's own colours.
+        if (mode_ == ColourMode::TrueColour) {
+            Restyle();
+        }
+    }
+}
+
+void FrameEncoder::Restyle() {
+    // Every cell may look different now: draw them all again.
+    valid_ = false;
+    attr_.reset();
+}
+
+void FrameEncoder::AppendRgb(std::string& out, const char* lead,
+                             const std::array<std::uint8_t, 3>& rgb) const {
+    out += lead;
+    for (std::uint8_t component : rgb) {
+        out += ';';
+        AppendNumber(out, component);
+    }
+}
+
 std::string FrameEncoder::AttributeSequence(std::uint8_t attr) const {
+    if (mode_ == ColourMode::Monochrome || look_ == ScreenLook::Monochrome) {
+        return MonochromeSequence(attr);
+    }
+    return look_ == ScreenLook::Greys ? GreySequence(attr) : ColourSequence(attr);
+}
+
+std::string FrameEncoder::MonochromeSequence(std::uint8_t attr) const {
+    // A monochrome adapter: foreground 1 on black underlines, a light background reverses,
+    // bit 3 brightens, foreground and background alike hide the text.
+    const int background = (attr >> 4) & 0x07;
+    const int low = attr & 0x77;
+    std::string out = "\x1b[0";
+    if ((attr & 0x08) != 0) {
+        out += ";1";
+    }
+    if (low == 0x01) {
+        out += ";4";
+    } else if (background >= 4 || low == 0x70) {
+        out += ";7";
+    } else if (low == 0x00) {
+        out += ";8";
+    }
+    if (mode_ == ColourMode::TrueColour) {
+        // A VGA drives its monochrome screen through the DAC too: the fade shows.
+        AppendRgb(out, ";38;2", colours_[(attr & 0x08) != 0 ? 15 : 7]);
+        AppendRgb(out, ";48;2", colours_[0]);
+    }
+    if ((attr & 0x80) != 0) {
+        out += ";5";
+    }
+    out += 'm';
+    return out;
+}
+
+std::string FrameEncoder::GreySequence(std::uint8_t attr) const {
     const int foreground = attr & 0x0F;
     const int background = (attr >> 4) & 0x07;
-    const bool blink = (attr & 0x80) != 0;
+    if (mode_ == ColourMode::TrueColour) {
+        // The grey of each colour in the table, as a VGA sums colours for a grey monitor.
+        std::string out = "\x1b[0";
+        const auto grey = [this](int colour) {
+            const auto level =
+                static_cast<std::uint8_t>(Luminance(colours_[static_cast<std::size_t>(colour)]));
+            return std::array<std::uint8_t, 3>{level, level, level};
+        };
+        AppendRgb(out, ";38;2", grey(foreground));
+        AppendRgb(out, ";48;2", grey(background));
+        if ((attr & 0x80) != 0) {
+            out += ";5";
+        }
+        out += 'm';
+        return out;
+    }
+    const TextColours& standard = StandardTextColours();
+    const int greyForeground =
+        GreyColourOf(Luminance(standard[static_cast<std::size_t>(foreground)]));
+    // Backgrounds have eight colours: black or light grey.
+    const int greyBackground =
+        GreyColourOf(Luminance(standard[static_cast<std::size_t>(background)])) == 7 ? 7 : 0;
+    return ColourSequence(
+        static_cast<std::uint8_t>((attr & 0x80) | (greyBackground << 4) | greyForeground));
+}
+
+std::string FrameEncoder::ColourSequence(std::uint8_t attr) const {
+    const int foreground = attr & 0x0F;
+    const int background = (attr >> 4) & 0x07;
     std::string out = "\x1b[0";
     switch (mode_) {
-    case ColourMode::Monochrome: {
-        // A monochrome adapter: foreground 1 on black underlines, a light background
-        // reverses, bit 3 brightens, foreground and background alike hide the text.
-        const int low = attr & 0x77;
-        if ((foreground & 0x08) != 0) {
-            out += ";1";
-        }
-        if (low == 0x01) {
-            out += ";4";
-        } else if (background >= 4 || low == 0x70) {
-            out += ";7";
-        } else if (low == 0x00) {
-            out += ";8";
-        }
-        break;
-    }
+    case ColourMode::Monochrome:
+        return MonochromeSequence(attr);
     case ColourMode::Ansi8:
         if ((foreground & 0x08) != 0) {
             out += ";1";
@@ -114,11 +202,11 @@ std::string FrameEncoder::AttributeSequence(std::uint8_t attr) const {
         AppendNumber(out, kAnsiOfPc[static_cast<std::size_t>(background)]);
         break;
     case ColourMode::TrueColour:
-        AppendRgb(out, ";38;2", foreground);
-        AppendRgb(out, ";48;2", background);
+        AppendRgb(out, ";38;2", colours_[static_cast<std::size_t>(foreground)]);
+        AppendRgb(out, ";48;2", colours_[static_cast<std::size_t>(background)]);
         break;
     }
-    if (blink) {
+    if ((attr & 0x80) != 0) {
         out += ";5";
     }
     out += 'm';

@@ -4,6 +4,7 @@
 // its own copy of the terminal's content, its current colours and its cursor, so a flush after
 // one changed cell costs one cursor move, at most one colour change and the glyph.
 #include "pc/screen/CellBuffer.h"
+#include "pc/screen/Screen.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,7 +29,11 @@ public:
     explicit FrameEncoder(ColourMode mode, bool cursorShapes = true)
         : mode_(mode), cursorShapes_(cursorShapes) {}
 
-    ColourMode Mode() const { return mode_; }
+    // The look and the true-colour table take effect from the next Encode, which redraws
+    // everything when they changed what the cells show.
+    void SetLook(ScreenLook look);
+    ScreenLook Look() const { return look_; }
+    void SetTextColours(const TextColours& colours);
     // Forgets what the terminal shows: the next Encode clears it and draws every cell.
     void Invalidate() { valid_ = false; }
     // Block or underline cursor from the next Encode on.
@@ -46,7 +51,16 @@ private:
     void MoveTo(int x, int y, std::string& out);
     void PutCell(const Cell& cell, int width, std::string& out);
 
+    std::string ColourSequence(std::uint8_t attr) const;
+    std::string GreySequence(std::uint8_t attr) const;
+    std::string MonochromeSequence(std::uint8_t attr) const;
+    void AppendRgb(std::string& out, const char* lead,
+                   const std::array<std::uint8_t, 3>& rgb) const;
+    void Restyle();
+
     ColourMode mode_;
+    ScreenLook look_ = ScreenLook::Colour;
+    TextColours colours_ = StandardTextColours();
     bool cursorShapes_;
     bool shapeChanged_ = false;
     bool valid_ = false;

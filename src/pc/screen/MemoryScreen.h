@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -26,6 +27,15 @@ public:
     void SetCursorBlock(bool block) override { cursorBlock_ = block; }
     bool HasColour() const override { return colour_; }
     void Invalidate() override { ++invalidations_; }
+    void SetLook(ScreenLook look) override { look_ = look; }
+    bool TrueColour() const override { return trueColour_; }
+    void SetTextColours(const TextColours& colours) override { textColours_ = colours; }
+    GraphicsSupport Graphics() override { return graphics_; }
+    void ShowGraphics(const std::string& encoded) override {
+        graphicsShown_.push_back(encoded);
+        ++invalidations_;
+    }
+    void Bell() override { ++bells_; }
 
     // --- scripting ---
     void AttachClock(Clock* clock) { clock_ = clock; }
@@ -42,8 +52,13 @@ public:
     // on SIGWINCH) and a Resize event is queued.
     void ResizeTerminal(int width, int height);
     bool InputPending() const { return !input_.empty(); }
+    std::size_t InputLeft() const { return input_.size(); }
     // Whether RequestRows may change the height (a terminal that cannot resize keeps its size).
     void AllowRowChanges(bool allow) { rowChangesAllowed_ = allow; }
+    // A true-colour terminal (whose text colours follow SetTextColours), and what it can
+    // show besides cells.
+    void SetTrueColour(bool trueColour) { trueColour_ = trueColour; }
+    void SetGraphics(const GraphicsSupport& graphics) { graphics_ = graphics; }
 
     // --- inspection ---
     // What the last Flush showed (the buffer's content at that moment).
@@ -54,10 +69,15 @@ public:
     std::string BufferRow(int y) const;
     int FlushCount() const { return flushes_; }
     int InvalidateCount() const { return invalidations_; }
+    int BellCount() const { return bells_; }
     int CursorX() const { return cursorX_; }
     int CursorY() const { return cursorY_; }
     bool CursorVisible() const { return cursorVisible_; }
     bool CursorBlock() const { return cursorBlock_; }
+    ScreenLook Look() const { return look_; }
+    const TextColours& TextColoursSet() const { return textColours_; }
+    // Every picture ShowGraphics was given, in order.
+    const std::vector<std::string>& GraphicsShown() const { return graphicsShown_; }
 
 private:
     CellBuffer buffer_;
@@ -65,9 +85,15 @@ private:
     std::deque<InputEvent> input_;
     Clock* clock_ = nullptr;
     bool colour_;
+    bool trueColour_ = false;
+    ScreenLook look_ = ScreenLook::Colour;
+    TextColours textColours_ = StandardTextColours();
+    GraphicsSupport graphics_;
+    std::vector<std::string> graphicsShown_;
     bool rowChangesAllowed_ = true;
     int flushes_ = 0;
     int invalidations_ = 0;
+    int bells_ = 0;
     int cursorX_ = 0;
     int cursorY_ = 0;
     bool cursorVisible_ = false;

@@ -5,10 +5,36 @@
 #include "pc/screen/CellBuffer.h"
 #include "pc/screen/InputEvent.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace pc {
+
+// How the sixteen text colours look: the PC's colours, greys only (a black-and-white
+// screen), or the attribute meanings of a monochrome adapter (normal, bright, underline,
+// inverse).
+enum class ScreenLook : std::uint8_t { Colour, Greys, Monochrome };
+
+// The colours the sixteen text attributes show, as 8-bit red, green, blue.
+using TextColours = std::array<std::array<std::uint8_t, 3>, 16>;
+// The PC's standard sixteen text colours.
+const TextColours& StandardTextColours();
+
+// How a picture can be shown in place of the cells.
+enum class GraphicsKind : std::uint8_t {
+    None,       // not at all
+    Sixel,      // sixel graphics
+    HalfBlocks, // true-colour upper-half-block cells, two pixels a cell
+};
+
+struct GraphicsSupport {
+    GraphicsKind kind = GraphicsKind::None;
+    // The text area in pixels, 0 where the terminal does not tell.
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+};
 
 class Screen {
 public:
@@ -30,6 +56,20 @@ public:
     virtual bool HasColour() const = 0;
     // Redraws every cell at the next flush (after a mode change or a resize).
     virtual void Invalidate() = 0;
+
+    // --- looks and graphics ---
+    virtual void SetLook(ScreenLook look) = 0;
+    // True when the screen shows exact 24-bit colours; only then do the text colours follow
+    // SetTextColours (as a VGA's colour registers do).
+    virtual bool TrueColour() const = 0;
+    virtual void SetTextColours(const TextColours& colours) = 0;
+    // What the screen can show besides cells (a terminal is asked once).
+    virtual GraphicsSupport Graphics() = 0;
+    // Shows an encoded picture (sixel or cell sequences) over the whole screen; the next
+    // Flush draws every cell again.
+    virtual void ShowGraphics(const std::string& encoded) = 0;
+    // Sounds the terminal's bell with the next flush.
+    virtual void Bell() = 0;
 };
 
 } // namespace pc

@@ -47,7 +47,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
 
 std::unique_ptr<TerminalScreen>
 TerminalScreen::Open(int inFd, int outFd, const TerminalOptions& options, std::string& error) {
-    auto session = TerminalSession::Start(inFd, outFd, error);
+    auto session = TerminalSession::Start(inFd, outFd, options.session, error);
     if (!session) {
         return nullptr;
     }
@@ -101,6 +101,9 @@ void TerminalScreen::Write(const std::string& bytes) {
                 ::poll(&out, 1, 100);
                 continue;
             }
+            if (outputError_ == 0) {
+                outputError_ = errno;
+            }
             return; // the terminal is gone; nothing more to show
         }
         data += written;
@@ -109,12 +112,26 @@ void TerminalScreen::Write(const std::string& bytes) {
     }
 }
 
+void TerminalScreen::TakeWakeups() {
+    const TerminalSession::Wakeups wakeups = session_->TakeWakeups();
+    if (wakeups.resized || wakeups.resumed) {
+        // After a stop the terminal was someone else's: draw it all again, as after a resize.
+        ApplySize();
+        resizePending_ = true;
+    }
+}
+
 void TerminalScreen::Flush() {
+    TakeWakeups();
     output_.clear();
     const bool shapeChangedBefore = encoder_.CursorShapeChanged();
     encoder_.Encode(buffer_, cursorX_, cursorY_, cursorVisible_, output_);
     if (encoder_.CursorShapeChanged() && !shapeChangedBefore) {
         UpdateClosing();
+    }
+    if (bellPending_) {
+        output_ += '\a';
+        bellPending_ = false;
     }
     Write(output_);
 }
@@ -181,11 +198,9 @@ std::optional<InputEvent> TerminalScreen::Poll(int timeoutMillis) {
             queue_.pop_front();
             return event;
         }
-        const TerminalSession::Wakeups wakeups = session_->TakeWakeups();
-        if (wakeups.resized || wakeups.resumed) {
-            // After a stop the terminal was someone else's: draw it all again, as after a
-            // resize.
-            ApplySize();
+        TakeWakeups();
+        if (resizePending_) {
+            resizePending_ = false;
             InputEvent event;
             event.kind = InputKind::Resize;
             event.x = buffer_.Width();
@@ -244,6 +259,79 @@ std::optional<InputEvent> TerminalScreen::Poll(int timeoutMillis) {
             return std::nullopt; // nothing can ever come; do not wait forever
         }
     }
+}
+
+bool TerminalScreen::AskSixel() {
+    Write("\x1b[c");
+    // The answer is ESC [ ? Ps ; Ps ... c; attribute 4 means sixel graphics.
+    std::string received;
+    std::size_t answerStart = std::string::npos;
+    std::size_t answerEnd = std::string::npos;
+    const std::uint64_t deadline = SteadyMicros() + 500000;
+    while (answerEnd == std::string::npos && inputOpen_) {
+        const std::uint64_t now = SteadyMicros();
+        if (now >= deadline) {
+            break;
+        }
+        pollfd in{inFd_, POLLIN, 0};
+        if (::poll(&in, 1, static_cast<int>((deadline - now + 999) / 1000)) <= 0) {
+            continue;
+        }
+        char bytes[256];
+        const ssize_t count = ::read(inFd_, bytes, sizeof bytes);
+        if (count <= 0) {
+            if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+                inputOpen_ = false;
+            }
+            continue;
+        }
+        received.append(bytes, static_cast<std::size_t>(count));
+        answerStart = received.find("\x1b[?");
+        if (answerStart != std::string::npos) {
+            answerEnd = received.find('c', answerStart);
+        }
+    }
+    bool sixel = false;
+    std::string other = received;
+    if (answerEnd != std::string::npos) {
+        const std::string params = received.substr(answerStart + 3, answerEnd - answerStart - 3);
+        std::size_t from = 0;
+        while (from <= params.size()) {
+            const std::size_t to = std::min(params.find(';', from), params.size());
+            sixel = sixel || params.substr(from, to - from) == "4";
+            from = to + 1;
+        }
+        other = received.substr(0, answerStart) + received.substr(answerEnd + 1);
+    }
+    if (!other.empty()) {
+        std::vector<DecodedInput> decoded;
+        decoder_.Feed(other, decoded);
+        Queue(decoded, SteadyMicros());
+    }
+    return sixel;
+}
+
+GraphicsSupport TerminalScreen::Graphics() {
+    if (!sixel_) {
+        sixel_ = AskSixel();
+    }
+    GraphicsSupport support;
+    if (*sixel_) {
+        support.kind = GraphicsKind::Sixel;
+    } else if (TrueColour()) {
+        support.kind = GraphicsKind::HalfBlocks;
+    }
+    winsize size{};
+    if (::ioctl(outFd_, TIOCGWINSZ, &size) == 0) {
+        support.pixelWidth = size.ws_xpixel;
+        support.pixelHeight = size.ws_ypixel;
+    }
+    return support;
+}
+
+void TerminalScreen::ShowGraphics(const std::string& encoded) {
+    Write("\x1b[?25l\x1b[0m\x1b[H\x1b[2J" + encoded);
+    encoder_.Invalidate();
 }
 
 int TerminalScreen::RequestRows(int rows) {

@@ -21,6 +21,8 @@ struct TerminalOptions {
     int escapeDelayMillis = 100; // quiet time after Esc before it counts as the Esc key
     bool canResize = false;      // the terminal obeys xterm's "resize to rows" request
     MouseTiming mouse;
+    // How the terminal is held: a full screen of its own unless asked otherwise.
+    SessionOptions session = SessionOptions::FullScreen();
 
     // From TERM, COLORTERM, NO_COLOR, ESCDELAY (milliseconds, as curses programs read it),
     // XTERM_VERSION (a real xterm, which can resize) and TMUX/STY (a multiplexer, which cannot).
@@ -45,22 +47,38 @@ public:
     void SetCursorBlock(bool block) override { encoder_.SetCursorBlock(block); }
     bool HasColour() const override { return options_.colours != ColourMode::Monochrome; }
     void Invalidate() override { encoder_.Invalidate(); }
+    void SetLook(ScreenLook look) override { encoder_.SetLook(look); }
+    bool TrueColour() const override { return options_.colours == ColourMode::TrueColour; }
+    void SetTextColours(const TextColours& colours) override { encoder_.SetTextColours(colours); }
+    // Sixel where the terminal's primary device attributes list them (asked once), else half
+    // blocks in true colour.
+    GraphicsSupport Graphics() override;
+    void ShowGraphics(const std::string& encoded) override;
+    void Bell() override { bellPending_ = true; }
 
     // Puts the terminal back as it was before the program (also done on destruction).
     void Restore() { session_->Restore(); }
     std::uint64_t BytesWritten() const { return bytesWritten_; }
+    // The first error (an errno value) that stopped output to the terminal; 0 while it works.
+    int OutputError() const { return outputError_; }
 
 private:
     TerminalScreen(std::unique_ptr<TerminalSession> session, int inFd, int outFd,
                    const TerminalOptions& options);
     bool ReadSize(int& width, int& height) const;
     void ApplySize();
+    // Notes a change of size or a return of the terminal: the buffer takes the new size, the
+    // next flush draws everything, and the next Poll gives a Resize event.
+    void TakeWakeups();
     void ReadInput(std::uint64_t now);
     void Queue(const std::vector<DecodedInput>& decoded, std::uint64_t now);
     void Write(const std::string& bytes);
     // What the session sends before its closing sequence: the size and cursor shape the
     // terminal had before the program changed them.
     void UpdateClosing();
+    // Sends the primary device-attributes query and reads its answer; input that comes
+    // around it is decoded as usual.
+    bool AskSixel();
 
     std::unique_ptr<TerminalSession> session_;
     int inFd_;
@@ -73,11 +91,15 @@ private:
     std::deque<InputEvent> queue_;
     std::uint64_t escapeDeadline_ = 0;
     bool inputOpen_ = true;
+    bool resizePending_ = false;
+    bool bellPending_ = false;
+    int outputError_ = 0;
     int cursorX_ = 0;
     int cursorY_ = 0;
     bool cursorVisible_ = false;
     int originalRows_ = 0; // the size before the first RequestRows that changed it
     int originalColumns_ = 0;
+    std::optional<bool> sixel_; // the terminal's answer, once asked
     std::string output_;
     std::uint64_t bytesWritten_ = 0;
 };

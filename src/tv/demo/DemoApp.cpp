@@ -118,10 +118,15 @@ private:
 
 class EventLogWindow : public Window {
 public:
-    explicit EventLogWindow(const Rect& bounds) : Window(bounds, "Udalosti", 1) {
+    // handle points at this window for as long as it exists: the desktop destroys the window
+    // when the user closes it.
+    EventLogWindow(const Rect& bounds, EventLogWindow*& handle)
+        : Window(bounds, "Udalosti", 1), handle_(handle) {
         log_ = Insert(std::make_unique<EventLogView>(Extent().Grown(-1, -1)));
         SetColours(WindowColours::Cyan);
+        handle_ = this;
     }
+    ~EventLogWindow() override { handle_ = nullptr; }
     void Add(std::string line) { log_->Add(std::move(line)); }
 
     void ChangeBounds(const Rect& bounds) override {
@@ -131,6 +136,7 @@ public:
 
 private:
     EventLogView* log_;
+    EventLogWindow*& handle_;
 };
 
 namespace {
@@ -234,7 +240,8 @@ std::unique_ptr<StatusLine> DemoApp::InitStatusLine(const Rect& bounds) {
 
 void DemoApp::GetEvent(Event& event) {
     Application::GetEvent(event);
-    if (eventLog_ != nullptr &&
+    // A closed window waits for its destruction off the desktop: it logs nothing more.
+    if (eventLog_ != nullptr && eventLog_->Owner() != nullptr &&
         (event.what == EventKind::KeyDown || event.what == EventKind::MouseDown ||
          event.what == EventKind::MouseUp || event.what == EventKind::Command)) {
         eventLog_->Add(DescribeEvent(event));
@@ -247,9 +254,8 @@ void DemoApp::OpenEventLog() {
         return;
     }
     const Rect area = GetDesktop()->Extent();
-    auto window = std::make_unique<EventLogWindow>(
-        Rect{std::max(area.b.x - 40, 0), 0, area.b.x, std::min(area.b.y, 14)});
-    eventLog_ = GetDesktop()->Insert(std::move(window));
+    GetDesktop()->Insert(std::make_unique<EventLogWindow>(
+        Rect{std::max(area.b.x - 40, 0), 0, area.b.x, std::min(area.b.y, 14)}, eventLog_));
 }
 
 void DemoApp::RunDialog() {

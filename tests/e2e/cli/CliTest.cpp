@@ -121,14 +121,14 @@ INSTANTIATE_TEST_SUITE_P(Example, LoadedFile, testing::Values("blink.hex", "blin
                              return std::string(param.param).substr(6);
                          });
 
-// Standard error without the lines every run may write (the board in use, the missing
-// full-screen interface): what is left are the notes on what a load left out.
+// Standard error without the lines every run may write (the board in use, the windowed program
+// that cannot start without a terminal): what is left are the notes on what a load left out.
 std::vector<std::string> LoadNotes(const std::string& err) {
     std::vector<std::string> notes;
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);) {
         if (line.find("driving the SIMULATED board") == std::string::npos &&
-            line.find("full-screen interface is not available") == std::string::npos) {
+            line.find("the windowed program cannot start") == std::string::npos) {
             notes.push_back(line);
         }
     }
@@ -175,8 +175,8 @@ TEST_P(LoadNote, IsWrittenToStandardErrorExactlyWhereSomethingWasLeftOut) {
 }
 
 const std::string kBadData = "Soubor obsahuje chybna data (spatny kontrolni soucet)!\n";
-// The windowed program is not in this build: after the console start-up it says so and ends
-// with 1, having written nothing more to standard output.
+// The windowed program needs a terminal, which the test does not give: after the console
+// start-up it says so and ends with 1, having written nothing more to standard output.
 constexpr int kWindowed = 1;
 const std::string kCutToTwoKilobytes =
     "BIG.BIN: soubor ma 16384 bajtu, nacteno jen prvnich 2048 (velikost cipu 2 KB); "
@@ -256,12 +256,15 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"hex_data_within_a_larger_chip", {"/4KB", "HIGH.HEX"}, kWindowed, "", {}}),
     [](const testing::TestParamInfo<NoteCase>& param) { return std::string(param.param.name); });
 
-TEST(Windowed, WithoutLineModeTheProgramSaysWhatIsMissing) {
+TEST(Windowed, WithoutATerminalTheProgramSaysWhatIsMissing) {
     TempDir dir;
     const RunResult run = RunCipovar(dir, {});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("full-screen interface is not available"), std::string::npos);
+    EXPECT_NE(run.err.find("the windowed program cannot start: standard input and output must be "
+                           "a terminal"),
+              std::string::npos)
+        << run.err;
 }
 
 } // namespace

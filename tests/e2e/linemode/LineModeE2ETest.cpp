@@ -11,6 +11,7 @@
 #include "sim/SimOptions.h"
 #include "support/CipovarTexts.h"
 #include "support/ExecProgram.h"
+#include "support/TraceReplay.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -137,39 +138,11 @@ public:
         if (!chipBefore_.empty()) {
             std::ofstream(replayChip, std::ios::binary) << chipBefore_;
         }
-        pc::VirtualClock clock;
-        std::vector<sim::ViolationKind> kinds;
-        {
-            sim::SimBoard board(clock, sim::ParseSimOptions(simOptions_).options, replayChip);
-            std::ifstream trace(Trace());
-            ASSERT_TRUE(trace) << "no trace written";
-            std::string line;
-            int accesses = 0;
-            while (std::getline(trace, line)) {
-                unsigned long long micros = 0;
-                char kind = 0;
-                unsigned address = 0, value = 0;
-                ASSERT_EQ(
-                    std::sscanf(line.c_str(), "%llu %c %x %x", &micros, &kind, &address, &value), 4)
-                    << line;
-                ASSERT_GE(micros, clock.MonotonicMicros()) << "time goes forward: " << line;
-                clock.AdvanceMicros(micros - clock.MonotonicMicros());
-                if (kind == 'w') {
-                    board.Out(static_cast<std::uint16_t>(address),
-                              static_cast<std::uint8_t>(value));
-                } else {
-                    ASSERT_EQ(kind, 'r') << line;
-                    board.In(static_cast<std::uint16_t>(address));
-                }
-                ++accesses;
-            }
-            EXPECT_GT(accesses, 0);
-            EXPECT_TRUE(board.Idle()) << "the board is left idle";
-            for (const sim::Violation& v : board.Violations()) {
-                kinds.push_back(v.kind);
-            }
-            EXPECT_EQ(kinds, allowed) << board.ViolationsText();
-        }
+        const trace_replay::Replayed replayed =
+            trace_replay::Replay(Trace(), simOptions_, replayChip);
+        EXPECT_GT(replayed.accesses, 0);
+        EXPECT_TRUE(replayed.idle) << "the board is left idle";
+        EXPECT_EQ(replayed.violations, allowed) << replayed.violationsText;
         if (Model().size > 0 && ReadAll(ChipFile()).size() > 0) {
             EXPECT_EQ(ReadAll(replayChip).substr(0, 40), ReadAll(ChipFile()).substr(0, 40));
             EXPECT_TRUE(ReadAll(replayChip) == ReadAll(ChipFile()))

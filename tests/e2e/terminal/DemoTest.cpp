@@ -87,6 +87,18 @@ TEST_F(DemoTest, KeysReachTheApplicationWithTheirCodes) {
     Quit();
 }
 
+TEST_F(DemoTest, ClosingTheEventWindowThenTypingKeepsTheDemoRunning) {
+    Start();
+    tmux_->SendKeys({"M-F3"}); // closes "Udalosti", the active window
+    tmux_->SendKeys({"q"});
+    tmux_->SendKeys({"M-s", "u"}); // "Soubor", "Udalosti" opens it again, empty
+    ASSERT_TRUE(WaitFor("Udalosti")) << Screen();
+    tmux_->SendKeys({"w"});
+    ASSERT_TRUE(WaitFor("klavesa 1177 shift 00 'w'")) << Screen();
+    EXPECT_EQ(Screen().find("'q'"), std::string::npos) << Screen();
+    Quit();
+}
+
 TEST_F(DemoTest, LaysItselfOutAgainWhenTheTerminalResizes) {
     Start();
     tmux_->Resize(100, 30);

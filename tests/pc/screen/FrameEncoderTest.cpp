@@ -1,5 +1,6 @@
 #include "pc/screen/FrameEncoder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -259,6 +260,68 @@ TEST(FrameEncoder, AttributeSequencesPerColourMode) {
         EXPECT_EQ(FrameEncoder(c.mode).AttributeSequence(c.attr), c.expected)
             << "mode " << static_cast<int>(c.mode) << " attr 0x" << std::hex << int{c.attr};
     }
+}
+
+TEST(FrameEncoder, LooksOfBlackAndWhiteAndMonochromeScreens) {
+    struct Case {
+        ColourMode mode;
+        pc::ScreenLook look;
+        std::uint8_t attr;
+        const char* expected;
+    };
+    using pc::ScreenLook;
+    const Case cases[] = {
+        // Greys: each colour's brightness; bright yellow on blue is near white on black.
+        {ColourMode::TrueColour, ScreenLook::Greys, 0x1E, "\x1b[0;38;2;236;236;236;48;2;18;18;18m"},
+        {ColourMode::TrueColour, ScreenLook::Greys, 0x70, "\x1b[0;38;2;0;0;0;48;2;170;170;170m"},
+        {ColourMode::Ansi16, ScreenLook::Greys, 0x1E, "\x1b[0;97;40m"},
+        {ColourMode::Ansi16, ScreenLook::Greys, 0x72, "\x1b[0;90;47m"},
+        {ColourMode::Ansi16, ScreenLook::Greys, 0x07, "\x1b[0;37;40m"},
+        {ColourMode::Ansi8, ScreenLook::Greys, 0x78, "\x1b[0;1;30;47m"},
+        // Monochrome: the adapter's meanings, whatever colours the terminal has.
+        {ColourMode::TrueColour, ScreenLook::Monochrome, 0x0F,
+         "\x1b[0;1;38;2;255;255;255;48;2;0;0;0m"},
+        {ColourMode::TrueColour, ScreenLook::Monochrome, 0x70,
+         "\x1b[0;7;38;2;170;170;170;48;2;0;0;0m"},
+        {ColourMode::Ansi16, ScreenLook::Monochrome, 0x01, "\x1b[0;4m"},
+        {ColourMode::Ansi16, ScreenLook::Monochrome, 0x70, "\x1b[0;7m"},
+        {ColourMode::Ansi16, ScreenLook::Monochrome, 0x1E, "\x1b[0;1m"},
+    };
+    for (const Case& c : cases) {
+        FrameEncoder encoder(c.mode);
+        encoder.SetLook(c.look);
+        EXPECT_EQ(encoder.AttributeSequence(c.attr), c.expected)
+            << "mode " << static_cast<int>(c.mode) << " look " << static_cast<int>(c.look)
+            << " attr 0x" << std::hex << int{c.attr};
+    }
+}
+
+TEST(FrameEncoder, TrueColourShowsTheTextColoursAndRedrawsWhenTheyChange) {
+    FrameEncoder encoder(ColourMode::TrueColour);
+    CellBuffer frame(4, 2);
+    frame.Fill(Cell{U'x', 0x1E});
+    std::string out;
+    encoder.Encode(frame, 0, 0, false, out);
+    out.clear();
+    encoder.Encode(frame, 0, 0, false, out);
+    EXPECT_EQ(out, "") << "nothing changed";
+
+    pc::TextColours darker = pc::StandardTextColours();
+    darker[1] = {0, 0, 10};
+    darker[14] = {20, 30, 40};
+    encoder.SetTextColours(darker);
+    encoder.Encode(frame, 0, 0, false, out);
+    EXPECT_NE(out.find("\x1b[0;38;2;20;30;40;48;2;0;0;10m"), std::string::npos);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 'x'), 8) << "every cell drawn again";
+
+    // The terminal's own colours do not follow the table.
+    FrameEncoder ansi(ColourMode::Ansi16);
+    out.clear();
+    ansi.Encode(frame, 0, 0, false, out);
+    out.clear();
+    ansi.SetTextColours(darker);
+    ansi.Encode(frame, 0, 0, false, out);
+    EXPECT_EQ(out, "");
 }
 
 TEST(FrameEncoder, ColourModeFromEnvironment) {

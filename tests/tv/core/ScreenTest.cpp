@@ -15,6 +15,7 @@ struct ModeCase {
     std::uint16_t inForce;
     tv::PaletteKind palette;
     int rows;
+    pc::ScreenLook look;
 };
 
 class ScreenModeTest : public ::testing::TestWithParam<ModeCase> {};
@@ -27,6 +28,7 @@ TEST_P(ScreenModeTest, ChoosesPaletteAndRowsAndLaysOutAgain) {
     app.SetScreenMode(GetParam().mode);
     EXPECT_EQ(app.ScreenMode(), GetParam().inForce);
     EXPECT_EQ(&app.PaletteInUse(), &app.AllPalettes().Of(GetParam().palette));
+    EXPECT_EQ(h.Screen().Look(), GetParam().look);
     EXPECT_GT(h.Screen().InvalidateCount(), invalidations) << "everything is redrawn";
     h.Then([&] {
         const int rows = GetParam().rows;
@@ -41,20 +43,21 @@ TEST_P(ScreenModeTest, ChoosesPaletteAndRowsAndLaysOutAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ScreenModeTest,
-    ::testing::Values(ModeCase{0x0003, 0x0003, tv::PaletteKind::Colour, 25},
-                      ModeCase{0x0002, 0x0002, tv::PaletteKind::BlackWhite, 25},
-                      ModeCase{0x0007, 0x0007, tv::PaletteKind::Monochrome, 25},
-                      ModeCase{0x0103, 0x0103, tv::PaletteKind::Colour, 50},
-                      ModeCase{0x0107, 0x0107, tv::PaletteKind::Monochrome, 50},
-                      ModeCase{0x0005, 0x0003, tv::PaletteKind::Colour, 25},
-                      ModeCase{0x0105, 0x0003, tv::PaletteKind::Colour, 25}));
+    ::testing::Values(
+        ModeCase{0x0003, 0x0003, tv::PaletteKind::Colour, 25, pc::ScreenLook::Colour},
+        ModeCase{0x0002, 0x0002, tv::PaletteKind::BlackWhite, 25, pc::ScreenLook::Greys},
+        ModeCase{0x0007, 0x0007, tv::PaletteKind::Monochrome, 25, pc::ScreenLook::Monochrome},
+        ModeCase{0x0103, 0x0103, tv::PaletteKind::Colour, 50, pc::ScreenLook::Colour},
+        ModeCase{0x0107, 0x0107, tv::PaletteKind::Monochrome, 50, pc::ScreenLook::Monochrome},
+        ModeCase{0x0005, 0x0003, tv::PaletteKind::Colour, 25, pc::ScreenLook::Colour},
+        ModeCase{0x0105, 0x0003, tv::PaletteKind::Colour, 25, pc::ScreenLook::Colour}));
 
 TEST(ScreenTest, TerminalThatCannotResizeKeepsItsSize) {
     tv::testing::Harness h;
     h.Screen().AllowRowChanges(false);
     tvtest::ShellApp app(h.Screen(), h.Clock());
     app.SetScreenMode(0x0103);
-    EXPECT_EQ(app.ScreenMode(), 0x0103);
+    EXPECT_EQ(app.ScreenMode(), 0x0003) << "the small font's lines are not in force";
     EXPECT_EQ(app.Size(), (tv::Point{80, 25}));
 }
 

@@ -1,0 +1,87 @@
+#pragma once
+// The port trace of a run (CIPOVAR_TRACE's format) read back, its transfers counted, and the
+// floor the board protocol sets for them:
+//   transfers x 100 us + power-ups x 10 ms + programming pulses x 100 us
+//   + written bytes x 2 ms + erase and lock-bit pulses x 11 ms.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Access {
+    unsigned long long micros = 0; // since the program started
+    char kind = 0;                 // 'w' or 'r'
+    unsigned address = 0;
+    unsigned value = 0;
+};
+
+inline std::vector<Access> ReadTrace(const std::string& path) {
+    std::vector<Access> accesses;
+    std::ifstream trace(path);
+    std::string line;
+    while (std::getline(trace, line)) {
+        Access a;
+        if (std::sscanf(line.c_str(), "%llu %c %x %x", &a.micros, &a.kind, &a.address, &a.value) ==
+            4) {
+            accesses.push_back(a);
+        }
+    }
+    return accesses;
+}
+
+struct TraceCounts {
+    long transfers = 0;
+    long powerUps = 0;
+    long programmingPulses = 0; // one per written byte
+    long longPulses = 0;        // erase and lock bits
+    long accesses = 0;
+    unsigned long long firstMicros = 0;
+    unsigned long long lastMicros = 0;
+};
+
+// Counts accesses [begin, end). A transfer is data, control with STROBE low, data, control with
+// STROBE high; the port inverts STROBE, so its register bit is 1 while the pin is low.
+inline TraceCounts CountTrace(const std::vector<Access>& accesses, std::size_t begin,
+                              std::size_t end) {
+    TraceCounts counts;
+    unsigned data = 0, portLines = 0;
+    bool vccOn = false;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Access& a = accesses[i];
+        if (counts.accesses++ == 0) {
+            counts.firstMicros = a.micros;
+        }
+        counts.lastMicros = a.micros;
+        if (a.kind != 'w') {
+            continue;
+        }
+        if ((a.address & 3) == 0) {
+            data = a.value;
+        } else if ((a.address & 3) == 2 && (a.value & 1) != 0) {
+            portLines = a.value ^ 0x1B;
+        } else if ((a.address & 3) == 2) {
+            const unsigned controlByte = data;
+            ++counts.transfers;
+            const bool vcc = (controlByte & 0x80) != 0;
+            counts.powerUps += vcc && !vccOn ? 1 : 0;
+            vccOn = vcc;
+            const bool pulse = (portLines & 0x06) == 0; // 12 V with P3.2 low
+            if (pulse && controlByte == 0x8E) {
+                ++counts.programmingPulses;
+            } else if (pulse &&
+                       (controlByte == 0xA1 || controlByte == 0xAF || controlByte == 0xA3)) {
+                ++counts.longPulses;
+            }
+        }
+    }
+    return counts;
+}
+
+inline double ProtocolFloorSeconds(const TraceCounts& c) {
+    return c.transfers * 100e-6 + c.powerUps * 10e-3 + c.programmingPulses * (100e-6 + 2e-3) +
+           c.longPulses * 11e-3;
+}
+
+} // namespace bench

@@ -1,0 +1,171 @@
+// Runs the windowed cipovar in real time in a terminal (a private tmux server) on the simulated
+// board with a port trace, and programs the example from the menu (blank check, write, verify;
+// no stepping) the way a user does: Enter at the start-up prompts, Alt+P, Enter. It prints
+//   - the start-up: from the start of the process to the first box on the screen, calibration
+//     included (target at most 1 s);
+//   - the programming command: the time from its first to its last transfer against the floor
+//     the protocol sets for the same transfers (common/TraceFloor.h; target at most 1.10 x);
+//   - how many different addresses the port monitor was seen showing while the command ran;
+//   - the resident memory at the end of the run (target at most 16 MiB).
+// The exit code is 1 when a target is missed or the run did not succeed.
+#include "../common/TraceFloor.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kStartupTarget = 1.0;    // seconds
+constexpr double kCommandTarget = 1.10;   // times the floor
+constexpr double kMemoryTargetMiB = 16.0; // resident
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+class Terminal {
+public:
+    explicit Terminal(std::string tmux) : tmux_(std::move(tmux)) {}
+    ~Terminal() { Output(tmux_ + " kill-server 2>/dev/null"); }
+    std::string Screen() const { return Output(tmux_ + " capture-pane -p -t main"); }
+    void Keys(const std::string& keys) const { Output(tmux_ + " send-keys -t main " + keys); }
+    // Polls until text is on the screen; false after the timeout.
+    bool WaitFor(const std::string& text, double seconds = 30.0) const {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            if (Screen().find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+private:
+    std::string tmux_;
+};
+
+double ResidentMiB(const std::string& pid) {
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// The accesses of the programming command: the longest run of accesses with no pause of the
+// user's length (the benchmark waits a second before and after the command).
+std::pair<std::size_t, std::size_t> CommandAccesses(const std::vector<bench::Access>& accesses) {
+    constexpr unsigned long long kUserPause = 500'000;
+    std::pair<std::size_t, std::size_t> best{0, 0};
+    std::size_t begin = 0;
+    for (std::size_t i = 1; i <= accesses.size(); ++i) {
+        if (i == accesses.size() || accesses[i].micros - accesses[i - 1].micros > kUserPause) {
+            if (i - begin > best.second - best.first) {
+                best = {begin, i};
+            }
+            begin = i;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int main() {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("cipovar-windowed-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string d = dir.string();
+    std::ofstream(dir / "run.sh") << "cd " << d << " && echo $$ > " << d
+                                  << "/pid && CIPOVAR_BOARD=sim CIPOVAR_SIM=chip=2051 "
+                                  << "CIPOVAR_SIM_CHIP=" << d << "/chip.sim CIPOVAR_TRACE=" << d
+                                  << "/trace.txt exec " CIPOVAR_BINARY " " CIPOVAR_EXAMPLES_DIR
+                                     "/blink.hex 2>"
+                                  << d << "/stderr.txt\n";
+    const std::string tmux = "tmux -L cipovar-bench-" + std::to_string(getpid()) + " -f /dev/null";
+    Terminal terminal(tmux);
+    const auto started = Clock::now();
+    Output(tmux + " new-session -d -s main -x 80 -y 25 'sh " + d + "/run.sh; echo EXIT=$?; " +
+           "exec sleep 120'");
+    bool ok = terminal.WaitFor("Pripojte a zapnete");
+    const double startup = std::chrono::duration<double>(Clock::now() - started).count();
+    terminal.Keys("Enter");
+    ok = ok && terminal.WaitFor("Nyni vlozte procesor");
+    terminal.Keys("Enter");
+    ok = ok && terminal.WaitFor("Inicializace     Alt-Q");
+    terminal.Keys("M-p");
+    ok = ok && terminal.WaitFor("Potvrdte pritomnost ATMELu");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    terminal.Keys("Enter");
+    // Watch the monitor while the command runs.
+    std::set<std::string> addresses;
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    bool done = false;
+    while (ok && !done && Clock::now() < end) {
+        const std::string screen = terminal.Screen();
+        done = screen.find("Programovani je ukonceno.") != std::string::npos;
+        const std::size_t at = screen.find(" adres"); // "Zapisuji na adresu: ..." and the like
+        if (at != std::string::npos) {
+            addresses.insert(screen.substr(at, screen.find('\n', at) - at));
+        }
+    }
+    ok = ok && done;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::string pid;
+    std::ifstream(dir / "pid") >> pid;
+    const double memory = ResidentMiB(pid);
+    terminal.Keys("Enter");
+    terminal.Keys("M-x");
+    ok = ok && terminal.WaitFor("Vyjmete procesor z");
+    terminal.Keys("Enter");
+    ok = ok && terminal.WaitFor("EXIT=0");
+
+    const std::vector<bench::Access> accesses = bench::ReadTrace(d + "/trace.txt");
+    const auto [first, last] = CommandAccesses(accesses);
+    const bench::TraceCounts c = bench::CountTrace(accesses, first, last);
+    const double floor = bench::ProtocolFloorSeconds(c);
+    const double span = (c.lastMicros - c.firstMicros) * 1e-6;
+    const double ratio = floor > 0 ? span / floor : 0.0;
+    std::printf("cipovar (windowed) programming examples/blink.hex from the menu, simulated board, "
+                "real time\n");
+    std::printf("  start-up to the first box  %.3f s (target <= %.2f)\n", startup, kStartupTarget);
+    std::printf("  command: transfers         %ld\n", c.transfers);
+    std::printf("  command: written bytes     %ld\n", c.programmingPulses);
+    std::printf("  command: power-ups         %ld\n", c.powerUps);
+    std::printf("  command: protocol floor    %.3f s\n", floor);
+    std::printf("  command: 1st to last       %.3f s, %.3f x floor (target <= %.2f)\n", span, ratio,
+                kCommandTarget);
+    std::printf("  addresses seen on screen   %zu\n", addresses.size());
+    std::printf("  resident memory at the end %.1f MiB (target <= %.0f)\n", memory,
+                kMemoryTargetMiB);
+    if (!ok) {
+        std::printf("  the run did not succeed; the screen was:\n%s\n", terminal.Screen().c_str());
+    }
+    std::filesystem::remove_all(dir);
+    const bool met = startup <= kStartupTarget && ratio > 0 && ratio <= kCommandTarget &&
+                     memory <= kMemoryTargetMiB && addresses.size() > 1;
+    return ok && met ? 0 : 1;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The program's diagnostics (which board it drives, why a port could not be opened) go to
+// standard error while the console is what the user sees. Once the windowed program owns the
+// terminal, a line written there would land in the middle of its screen, so from then on the
+// lines are kept, and the application shows them in a box of its own.
+#include "pc/console/Console.h"
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+class DiagnosticRelay : public pc::Console {
+public:
+    explicit DiagnosticRelay(pc::Console& console) : console_(console) {}
+
+    void Write(std::string_view text) override { console_.Write(text); }
+    void Diagnostic(std::string_view line) override;
+    bool WaitKey() override { return console_.WaitKey(); }
+    bool OutputIsTerminal() const override { return console_.OutputIsTerminal(); }
+
+    // From now on the lines are kept instead of written.
+    void KeepLines() { keeping_ = true; }
+    // The lines kept since the last call.
+    std::vector<std::string> TakeLines();
+
+private:
+    pc::Console& console_;
+    bool keeping_ = false;
+    std::vector<std::string> kept_;
+};
+
+} // namespace app

@@ -1,0 +1,101 @@
+#include "app/PortMonitor.h"
+
+#include "app/HelpContexts.h"
+#include "pc/exit/ExitGuard.h"
+#include "tv/Application.h"
+#include "tv/Button.h"
+
+#include <memory>
+
+namespace app {
+
+void TLineHistory::Show(const board::TLineHistory& lines) {
+    lines_ = &lines;
+    DrawView();
+}
+
+void TLineHistory::Draw() {
+    const std::uint8_t attr = GetColor(1);
+    FillRect(Extent(), U' ', attr);
+    if (lines_ == nullptr) {
+        return;
+    }
+    for (std::size_t k = 1; k <= lines_->Count(); ++k) {
+        WriteText(0, static_cast<int>(k) - 1, lines_->Line(k), attr, Size().x);
+    }
+}
+
+std::span<const std::uint8_t> TLineHistory::GetPalette() const {
+    static constexpr std::uint8_t kPalette[] = {6}; // the dialog's static-text colour
+    return kPalette;
+}
+
+TPortMonitor::TPortMonitor(std::string title)
+    : tv::Dialog(tv::Rect{2, 2, 65, 19}, std::move(title)) {
+    SetHelpCtx(hc::PortMonitor);
+    Insert(std::make_unique<tv::StaticText>(
+        tv::Rect{2, 2, 61, 3}, "Datovy port   Ridici port   Paralel. port   Vstupni port"));
+    output_ = Insert(std::make_unique<TLineHistory>(tv::Rect{2, 4, 45, 9}));
+    input_ = Insert(std::make_unique<TLineHistory>(tv::Rect{46, 4, 62, 9}));
+    Insert(std::make_unique<tv::StaticText>(tv::Rect{2, 10, 61, 11}, "Informace:"));
+    info_ = Insert(std::make_unique<tv::StaticText>(tv::Rect{2, 11, 61, 13}, ""));
+    auto* goOn =
+        Insert(std::make_unique<tv::Button>(tv::Rect{2, 14, 15, 16}, "O~K~", tv::cmOK, true));
+    goOn->SetHelpCtx(hc::StepGoOn);
+    Insert(std::make_unique<tv::Button>(tv::Rect{17, 14, 30, 16}, "~N~ekrokovat", tv::cmYes))
+        ->SetHelpCtx(hc::StepNoPrompts);
+    Insert(std::make_unique<tv::Button>(tv::Rect{32, 14, 45, 16}, "~Z~rusit", tv::cmCancel))
+        ->SetHelpCtx(hc::StepCancel);
+    goOn->Select();
+}
+
+void TPortMonitor::HandleEvent(tv::Event& event) {
+    if (event.IsCommand(tv::cmClose) && (event.infoPtr == nullptr || event.infoPtr == this)) {
+        event.Clear();
+        return;
+    }
+    tv::Dialog::HandleEvent(event);
+}
+
+void TPortMonitor::WindowTitleChanged(std::string_view title) {
+    SetTitle(std::string(title));
+    DrawView();
+    ShowProgress();
+}
+
+void TPortMonitor::OutputHistoryChanged(const board::TLineHistory& history) {
+    output_->Show(history);
+}
+
+void TPortMonitor::InputHistoryChanged(const board::TLineHistory& history) {
+    input_->Show(history);
+}
+
+void TPortMonitor::InfoTextChanged(std::string_view text) {
+    info_->SetText(std::string(text));
+    ShowProgress();
+}
+
+void TPortMonitor::ShowProgress() {
+    tv::Application* app = App();
+    // Once a signal ends the program the terminal has been given back: nothing more is drawn.
+    if (app != nullptr && !pc::ExitGuard::InterruptPending()) {
+        app->DrawWhileBusy();
+    }
+}
+
+board::PromptAnswer TPortMonitor::Prompt() {
+    if (Owner() == nullptr || pc::ExitGuard::InterruptPending()) {
+        return board::PromptAnswer::Cancel;
+    }
+    switch (Owner()->ExecView(*this)) {
+    case tv::cmYes:
+        return board::PromptAnswer::StopPrompting;
+    case tv::cmCancel:
+        return board::PromptAnswer::Cancel;
+    default:
+        return board::PromptAnswer::GoOn;
+    }
+}
+
+} // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+// The port monitor: the window on cipovar's desktop that shows what the program does to the
+// board (the operation in its title, the step and the settings in force in its information
+// text, the last output states and input bytes in two histories) and, in step mode, stops
+// every shown transfer until the user answers with one of its three buttons.
+#include "board/LineHistory.h"
+#include "board/StepMonitor.h"
+#include "tv/Dialog.h"
+#include "tv/StaticText.h"
+#include "tv/View.h"
+
+#include <string>
+
+namespace app {
+
+// One history pane: the lines of a board::TLineHistory, line k on row k - 1, in the dialog's
+// static-text colour.
+class TLineHistory : public tv::View {
+public:
+    explicit TLineHistory(const tv::Rect& bounds) : tv::View(bounds) {}
+
+    void Show(const board::TLineHistory& lines);
+    void Draw() override;
+    std::span<const std::uint8_t> GetPalette() const override;
+
+private:
+    const board::TLineHistory* lines_ = nullptr;
+};
+
+class TPortMonitor : public tv::Dialog, public board::StepMonitor {
+public:
+    explicit TPortMonitor(std::string title);
+
+    // The close command is not for this window: it stays on the desktop for the whole run.
+    void HandleEvent(tv::Event& event) override;
+
+    void WindowTitleChanged(std::string_view title) override;
+    void OutputHistoryChanged(const board::TLineHistory& history) override;
+    void InputHistoryChanged(const board::TLineHistory& history) override;
+    void InfoTextChanged(std::string_view text) override;
+    // The step prompt: the monitor runs modally in the desktop until one of its buttons ends it.
+    board::PromptAnswer Prompt() override;
+
+    const std::string& InfoText() const { return info_->Text(); }
+
+private:
+    // An operation runs inside a command handler: the screen follows it at a bounded rate.
+    void ShowProgress();
+
+    TLineHistory* output_;
+    TLineHistory* input_;
+    tv::StaticText* info_;
+};
+
+} // namespace app

@@ -1,0 +1,346 @@
+#include "app/ProgrammerApp.h"
+
+#include "app/Commands.h"
+#include "app/HelpContexts.h"
+#include "app/MemoryViewer.h"
+#include "app/SaveSettingsCommand.h"
+#include "app/SettingsDialog.h"
+#include "pc/exit/ExitGuard.h"
+#include "tv/Desktop.h"
+#include "tv/Keys.h"
+#include "tv/Menu.h"
+#include "tv/MessageBox.h"
+#include "tv/help/HelpFile.h"
+#include "tv/help/HelpViewer.h"
+
+#include <array>
+#include <optional>
+
+namespace app {
+namespace {
+
+// Keys the menus and the status line give commands to (scan code << 8, character 0).
+constexpr std::uint16_t kbAltF2 = 0x6900;
+constexpr std::uint16_t kbCtrlF2 = 0x5F00;
+constexpr std::uint16_t kbCtrlF3 = 0x6000;
+constexpr std::uint16_t kbAltV = 0x2F00;
+constexpr std::uint16_t kbAltQ = 0x1000;
+constexpr std::uint16_t kbAltT = 0x1400;
+constexpr std::uint16_t kbAltC = 0x2E00;
+constexpr std::uint16_t kbAltP = 0x1900;
+constexpr std::uint16_t kbAltE = 0x1200;
+constexpr std::uint16_t kbCtrlF7 = 0x6400;
+constexpr std::uint16_t kbCtrlF8 = 0x6500;
+constexpr std::uint16_t kbAltI = 0x1700;
+constexpr std::uint16_t kbF8 = 0x4200;
+constexpr std::uint16_t kbF9 = 0x4300;
+constexpr std::uint16_t kbAltF9 = 0x7000;
+constexpr std::uint16_t kbShiftF2 = 0x5500;
+// The hot key of the "Data" menu, queued at the end of the start-up.
+constexpr std::uint16_t kbAltD = 0x2000;
+
+constexpr int kHelpWidth = 50;
+constexpr int kHelpHeight = 18;
+constexpr int kDiagnosticsRows = 2;
+
+struct HintRow {
+    std::uint16_t context;
+    const char* hint;
+};
+
+constexpr std::array<HintRow, 24> kHints{{
+    {hc::MenuFile, "Prace se souborem, informace, konec..."},
+    {hc::MenuData, "Ovladani programatoru"},
+    {hc::MenuConfig, "Konfigurace programatoru, obrazovky..."},
+    {hc::MenuHelp, "Index napovedy"},
+    {hc::Open, "Otevreni souboru z disku"},
+    {hc::Save, "Ulozeni souboru na disk"},
+    {hc::SaveAs, "Ulozeni souboru pod jmenem"},
+    {hc::About, "Informace o programu, verzi, E-maily"},
+    {hc::Quit, "Ne!!!!!! .... Ukonceni programu ...."},
+    {hc::ShowMemory, "Zobrazeni obsahu pracovni pameti"},
+    {hc::Reinit, "Reinicializace programatoru"},
+    {hc::TestConnection, "Test spravneho pripojeni programatoru"},
+    {hc::ReadChip, "Cteni dat z ATMELu do pracovni pameti"},
+    {hc::ProgramChip, "Programovani ATMELu z pracovni pameti"},
+    {hc::VerifyChip, "Overeni shodnosti obsahu ATMELu s pameti"},
+    {hc::LockBits, "Nastaveni ochrannych bitu"},
+    {hc::ProtectWrite, "Ochrana proti prepisu dat"},
+    {hc::ProtectAll, "Ochrana proti precteni a prepisu programu"},
+    {hc::ReadSignature, "Cteni identifikacni znacky cipu"},
+    {hc::EraseChip, "Vymaz obsahu procesoru"},
+    {hc::ProgSettings, "Nastaveni parametru programovani"},
+    {hc::ScreenMode, "Nastaveni modu a velikosti obrazovky"},
+    {hc::Colors, "Nastaveni barevneho vyzneni programu"},
+    {hc::SaveSettings, "Ulozeni nastaveni programatoru na disk"},
+}};
+
+bool NoChipAnswered(std::uint16_t signature) {
+    return signature == 0x0000 || signature == 0xFFFF;
+}
+
+} // namespace
+
+std::string TProgStatusLine::Hint(std::uint16_t helpCtx) {
+    for (const HintRow& row : kHints) {
+        if (row.context == helpCtx) {
+            return row.hint;
+        }
+    }
+    return "";
+}
+
+TProgrammerApp::TProgrammerApp(pc::Screen& screen, pc::Clock& clock, board::BoardLink& link,
+                               board::ChipOperations& ops, data::ProgSettings& settings,
+                               data::WorkData& work, std::string HelpFileName)
+    : tv::Application(screen, clock), link_(link), ops_(ops), settings_(settings), work_(work),
+      helpFileName_(std::move(HelpFileName)), chipCommands_(*this, ops, settings, work, splash_),
+      fileCommands_(*this, work, settings) {
+    Initialise();
+}
+
+TProgrammerApp::~TProgrammerApp() {
+    // The chip operations outlive the window they report to.
+    ops_.Step().SetMonitor(nullptr);
+}
+
+std::unique_ptr<tv::MenuBar> TProgrammerApp::InitMenuBar(const tv::Rect& bounds) {
+    using tv::MenuCommand;
+    using tv::MenuSeparator;
+    using tv::SubMenu;
+    std::vector<tv::MenuItem> entries = {
+        SubMenu("~S~oubor", hc::MenuFile,
+                {
+                    MenuCommand("~O~tevrit", cmOpen, tv::kbF3, "F3", hc::Open),
+                    MenuCommand("Otevrit ~H~EX", cmOpenHex, kbCtrlF3, "Ctrl-F3", hc::Open),
+                    MenuCommand("~U~lozit", cmSave, tv::kbF2, "F2", hc::Save),
+                    MenuCommand("U~l~ozit jako", cmSaveAs, kbAltF2, "Alt-F2", hc::SaveAs),
+                    MenuCommand("Ulozit HE~X~", cmSaveHex, kbCtrlF2, "Ctrl-F2", hc::SaveAs),
+                    MenuSeparator(),
+                    MenuCommand("O ~p~rogramu", cmAbout, 0, "", hc::About),
+                    MenuSeparator(),
+                    MenuCommand("~K~onec", tv::cmQuit, tv::kbAltX, "Alt-X", hc::Quit),
+                }),
+        SubMenu("~D~ata", hc::MenuData,
+                {
+                    MenuCommand("~Z~obrazit", cmShowMemory, kbAltV, "Alt-V", hc::ShowMemory),
+                    MenuSeparator(),
+                    MenuCommand("~I~nicializace", cmReinit, kbAltQ, "Alt-Q", hc::Reinit),
+                    MenuCommand("~T~est pripojeni", cmTestConnection, kbAltT, "Alt-T",
+                                hc::TestConnection),
+                    MenuCommand("~C~teni z ATMELu", cmReadChip, kbAltC, "Alt-C", hc::ReadChip),
+                    MenuCommand("~P~rogramovani", cmProgramChip, kbAltP, "Alt-P", hc::ProgramChip),
+                    MenuCommand("O~v~ereni obsahu", cmVerifyChip, kbAltE, "Alt-E", hc::VerifyChip),
+                    SubMenu("~O~chranne bity", hc::LockBits,
+                            {
+                                MenuCommand("Zakaz dalsiho programovani", cmProtectWrite, kbCtrlF7,
+                                            "Ctrl-F7", hc::ProtectWrite),
+                                MenuCommand("Zakaz programovani i cteni", cmProtectAll, kbCtrlF8,
+                                            "Ctrl-F8", hc::ProtectAll),
+                            }),
+                    MenuCommand("Cteni ~s~ignatury", cmReadSignature, kbAltI, "Alt-I",
+                                hc::ReadSignature),
+                    MenuSeparator(),
+                    MenuCommand("~M~azani cipu", cmEraseChip, kbF8, "F8", hc::EraseChip),
+                }),
+        SubMenu("~K~onfigurace", hc::MenuConfig,
+                {
+                    MenuCommand("~P~rogramator", cmProgSettings, kbF9, "F9", hc::ProgSettings),
+                    MenuCommand("Ob~r~azovka", cmScreenMode, kbAltF9, "Alt-F9", hc::ScreenMode),
+                    MenuCommand("~B~arvy", cmColors, 0, "", hc::Colors),
+                    MenuSeparator(),
+                    MenuCommand("~U~lozit nastaveni", cmSaveSettings, kbShiftF2, "Sh-F2",
+                                hc::SaveSettings),
+                }),
+        MenuCommand("~N~apoveda", cmHelpIndex, tv::kbShiftF1, "", hc::MenuHelp),
+    };
+    return std::make_unique<tv::MenuBar>(bounds, std::move(entries));
+}
+
+std::unique_ptr<tv::StatusLine> TProgrammerApp::InitStatusLine(const tv::Rect& bounds) {
+    std::vector<tv::StatusDef> definitions = {
+        {0,
+         0xFFFF,
+         {
+             {"~F1~ Napoveda", tv::kbF1, tv::cmHelp},
+             {"", tv::kbAltF1, cmHelpBack},
+             {"", tv::kbF2, cmSave},
+             {"", tv::kbF3, cmOpen},
+             {"", kbAltV, cmShowMemory},
+             {"", tv::kbAltX, tv::cmQuit},
+             {"", tv::kbF10, tv::cmMenu},
+             {"", tv::kbAltF3, tv::cmClose},
+             {"", tv::kbF5, tv::cmZoom},
+             {"", tv::kbCtrlF5, tv::cmResize},
+             {"", tv::kbF6, tv::cmNext},
+         }},
+    };
+    return std::make_unique<TProgStatusLine>(bounds, std::move(definitions));
+}
+
+void TProgrammerApp::WindowedStartup() {
+    auto monitor = std::make_unique<TPortMonitor>("Inicializace");
+    PortMonitor_ = GetDesktop()->Insert(std::move(monitor));
+    ops_.Step().SetMonitor(PortMonitor_);
+
+    const tv::Rect all = Extent();
+    ClockView_ =
+        Insert(std::make_unique<tv::ClockView>(tv::Rect{all.b.x - 10, 0, all.b.x, 1}, Clock()));
+    HeapView_ = Insert(std::make_unique<tv::HeapView>(tv::Rect{all.b.x - 22, 0, all.b.x - 12, 1}));
+
+    SetHelpCtx(hc::SwitchOn);
+    tv::MessageBox(*this, tv::BoxKind::Information,
+                   "\x03Pripojte a zapnete programator, pote stisknete klavesu Enter.",
+                   tv::BoxButton::OK);
+    ops_.ReinitBoard();
+    SetHelpCtx(hc::InsertChip);
+    tv::MessageBox(*this, tv::BoxKind::Information, "\x03Nyni vlozte procesor a stisknete Enter.",
+                   tv::BoxButton::OK);
+    if (NoChipAnswered(ops_.ReadSignature())) {
+        SetHelpCtx(hc::NoChipFound);
+        if (tv::MessageBox(*this, tv::BoxKind::Information,
+                           "\x03V programovacim pripravku jsem nenalezl procesor. Mam provest "
+                           "test jeho pripojeni?",
+                           tv::BoxButton::Yes | tv::BoxButton::No) == tv::cmYes) {
+            if (ops_.TestConnection()) {
+                SetHelpCtx(hc::BoardAnswers);
+                tv::MessageBox(*this, tv::BoxKind::Information,
+                               "\x03Programator je pripojen. Procesor muzete vlozit kdykoli, "
+                               "je-li programator v klidovem stavu.",
+                               tv::BoxButton::OK);
+            } else {
+                SetHelpCtx(hc::BoardMissing);
+                tv::MessageBox(*this, tv::BoxKind::Warning,
+                               "\x03Programovaci pripravek neni pripojen na nastaveny "
+                               "komunikacni port.",
+                               tv::BoxButton::OK);
+            }
+        }
+    }
+    ops_.Step().InStartup = false;
+    PutEvent(tv::Event::Key(kbAltD));
+}
+
+void TProgrammerApp::GetEvent(tv::Event& event) {
+    tv::Application::GetEvent(event);
+    if (event.what != tv::EventKind::Command || helpOpen_) {
+        return;
+    }
+    if (event.command == tv::cmHelp || event.command == cmHelpBack ||
+        event.command == cmHelpTopic) {
+        helpOpen_ = true;
+        OpenHelp(event);
+        event.Clear();
+        helpOpen_ = false;
+    }
+}
+
+void TProgrammerApp::OpenHelp(const tv::Event& request) {
+    std::string error;
+    std::optional<tv::HelpFile> file = tv::HelpFile::Load(helpFileName_, error);
+    if (!file) {
+        // For good: the file is not looked for again in this run.
+        DisableCommand(tv::cmHelp);
+        DisableCommand(cmHelpIndex);
+        tv::MessageBox(*this, tv::BoxKind::Error,
+                       "\x03Nemohu otevrit soubor s napovedou " + helpFileName_, tv::BoxButton::OK);
+        return;
+    }
+    std::uint16_t topic = CurrentHelpContext();
+    if (request.command == cmHelpBack && helpHistory_.Newest()) {
+        topic = *helpHistory_.Newest();
+    } else if (request.command == cmHelpTopic) {
+        topic = static_cast<std::uint16_t>(request.infoWord);
+        helpHistory_.Add(topic);
+    } else if (request.command == tv::cmHelp) {
+        helpHistory_.Add(topic);
+    }
+    const tv::Rect all = Extent();
+    const int x = std::max(0, (all.Width() - kHelpWidth) / 2);
+    const int y = std::max(0, (all.Height() - kHelpHeight) / 2);
+    tv::HelpWindow window(tv::Rect{x, y, x + kHelpWidth, y + kHelpHeight},
+                          "Napoveda programu Cipovar", *file, helpHistory_, topic);
+    window.Viewer().SetBackCommand(cmHelpBack);
+    DisableCommand(tv::cmHelp);
+    DisableCommand(cmHelpIndex);
+    // In the application, above everything: help asked for in a box or a dialog that runs in
+    // the application must not open behind it.
+    ExecView(window);
+    EnableCommand(tv::cmHelp);
+    EnableCommand(cmHelpIndex);
+}
+
+void TProgrammerApp::HandleEvent(tv::Event& event) {
+    if (event.IsCommand(tv::cmQuit)) {
+        SetHelpCtx(hc::QuitBox);
+        if (tv::MessageBox(*this, tv::BoxKind::Warning,
+                           "\x03Vyjmete procesor z programatoru a stisknete Enter.",
+                           tv::BoxButton::OK | tv::BoxButton::Cancel) == tv::cmCancel) {
+            event.Clear();
+            return;
+        }
+    }
+    tv::Application::HandleEvent(event);
+    if (event.what == tv::EventKind::Command && Dispatch(event)) {
+        event.Clear();
+    }
+}
+
+bool TProgrammerApp::Dispatch(tv::Event& event) {
+    switch (event.command) {
+    case cmProgSettings:
+        RunProgSettings(*this, settings_, link_, ops_, splash_);
+        return true;
+    case cmSaveSettings:
+        RunSaveSettings(*this, settings_);
+        return true;
+    case cmShowMemory:
+        ShowMemory(*this, work_);
+        return true;
+    case cmHelpIndex:
+        // Help on the index topic, through the event fetch like every help request.
+        PutEvent(tv::Event::Command(cmHelpTopic, hc::Index));
+        GetEvent(event);
+        return true;
+    default:
+        return chipCommands_.Handle(event.command) || fileCommands_.Handle(event.command);
+    }
+}
+
+void TProgrammerApp::Idle() {
+    tv::Application::Idle();
+    if (ClockView_ != nullptr) {
+        ClockView_->Update();
+    }
+    if (HeapView_ != nullptr) {
+        HeapView_->Update();
+    }
+    ShowDiagnostics();
+    // A signal that ends the program answers a step prompt that waits for the user with a
+    // cancel, so the operation powers the chip down.
+    if (PortMonitor_ != nullptr && pc::ExitGuard::InterruptPending() && IsModal(*PortMonitor_)) {
+        PortMonitor_->EndModal(tv::cmCancel);
+    }
+}
+
+void TProgrammerApp::ShowDiagnostics() {
+    if (diagnostics_ == nullptr) {
+        return;
+    }
+    const std::vector<std::string> lines = diagnostics_->TakeLines();
+    if (lines.empty()) {
+        return;
+    }
+    std::string text = diagnosticsView_ != nullptr ? diagnosticsView_->Text() : "";
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : " ") + line;
+    }
+    if (diagnosticsView_ == nullptr) {
+        const tv::Rect all = Extent();
+        diagnosticsView_ = Insert(std::make_unique<tv::StaticText>(
+            tv::Rect{0, all.b.y - 1 - kDiagnosticsRows, all.b.x, all.b.y - 1}, ""));
+    }
+    diagnosticsView_->SetText(text);
+}
+
+} // namespace app

@@ -1,0 +1,89 @@
+#pragma once
+// The windowed cipovar: the application object with its menu bar, its status line with hints,
+// the quit confirmation, the dispatch of the menu commands, the clock and free-memory views,
+// the context help window with its topic history, the port monitor, and the start-up that
+// leads the user from switching the programmer on to the open "Data" menu.
+#include "app/ChipCommands.h"
+#include "app/DiagnosticRelay.h"
+#include "app/FileCommands.h"
+#include "app/PortMonitor.h"
+#include "app/SplashCountdown.h"
+#include "board/ChipOperations.h"
+#include "data/ProgSettings.h"
+#include "data/WorkData.h"
+#include "tv/Application.h"
+#include "tv/ClockView.h"
+#include "tv/StatusLine.h"
+#include "tv/help/HelpHistory.h"
+
+#include <string>
+
+namespace app {
+
+// The status line that names the highlighted menu item's purpose.
+class TProgStatusLine : public tv::StatusLine {
+public:
+    using tv::StatusLine::StatusLine;
+    std::string Hint(std::uint16_t helpCtx) override;
+};
+
+class TProgrammerApp : public tv::Application {
+public:
+    // The working data, the settings, the board link and the chip operations belong to the
+    // program and outlive the application; HelpFileName is the help file's full path.
+    TProgrammerApp(pc::Screen& screen, pc::Clock& clock, board::BoardLink& link,
+                   board::ChipOperations& ops, data::ProgSettings& settings, data::WorkData& work,
+                   std::string HelpFileName);
+    ~TProgrammerApp() override;
+
+    // The windowed start-up: the port monitor, the clock and free-memory views, the prompts to
+    // switch the programmer on and insert a chip, the board's re-initialisation, the first
+    // signature read and, when no chip answers, the offered connection test; then the step
+    // prompts are armed and the "Data" menu is queued to open when the event loop starts.
+    void WindowedStartup();
+    // The diagnostics kept while the application owns the terminal (which board it drives)
+    // stand on the two rows above the status line from the next idle step on, for the rest of
+    // the run.
+    void ShowDiagnosticsOf(DiagnosticRelay& relay) { diagnostics_ = &relay; }
+
+    std::unique_ptr<tv::MenuBar> InitMenuBar(const tv::Rect& bounds) override;
+    std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
+    // Every event any modal run fetches: the help requests open the help window here.
+    void GetEvent(tv::Event& event) override;
+    void HandleEvent(tv::Event& event) override;
+    void Idle() override;
+
+    TPortMonitor* PortMonitor() const { return PortMonitor_; }
+    tv::ClockView* ClockView() const { return ClockView_; }
+    tv::HeapView* HeapView() const { return HeapView_; }
+    const tv::HelpHistory& HelpTopics() const { return helpHistory_; }
+    SplashCountdown& Splash() { return splash_; }
+    const std::string& HelpFileName() const { return helpFileName_; }
+    // True while the help window is being set up or shown.
+    bool HelpOpen() const { return helpOpen_; }
+
+private:
+    // The command's handler; false for a code that has none here.
+    bool Dispatch(tv::Event& event);
+    // Commands 9 (context help), 119 (back in the history) and 200 (the topic in the event).
+    void OpenHelp(const tv::Event& request);
+    void ShowDiagnostics();
+
+    board::BoardLink& link_;
+    board::ChipOperations& ops_;
+    data::ProgSettings& settings_;
+    data::WorkData& work_;
+    std::string helpFileName_;
+    SplashCountdown splash_;
+    ChipCommands chipCommands_;
+    FileCommands fileCommands_;
+    tv::HelpHistory helpHistory_{1};
+    bool helpOpen_ = false;
+    DiagnosticRelay* diagnostics_ = nullptr;
+    tv::StaticText* diagnosticsView_ = nullptr;
+    TPortMonitor* PortMonitor_ = nullptr;
+    tv::ClockView* ClockView_ = nullptr;
+    tv::HeapView* HeapView_ = nullptr;
+};
+
+} // namespace app

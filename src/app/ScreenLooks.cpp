@@ -1,0 +1,174 @@
+#include "app/ScreenLooks.h"
+
+#include "app/BoxText.h"
+#include "app/Commands.h"
+#include "app/HelpContexts.h"
+#include "app/ScreenModeDialog.h"
+#include "data/FileReplace.h"
+#include "pc/video/TerminalVideo.h"
+#include "tv/Desktop.h"
+#include "tv/MessageBox.h"
+#include "tv/dialogs/ColourDialog.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace app {
+
+namespace {
+
+// The About box's lines, each centred.
+const std::string& AboutText() {
+    static const std::string text = BoxText(
+        {"Programator AT89CX051", "Verze 2.5 rev. 2", "", "Naprogramoval",
+         "Projekt cipovar pro Linux", "prevod z DOSu na terminal", "Volne sireno pod licenci MIT,",
+         "podrobnosti v souboru LICENSE.", "Bez jakekoli zaruky."});
+    return text;
+}
+
+} // namespace
+
+std::vector<tv::ColourGroup> ColourDialogGroups() {
+    return {
+        {"Desktop", {{"Barva", 1}}},
+        {"Menu",
+         {{"Normalni", 2},
+          {"Zakazana", 3},
+          {"Zkracena volba", 4},
+          {"Vybrana", 5},
+          {"Vybrana zakazana", 6},
+          {"Zkracena vybrana", 7}}},
+        {"Dialog",
+         {{"Ramecek/papir", 33},      {"Ikony ramecku", 34},      {"Papir rolovatka", 35},
+          {"Ikony rolovatka", 36},    {"Staticky text", 37},      {"Popis normalni", 38},
+          {"Popis vybrany", 39},      {"Zkr. volba popisu", 40},  {"Tlacitko normalni", 41},
+          {"Tlacitko default", 42},   {"Tlacitko vybrane", 43},   {"Tlacitko zakazane", 44},
+          {"Zkr. volba tlac.", 45},   {"Stin tlacitka", 46},      {"Skrtadlo normalni", 47},
+          {"Skrtadlo vybrane", 48},   {"Zkr. volba skrt.", 49},   {"Vstup normalni", 50},
+          {"Vstup vybrany", 51},      {"Sipky vstupu", 52},       {"Volba historie", 53},
+          {"Okraje volby hist.", 54}, {"Papir hist. rolov.", 55}, {"Ikony hist. rolov.", 56},
+          {"Seznam normalni", 57},    {"Seznam zvoleny", 58},     {"Seznam vybrany", 59},
+          {"Oddelovac seznamu", 60},  {"Informacni panel", 61}}},
+        {"Okna",
+         {{"Pasivni ramecek", 8},
+          {"Aktivni ramecek", 9},
+          {"Ikony ramecku", 10},
+          {"Papir rolovatka", 11},
+          {"Ikony rolovatka", 12},
+          {"Normalni text", 13}}},
+    };
+}
+
+ScreenLooks::ScreenLooks(tv::Application& app, data::ProgSettings& settings,
+                         SplashCountdown& countdown, pc::video::DacPalette& dac,
+                         pc::video::VesaBios& vesa, std::string paletteFile)
+    : app_(app), settings_(settings), countdown_(countdown), dac_(dac),
+      paletteFile_(std::move(paletteFile)), vgaPresent_(pc::video::DetectVga(app.Screen())),
+      splash_(app, dac, vesa) {}
+
+void ScreenLooks::LoadPalette() {
+    std::ifstream file(paletteFile_, std::ios::binary);
+    if (!file) {
+        return;
+    }
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
+                                  std::istreambuf_iterator<char>()};
+    if (bytes.empty()) {
+        return;
+    }
+    const auto count = static_cast<std::uint8_t>(bytes[0]);
+    if (count == 0 || count > tv::kPaletteSize || bytes.size() < std::size_t{count} + 1) {
+        return;
+    }
+    // The palette in use is still that of the mode the program started in.
+    tv::PaletteEntries& palette = app_.PaletteInUse();
+    for (std::size_t i = 0; i < count; ++i) {
+        palette[i] = static_cast<std::uint8_t>(bytes[i + 1]);
+    }
+    app_.Redraw();
+}
+
+void ScreenLooks::SavePalette() {
+    app_.Redraw();
+    const tv::PaletteEntries& palette = app_.PaletteInUse();
+    // The length byte, then the entries.
+    std::string bytes(palette.size() + 1, static_cast<char>(palette.size()));
+    std::copy(palette.begin(), palette.end(), bytes.begin() + 1);
+    data::ReplaceFile(paletteFile_, bytes);
+}
+
+void ScreenLooks::ApplyVideoMode() {
+    app_.SetScreenMode(settings_.VideoMode);
+    app_.Redraw();
+    settings_.VideoMode = app_.ScreenMode();
+}
+
+bool ScreenLooks::Handle(std::uint16_t command) {
+    switch (command) {
+    case cmColors:
+        ColourDialog();
+        return true;
+    case cmScreenMode:
+        ScreenModeDialog();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ScreenLooks::ColourDialog() {
+    const bool monochrome = tv::PaletteKindOfMode(app_.ScreenMode()) == tv::PaletteKind::Monochrome;
+    tv::ColourDialog dialog(ColourDialogGroups(), app_.PaletteInUse(), monochrome);
+    dialog.SetHelpCtx(hc::Colors);
+    if (app_.GetDesktop()->ExecView(dialog) == tv::cmOK) {
+        app_.PaletteInUse() = dialog.Palette();
+        SavePalette();
+    }
+}
+
+void ScreenLooks::ScreenModeDialog() {
+    TScreenModeDialog dialog(app_.ScreenMode());
+    if (app_.ExecView(dialog) == tv::cmOK) {
+        app_.SetScreenMode(dialog.ChosenMode());
+        app_.Redraw();
+        settings_.VideoMode = app_.ScreenMode();
+    }
+}
+
+void ScreenLooks::ShowAbout() {
+    countdown_.AboutRequested();
+    if (countdown_.Value() != 0) {
+        app_.SetHelpCtx(hc::About);
+        tv::MessageBoxRect(app_, tv::Rect{3, 1, 43, 16}, tv::BoxKind::Information, AboutText(),
+                           tv::BoxButton::OK);
+        return;
+    }
+    splash_.ShowSplash();
+    // The text mode, its colours and the program's screen mode again.
+    app_.SetScreenMode(settings_.VideoMode);
+    app_.Redraw();
+    countdown_.PictureShown();
+}
+
+void ScreenLooks::FadeOut() {
+    if (!vgaPresent_) {
+        return;
+    }
+    using pc::video::DacPalette;
+    dac_.ReadDac(DacPalette::kSource);
+    for (int entry = 0; entry < static_cast<int>(pc::video::kDacEntries); ++entry) {
+        dac_.SetDacEntry(DacPalette::kTarget, entry, 0, 0, 0);
+    }
+    for (int level = 0; level <= DacPalette::kTopLevel; ++level) {
+        dac_.MixDacPalettes(level);
+        dac_.WriteDac();
+    }
+    // The screen is cleared before the colours come back, so the last frame the user sees
+    // is black; the shut-down would clear it anyway.
+    app_.Screen().Buffer().Fill(pc::Cell{U' ', 0x07});
+    dac_.MixDacPalettes(0);
+    dac_.WriteDac();
+}
+
+} // namespace app

@@ -1,0 +1,145 @@
+// cipovar without "/LINE" in a real terminal (tmux), on the simulated board: the start-up with
+// its prompts and the open "Data" menu, the quit confirmation, a signal from outside, and
+// programming the example from the menu. Every run's trace is replayed on a fresh simulated
+// board, which must find no protocol violation and end idle.
+#include "data/TempDir.h"
+#include "e2e/terminal/ProgramInTmux.h"
+#include "sim/Chip.h"
+#include "sim/ChipFile.h"
+#include "support/TraceReplay.h"
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+using testing_files::ReadAll;
+
+class WindowedTest : public terminal_test::ProgramInTmux {
+protected:
+    // Starts cipovar through a small script that notes its process id and then becomes it.
+    void Start(const std::string& arguments = "") {
+        const std::string d = dir_.string();
+        std::ofstream(dir_ / "run.sh")
+            << "cd " << d << " && echo $$ > " << d
+            << "/pid && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" << d << "/chip.sim CIPOVAR_TRACE=" << d
+            << "/trace.txt exec " CIPOVAR_BINARY " " << arguments << " 2>" << d << "/stderr.txt\n";
+        StartProgram("sh " + d + "/run.sh", "Pripojte a zapnete", 80, 25);
+    }
+    bool WaitFor(const std::string& text) { return tmux_->WaitFor(text); }
+    const std::string& Screen() const { return tmux_->LastScreen(); }
+    // Polls until the text has left the screen.
+    bool WaitGone(const std::string& text) {
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            if (tmux_->Capture().find(text) == std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // The two start-up prompts, answered; the "Data" menu is then open.
+    void AnswerStartup() {
+        EXPECT_NE(Screen().find("Inicializace"), std::string::npos) << "the monitor's title";
+        tmux_->SendKeys({"Enter"});
+        ASSERT_TRUE(WaitFor("Nyni vlozte procesor")) << Screen();
+        ASSERT_TRUE(WaitFor("SIMULATED board")) << "the board is named on screen\n" << Screen();
+        tmux_->SendKeys({"Enter"});
+        ASSERT_TRUE(WaitFor("Inicializace     Alt-Q")) << Screen();
+    }
+    void Quit() {
+        tmux_->SendKeys({"Escape"});
+        tmux_->SendKeys({"M-x"});
+        ASSERT_TRUE(WaitFor("Vyjmete procesor z")) << Screen();
+        tmux_->SendKeys({"Enter"});
+        ExpectRestored("program-exit=0", "Konfigurace");
+    }
+    void ExpectCleanTrace() {
+        const trace_replay::Replayed replayed =
+            trace_replay::Replay((dir_ / "trace.txt").string(), "", (dir_ / "replay.sim").string());
+        EXPECT_GT(replayed.accesses, 0);
+        EXPECT_TRUE(replayed.idle) << "the board is left idle";
+        EXPECT_TRUE(replayed.violations.empty()) << replayed.violationsText;
+    }
+};
+
+TEST_F(WindowedTest, StartsWithItsPromptsAndQuitsOnlyWhenConfirmed) {
+    Start();
+    AnswerStartup();
+    tmux_->SendKeys({"Escape"});
+    tmux_->SendKeys({"M-x"});
+    ASSERT_TRUE(WaitFor("Vyjmete procesor z")) << Screen();
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitGone("Vyjmete procesor z")) << "Esc: the program stays";
+    Quit();
+    ExpectCleanTrace();
+}
+
+TEST_F(WindowedTest, ASignalFromOutsideLeavesTheBoardIdleAndTheTerminalRestored) {
+    Start();
+    AnswerStartup();
+    const pid_t pid = std::stoi(ReadAll((dir_ / "pid").string()));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ExpectRestored("program-exit=143", "Konfigurace");
+    ExpectCleanTrace();
+}
+
+TEST_F(WindowedTest, HelpInThePresenceBoxShowsItsTopicFromTheHelpFile) {
+    Start(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
+    AnswerStartup();
+    tmux_->SendKeys({"M-p"});
+    ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+    tmux_->SendKeys({"F1"});
+    ASSERT_TRUE(WaitFor("Napoveda programu Cipovar")) << Screen();
+    EXPECT_NE(Screen().find("Prikaz se chysta pracovat"), std::string::npos) << Screen();
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitGone("Napoveda programu Cipovar")) << Screen();
+    tmux_->SendKeys({"Escape"}); // the presence box: nothing is done
+    ASSERT_TRUE(WaitGone("Potvrdte pritomnost")) << Screen();
+    Quit();
+    ExpectCleanTrace();
+}
+
+TEST_F(WindowedTest, ASignalDuringTheWriteEndsItWithTheChipPoweredDown) {
+    Start(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
+    AnswerStartup();
+    tmux_->SendKeys({"M-p"});
+    ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitFor("Zapisuji na adresu")) << Screen();
+    const pid_t pid = std::stoi(ReadAll((dir_ / "pid").string()));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ExpectRestored("program-exit=143", "Konfigurace");
+    ExpectCleanTrace();
+}
+
+TEST_F(WindowedTest, ProgramsTheExampleFromTheMenu) {
+    Start(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
+    AnswerStartup();
+    tmux_->SendKeys({"M-p"});
+    ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitFor("Programovani je ukonceno.")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    Quit();
+    ExpectCleanTrace();
+    const sim::ChipModel& model = sim::DefaultChipModel();
+    sim::Chip chip(model, sim::SimOptions{});
+    sim::ChipFile((dir_ / "chip.sim").string(), model, [](std::string_view m) {
+        ADD_FAILURE() << m;
+    }).Load(chip);
+    const std::string image = ReadAll(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
+    ASSERT_FALSE(image.empty());
+    ASSERT_LE(image.size(), chip.Flash().size());
+    const auto differs =
+        std::mismatch(image.begin(), image.end(), chip.Flash().begin(),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    EXPECT_EQ(differs.first - image.begin(), static_cast<long>(image.size()))
+        << "the chip holds the example";
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// What the terminal can show besides cells: its answer to the primary device-attributes query.
+#include "pc/screen/PtyFixture.h"
+#include "pc/screen/TerminalScreen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using screen_test::Pty;
+
+std::unique_ptr<pc::TerminalScreen> OpenOn(const Pty& pty, pc::ColourMode colours) {
+    pc::TerminalOptions options;
+    options.colours = colours;
+    std::string error;
+    auto screen = pc::TerminalScreen::Open(pty.Slave(), pty.Slave(), options, error);
+    EXPECT_TRUE(screen) << error;
+    return screen;
+}
+
+TEST(TerminalGraphics, SixelWhereTheAttributesListThemAndKeysAroundTheAnswerStay) {
+    Pty pty;
+    auto screen = OpenOn(pty, pc::ColourMode::Ansi16);
+    ASSERT_TRUE(screen);
+    pty.Output();
+    pty.Type("x\x1b[?62;4;22cy");
+    EXPECT_EQ(screen->Graphics().kind, pc::GraphicsKind::Sixel);
+    EXPECT_NE(pty.Output().find("\x1b[c"), std::string::npos) << "the query was sent";
+    for (char32_t typed : {U'x', U'y'}) {
+        const auto key = screen->Poll(1000);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->character, typed);
+    }
+    EXPECT_EQ(screen->Graphics().kind, pc::GraphicsKind::Sixel) << "asked once";
+    EXPECT_EQ(pty.Output().find("\x1b[c"), std::string::npos);
+
+    screen->ShowGraphics("PICTURE");
+    EXPECT_NE(pty.Output().find("PICTURE"), std::string::npos);
+    screen->Buffer().Fill(pc::Cell{U'a', 0x07});
+    screen->Flush();
+    const std::string redrawn = pty.Output();
+    EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos) << "every cell drawn again";
+}
+
+TEST(TerminalGraphics, WithoutSixelHalfBlocksInTrueColourOrNothing) {
+    struct Case {
+        pc::ColourMode colours;
+        const char* answer;
+        pc::GraphicsKind kind;
+    };
+    const Case cases[] = {
+        {pc::ColourMode::TrueColour, "\x1b[?62;22c", pc::GraphicsKind::HalfBlocks},
+        {pc::ColourMode::Ansi16, "\x1b[?1;2c", pc::GraphicsKind::None},
+        {pc::ColourMode::TrueColour, "", pc::GraphicsKind::HalfBlocks}, // no answer at all
+    };
+    for (const Case& c : cases) {
+        Pty pty;
+        auto screen = OpenOn(pty, c.colours);
+        ASSERT_TRUE(screen);
+        pty.Type(c.answer);
+        EXPECT_EQ(screen->Graphics().kind, c.kind) << c.answer;
+    }
+}
+
+} // namespace
