@@ -78,7 +78,8 @@ HexLine ReadStreamLine(ByteStream& File);
 // Besides data (00) and end (01) records, the extended-address records 02 and 04 are accepted
 // when their checksum is right and the base they set is 0, and the start-address records 03 and
 // 05 when their checksum is right (they change nothing). A base above 0, or data reaching address
-// 16384 or beyond, does not fit the image and rejects the line.
+// 16384 or beyond, does not fit the image and rejects the line. The check tells why a line was
+// rejected (HexFault::None when it was accepted).
 HexRecordCheck ParseHexRecord(std::string_view Line, Image& image, bool& EndSeen);
 
 // Writes the first Count bytes of WorkBuffer (at most the whole buffer) as records of 16 bytes
