@@ -84,10 +84,11 @@ protected:
 TEST_F(MenuItemOperationsTest, WriteProgramsTheFileAndFFAboveIt) {
     struct Case {
         std::size_t size;
-        bool note; // that only the first 4096 bytes were read
+        bool note; // that only the first 2048 bytes go to the chip
     };
     // The empty file last: what a longer one left in the image must not be programmed.
-    for (const Case c : {Case{1000, false}, Case{4096, false}, Case{5000, true}, Case{0, false}}) {
+    for (const Case c : {Case{1000, false}, Case{2048, false}, Case{4096, true}, Case{5000, true},
+                         Case{0, false}}) {
         const std::string file = Pattern(c.size);
         WriteFile("image.bin", file);
         std::fill(Flash().begin(), Flash().end(), 0xFF);
@@ -111,7 +112,11 @@ TEST_F(MenuItemOperationsTest, WriteProgramsTheFileAndFFAboveIt) {
                 << c.size << " at " << address;
         }
         EXPECT_NE(text.find("Zapis ukoncen, power_down\r\n"), std::string::npos) << c.size;
-        EXPECT_EQ(load.find("soubor je delsi nez 4096 bajtu") != std::string::npos, c.note);
+        EXPECT_EQ(load.find("soubor ma " + std::to_string(c.size) +
+                            " bajtu, do atmela jde jen prvnich 2048 bajtu\r\n") !=
+                      std::string::npos,
+                  c.note)
+            << c.size;
         EXPECT_EQ(operations.ImageBuffer[4095], wanted(4095)) << c.size;
     }
     EXPECT_EQ(crt.BellCount(), 0);
