@@ -2,6 +2,7 @@
 
 #include "app/ConsoleTexts.h"
 #include "app/LoadNotes.h"
+#include "app/ProgramPath.h"
 #include "data/BinaryImage.h"
 #include "data/HexFile.h"
 #include "data/Settings.h"
@@ -52,7 +53,7 @@ ConsoleStartup::Next ConsoleStartup::Run() {
     Work.Erase();
     // The console phase knows no screen yet; the windowed start-up classifies the real one.
     data::LoadSettings(Settings, data::kColourTextMode, settingsFile_);
-    HelpFileName = programDirectory_ + HelpFileName;
+    HelpFileName = ProgramFile(programDirectory_, HelpFileName);
     ParseCommandLine();
     if (ShowUsage) {
         return Next::EndProgram;
