@@ -20,17 +20,25 @@ namespace {
 
 using testing_files::ReadAll;
 
+// The terminal the program starts in, and what it shows once it is ready.
+struct Terminal {
+    int width = 80;
+    int height = 25;
+    const char* readyText = "Programator AT89CX051";
+};
+
 class WindowedTest : public terminal_test::ProgramInTmux {
 protected:
     // Starts cipovar through a small script that notes its process id and then becomes it;
     // `environment` is put before the program's name (VAR=value ...).
-    void Start(const std::string& arguments = "", const std::string& environment = "") {
+    void Start(const std::string& arguments = "", const std::string& environment = "",
+               const Terminal& terminal = {}) {
         const std::string d = dir_.string();
         std::ofstream(dir_ / "run.sh")
             << "cd " << d << " && echo $$ > " << d << "/pid && " << environment
             << " CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" << d << "/chip.sim CIPOVAR_TRACE=" << d
             << "/trace.txt exec " CIPOVAR_BINARY " " << arguments << " 2>" << d << "/stderr.txt\n";
-        StartProgram("sh " + d + "/run.sh", "Programator AT89CX051", 80, 25);
+        StartProgram("sh " + d + "/run.sh", terminal.readyText, terminal.width, terminal.height);
     }
     bool WaitFor(const std::string& text) { return tmux_->WaitFor(text); }
     const std::string& Screen() const { return tmux_->LastScreen(); }
@@ -201,6 +209,23 @@ TEST_F(WindowedTest, TheHiddenSequenceShowsThePictureUntilAKey) {
     ASSERT_TRUE(WaitFor("Datovy port   Ridici port")) << Screen();
     EXPECT_FALSE(ShowsPicture(Screen())) << Screen();
     EXPECT_EQ(Screen().find("Programator AT89CX051"), std::string::npos) << "no About box";
+    Quit();
+    ExpectCleanTrace();
+}
+
+TEST_F(WindowedTest, ATooSmallTerminalSaysSoUntilItIsLargeEnough) {
+    Start("", "", {.width = 70, .height = 20, .readyText = "mensi nez 80 x 25 znaku"});
+    const auto rows = terminal_test::Rows(Screen());
+    ASSERT_GE(rows.size(), 10u) << Screen();
+    EXPECT_NE(rows[9].find("Okno terminalu je mensi nez 80 x 25 znaku; zvetsete jej."),
+              std::string::npos)
+        << Screen();
+    EXPECT_EQ(Screen().find("Programator AT89CX051"), std::string::npos) << "nothing clipped";
+    tmux_->SendKeys({"Enter"}); // dropped: the About box is still to be seen
+    tmux_->Resize(90, 30);
+    ASSERT_TRUE(WaitFor("Programator AT89CX051")) << Screen();
+    EXPECT_EQ(Screen().find("mensi nez 80 x 25"), std::string::npos) << Screen();
+    AnswerStartup();
     Quit();
     ExpectCleanTrace();
 }
