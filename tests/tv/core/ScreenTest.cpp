@@ -115,10 +115,10 @@ TEST(ScreenTest, BelowEightyByTwentyFiveOneLineSaysSoAndInputWaitsForALargerWind
         int width;
         int height;
     };
-    // Too narrow, too low, both; then one too low again after a good size.
+    // Too narrow, too low, both; each time a good size again afterwards.
     for (const Size small : {Size{79, 25}, Size{80, 24}, Size{60, 20}}) {
         h.Then([&h, small] { h.Screen().ResizeTerminal(small.width, small.height); });
-        h.Then([&] {
+        h.Then([&h, small] {
             SCOPED_TRACE(std::to_string(small.width) + "x" + std::to_string(small.height));
             ExpectOnlyTheTooSmallLine(h);
             h.Key(tv::kbAltX); // would end the program, were it not dropped
