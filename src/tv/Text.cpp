@@ -5,45 +5,9 @@
 namespace tv {
 
 std::u32string DecodeUtf8(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t c = lead;
-        if (lead >= 0xF0 && lead < 0xF8) {
-            extra = 3;
-            c = lead & 0x07u;
-        } else if (lead >= 0xE0) {
-            extra = 2;
-            c = lead & 0x0Fu;
-        } else if (lead >= 0xC0) {
-            extra = 1;
-            c = lead & 0x1Fu;
-        } else if (lead >= 0x80) {
-            // A stray continuation byte: shown as the replacement character.
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= text.size() || (static_cast<unsigned char>(text[j]) & 0xC0u) != 0x80u) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (static_cast<unsigned char>(text[j]) & 0x3Fu);
-        }
-        if (!ok) {
-            out.push_back(U'\uFFFD');
-            i = j;
-            continue;
-        }
-        out.push_back(c);
-        i = j;
-    }
-    return out;
+    // The program's own texts: a bad byte shows as the replacement character, never as a
+    // character it does not stand for.
+    return pc::DecodeUtf8(text, pc::BadUtf8::Replace).value_or(std::u32string());
 }
 
 std::string EncodeUtf8(std::u32string_view text) {

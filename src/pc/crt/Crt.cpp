@@ -1,8 +1,33 @@
 #include "pc/crt/Crt.h"
 
+#include "pc/screen/InputDecoder.h"
+
 namespace pc {
 
-Crt::Crt() {
+namespace {
+
+// The bytes a DOS program reads for a key: its character, Esc and the character for Alt with
+// one (a terminal cannot tell that from Esc typed quickly before it), the UTF-8 bytes of a
+// character outside ASCII, the PC code's character byte otherwise (8 for the Delete byte that
+// terminals send for Backspace, 0 for keys without a character).
+std::string KeyBytes(const InputEvent& key) {
+    if (key.character >= 0x80) {
+        std::string bytes;
+        AppendUtf8(bytes, key.character);
+        return bytes;
+    }
+    if (key.character >= 0x20 && key.character < 0x7F) {
+        return std::string(1, static_cast<char>(key.character));
+    }
+    if (const char32_t alt = AltKeyCharacter(key.keyCode, key.shiftState); alt != 0) {
+        return std::string{kKeyEsc, static_cast<char>(alt)};
+    }
+    return std::string(1, static_cast<char>(key.keyCode & 0xFFu));
+}
+
+} // namespace
+
+Crt::Crt(Screen& screen) : screen_(screen) {
     for (auto& row : cells_) {
         row.fill(CrtCell{});
     }
@@ -61,7 +86,7 @@ void Crt::PutChar(char c) {
         LineFeed();
         return;
     case '\a':
-        Bell();
+        screen_.Bell();
         return;
     case '\b':
         if (cursorColumn_ > left_) {
@@ -107,7 +132,7 @@ int Crt::WaitForKey() {
         if (interruptCheck_) {
             interruptCheck_();
         }
-        BeforeKeyWait();
+        Flush(); // whatever the screen holds must be visible while the user decides
         const int key = NextKey();
         if (key == kEndOfInput) {
             inputEnded_ = true;
@@ -154,6 +179,38 @@ std::string Crt::ReadLine(std::size_t maxLength) {
     }
     Write("\r\n");
     return line;
+}
+
+void Crt::Flush() {
+    CellBuffer& buffer = screen_.Buffer();
+    for (int row = 0; row < kCrtRows; ++row) {
+        for (int column = 0; column < kCrtColumns; ++column) {
+            const CrtCell& cell = cells_[row][column];
+            buffer.Put(column, row,
+                       pc::Cell{Cp437Glyph(static_cast<std::uint8_t>(cell.glyph)), cell.attribute});
+        }
+    }
+    screen_.SetCursor(cursorColumn_ - 1, cursorRow_ - 1, CursorVisible());
+    screen_.Flush();
+}
+
+int Crt::NextKey() {
+    while (pendingKeys_.empty()) {
+        const std::optional<InputEvent> event = screen_.Poll(-1);
+        if (!event) {
+            return kEndOfInput;
+        }
+        if (event->kind == InputKind::Resize) {
+            return kInterrupted;
+        }
+        if (event->kind == InputKind::Key) {
+            const std::string bytes = KeyBytes(*event);
+            pendingKeys_.assign(bytes.begin(), bytes.end());
+        }
+    }
+    const char key = pendingKeys_.front();
+    pendingKeys_.pop_front();
+    return static_cast<unsigned char>(key);
 }
 
 CrtCell Crt::Cell(int column, int row) const {

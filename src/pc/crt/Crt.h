@@ -4,10 +4,13 @@
 // scrolling stay, the cursor counted from its top-left corner), cursor placement and query,
 // clearing, text colours with the blink bit, the cursor shape, single keys and line input.
 //
-// The cells live here; a backend shows them (TerminalCrt) or keeps them for tests (MemoryCrt)
-// and supplies the keys.
+// The cells live here and are shown on a pc::Screen, which also supplies the keys: the real
+// terminal (TerminalCrt) or the in-memory screen for tests (MemoryCrt).
+#include "pc/screen/Screen.h"
+
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,7 +34,8 @@ struct CrtCell {
 
 class Crt {
 public:
-    Crt();
+    // The screen is the backend's and must outlive the Crt; nothing is drawn on it yet.
+    explicit Crt(Screen& screen);
     virtual ~Crt() = default;
     Crt(const Crt&) = delete;
     Crt& operator=(const Crt&) = delete;
@@ -50,7 +54,6 @@ public:
     // The attribute of the text written from now on: low nibble foreground, bits 4-6
     // background, bit 7 blink.
     void SetTextAttribute(std::uint8_t attribute) { attribute_ = attribute; }
-    std::uint8_t TextAttribute() const { return attribute_; }
     // Foreground colour 0-15, plus 0x80 for blinking; the background stays.
     void TextColor(std::uint8_t colour) {
         attribute_ = static_cast<std::uint8_t>((attribute_ & 0x70) | (colour & 0x8F));
@@ -84,6 +87,9 @@ public:
     // signal).
     void SetInterruptCheck(std::function<void()> check) { interruptCheck_ = std::move(check); }
 
+    // Shows the cells and the cursor on the screen now.
+    void Flush();
+
     // The first output error of the backend (an errno value), 0 while output works.
     virtual int OutputError() const = 0;
 
@@ -98,28 +104,29 @@ protected:
     static constexpr int kEndOfInput = -1;
     static constexpr int kInterrupted = -2;
 
-    // The next key byte, kEndOfInput, or kInterrupted when a signal cut the wait short.
-    virtual int NextKey() = 0;
-    virtual void Bell() = 0;
+    // The next key byte from the screen's input, kEndOfInput, or kInterrupted when the wait
+    // was cut short (a signal, or the terminal given back and taken again: the screen is
+    // drawn anew before the wait goes on).
+    virtual int NextKey();
     // Text as it was written (after its cells were updated).
     virtual void Written(std::string_view /*text*/) {}
     // Text or cursor changed; a backend may show it now or later.
     virtual void Changed() {}
-    // A key wait begins: whatever the screen holds must be visible now.
-    virtual void BeforeKeyWait() {}
 
-    using Screen = std::array<std::array<CrtCell, kCrtColumns>, kCrtRows>;
-    const Screen& Cells() const { return cells_; }
     int CursorColumn() const { return cursorColumn_; } // screen coordinates
     int CursorRow() const { return cursorRow_; }
 
 private:
+    using Cells = std::array<std::array<CrtCell, kCrtColumns>, kCrtRows>;
+
     void PutChar(char c);
     void LineFeed();
     void ScrollWindowUp();
     int WaitForKey();
 
-    Screen cells_{};
+    Screen& screen_;
+    Cells cells_{};
+    std::deque<char> pendingKeys_; // the rest of a key that gives more than one byte
     int left_ = 1, top_ = 1, right_ = kCrtColumns, bottom_ = kCrtRows;
     int cursorColumn_ = 1, cursorRow_ = 1;
     std::uint8_t attribute_ = 0x07;

@@ -3,7 +3,9 @@
 namespace pc {
 
 void MemoryCrt::PushKeys(std::string_view keys) {
-    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        display_->PushText(keys.substr(i, 1));
+    }
 }
 
 void MemoryCrt::Written(std::string_view text) {
@@ -21,13 +23,11 @@ int MemoryCrt::NextKey() {
     if (observer_) {
         observer_(*this);
     }
-    if (keys_.empty()) {
+    const int key = Crt::NextKey();
+    if (key == kEndOfInput) {
         ++keysMissing_;
-        return kEndOfInput;
     }
-    const char key = keys_.front();
-    keys_.pop_front();
-    return static_cast<unsigned char>(key);
+    return key;
 }
 
 std::string MemoryCrt::ScreenText() const {

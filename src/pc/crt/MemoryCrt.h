@@ -1,20 +1,26 @@
 #pragma once
-// The text screen kept in memory, for tests: keys come from a script, the bell is counted, and
-// every text written is also kept as one transcript, so that lines long scrolled away can still
-// be looked at.
+// The text screen kept in memory, for tests: shown on the in-memory screen, keys from a script,
+// and every text written also kept as one transcript, so that lines long scrolled away can
+// still be looked at.
 #include "pc/crt/Crt.h"
+#include "pc/screen/MemoryScreen.h"
 
-#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace pc {
 
 class MemoryCrt : public Crt {
 public:
-    // Appends keys to the script; each character is one key press.
+    MemoryCrt() : MemoryCrt(std::make_unique<MemoryScreen>(kCrtColumns, kCrtRows)) {}
+
+    // Appends keys to the script; each byte is one key press, read as a terminal would send
+    // it alone.
     void PushKeys(std::string_view keys);
+    // Appends a key as the terminal's input decoder gives it.
+    void PushEvent(const InputEvent& key) { display_->Push(key); }
     // Called at every key wait, before the next scripted key is taken (to look at the screen
     // or to push keys that depend on it).
     void OnKeyWait(std::function<void(MemoryCrt&)> observer) { observer_ = std::move(observer); }
@@ -22,11 +28,13 @@ public:
     void FailOutput(int errorCode) { outputError_ = errorCode; }
 
     int OutputError() const override { return outputError_; }
-    int BellCount() const { return bells_; }
+    int BellCount() const { return display_->BellCount(); }
     int KeyWaits() const { return keyWaits_; }
     // Key waits that found the script empty (each was given the end of input).
     int KeysMissing() const { return keysMissing_; }
-    std::size_t KeysLeft() const { return keys_.size(); }
+    std::size_t KeysLeft() const { return display_->InputLeft(); }
+    // The screen the cells are shown on, as of the last flush (every key wait flushes).
+    const MemoryScreen& Display() const { return *display_; }
     // Every character written so far, line breaks and bells included, plus the echo of
     // line input.
     const std::string& Transcript() const { return transcript_; }
@@ -38,16 +46,17 @@ public:
 
 protected:
     int NextKey() override;
-    void Bell() override { ++bells_; }
     void Written(std::string_view text) override;
 
 private:
-    std::deque<char> keys_;
+    explicit MemoryCrt(std::unique_ptr<MemoryScreen> display)
+        : Crt(*display), display_(std::move(display)) {}
+
+    std::unique_ptr<MemoryScreen> display_;
     std::function<void(MemoryCrt&)> observer_;
     std::string transcript_;
     std::map<std::pair<int, int>, std::string> windowTranscripts_;
     int outputError_ = 0;
-    int bells_ = 0;
     int keyWaits_ = 0;
     int keysMissing_ = 0;
 };

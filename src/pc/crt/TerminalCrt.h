@@ -1,48 +1,40 @@
 #pragma once
-// The text screen on a real terminal: the 80x25 cells are drawn with ANSI escapes (only the
-// cells that changed), PC colours with blink become SGR colours, and the keyboard is read in raw
-// mode. The terminal gets its settings, colours and cursor back however the program ends:
-// from the destructor, at exit, or from a signal handler through RestoreAfterSignal.
+// The text screen on a real terminal, through the screen layer: only the cells that changed are
+// drawn, PC colours with blink become the terminal's colours (or its bold, underline and
+// reverse where it has none, as NO_COLOR asks), keys are read as single keys. What was drawn
+// stays on the terminal after the program; the terminal gets its settings, colours and cursor
+// back however the program ends (see TerminalSession). Ctrl+C raises SIGINT, so the program can
+// end in order; Ctrl+Z is only a key: a program stopped by it would keep the chip powered.
 #include "pc/crt/Crt.h"
+#include "pc/screen/TerminalScreen.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace pc {
 
 class TerminalCrt : public Crt {
 public:
-    explicit TerminalCrt(int inputFd = 0, int outputFd = 1);
+    // The program's own terminal (standard input and output, options from the environment);
+    // nullptr and a message in error when they are not a terminal.
+    static std::unique_ptr<TerminalCrt> Open(std::string& error);
+    static std::unique_ptr<TerminalCrt> Open(int inFd, int outFd, TerminalOptions options,
+                                             std::string& error);
+    // Shows the last changes with the cursor where the program left it, then gives the
+    // terminal back.
     ~TerminalCrt() override;
 
-    // Shows every change now.
-    void Flush();
-    int OutputError() const override { return outputError_; }
-
-    // Puts the terminal of the live TerminalCrt back as it was, using only async-signal-safe
-    // calls; for a signal handler that is about to end the program.
-    static void RestoreAfterSignal();
+    int OutputError() const override { return terminal_->OutputError(); }
 
 protected:
-    int NextKey() override;
-    void Bell() override { ++pendingBells_; }
     void Changed() override;
-    void BeforeKeyWait() override { Flush(); }
 
 private:
-    int ReadByte(int timeoutMillis);
-    void Emit(const std::string& bytes);
-    void Restore();
+    explicit TerminalCrt(std::unique_ptr<TerminalScreen> terminal)
+        : Crt(*terminal), terminal_(std::move(terminal)) {}
 
-    int inputFd_;
-    int outputFd_;
-    bool inputIsTerminal_ = false;
-    int outputError_ = 0;
-    int pendingBells_ = 0;
-    int pendingKey_ = -1;
-    bool firstFlush_ = true;
-    bool shownCursorVisible_ = true;
-    Screen shown_{};
+    std::unique_ptr<TerminalScreen> terminal_;
     std::chrono::steady_clock::time_point lastFlush_{};
 };
 

@@ -105,4 +105,61 @@ void AppendUtf8(std::string& out, char32_t glyph) {
     }
 }
 
+Utf8Step DecodeUtf8Step(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80) {
+        return {Utf8Step::Status::Decoded, lead, 1};
+    }
+    std::size_t length = 0;
+    char32_t value = 0;
+    // The range the second byte must fall in: it is where overlong forms (E0, F0),
+    // surrogates (ED) and values above U+10FFFF (F4) are told apart from good ones.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0Fu;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07u;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {Utf8Step::Status::Bad, 0, 1}; // a continuation byte, C0, C1 or F5-FF
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size()) {
+            return {Utf8Step::Status::Incomplete, 0, i};
+        }
+        const auto next = static_cast<unsigned char>(bytes[i]);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) {
+            return {Utf8Step::Status::Bad, 0, i};
+        }
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    return {Utf8Step::Status::Decoded, value, length};
+}
+
+std::optional<std::u32string> DecodeUtf8(std::string_view text, BadUtf8 bad) {
+    std::u32string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const Utf8Step step = DecodeUtf8Step(text);
+        if (step.status == Utf8Step::Status::Decoded) {
+            out.push_back(step.glyph);
+        } else if (bad == BadUtf8::Reject) {
+            return std::nullopt;
+        } else {
+            out.push_back(U'\uFFFD');
+        }
+        text.remove_prefix(step.length);
+    }
+    return out;
+}
+
 } // namespace pc

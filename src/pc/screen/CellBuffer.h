@@ -4,7 +4,9 @@
 // points; a byte drawn "as a character" is turned into its code page 437 glyph by Cp437Glyph.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pc {
@@ -50,5 +52,28 @@ char32_t Cp437Glyph(std::uint8_t byte);
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t glyph);
+
+// One step of UTF-8 decoding. Only the shortest form of a Unicode scalar value decodes:
+// overlong forms, surrogates, values above U+10FFFF and the leads that could only begin those
+// are bad. A bad sequence is its longest start that could still have been well-formed (at
+// least one byte), so the bytes after it are looked at afresh.
+struct Utf8Step {
+    enum class Status : std::uint8_t {
+        Decoded,
+        Bad,
+        Incomplete, // the bytes end inside a sequence that more bytes could finish
+    };
+    Status status = Status::Bad;
+    char32_t glyph = 0;     // Decoded
+    std::size_t length = 0; // the bytes taken (Decoded, Bad) or present so far (Incomplete)
+};
+// Decodes the sequence at the start of bytes (which is not empty).
+Utf8Step DecodeUtf8Step(std::string_view bytes);
+
+enum class BadUtf8 : std::uint8_t {
+    Reject,  // a text with a bad or unfinished sequence decodes to nothing
+    Replace, // each bad or unfinished sequence becomes U+FFFD
+};
+std::optional<std::u32string> DecodeUtf8(std::string_view text, BadUtf8 bad);
 
 } // namespace pc

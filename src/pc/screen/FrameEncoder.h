@@ -29,7 +29,6 @@ public:
     explicit FrameEncoder(ColourMode mode, bool cursorShapes = true)
         : mode_(mode), cursorShapes_(cursorShapes) {}
 
-    ColourMode Mode() const { return mode_; }
     // The look and the true-colour table take effect from the next Encode, which redraws
     // everything when they changed what the cells show.
     void SetLook(ScreenLook look);

@@ -1,5 +1,6 @@
 #include "pc/screen/InputDecoder.h"
 
+#include "pc/screen/CellBuffer.h"
 #include "pc/screen/InputEvent.h"
 
 #include <array>
@@ -737,40 +738,29 @@ InputDecoder::Parse InputDecoder::DecodeSs3(std::string_view in, std::size_t& us
 InputDecoder::Parse InputDecoder::DecodeUtf8(std::string_view in, std::size_t& used,
                                              std::vector<DecodedInput>& out, bool final,
                                              std::uint8_t extraShift) {
-    const auto lead = static_cast<unsigned char>(in[0]);
-    std::size_t length = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        used = 1; // a stray continuation byte or no UTF-8 at all
-        return Parse::Done;
+    const Utf8Step step = DecodeUtf8Step(in);
+    if (step.status == Utf8Step::Status::Incomplete && !final) {
+        return Parse::NeedMore;
     }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= in.size()) {
-            if (!final) {
-                return Parse::NeedMore;
-            }
-            used = i;
-            return Parse::Done;
-        }
-        const auto next = static_cast<unsigned char>(in[i]);
-        if ((next & 0xC0) != 0x80) {
-            used = i;
-            return Parse::Done;
-        }
-        value = (value << 6) | (next & 0x3F);
+    // A bad sequence, or one the line went quiet inside, types nothing.
+    used = step.length;
+    if (step.status == Utf8Step::Status::Decoded) {
+        EmitCharacter(out, step.glyph, extraShift);
     }
-    used = length;
-    EmitCharacter(out, value, extraShift);
     return Parse::Done;
+}
+
+char32_t AltKeyCharacter(std::uint16_t keyCode, std::uint8_t shiftState) {
+    if ((shiftState & kAlt) == 0 || (shiftState & kCtrl) != 0) {
+        return 0;
+    }
+    const bool shifted = (shiftState & (kShiftLeft | kShiftRight)) != 0;
+    for (char32_t c = 0x20; c < 0x7F; ++c) {
+        if (kPrintable[c - 0x20].shifted == shifted && KeyCodeForCharacter(c, kAlt) == keyCode) {
+            return c;
+        }
+    }
+    return 0;
 }
 
 InputEvent KeyEvent(const DecodedInput& key) {

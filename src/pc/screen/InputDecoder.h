@@ -67,6 +67,10 @@ private:
 // keyboard with the US layout gives it; 0 for a character no PC key types.
 std::uint16_t KeyCodeForCharacter(char32_t character, std::uint8_t shiftState);
 
+// The ASCII character whose key, held with Alt, gives this key code and shift state (the
+// terminal sends such a key as Esc and the character); 0 for any other key.
+char32_t AltKeyCharacter(std::uint16_t keyCode, std::uint8_t shiftState);
+
 // The input event of a decoded key (kind Key).
 InputEvent KeyEvent(const DecodedInput& key);
 

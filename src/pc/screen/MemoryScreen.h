@@ -35,6 +35,7 @@ public:
         graphicsShown_.push_back(encoded);
         ++invalidations_;
     }
+    void Bell() override { ++bells_; }
 
     // --- scripting ---
     void AttachClock(Clock* clock) { clock_ = clock; }
@@ -51,6 +52,7 @@ public:
     // on SIGWINCH) and a Resize event is queued.
     void ResizeTerminal(int width, int height);
     bool InputPending() const { return !input_.empty(); }
+    std::size_t InputLeft() const { return input_.size(); }
     // Whether RequestRows may change the height (a terminal that cannot resize keeps its size).
     void AllowRowChanges(bool allow) { rowChangesAllowed_ = allow; }
     // A true-colour terminal (whose text colours follow SetTextColours), and what it can
@@ -67,6 +69,7 @@ public:
     std::string BufferRow(int y) const;
     int FlushCount() const { return flushes_; }
     int InvalidateCount() const { return invalidations_; }
+    int BellCount() const { return bells_; }
     int CursorX() const { return cursorX_; }
     int CursorY() const { return cursorY_; }
     bool CursorVisible() const { return cursorVisible_; }
@@ -90,6 +93,7 @@ private:
     bool rowChangesAllowed_ = true;
     int flushes_ = 0;
     int invalidations_ = 0;
+    int bells_ = 0;
     int cursorX_ = 0;
     int cursorY_ = 0;
     bool cursorVisible_ = false;

@@ -68,6 +68,8 @@ public:
     // Shows an encoded picture (sixel or cell sequences) over the whole screen; the next
     // Flush draws every cell again.
     virtual void ShowGraphics(const std::string& encoded) = 0;
+    // Sounds the terminal's bell with the next flush.
+    virtual void Bell() = 0;
 };
 
 } // namespace pc

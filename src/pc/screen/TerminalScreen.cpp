@@ -47,7 +47,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::Open(std::string& error) {
 
 std::unique_ptr<TerminalScreen>
 TerminalScreen::Open(int inFd, int outFd, const TerminalOptions& options, std::string& error) {
-    auto session = TerminalSession::Start(inFd, outFd, error);
+    auto session = TerminalSession::Start(inFd, outFd, options.session, error);
     if (!session) {
         return nullptr;
     }
@@ -101,6 +101,9 @@ void TerminalScreen::Write(const std::string& bytes) {
                 ::poll(&out, 1, 100);
                 continue;
             }
+            if (outputError_ == 0) {
+                outputError_ = errno;
+            }
             return; // the terminal is gone; nothing more to show
         }
         data += written;
@@ -109,12 +112,26 @@ void TerminalScreen::Write(const std::string& bytes) {
     }
 }
 
+void TerminalScreen::TakeWakeups() {
+    const TerminalSession::Wakeups wakeups = session_->TakeWakeups();
+    if (wakeups.resized || wakeups.resumed) {
+        // After a stop the terminal was someone else's: draw it all again, as after a resize.
+        ApplySize();
+        resizePending_ = true;
+    }
+}
+
 void TerminalScreen::Flush() {
+    TakeWakeups();
     output_.clear();
     const bool shapeChangedBefore = encoder_.CursorShapeChanged();
     encoder_.Encode(buffer_, cursorX_, cursorY_, cursorVisible_, output_);
     if (encoder_.CursorShapeChanged() && !shapeChangedBefore) {
         UpdateClosing();
+    }
+    if (bellPending_) {
+        output_ += '\a';
+        bellPending_ = false;
     }
     Write(output_);
 }
@@ -181,11 +198,9 @@ std::optional<InputEvent> TerminalScreen::Poll(int timeoutMillis) {
             queue_.pop_front();
             return event;
         }
-        const TerminalSession::Wakeups wakeups = session_->TakeWakeups();
-        if (wakeups.resized || wakeups.resumed) {
-            // After a stop the terminal was someone else's: draw it all again, as after a
-            // resize.
-            ApplySize();
+        TakeWakeups();
+        if (resizePending_) {
+            resizePending_ = false;
             InputEvent event;
             event.kind = InputKind::Resize;
             event.x = buffer_.Width();

@@ -21,6 +21,8 @@ struct TerminalOptions {
     int escapeDelayMillis = 100; // quiet time after Esc before it counts as the Esc key
     bool canResize = false;      // the terminal obeys xterm's "resize to rows" request
     MouseTiming mouse;
+    // How the terminal is held: a full screen of its own unless asked otherwise.
+    SessionOptions session = SessionOptions::FullScreen();
 
     // From TERM, COLORTERM, NO_COLOR, ESCDELAY (milliseconds, as curses programs read it),
     // XTERM_VERSION (a real xterm, which can resize) and TMUX/STY (a multiplexer, which cannot).
@@ -52,16 +54,22 @@ public:
     // blocks in true colour.
     GraphicsSupport Graphics() override;
     void ShowGraphics(const std::string& encoded) override;
+    void Bell() override { bellPending_ = true; }
 
     // Puts the terminal back as it was before the program (also done on destruction).
     void Restore() { session_->Restore(); }
     std::uint64_t BytesWritten() const { return bytesWritten_; }
+    // The first error (an errno value) that stopped output to the terminal; 0 while it works.
+    int OutputError() const { return outputError_; }
 
 private:
     TerminalScreen(std::unique_ptr<TerminalSession> session, int inFd, int outFd,
                    const TerminalOptions& options);
     bool ReadSize(int& width, int& height) const;
     void ApplySize();
+    // Notes a change of size or a return of the terminal: the buffer takes the new size, the
+    // next flush draws everything, and the next Poll gives a Resize event.
+    void TakeWakeups();
     void ReadInput(std::uint64_t now);
     void Queue(const std::vector<DecodedInput>& decoded, std::uint64_t now);
     void Write(const std::string& bytes);
@@ -83,6 +91,9 @@ private:
     std::deque<InputEvent> queue_;
     std::uint64_t escapeDeadline_ = 0;
     bool inputOpen_ = true;
+    bool resizePending_ = false;
+    bool bellPending_ = false;
+    int outputError_ = 0;
     int cursorX_ = 0;
     int cursorY_ = 0;
     bool cursorVisible_ = false;

@@ -6,28 +6,45 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace pc {
 
 namespace {
 
+// Alt and Meta with a key send Esc and the key's character (xterm's modes 1036 and 1039; by
+// default xterm sets the eighth bit instead, and Alt+S arrives as the UTF-8 of "ó"). The
+// user's own setting is saved first (XTSAVE) and comes back on closing (XTRESTORE); a terminal
+// without XTRESTORE is at least left with the modes reset, a terminal without the modes ignores
+// all of it.
+#define CIPOVAR_META_SENDS_ESCAPE "\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h"
+#define CIPOVAR_META_GIVEN_BACK "\x1b[?1036l\x1b[?1039l\x1b[?1036;1039r"
+
 constexpr const char kOpening[] = "\x1b[?1049h"            // alternate screen
                                   "\x1b[?1000h\x1b[?1002h" // mouse: buttons and drags
                                   "\x1b[?1006h"            // mouse: SGR reports (no 223 limit)
-                                  "\x1b="                  // application keypad (gray + and -)
+    CIPOVAR_META_SENDS_ESCAPE "\x1b="                      // application keypad (gray + and -)
                                   "\x1b[?7l"               // no autowrap: the last column is safe
                                   "\x1b[?25l"              // cursor hidden until placed
                                   "\x1b[0m\x1b[H\x1b[2J";
 
 // Cleared before leaving the alternate screen, so a terminal that has none (the Linux console)
 // is not left full of the program's picture.
-constexpr const char kClosing[] = "\x1b[0m\x1b[H\x1b[2J"
-                                  "\x1b[?1006l\x1b[?1002l\x1b[?1000l"
-                                  "\x1b>"
-                                  "\x1b[?7h"
-                                  "\x1b[?25h"
-                                  "\x1b[?1049l";
+constexpr const char kClosing[] =
+    "\x1b[0m\x1b[H\x1b[2J"
+    "\x1b[?1006l\x1b[?1002l\x1b[?1000l" CIPOVAR_META_GIVEN_BACK "\x1b>"
+    "\x1b[?7h"
+    "\x1b[?25h"
+    "\x1b[?1049l";
+
+// A screen that stays: only what the drawing needs (no autowrap, so the last column is safe) is
+// changed, and given back with the colours and the cursor.
+constexpr const char kStayingOpening[] = CIPOVAR_META_SENDS_ESCAPE "\x1b[?7l";
+constexpr const char kStayingClosing[] = CIPOVAR_META_GIVEN_BACK "\x1b[?7h\x1b[0m\x1b[?25h";
+
+#undef CIPOVAR_META_SENDS_ESCAPE
+#undef CIPOVAR_META_GIVEN_BACK
 
 constexpr int kFatalSignals[] = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV,
                                  SIGBUS,  SIGFPE, SIGILL,  SIGPIPE, SIGTRAP, SIGXCPU,
@@ -42,7 +59,9 @@ struct ActiveTerminal {
     int outFd = -1;
     termios saved{};
     termios rawSettings{};
-    char closing[256]{};
+    char opening[256]{};
+    std::size_t openingLength = 0;
+    char closing[512]{};
     std::atomic<std::size_t> closingLength{0};
     int wakePipe[2] = {-1, -1};
     std::atomic<bool> resized{false};
@@ -51,6 +70,9 @@ struct ActiveTerminal {
 };
 
 ActiveTerminal g_terminal;
+// The session's own closing sequence, which SetExtraClosing puts its sequence before (not used
+// by the handlers).
+std::string g_baseClosing;
 
 void WriteAll(int fd, const char* data, std::size_t length) {
     while (length > 0) {
@@ -82,7 +104,7 @@ void EnterRawMode() {
     // Marked first: a fatal signal from here on finds something to restore.
     g_terminal.raw = true;
     ::tcsetattr(g_terminal.inFd, TCSADRAIN, &g_terminal.rawSettings);
-    WriteAll(g_terminal.outFd, kOpening, sizeof kOpening - 1);
+    WriteAll(g_terminal.outFd, g_terminal.opening, g_terminal.openingLength);
     errno = savedErrno;
 }
 
@@ -91,13 +113,6 @@ void Wake() {
     const char byte = 'w';
     [[maybe_unused]] const ssize_t ignored = ::write(g_terminal.wakePipe[1], &byte, 1);
     errno = savedErrno;
-}
-
-void OnFatalSignal(int signal) {
-    LeaveRawMode();
-    // Let whatever was there before (the default action, or a sanitizer's report) run.
-    ::sigaction(signal, &g_terminal.previous[signal], nullptr);
-    ::raise(signal);
 }
 
 void InstallHandler(int signal, void (*handler)(int), bool remember) {
@@ -110,14 +125,47 @@ void InstallHandler(int signal, void (*handler)(int), bool remember) {
     ::sigaction(signal, &action, remember ? &g_terminal.previous[signal] : nullptr);
 }
 
+// The terminal is given back, and the signal goes to whatever handled it before (the default
+// action, the program's own handler, or a sanitizer's report): raised again under that
+// disposition and let through at once, so that it meets the signal as its own.
+void OnEndingSignal(int signal) {
+    const int savedErrno = errno;
+    const bool held = g_terminal.raw;
+    LeaveRawMode();
+    ::sigaction(signal, &g_terminal.previous[signal], nullptr);
+    ::raise(signal);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    // Still here: the program took the signal and goes on (it ends in order, or it only noted
+    // the signal for later). It keeps the terminal it held, and draws it again from scratch.
+    ::pthread_sigmask(SIG_BLOCK, &only, nullptr);
+    InstallHandler(signal, OnEndingSignal, false);
+    if (held && g_terminal.active && !g_terminal.raw) {
+        EnterRawMode();
+        g_terminal.resumed = true;
+        Wake();
+    }
+    errno = savedErrno;
+}
+
 void OnStop(int) {
     LeaveRawMode();
     InstallHandler(SIGTSTP, SIG_DFL, false);
     ::raise(SIGTSTP); // delivered when this handler returns: the process stops
 }
 
+// A stop that was ignored when the program started (a script's background job) stays so.
+bool StopIgnoredAtStart() {
+    const struct sigaction& before = g_terminal.previous[SIGTSTP];
+    return before.sa_handler == SIG_IGN && (before.sa_flags & SA_SIGINFO) == 0;
+}
+
 void OnContinue(int) {
-    InstallHandler(SIGTSTP, OnStop, false);
+    if (!StopIgnoredAtStart()) {
+        InstallHandler(SIGTSTP, OnStop, false);
+    }
     if (g_terminal.active && !g_terminal.raw) {
         EnterRawMode();
     }
@@ -134,7 +182,54 @@ void RestoreAtExit() {
     LeaveRawMode();
 }
 
+TerminalSession::Wakeups TakeWakeupsNow() {
+    char drain[64];
+    while (::read(g_terminal.wakePipe[0], drain, sizeof drain) > 0) {
+    }
+    TerminalSession::Wakeups wakeups;
+    wakeups.resized = g_terminal.resized.exchange(false);
+    wakeups.resumed = g_terminal.resumed.exchange(false);
+    return wakeups;
+}
+
+// Raw input; Ctrl+C and Ctrl+Z raise their signals only where the options ask for it (the
+// other keys that would signal, such as Ctrl+\, go with Ctrl+C).
+termios RawSettings(const termios& saved, const SessionOptions& options) {
+    termios raw = saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    const bool interrupt = options.ctrlC == CtrlCKey::Interrupt;
+    const bool suspend = options.ctrlZ == CtrlZKey::Suspend;
+    if (interrupt || suspend) {
+        raw.c_lflag |= ISIG;
+        if (!interrupt) {
+            raw.c_cc[VINTR] = _POSIX_VDISABLE;
+            raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+        }
+        if (!suspend) {
+            raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+        }
+    }
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
 } // namespace
+
+SessionOptions SessionOptions::FullScreen() {
+    return {kOpening, kClosing, CtrlCKey::Key, CtrlZKey::Key};
+}
+
+SessionOptions SessionOptions::StayingScreen() {
+    return {kStayingOpening, kStayingClosing, CtrlCKey::Interrupt, CtrlZKey::Key};
+}
+
+SessionOptions SessionOptions::SingleKeys() {
+    return {"", "", CtrlCKey::Interrupt, CtrlZKey::Suspend};
+}
 
 const char* TerminalSession::OpeningSequence() {
     return kOpening;
@@ -143,13 +238,19 @@ const char* TerminalSession::ClosingSequence() {
     return kClosing;
 }
 
-std::unique_ptr<TerminalSession> TerminalSession::Start(int inFd, int outFd, std::string& error) {
+std::unique_ptr<TerminalSession>
+TerminalSession::Start(int inFd, int outFd, const SessionOptions& options, std::string& error) {
     if (g_terminal.active) {
         error = "the terminal is already in use by this program";
         return nullptr;
     }
     if (::isatty(inFd) == 0 || ::isatty(outFd) == 0) {
         error = "standard input and output must be a terminal";
+        return nullptr;
+    }
+    if (options.opening.size() > sizeof g_terminal.opening ||
+        options.closing.size() > sizeof g_terminal.closing) {
+        error = "the terminal's opening or closing sequence is too long";
         return nullptr;
     }
     termios saved{};
@@ -164,28 +265,25 @@ std::unique_ptr<TerminalSession> TerminalSession::Start(int inFd, int outFd, std
         }
         std::atexit(RestoreAtExit);
     }
-    termios raw = saved;
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_cflag |= CS8;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-
     g_terminal.inFd = inFd;
     g_terminal.outFd = outFd;
     g_terminal.saved = saved;
-    g_terminal.rawSettings = raw;
-    std::memcpy(g_terminal.closing, kClosing, sizeof kClosing - 1);
-    g_terminal.closingLength = sizeof kClosing - 1;
-    g_terminal.resized = false;
-    g_terminal.resumed = false;
+    g_terminal.rawSettings = RawSettings(saved, options);
+    std::memcpy(g_terminal.opening, options.opening.data(), options.opening.size());
+    g_terminal.openingLength = options.opening.size();
+    std::memcpy(g_terminal.closing, options.closing.data(), options.closing.size());
+    g_terminal.closingLength = options.closing.size();
+    g_baseClosing = options.closing;
+    TakeWakeupsNow();
     g_terminal.active = true;
     for (int signal : kFatalSignals) {
-        InstallHandler(signal, OnFatalSignal, true);
+        InstallHandler(signal, OnEndingSignal, true);
     }
     InstallHandler(SIGWINCH, OnResize, true);
-    InstallHandler(SIGTSTP, OnStop, true);
+    ::sigaction(SIGTSTP, nullptr, &g_terminal.previous[SIGTSTP]);
+    if (!StopIgnoredAtStart()) {
+        InstallHandler(SIGTSTP, OnStop, true);
+    }
     InstallHandler(SIGCONT, OnContinue, true);
     EnterRawMode();
     return std::unique_ptr<TerminalSession>(new TerminalSession());
@@ -211,18 +309,12 @@ int TerminalSession::WakeFd() const {
 }
 
 TerminalSession::Wakeups TerminalSession::TakeWakeups() {
-    char drain[64];
-    while (::read(g_terminal.wakePipe[0], drain, sizeof drain) > 0) {
-    }
-    Wakeups wakeups;
-    wakeups.resized = g_terminal.resized.exchange(false);
-    wakeups.resumed = g_terminal.resumed.exchange(false);
-    return wakeups;
+    return TakeWakeupsNow();
 }
 
 void TerminalSession::SetExtraClosing(const std::string& sequence) {
     // Written while the handlers may run: build the new text first, then switch the length.
-    std::string text = sequence + kClosing;
+    std::string text = sequence + g_baseClosing;
     if (text.size() > sizeof g_terminal.closing) {
         return;
     }

@@ -1,22 +1,60 @@
 #pragma once
-// Holds a terminal in the state a full-screen program needs (raw input, the alternate screen,
-// mouse reporting, application keypad, no autowrap, hidden cursor) and puts it back as it was
-// on every way out: destruction, exit(), a fatal signal or a crash. Ctrl+Z from outside
-// (SIGTSTP) gives the shell a sane terminal and the program takes it back on SIGCONT.
+// Holds a terminal in the mode a program needs while it reads single keys (raw input, and
+// whatever the program's opening sequence asks of the terminal) and puts it back as it was on
+// every way out: destruction, exit(), a fatal signal or a crash. A stop (Ctrl+Z, or SIGTSTP
+// from outside) gives the shell a sane terminal and the program takes it back on SIGCONT.
+// A signal that the program handles itself is passed on with the terminal already given back;
+// when the program's handler returns (it only noted the signal, to end in order), the session
+// takes the terminal again and says so through its wake-up pipe.
 //
 // Signal handlers can only reach process-wide data, so one session may be active at a time;
-// the handlers see a copy of its saved settings and its closing sequence prepared in advance.
+// the handlers see a copy of its saved settings and its sequences prepared in advance.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <termios.h>
 
 namespace pc {
 
+// What Ctrl+C does while a session holds the terminal.
+enum class CtrlCKey : std::uint8_t {
+    Key,       // arrives as a key (character 3)
+    Interrupt, // raises SIGINT, for the program's own handler or the default end
+};
+// What Ctrl+Z does while a session holds the terminal.
+enum class CtrlZKey : std::uint8_t {
+    Key,     // arrives as a key (character 26)
+    Suspend, // stops the program; the shell has the terminal as it was meanwhile
+};
+
+struct SessionOptions {
+    std::string opening; // sent on taking the terminal, and on taking it back
+    std::string closing; // sent on giving it back
+    CtrlCKey ctrlC = CtrlCKey::Key;
+    CtrlZKey ctrlZ = CtrlZKey::Key;
+
+    // A full-screen program: the alternate screen, mouse reports, application keypad, no
+    // autowrap, Alt keys sent as Esc and the key; Ctrl+C and Ctrl+Z are keys like any other.
+    static SessionOptions FullScreen();
+    // A text screen that stays on the terminal after the program: no autowrap and Alt keys
+    // sent as Esc and the key while it runs, colours and cursor given back; Ctrl+C interrupts,
+    // Ctrl+Z is only a key (a stopped program could leave a device switched on).
+    static SessionOptions StayingScreen();
+    // Single keys for a line-oriented program: nothing is sent, Ctrl+C and Ctrl+Z act as they
+    // do at the shell.
+    static SessionOptions SingleKeys();
+};
+
 class TerminalSession {
 public:
-    // Starts a session on a terminal; nullptr and a message in error when inFd is not a
-    // terminal or a session is already active.
-    static std::unique_ptr<TerminalSession> Start(int inFd, int outFd, std::string& error);
+    // Starts a session on a terminal; nullptr and a message in error when inFd or outFd is
+    // not a terminal, a sequence is too long, or a session is already active.
+    static std::unique_ptr<TerminalSession>
+    Start(int inFd, int outFd, const SessionOptions& options, std::string& error);
+    // A full-screen session.
+    static std::unique_ptr<TerminalSession> Start(int inFd, int outFd, std::string& error) {
+        return Start(inFd, outFd, SessionOptions::FullScreen(), error);
+    }
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -24,7 +62,7 @@ public:
     // Puts the terminal back now (idempotent); the destructor does it too.
     void Restore();
     // Read end of a pipe that becomes readable when the terminal changed size or the program
-    // came back from a stop; drain it with TakeWakeups.
+    // took the terminal back (after a stop or a passed-on signal); drain it with TakeWakeups.
     int WakeFd() const;
     struct Wakeups {
         bool resized = false;
@@ -35,7 +73,7 @@ public:
     // the terminal for).
     void SetExtraClosing(const std::string& sequence);
 
-    // What a session sends to start and to end.
+    // What a full-screen session sends to start and to end.
     static const char* OpeningSequence();
     static const char* ClosingSequence();
 

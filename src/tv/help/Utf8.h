@@ -1,6 +1,6 @@
 #pragma once
-// Strict UTF-8 decoding for the help text: the help file is outside input, so every sequence
-// is checked (the framework's tv::DecodeUtf8 is lenient and meant for the program's own texts).
+// Strict UTF-8 decoding for the help text: the help file is outside input, so a text with a
+// bad sequence is refused as a whole (tv::DecodeUtf8 shows such a sequence as U+FFFD instead).
 #include <optional>
 #include <string>
 #include <string_view>

@@ -193,4 +193,46 @@ TEST(CrtLineTest, TakesUpTo255Characters) {
     EXPECT_EQ(crt.ReadLine(), std::string(255, 'n'));
 }
 
+// The cells reach the screen at every key wait, bytes as the PC's code page shows them.
+TEST(CrtKeyTest, KeyWaitShowsTheCellsOnTheScreen) {
+    MemoryCrt crt;
+    crt.GotoXY(3, 2);
+    crt.TextColor(0x0E);
+    crt.Write("A\x10\xB0");
+    EXPECT_EQ(crt.Display().FlushCount(), 0);
+    crt.ReadKey();
+    ASSERT_EQ(crt.Display().FlushCount(), 1);
+    EXPECT_EQ(crt.Display().ShownRow(1).substr(0, 9), "  A\u25BA\u2591");
+    EXPECT_EQ(crt.Display().Shown().Get(2, 1).attr, 0x0E);
+    EXPECT_EQ(crt.Display().CursorX(), 5);
+    EXPECT_EQ(crt.Display().CursorY(), 1);
+}
+
+// Esc typed just before a letter cannot be told from Alt with it: a CRT program reads both as
+// Esc and then the letter; keys without a character read as 0.
+TEST(CrtKeyTest, AltWithALetterReadsAsEscThenTheLetter) {
+    MemoryCrt crt;
+    // As the terminal's decoder gives them: Alt+x, Alt+Shift+q, F1.
+    const struct {
+        std::uint16_t keyCode;
+        std::uint8_t shiftState;
+        std::string expected;
+    } keys[] = {{0x2D00, pc::kAlt, "\x1bx"},
+                {0x1000, pc::kAlt | pc::kShiftLeft, "\x1bQ"},
+                {0x3B00, 0, std::string(1, '\0')}};
+    for (const auto& [keyCode, shiftState, expected] : keys) {
+        pc::InputEvent key;
+        key.kind = pc::InputKind::Key;
+        key.keyCode = keyCode;
+        key.shiftState = shiftState;
+        crt.PushEvent(key);
+        std::string read;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            read += crt.ReadKey();
+        }
+        EXPECT_EQ(read, expected) << std::hex << keyCode;
+    }
+    EXPECT_EQ(crt.KeysLeft(), 0u);
+}
+
 } // namespace

@@ -55,10 +55,23 @@ private:
     int slave_ = -1;
 };
 
+// The terminal of the tests: sixteen colours, as xterm and tmux have them.
+std::unique_ptr<pc::TerminalCrt> OpenCrt(const PseudoTerminal& pty,
+                                         pc::ColourMode colours = pc::ColourMode::Ansi16) {
+    pc::TerminalOptions options;
+    options.colours = colours;
+    std::string error;
+    auto crt = pc::TerminalCrt::Open(pty.Slave(), pty.Slave(), options, error);
+    EXPECT_TRUE(crt) << error;
+    return crt;
+}
+
 TEST(TerminalCrtTest, DrawsTextWithPcColoursAndBlink) {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.Ok());
-    pc::TerminalCrt crt(pty.Slave(), pty.Slave());
+    const auto terminal = OpenCrt(pty);
+    ASSERT_TRUE(terminal);
+    pc::TerminalCrt& crt = *terminal;
     crt.HideCursor();
     crt.GotoXY(3, 2);
     crt.TextColor(0x84);
@@ -73,7 +86,8 @@ TEST(TerminalCrtTest, DrawsTextWithPcColoursAndBlink) {
     crt.Flush();
     const std::string second = pty.Drawn();
     EXPECT_EQ(second.find("Zapni"), std::string::npos) << "only changed cells are sent again";
-    EXPECT_NE(second.find("\x1b[2;8H\x1b[0;31;40;5m!"), std::string::npos) << second;
+    // The terminal's cursor and colours are where "Zapni" left them: the cell needs no more.
+    EXPECT_EQ(second, "!");
 }
 
 TEST(TerminalCrtTest, ReadsKeysInRawModeAndRestoresTheTerminal) {
@@ -82,7 +96,9 @@ TEST(TerminalCrtTest, ReadsKeysInRawModeAndRestoresTheTerminal) {
     termios before{};
     ASSERT_EQ(tcgetattr(pty.Slave(), &before), 0);
     {
-        pc::TerminalCrt crt(pty.Slave(), pty.Slave());
+        const auto terminal = OpenCrt(pty);
+        ASSERT_TRUE(terminal);
+        pc::TerminalCrt& crt = *terminal;
         termios during{};
         ASSERT_EQ(tcgetattr(pty.Slave(), &during), 0);
         EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
@@ -111,6 +127,23 @@ TEST(TerminalCrtTest, ReadsKeysInRawModeAndRestoresTheTerminal) {
     EXPECT_EQ(after.c_cc[VSUSP], before.c_cc[VSUSP]);
     const std::string drawn = pty.Drawn();
     EXPECT_EQ(drawn.substr(drawn.size() - 10), "\x1b[0m\x1b[?25h") << "colours and cursor back";
+}
+
+// The framework's colour handling: without colours (NO_COLOR, a monochrome terminal) the PC
+// attributes become bold, underline and reverse, and the text stays readable.
+TEST(TerminalCrtTest, MonochromeTerminalGetsAttributesInsteadOfColours) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    const auto terminal = OpenCrt(pty, pc::ColourMode::Monochrome);
+    ASSERT_TRUE(terminal);
+    terminal->Write("Soubor");
+    terminal->GotoXY(1, 2);
+    terminal->SetTextAttribute(0x70); // black on light grey: a menu bar
+    terminal->Write("Menu");
+    terminal->Flush();
+    const std::string drawn = pty.Drawn();
+    EXPECT_NE(drawn.find("\x1b[0;7mMenu"), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("\x1b[0;30"), std::string::npos) << "no colour sequences";
 }
 
 } // namespace

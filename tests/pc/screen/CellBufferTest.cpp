@@ -65,4 +65,55 @@ TEST(Cp437Glyph, GivesDistinctGlyphsAboveTheControlRange) {
     }
 }
 
+// Bad input as the three decoders once read it differently: none may decode to a character it
+// does not stand for.
+TEST(DecodeUtf8, BadSequencesNeverDecode) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::u32string replaced; // with BadUtf8::Replace
+    } cases[] = {
+        {"five-byte lead F8", "\xF8\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
+        {"overlong three bytes", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},
+        {"overlong four bytes", "\xF0\x80\x80\xAF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"lead F5", "\xF5\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"stray continuation", "a\x80z", U"a\uFFFDz"},
+        {"cut short by a letter", "\xE2\x82z", U"\uFFFDz"},
+        {"cut short by the end", "ok\xF0\x9F\x98", U"ok\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(pc::DecodeUtf8(c.bytes, pc::BadUtf8::Reject)) << c.name;
+        EXPECT_EQ(pc::DecodeUtf8(c.bytes, pc::BadUtf8::Replace), c.replaced) << c.name;
+    }
+}
+
+TEST(DecodeUtf8, GoodTextDecodesAndEncodesBack) {
+    // The first and last code point of each length, the edges around the surrogates.
+    const std::u32string glyphs = U"\u0000\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFD\uFFFF"
+                                  U"\U00010000\U0010FFFF";
+    std::string bytes;
+    for (const char32_t glyph : glyphs) {
+        pc::AppendUtf8(bytes, glyph);
+    }
+    EXPECT_EQ(pc::DecodeUtf8(bytes, pc::BadUtf8::Reject), glyphs);
+    EXPECT_EQ(pc::DecodeUtf8("P\xC5\x99\xC3\xADli\xC5\xA1", pc::BadUtf8::Reject), U"Příliš");
+}
+
+TEST(DecodeUtf8Step, TellsAnUnfinishedSequenceFromABadOne) {
+    const pc::Utf8Step unfinished = pc::DecodeUtf8Step("\xE2\x82");
+    EXPECT_EQ(unfinished.status, pc::Utf8Step::Status::Incomplete);
+    EXPECT_EQ(unfinished.length, 2u);
+    // E0 80 can never become a good sequence, however many bytes follow.
+    const pc::Utf8Step overlong = pc::DecodeUtf8Step("\xE0\x80");
+    EXPECT_EQ(overlong.status, pc::Utf8Step::Status::Bad);
+    EXPECT_EQ(overlong.length, 1u);
+    const pc::Utf8Step euro = pc::DecodeUtf8Step("\xE2\x82\xAC!");
+    EXPECT_EQ(euro.status, pc::Utf8Step::Status::Decoded);
+    EXPECT_EQ(euro.glyph, U'\u20AC');
+    EXPECT_EQ(euro.length, 3u);
+}
+
 } // namespace

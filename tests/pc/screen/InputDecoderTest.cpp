@@ -200,6 +200,13 @@ TEST(InputDecoder, ReportsShiftStateAndTypedCharacter) {
     ASSERT_EQ(czech.size(), 1u);
     EXPECT_EQ(czech[0].keyCode, 0);
     EXPECT_EQ(czech[0].character, U'\u0159');
+
+    // With Alt sending Esc, the bytes xterm's eighth-bit Alt+S would give are just "ó", typed
+    // on a Czech keyboard.
+    const auto acute = DecodeAll("\xc3\xb3");
+    ASSERT_EQ(acute.size(), 1u);
+    EXPECT_EQ(acute[0].character, U'\u00F3');
+    EXPECT_EQ(acute[0].shiftState, 0);
 }
 
 TEST(InputDecoder, SequencesSplitAcrossReadsWaitForTheirEnd) {
@@ -250,6 +257,16 @@ TEST(InputDecoder, UnknownSequencesAreSwallowedWhole) {
          {"\x1b[I", "\x1b[?62;22c", "\x1b[99~", "\x1b[1;5E", "\x1b[<65;3;3M", "\x1b\xc5\x99"}) {
         EXPECT_TRUE(DecodeAll(bytes).empty()) << bytes + 1;
     }
+}
+
+TEST(InputDecoder, BadUtf8TypesNothingAndWhatFollowsIsReadAfresh) {
+    for (const char* bytes : {"\xF8\x80\x80\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+        const auto out = DecodeAll(std::string(bytes) + "z");
+        ASSERT_EQ(out.size(), 1u) << bytes;
+        EXPECT_EQ(out[0].character, U'z') << bytes;
+    }
+    // A sequence cut short by the end of the input types nothing either.
+    EXPECT_TRUE(DecodeAll("\xE2\x82").empty());
 }
 
 TEST(InputDecoder, MouseReports) {

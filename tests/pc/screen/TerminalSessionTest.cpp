@@ -160,4 +160,90 @@ TEST(TerminalSession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     EXPECT_TRUE(SameSettings(pty.Settings(), before));
 }
 
+// The three ways of holding a terminal differ only in what they send and in what Ctrl+C and
+// Ctrl+Z do; each gives the settings back as they were.
+TEST(TerminalSession, OptionsChooseTheSequencesAndWhatCtrlCAndCtrlZDo) {
+    const struct {
+        const char* name;
+        pc::SessionOptions options;
+        bool ctrlCSignals;
+        bool ctrlZSignals;
+        bool screen; // a screen that reads Alt keys
+    } cases[] = {
+        {"full screen", pc::SessionOptions::FullScreen(), false, false, true},
+        {"staying screen", pc::SessionOptions::StayingScreen(), true, false, true},
+        {"single keys", pc::SessionOptions::SingleKeys(), true, true, false},
+    };
+    for (const auto& c : cases) {
+        Pty pty;
+        const termios before = pty.Settings();
+        std::string error;
+        {
+            auto session = pc::TerminalSession::Start(pty.Slave(), pty.Slave(), c.options, error);
+            ASSERT_TRUE(session) << c.name << ": " << error;
+            const termios raw = pty.Settings();
+            EXPECT_EQ(raw.c_lflag & (ECHO | ICANON), 0u) << c.name;
+            EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u) << c.name;
+            const bool signals = (raw.c_lflag & ISIG) != 0;
+            EXPECT_EQ(signals && raw.c_cc[VINTR] != _POSIX_VDISABLE, c.ctrlCSignals) << c.name;
+            EXPECT_EQ(signals && raw.c_cc[VSUSP] != _POSIX_VDISABLE, c.ctrlZSignals) << c.name;
+            EXPECT_EQ(pty.Output(), c.options.opening) << c.name;
+        }
+        if (c.screen) {
+            // Alt sends Esc while the program runs; the user's own setting is saved before and
+            // restored after (xterm), or at least reset where the terminal cannot restore it.
+            const std::string& opening = c.options.opening;
+            const std::string& closing = c.options.closing;
+            EXPECT_LT(opening.find("\x1b[?1036;1039s"), opening.find("\x1b[?1036h\x1b[?1039h"))
+                << c.name;
+            EXPECT_LT(closing.find("\x1b[?1036l\x1b[?1039l"), closing.find("\x1b[?1036;1039r"))
+                << c.name;
+            EXPECT_NE(closing.find("\x1b[?1036;1039r"), std::string::npos) << c.name;
+        }
+        EXPECT_TRUE(SameSettings(pty.Settings(), before)) << c.name;
+        EXPECT_EQ(pty.Output(), c.options.closing) << c.name;
+    }
+}
+
+volatile sig_atomic_t g_noted = 0;
+
+// A program that ends in order after a signal notes it in a handler of its own: the handler
+// runs with the terminal given back, and the program then has it again, told to redraw.
+TEST(TerminalSession, SignalTheProgramHandlesFindsTheTerminalGivenBackAndTakenAgain) {
+    Pty pty;
+    const termios before = pty.Settings();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct sigaction note {};
+        note.sa_handler = [](int) {
+            termios now{};
+            ::tcgetattr(STDIN_FILENO, &now);
+            g_noted = (now.c_lflag & ICANON) != 0 ? 1 : 2;
+        };
+        sigemptyset(&note.sa_mask);
+        ::sigaction(SIGTERM, &note, nullptr);
+        ::dup2(pty.Slave(), STDIN_FILENO);
+        std::string error;
+        auto session = pc::TerminalSession::Start(pty.Slave(), pty.Slave(), error);
+        if (!session) {
+            ::_exit(99);
+        }
+        ::raise(SIGTERM);
+        const bool raw = (pty.Settings().c_lflag & ICANON) == 0;
+        const bool redraw = session->TakeWakeups().resumed;
+        session.reset();
+        ::_exit(g_noted == 1 && raw && redraw ? 0 : 10 + g_noted + (raw ? 0 : 4));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1x: the handler saw the raw terminal, 1x+4: not taken again";
+    EXPECT_TRUE(SameSettings(pty.Settings(), before));
+    const std::string opening = pc::TerminalSession::OpeningSequence();
+    const std::string closing = pc::TerminalSession::ClosingSequence();
+    EXPECT_EQ(pty.Output(), opening + closing + opening + closing);
+}
+
 } // namespace
