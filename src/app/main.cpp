@@ -76,5 +76,7 @@ int main(int argc, char** argv) {
     programmer.ShowDiagnosticsOf(diagnostics);
     programmer.WindowedStartup();
     programmer.Run();
+    // On a true-colour terminal the screen fades to black before the terminal is restored.
+    programmer.Looks().FadeOut();
     return 0;
 }
