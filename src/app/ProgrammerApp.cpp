@@ -327,6 +327,9 @@ void TProgrammerApp::Idle() {
         HeapView_->Update();
     }
     ShowDiagnostics();
+    if (whileWaiting_) {
+        whileWaiting_();
+    }
     // A signal that ends the program answers a step prompt that waits for the user with a
     // cancel, so the operation powers the chip down.
     if (PortMonitor_ != nullptr && pc::ExitGuard::InterruptPending() && IsModal(*PortMonitor_)) {

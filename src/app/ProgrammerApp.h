@@ -20,6 +20,7 @@
 #include "tv/StatusLine.h"
 #include "tv/help/HelpHistory.h"
 
+#include <functional>
 #include <string>
 
 namespace app {
@@ -51,6 +52,9 @@ public:
     // stand on the two rows above the status line from the next idle step on, for the rest of
     // the run.
     void ShowDiagnosticsOf(DiagnosticRelay& relay) { diagnostics_ = &relay; }
+    // Work done whenever the program waits for the user (the port trace and the simulated chip
+    // written out, so that what a finished operation did is on disk while the user looks).
+    void WhileWaiting(std::function<void()> work) { whileWaiting_ = std::move(work); }
 
     std::unique_ptr<tv::MenuBar> InitMenuBar(const tv::Rect& bounds) override;
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
@@ -93,6 +97,7 @@ private:
     tv::HelpHistory helpHistory_{1};
     bool helpOpen_ = false;
     DiagnosticRelay* diagnostics_ = nullptr;
+    std::function<void()> whileWaiting_;
     tv::StaticText* diagnosticsView_ = nullptr;
     TPortMonitor* PortMonitor_ = nullptr;
     tv::ClockView* ClockView_ = nullptr;

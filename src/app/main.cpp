@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     ops.SetRealtime(&realtime);
     app::TProgrammerApp programmer(*screen, clock, link, ops, settings, work, startup.HelpFileName);
     programmer.ShowDiagnosticsOf(diagnostics);
+    programmer.WhileWaiting([&bus] { bus.KeepRecords(); });
     programmer.WindowedStartup();
     programmer.Run();
     // On a true-colour terminal the screen fades to black before the terminal is restored.

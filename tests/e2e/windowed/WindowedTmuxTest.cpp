@@ -71,9 +71,10 @@ protected:
         tmux_->SendKeys({"Enter"});
         ExpectRestored("program-exit=0", "Konfigurace");
     }
-    void ExpectCleanTrace() {
-        const test_trace::Replay replay = test_trace::ReplayTrace(
-            (dir_ / "trace.txt").string(), "", "", (dir_ / "replay.sim").string());
+    // replayChip: the file the replaying board keeps its chip in (one per replay).
+    void ExpectCleanTrace(const std::string& replayChip = "replay.sim") {
+        const test_trace::Replay replay = test_trace::ReplayTrace((dir_ / "trace.txt").string(), "",
+                                                                  "", (dir_ / replayChip).string());
         ASSERT_TRUE(replay.opened) << "no trace written";
         EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
         EXPECT_GT(replay.accesses, 0);
@@ -139,6 +140,12 @@ TEST_F(WindowedTest, ProgramsTheExampleFromTheMenu) {
     ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
     tmux_->SendKeys({"Enter"});
     ASSERT_TRUE(WaitFor("Programovani je ukonceno.")) << Screen();
+    {
+        SCOPED_TRACE("while the result box waits, the trace on disk ends idle");
+        // The idle step writes it out within its 50 ms wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ExpectCleanTrace("replay-waiting.sim");
+    }
     tmux_->SendKeys({"Enter"});
     Quit();
     ExpectCleanTrace();
