@@ -74,10 +74,10 @@ private:
 // the build put it beside cipovar.
 enum class Help { Sample, Missing, Compiled };
 
-struct AppRig {
+struct AppRig : app_test::BoardRig {
     explicit AppRig(const std::string& simOptions = "", Help help = Help::Sample,
                     bool trueColour = false)
-        : board(h.Clock(), Parsed(simOptions)) {
+        : BoardRig(simOptions) {
         h.Screen().SetTrueColour(trueColour); // the program looks for a VGA once, at its start
         settings.LastAddress = 0x7FF;
         settings.PortIndex = 0;
@@ -98,11 +98,6 @@ struct AppRig {
     ~AppRig() {
         EXPECT_TRUE(board.Violations().empty()) << board.ViolationsText();
         EXPECT_TRUE(board.Idle());
-    }
-    static sim::SimOptions Parsed(const std::string& text) {
-        const sim::ParsedSimOptions parsed = sim::ParseSimOptions(text);
-        EXPECT_TRUE(parsed.errors.empty()) << text;
-        return parsed.options;
     }
 
     // Closes the About box of the start-up and answers the two prompts (switch on, insert the
@@ -156,17 +151,9 @@ struct AppRig {
     // Row of the port monitor's output history (screen row of its line k).
     std::string OutputLine(int k) const { return h.Cells(4, 6 + k, 43); }
 
-    tv::testing::Harness h;
     testing_files::TempDir dir;
     std::string helpFile = dir.File("CIPOVAR.HLP");
     std::string paletteFile = dir.File("cipovar.pal");
-    sim::SimBoard board;
-    board_test::RecordingBus bus{h.Clock(), &board};
-    board_test::SilentConsole console;
-    board::BoardLink link{bus, h.Clock(), console};
-    data::ProgSettings settings;
-    data::WorkData work;
-    board::ChipOperations ops{link, settings, work};
     std::unique_ptr<app::TProgrammerApp> app;
 };
 
