@@ -417,12 +417,15 @@ TEST_F(TvdemoInXterm, LetterWithADiacriticIsTypedIntoAnInputLine) {
 // where the example is copied so that the command line reads as a user would type it.
 class CipovarInXterm : public ProgramInXterm {
 protected:
+    // An item of the open "Data" menu.
+    static constexpr const char* kDataMenuOpen = "Inicializace     Alt-Q";
+
     void SetUp() override {
         const std::string program =
             "mkdir examples && cp '" CIPOVAR_EXAMPLES_DIR "/blink.hex' examples/ && "
             "CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=\"$PWD/chip.sim\" CIPOVAR_TRACE=\"$PWD/trace.txt\" "
             "'" CIPOVAR_BINARY "' examples/blink.hex 2> stderr.txt";
-        ASSERT_NO_FATAL_FAILURE(Open(program));
+        Open(program);
     }
 
     std::string Shown() const {
@@ -440,16 +443,16 @@ protected:
         std::vector<StartupBox> boxes{{"Programator AT89CX051", false, false},
                                       {"Pripojte a zapnete", true, false},
                                       {"Nyni vlozte procesor", true, false}};
-        const std::string menuOpen = "Inicializace     Alt-Q";
         const auto deadline = Clock::now() + kPatience;
-        for (std::string screen = xterm_.Screen(); screen.find(menuOpen) == std::string::npos;
+        for (std::string screen = xterm_.Screen(); screen.find(kDataMenuOpen) == std::string::npos;
              screen = xterm_.Screen()) {
             ASSERT_LT(Clock::now(), deadline) << "the start-up never reached the menu\n" << Shown();
             for (StartupBox& box : boxes) {
                 if (!box.answered && screen.find(box.text) != std::string::npos) {
                     xterm_.Key("Return");
                     box.answered = true;
-                    ASSERT_TRUE(xterm_.WaitGone(box.text)) << "Enter left the box\n" << Shown();
+                    ASSERT_TRUE(xterm_.WaitGone(box.text)) << "the box stays after Enter\n"
+                                                           << Shown();
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -486,7 +489,7 @@ protected:
 TEST_F(CipovarInXterm, AltPProgramsTheExampleAndAltXQuits) {
     AnswerStartup();
     xterm_.Key("Escape");
-    ASSERT_TRUE(xterm_.WaitGone("Inicializace     Alt-Q")) << "Esc closes the menu\n" << Shown();
+    ASSERT_TRUE(xterm_.WaitGone(kDataMenuOpen)) << "Esc closes the menu\n" << Shown();
     xterm_.Key("alt+p");
     ASSERT_TRUE(xterm_.WaitFor("Potvrdte pritomnost ATMELu")) << Shown();
     xterm_.Key("Return");
