@@ -39,6 +39,7 @@ struct TraceCounts {
     long accesses = 0;
     unsigned long long firstMicros = 0;
     unsigned long long lastMicros = 0;
+    std::vector<unsigned long long> writePulseMicros; // each write pulse, as the trace times it
 };
 
 // Counts accesses [begin, end). A transfer is data, control with STROBE low, data, control with
@@ -48,6 +49,10 @@ inline TraceCounts CountTrace(const std::vector<Access>& accesses, std::size_t b
     TraceCounts counts;
     unsigned data = 0, portLines = 0;
     bool vccOn = false;
+    unsigned boardControl = 0x20;
+    bool pulsing = false; // P3.2 low with 12 V on RST/VPP
+    bool writePulse = false;
+    unsigned long long pulseStart = 0;
     for (std::size_t i = begin; i < end; ++i) {
         const Access& a = accesses[i];
         if (counts.accesses++ == 0) {
@@ -57,12 +62,24 @@ inline TraceCounts CountTrace(const std::vector<Access>& accesses, std::size_t b
         if (a.kind != 'w') {
             continue;
         }
+        if ((a.address & 3) == 2) {
+            const unsigned lines = (a.value ^ 0x1B) & 0x0E;
+            const bool low = (lines & 0x0C) == 0 && (lines & 0x02) == 0;
+            if (low && !pulsing) {
+                pulseStart = a.micros;
+                writePulse = boardControl == 0x8E;
+            } else if (!low && pulsing && writePulse) {
+                counts.writePulseMicros.push_back(a.micros - pulseStart);
+            }
+            pulsing = low;
+        }
         if ((a.address & 3) == 0) {
             data = a.value;
         } else if ((a.address & 3) == 2 && (a.value & 1) != 0) {
             portLines = a.value ^ 0x1B;
         } else if ((a.address & 3) == 2) {
             const unsigned controlByte = data;
+            boardControl = controlByte;
             ++counts.transfers;
             const bool vcc = (controlByte & 0x80) != 0;
             counts.powerUps += vcc && !vccOn ? 1 : 0;

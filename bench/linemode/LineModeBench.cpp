@@ -1,10 +1,13 @@
 // Runs `cipovar /LINE /NOASK <image>` on the simulated board in real time (blank check, write,
 // verify of a 2 KB chip) with a port trace, and compares the wall time of the whole run with
 // the floor the board protocol sets, counted from the trace (common/TraceFloor.h).
-// Prints the figures, and the wall time of the same run without the trace; the exit code is 1
-// when the traced run takes more than 1.05 times the floor.
+// Prints the figures, the wall time of the same run without the trace, and the length of the
+// write pulses (P3.2 low with 12 V on RST/VPP, from the trace) with the real-time priority the
+// program takes where it may and without it (CIPOVAR_REALTIME=off): the longest and the 99.9th
+// percentile. The exit code is 1 when the traced run takes more than 1.05 times the floor.
 #include "../common/TraceFloor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +29,11 @@ struct Run {
 
 // One run of the line mode on a fresh blank chip, with a port trace when `trace` is not empty.
 Run RunLineMode(const std::filesystem::path& dir, const std::string& image,
-                const std::string& trace) {
-    const std::string chip = (dir / (trace.empty() ? "plain.sim" : "traced.sim")).string();
+                const std::string& trace, bool realtime = true) {
+    const std::string chip =
+        (dir /
+         (trace.empty() ? "plain.sim" : std::filesystem::path(trace).stem().string() + ".sim"))
+            .string();
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -36,6 +42,9 @@ Run RunLineMode(const std::filesystem::path& dir, const std::string& image,
         setenv("CIPOVAR_SIM_CHIP", chip.c_str(), 1);
         if (!trace.empty()) {
             setenv("CIPOVAR_TRACE", trace.c_str(), 1);
+        }
+        if (!realtime) {
+            setenv("CIPOVAR_REALTIME", "off", 1);
         }
         if (std::freopen("/dev/null", "w", stdout) == nullptr ||
             std::freopen((dir / "stderr.txt").c_str(), "w", stderr) == nullptr) {
@@ -51,6 +60,25 @@ Run RunLineMode(const std::filesystem::path& dir, const std::string& image,
     return run;
 }
 
+// "longest 231 us, 99.9th percentile 215 us, shortest 201 us of 2048" for the write pulses.
+void PrintPulses(const char* label, std::vector<unsigned long long> pulses) {
+    if (pulses.empty()) {
+        std::printf("  %s no write pulses in the trace\n", label);
+        return;
+    }
+    std::sort(pulses.begin(), pulses.end());
+    const std::size_t at = (pulses.size() * 999 + 999) / 1000 - 1;
+    std::printf(
+        "  %s\n      longest %llu us, 99.9th percentile %llu us, shortest %llu us, of %zu\n", label,
+        pulses.back(), pulses[at], pulses.front(), pulses.size());
+}
+
+// The write pulses of a whole trace.
+std::vector<unsigned long long> WritePulses(const std::string& trace) {
+    const std::vector<bench::Access> accesses = bench::ReadTrace(trace);
+    return bench::CountTrace(accesses, 0, accesses.size()).writePulseMicros;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +90,8 @@ int main(int argc, char** argv) {
     const Run traced = RunLineMode(dir, image, trace);
     // The same run without the trace shows what writing the trace itself costs.
     const Run plain = RunLineMode(dir, image, "");
+    const std::string normalTrace = (dir / "normal-priority.txt").string();
+    const Run normal = RunLineMode(dir, image, normalTrace, false);
     const int status = traced.status;
     const double wall = traced.wall;
 
@@ -85,6 +115,11 @@ int main(int argc, char** argv) {
     std::printf("  ratio              %.3f (target <= %.2f)\n", ratio, kTarget);
     std::printf("  without the trace  %.3f s, %.3f x floor\n", plain.wall,
                 floor > 0 ? plain.wall / floor : 0.0);
+    std::printf("  write pulses (P3.2 low at 12 V; this program's pulse is about 200 us):\n");
+    PrintPulses("  real-time priority where allowed:", c.writePulseMicros);
+    PrintPulses("  normal priority (CIPOVAR_REALTIME=off):", WritePulses(normalTrace));
+    std::printf("  normal-priority run exit code %d\n",
+                WIFEXITED(normal.status) ? WEXITSTATUS(normal.status) : -1);
     std::filesystem::remove_all(dir);
     const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && c.transfers > 0 &&
                      WIFEXITED(plain.status) && WEXITSTATUS(plain.status) == 0;

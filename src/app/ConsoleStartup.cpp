@@ -1,10 +1,13 @@
 #include "app/ConsoleStartup.h"
 
 #include "app/ConsoleTexts.h"
+#include "app/LoadNotes.h"
+#include "app/ProgramPath.h"
 #include "data/BinaryImage.h"
 #include "data/HexFile.h"
 #include "data/Settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -50,7 +53,7 @@ ConsoleStartup::Next ConsoleStartup::Run() {
     Work.Erase();
     // The console phase knows no screen yet; the windowed start-up classifies the real one.
     data::LoadSettings(Settings, data::kColourTextMode, settingsFile_);
-    HelpFileName = programDirectory_ + HelpFileName;
+    HelpFileName = ProgramFile(programDirectory_, HelpFileName);
     ParseCommandLine();
     if (ShowUsage) {
         return Next::EndProgram;
@@ -113,14 +116,19 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
         return cannotOpen();
     }
     if (HasHexExtension(argument)) {
-        const std::uint8_t result = data::LoadHexFile(argument, Work.WorkBuffer);
+        data::HexLoadReport report;
+        const std::uint8_t result = data::LoadHexFile(argument, Work.WorkBuffer, report);
         if (result != data::kHexLoaded) {
             console_.WriteLine("\nChyba v souboru " + argument + ".");
             console_.WriteLine(HexLoadMessage(result));
+            if (result == data::kHexBadRecord) {
+                console_.Diagnostic(HexRefusalText(report, argument));
+            }
             return false;
         }
         Work.HexFileName = argument;
         Work.DataLoaded = true;
+        loadedDataEnd_ = report.DataEnd; // the whole working memory was replaced
         return true;
     }
     const data::BinLoadResult loaded =
@@ -128,6 +136,10 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
     if (!loaded.Opened) {
         return cannotOpen(); // gone since it was looked at
     }
+    if (loaded.Cut()) {
+        console_.Diagnostic(BinaryCutLine(argument, loaded));
+    }
+    loadedDataEnd_ = std::max(loadedDataEnd_, loaded.Count);
     if (loaded.Count > 0) {
         Work.BinFileName = argument;
         Work.DataLoaded = true;
@@ -151,6 +163,12 @@ void ConsoleStartup::ParseCommandLine() {
     }
     if (ShowUsage) {
         WriteUsage(console_);
+        return;
+    }
+    // A size option after the file may have left loaded data above the chip.
+    if (const std::string above = DataAboveChipLine(loadedDataEnd_, Settings.LastAddress);
+        !above.empty()) {
+        console_.Diagnostic(above);
     }
 }
 

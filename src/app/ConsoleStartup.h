@@ -33,7 +33,9 @@ public:
 
     // Reads the arguments in order: options set flags and settings, a file name loads the file.
     // An unknown argument or a file that fails ends the reading with its error lines. When
-    // ShowUsage ends up set, the usage text is written.
+    // ShowUsage ends up set, the usage text is written. What a load left out (a binary image cut
+    // to the chip size, data above the final chip size, the reason a HEX line was refused) is
+    // told on the console's diagnostic lines.
     void ParseCommandLine();
 
     data::WorkData& Work;
@@ -52,6 +54,8 @@ private:
     bool ApplyOption(const std::string& upperCased);
 
     pc::Console& console_;
+    // The address after the highest byte the loaded files put into the working memory.
+    std::size_t loadedDataEnd_ = 0;
     std::vector<std::string> arguments_;
     std::string programDirectory_;
     std::string settingsFile_;

@@ -3,6 +3,7 @@
 #include "app/BoxText.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
+#include "app/LoadNotes.h"
 #include "data/BinaryImage.h"
 #include "data/FileReplace.h"
 #include "data/HexFile.h"
@@ -25,15 +26,16 @@ constexpr const char* kNameLabel = "Jmeno souboru:";
 // All four dialogs share the history of typed names.
 constexpr std::uint8_t kNameHistory = 0;
 
-// The error box of each LoadHexFile result but success.
-std::string HexLoadFailedText(std::uint8_t result) {
+// The error box of each LoadHexFile result but success; a refused record also says where and
+// why.
+std::string HexLoadFailedText(std::uint8_t result, const data::HexLoadReport& report) {
     switch (result) {
     case data::kHexCannotOpen:
         return BoxText({"Nenalezl jsem pozadovany soubor. Zkontrolujte jmeno souboru apod."});
     case data::kHexEmptyFile:
         return BoxText({"Soubor neobsahuje zadna data."});
     case data::kHexBadRecord:
-        return BoxText({"Data v souboru nejsou platna."});
+        return BoxText({"Data v souboru nejsou platna.", HexRefusalText(report)});
     default:
         return BoxText({"Soubor je poskozen (data nejsou uplna)."});
     }
@@ -102,9 +104,10 @@ void FileCommands::LoadBinFile(const std::string& Name) {
     // Read into a scratch image, so that a read that fails part way leaves the working memory
     // as it was instead of half filled.
     auto scratch = std::make_unique<data::Image>();
+    data::BinLoadResult loaded;
     const int error = tv::RetryOnDiskError(app_, Name, false, [&] {
         scratch->fill(0xFF);
-        const data::BinLoadResult loaded = data::LoadBinFile(Name, *scratch, settings_.LastAddress);
+        loaded = data::LoadBinFile(Name, *scratch, settings_.LastAddress);
         if (loaded.Opened && loaded.Complete) {
             return 0;
         }
@@ -122,6 +125,10 @@ void FileCommands::LoadBinFile(const std::string& Name) {
     work_.BinFileName = Name;
     work_.WorkBuffer = *scratch;
     work_.DataLoaded = true;
+    // A file longer than the chip in force is cut; the user learns what was left out.
+    if (const std::string cut = BinaryCutBoxText(loaded); !cut.empty()) {
+        tv::MessageBox(app_, tv::BoxKind::Information, cut, tv::BoxButton::OK);
+    }
 }
 
 void FileCommands::OpenHex() {
@@ -130,9 +137,10 @@ void FileCommands::OpenHex() {
     if (choice.command != tv::cmFileAccept && choice.command != tv::cmOK) {
         return;
     }
-    const std::uint8_t result = data::LoadHexFile(choice.name, work_.WorkBuffer);
+    data::HexLoadReport report;
+    const std::uint8_t result = data::LoadHexFile(choice.name, work_.WorkBuffer, report);
     if (result != data::kHexLoaded) {
-        ErrorBox(HexLoadFailedText(result));
+        ErrorBox(HexLoadFailedText(result, report));
         return;
     }
     work_.HexFileName = choice.name;

@@ -65,37 +65,55 @@ public:
         ops_.ReinitBoard();
         console_.Write("\n\rTed vlozte procesor a opet stisknete libovolnou klavesu...");
         Wait();
+        int exitCode = kLineModeFailure;
+        {
+            // An interruption during the chip steps is told before the signal ends the
+            // program, when this hold is dropped.
+            const pc::ExitGuard::Deferral hold = ops_.DeferEnding();
+            exitCode = ChipSteps();
+        }
+        if (interrupted_) {
+            return kLineModeFailure;
+        }
+        console_.WriteLine(kRemoveChip);
+        Wait();
+        return exitCode;
+    }
+
+private:
+    // Erase, blank check, write and verify as the options ask; the exit code they earn.
+    int ChipSteps() {
         if (options_.EraseFirst) {
             console_.WriteLine("\n\rProvadim vymaz procesoru...");
             ops_.EraseChip();
-            if (Interrupted()) {
+            if (CutShort()) {
                 return kLineModeFailure;
             }
         }
         if ((settings_.ProgOptions & data::kOptBlankCheck) != 0) {
             const std::uint16_t errors =
                 Step("Provadim kontrolu vymazani...", [this] { return ops_.BlankCheck(); });
-            if (Interrupted()) {
+            if (CutShort()) {
                 return kLineModeFailure;
             }
             if (errors > 0) {
                 console_.Write("Procesor neni vymazan (" + std::to_string(ops_.ErrorCount()));
                 console_.WriteLine(" chyb). Programovani se neprovede!\a");
-                return Finish(kLineModeFailure);
+                return kLineModeFailure;
             }
         }
         Step("Provadim zapis...", [this] {
             ops_.WriteChip();
             return std::uint16_t{0};
         });
-        if (Interrupted()) {
+        if (CutShort()) {
             return kLineModeFailure;
         }
         if (ops_.Fault() == board::OperationFault::ChipNotReady) {
             console_.WriteLine("Procesor po zapisu na adresu " +
                                ops_.FormatAddress(ops_.FaultAddress()) +
                                " nehlasi pripravenost. Programovani se nezdarilo!\a");
-            return Finish(kLineModeFailure);
+            return kLineModeFailure;
         }
         console_.WriteLine("Dokonceno...     ");
         int exitCode = kLineModeSuccess;
@@ -103,7 +121,7 @@ public:
             // This message has no line feed of its own: it follows "Dokonceno..." directly.
             const std::uint16_t errors = Step(
                 "Provadim kontrolu naprogramovani...", [this] { return ops_.VerifyChip(); }, false);
-            if (Interrupted()) {
+            if (CutShort()) {
                 return kLineModeFailure;
             }
             if (errors > 0) {
@@ -116,12 +134,14 @@ public:
                 console_.WriteLine("Programovani probehlo uspesne.");
             }
         }
-        return Finish(exitCode);
+        return exitCode;
     }
 
-private:
     void Wait() {
         if (!options_.NoAsk) {
+            if (options_.BeforeWait) {
+                options_.BeforeWait();
+            }
             console_.WaitKey();
         }
     }
@@ -136,24 +156,30 @@ private:
         return result;
     }
 
-    bool Interrupted() {
-        if (ops_.Fault() != board::OperationFault::Interrupted) {
-            return false;
+    // True when the operation just run was cut short, after telling the user why.
+    bool CutShort() {
+        switch (ops_.Fault()) {
+        case board::OperationFault::Interrupted:
+            console_.Diagnostic("Preruseno: procesor je vypnut.");
+            interrupted_ = true;
+            return true;
+        case board::OperationFault::PortFailed:
+            // Nothing (or not everything) reached the board: never a success.
+            console_.WriteLine("Programator neni dostupny (" + ops_.PortFailure() +
+                               "). Programovani se nezdarilo!\a");
+            return true;
+        case board::OperationFault::None:
+        case board::OperationFault::ChipNotReady:
+            break;
         }
-        console_.Diagnostic("Preruseno: procesor je vypnut.");
-        return true;
-    }
-
-    int Finish(int exitCode) {
-        console_.WriteLine(kRemoveChip);
-        Wait();
-        return exitCode;
+        return false;
     }
 
     board::ChipOperations& ops_;
     const data::ProgSettings& settings_;
     pc::Console& console_;
     const LineModeOptions& options_;
+    bool interrupted_ = false;
 };
 
 } // namespace

@@ -18,4 +18,18 @@ std::string ProgramDirectory() {
     return directory;
 }
 
+std::string ProgramFile(const std::string& programDirectory, const std::string& name) {
+    const std::string beside = programDirectory + name;
+    std::error_code error;
+    if (programDirectory.empty() || std::filesystem::exists(beside, error)) {
+        return beside;
+    }
+    // CIPOVAR_DATA_FROM_BIN is the data directory relative to the bin directory, from the build.
+    const std::string installed =
+        (std::filesystem::path(programDirectory) / CIPOVAR_DATA_FROM_BIN / name)
+            .lexically_normal()
+            .string();
+    return std::filesystem::exists(installed, error) ? installed : beside;
+}
+
 } // namespace app

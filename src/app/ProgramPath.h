@@ -8,4 +8,9 @@ namespace app {
 // system does not say (the help file is then looked for in the current directory).
 std::string ProgramDirectory();
 
+// A file the program ships, named by its base name: beside the executable (the build tree, or a
+// copy the user put there) when it is there, else in the installed data directory, share/cipovar
+// beside the executable's bin directory, when it is there; beside the executable otherwise.
+std::string ProgramFile(const std::string& programDirectory, const std::string& name);
+
 } // namespace app

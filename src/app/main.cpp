@@ -12,6 +12,7 @@
 #include "pc/clock/RealClock.h"
 #include "pc/console/StdConsole.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/realtime/RealtimeScheduling.h"
 #include "pc/screen/TerminalScreen.h"
 
 #include <memory>
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     pc::StdConsole console;
     // The board layer's diagnostics; the windowed program shows them on its screen.
     app::DiagnosticRelay diagnostics(console);
+    // Chip operations run at real-time priority where the system allows it.
+    pc::RealtimeScheduling realtime(diagnostics, pc::RealtimeScheduling::WantedByEnvironment());
     pc::RealClock clock;
     boardports::BoardPorts bus(boardports::PortEnvironment::FromProcess(), clock, diagnostics,
                                &guard);
@@ -44,8 +47,11 @@ int main(int argc, char** argv) {
     case app::ConsoleStartup::Next::LineMode: {
         board::ChipOperations ops(link, settings, work);
         ops.SetExitGuard(&guard);
+        ops.SetRealtime(&realtime);
         return app::RunLineMode(ops, settings, console,
-                                {.NoAsk = startup.NoAsk, .EraseFirst = startup.EraseFirst});
+                                {.NoAsk = startup.NoAsk,
+                                 .EraseFirst = startup.EraseFirst,
+                                 .BeforeWait = [&bus] { bus.KeepRecords(); }});
     }
     case app::ConsoleStartup::Next::Windowed:
         break;
@@ -63,6 +69,7 @@ int main(int argc, char** argv) {
     diagnostics.KeepLines();
     board::ChipOperations ops(link, settings, work);
     ops.SetExitGuard(&guard);
+    ops.SetRealtime(&realtime);
     app::TProgrammerApp programmer(*screen, clock, link, ops, settings, work, startup.HelpFileName);
     programmer.ShowDiagnosticsOf(diagnostics);
     programmer.WindowedStartup();

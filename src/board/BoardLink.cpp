@@ -87,6 +87,13 @@ std::uint8_t BoardLink::ReadStatus() {
     return bus_.In(pc::RegisterAddress(portBase_, pc::PortRegister::Status));
 }
 
+std::string BoardLink::PortFailure() {
+    if (portBase_ == 0) {
+        return "neni vybran zadny paralelni port";
+    }
+    return bus_.PortFailure(portBase_);
+}
+
 std::uint8_t BoardLink::ReadNibble() {
     return static_cast<std::uint8_t>(pc::wiring::NibbleOf(ReadStatus()) << 4);
 }

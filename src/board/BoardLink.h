@@ -6,6 +6,7 @@
 #include "pc/ports/PortBus.h"
 
 #include <cstdint>
+#include <string>
 
 namespace board {
 
@@ -31,6 +32,9 @@ public:
     std::uint8_t ReadNibble();
     // The raw status register; bit 3 is the chip's RDY/BSY line.
     std::uint8_t ReadStatus();
+    // Empty while transfers reach the selected port (or have not been tried); otherwise why
+    // they do not, naming the port and the cause.
+    std::string PortFailure();
 
     void DelayLoop(std::uint16_t High, std::uint16_t Low);
     // Busy-waits at least Seconds, and ends soon after they have passed.

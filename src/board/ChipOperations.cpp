@@ -62,14 +62,20 @@ void ChipOperations::GiveUp(OperationFault fault) {
     step_.StepActive = false;
 }
 
-void ChipOperations::NoteInterruption() {
-    if (fault_ == OperationFault::None && guard_ != nullptr && pc::ExitGuard::InterruptPending()) {
+void ChipOperations::NoteAbort() {
+    if (fault_ != OperationFault::None) {
+        return;
+    }
+    if (guard_ != nullptr && pc::ExitGuard::InterruptPending()) {
         GiveUp(OperationFault::Interrupted);
+    } else if (std::string failure = link_.PortFailure(); !failure.empty()) {
+        portFailure_ = std::move(failure);
+        GiveUp(OperationFault::PortFailed);
     }
 }
 
 void ChipOperations::Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
-    NoteInterruption();
+    NoteAbort();
     step_.SetLinesShown(DataByte, ControlByte, PortLines);
 }
 
@@ -94,7 +100,7 @@ void ChipOperations::SteppingText(std::string_view text) {
 
 bool ChipOperations::Stopped(std::uint16_t address) {
     address_ = address;
-    NoteInterruption();
+    NoteAbort();
     return fault_ != OperationFault::None;
 }
 
@@ -108,7 +114,7 @@ bool ChipOperations::WaitReady() {
     pc::Clock& clock = link_.GetClock();
     const std::uint64_t deadline = clock.MonotonicMicros() + kReadyTimeoutMicros;
     while ((link_.ReadStatus() & kReadyLine) == 0) {
-        NoteInterruption();
+        NoteAbort();
         if (fault_ != OperationFault::None) {
             return false;
         }
@@ -139,8 +145,12 @@ void ChipOperations::PowerOn(std::string_view Title) {
     if (guard_ != nullptr) {
         powered_ = guard_->Defer();
     }
+    if (realtime_ != nullptr) {
+        fast_ = realtime_->Enter();
+    }
     fault_ = OperationFault::None;
     faultAddress_ = 0;
+    portFailure_.clear();
     address_ = 0;
     step_.StepActive = true;
     step_.Aborted = false;
@@ -168,7 +178,11 @@ void ChipOperations::PowerOff() {
     step_.SetStepText("Operace ukoncena, vypnuto");
     step_.Aborted = false;
     step_.SetLinesShown(0, kIdle, kRstOff);
-    // The chip is unpowered: an interruption that waited for it ends the program here.
+    // A port that failed during the power-down itself still fails the operation.
+    NoteAbort();
+    // The chip is unpowered: the normal priority again, and an interruption or a stop that
+    // waited for it takes its course here.
+    fast_ = {};
     powered_ = {};
 }
 

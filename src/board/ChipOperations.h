@@ -7,6 +7,7 @@
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@ enum class OperationFault {
     None,
     ChipNotReady, // a written byte never reported ready; nothing more was sent to the chip
     Interrupted,  // the program was asked to end; nothing more was sent to the chip
+    PortFailed,   // the port could not be reached or an access failed (see PortFailure())
 };
 
 // Told the address an address loop has reached (progress for a user to watch).
@@ -43,6 +45,19 @@ public:
     // the operation under way sends nothing more, powers the chip down, and the signal then
     // ends the program.
     void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
+    // With the program's scheduling, each operation runs at real-time priority from its
+    // power-up to its power-down, except while the step mode waits for the user.
+    void SetRealtime(pc::RealtimeScheduling* realtime) {
+        realtime_ = realtime;
+        step_.SetRealtime(realtime);
+    }
+    // Holds those signals also while the caller reports on the operations it runs, so that
+    // its report of an interruption is out before the signal ends the program. A stop is not
+    // held by it: it comes between two operations.
+    [[nodiscard]] pc::ExitGuard::Deferral DeferEnding() {
+        return guard_ != nullptr ? guard_->Defer(pc::ExitGuard::Holds::EndingOnly)
+                                 : pc::ExitGuard::Deferral{};
+    }
 
     void BoardInit();
     void ReinitBoard();
@@ -67,11 +82,14 @@ public:
     OperationFault Fault() const { return fault_; }
     // The address the last operation stopped at when Fault() is not None.
     std::uint16_t FaultAddress() const { return faultAddress_; }
+    // With PortFailed: the port and the cause, for the user.
+    const std::string& PortFailure() const { return portFailure_; }
 
 private:
     // Stops the operation: nothing more is sent until the power-down.
     void GiveUp(OperationFault fault);
-    void NoteInterruption();
+    // Gives up when the program is being interrupted or the port has failed.
+    void NoteAbort();
     // A shown transfer of this operation, unless the program is being interrupted.
     void Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     // A transfer neither displayed nor stepped at (the timed pulses).
@@ -97,10 +115,13 @@ private:
     ProgressSink* progress_ = nullptr;
     pc::ExitGuard* guard_ = nullptr;
     pc::ExitGuard::Deferral powered_; // held from the power-up to the end of the power-down
+    pc::RealtimeScheduling* realtime_ = nullptr;
+    pc::RealtimeScheduling::Section fast_; // the same stretch
     std::uint16_t chipSignature_ = 0;
     std::uint16_t errorCount_ = 0;
     OperationFault fault_ = OperationFault::None;
     std::uint16_t faultAddress_ = 0;
+    std::string portFailure_;
     std::uint16_t address_ = 0; // where the address loop under way is
 };
 

@@ -27,6 +27,7 @@ void StepControl::SetLinesShown(std::uint8_t DataByte, std::uint8_t ControlByte,
     if (LineMode || !StepActive || InStartup || settings_.StepMode == 0 || monitor_ == nullptr) {
         return;
     }
+    const pc::RealtimeScheduling::UserWait userWait(realtime_);
     switch (monitor_->Prompt()) {
     case PromptAnswer::GoOn:
         break;

@@ -7,6 +7,7 @@
 #include "board/LineHistory.h"
 #include "board/StepMonitor.h"
 #include "data/ProgSettings.h"
+#include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,8 @@ public:
 
     // The monitor window once it exists; without one nothing is shown and nothing is asked.
     void SetMonitor(StepMonitor* monitor) { monitor_ = monitor; }
+    // The program's scheduling: a prompt waits for the user at the normal priority.
+    void SetRealtime(pc::RealtimeScheduling* realtime) { realtime_ = realtime; }
 
     // The program runs as the console line mode: nothing is displayed, no prompt is shown.
     bool LineMode = false;
@@ -50,6 +53,7 @@ private:
     BoardLink& link_;
     const data::ProgSettings& settings_;
     StepMonitor* monitor_ = nullptr;
+    pc::RealtimeScheduling* realtime_ = nullptr;
     std::string stepText_;
     TLineHistory output_;
     TLineHistory input_;

@@ -61,7 +61,8 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc:
         } else {
             tracer_ = std::make_unique<pc::TracingPortBus>(dispatch_, clock_, fd);
             if (guard_ != nullptr) {
-                traceOnExit_ = guard_->Add([this] { FlushTrace(); });
+                traceOnExit_ =
+                    guard_->Add([this] { FlushTrace(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
             }
         }
     }
@@ -101,6 +102,13 @@ std::uint8_t BoardPorts::In(std::uint16_t address) {
     return tracer_ ? tracer_->In(address) : dispatch_.In(address);
 }
 
+std::string BoardPorts::PortFailure(std::uint16_t address) {
+    // A port not chosen yet has not been tried.
+    const std::size_t index = PortIndex(address);
+    pc::PortBus* backend = index < backends_.size() ? backends_[index] : nullptr;
+    return backend != nullptr ? backend->PortFailure(address) : std::string{};
+}
+
 void BoardPorts::Dispatch::Out(std::uint16_t address, std::uint8_t value) {
     if (pc::PortBus* backend = owner_.BackendFor(address)) {
         backend->Out(address, value);
@@ -124,16 +132,24 @@ PortBackend BoardPorts::Backend(std::uint16_t base) const {
     return {BackendKind::Unavailable, pc::PortName(base) + " is not a standard parallel port"};
 }
 
-pc::PortBus* BoardPorts::BackendFor(std::uint16_t address) {
-    for (std::size_t i = 0; i < std::size(pc::kParallelPortBases); ++i) {
-        if (address >= pc::kParallelPortBases[i] && address <= pc::kParallelPortBases[i] + 2) {
-            if (backends_[i] == nullptr) {
-                backends_[i] = Choose(i);
-            }
-            return backends_[i];
-        }
+std::size_t BoardPorts::PortIndex(std::uint16_t address) {
+    std::size_t i = 0;
+    while (i < std::size(pc::kParallelPortBases) &&
+           (address < pc::kParallelPortBases[i] || address > pc::kParallelPortBases[i] + 2)) {
+        ++i;
     }
-    return nullptr;
+    return i;
+}
+
+pc::PortBus* BoardPorts::BackendFor(std::uint16_t address) {
+    const std::size_t i = PortIndex(address);
+    if (i == backends_.size()) {
+        return nullptr;
+    }
+    if (backends_[i] == nullptr) {
+        backends_[i] = Choose(i);
+    }
+    return backends_[i];
 }
 
 sim::SimBoard& BoardPorts::Sim() {
@@ -157,7 +173,8 @@ sim::SimBoard& BoardPorts::Sim() {
             [this](std::string_view line) { console_.Diagnostic(line); });
         if (guard_ != nullptr) {
             // A program ended by a signal still keeps what it programmed.
-            simOnExit_ = guard_->Add([this] { sim_->SaveChip(); });
+            simOnExit_ =
+                guard_->Add([this] { sim_->SaveChip(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
         }
     }
     return *sim_;

@@ -62,6 +62,7 @@ public:
 
     void Out(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t In(std::uint16_t address) override;
+    std::string PortFailure(std::uint16_t address) override;
 
     // The backend of the port at base; Unavailable for an address that is no standard port.
     PortBackend Backend(std::uint16_t base) const;
@@ -83,6 +84,8 @@ private:
         BoardPorts& owner_;
     };
 
+    // The port an address belongs to; the number of ports for none.
+    static std::size_t PortIndex(std::uint16_t address);
     pc::PortBus* BackendFor(std::uint16_t address);
     void FlushTrace();
     pc::PortBus* Choose(std::size_t index);

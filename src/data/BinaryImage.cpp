@@ -24,6 +24,7 @@ BinLoadResult LoadBinFile(const std::string& Name, Image& WorkBuffer, std::uint1
         return result;
     }
     result.Opened = true;
+    result.FileSize = file.Size();
     const std::size_t wanted = std::min(file.Size(), ChipBytes(LastAddress));
     result.Count = file.ReadUpTo(WorkBuffer.data(), wanted);
     result.Complete = result.Count == wanted;

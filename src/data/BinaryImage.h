@@ -15,10 +15,14 @@ std::size_t ChipBytes(std::uint16_t LastAddress);
 bool CanOpenForReading(const std::string& Name);
 
 struct BinLoadResult {
-    bool Opened = false;   // the file could be opened for reading
-    std::size_t Count = 0; // bytes read into the working memory from address 0
-    bool Complete = false; // as many bytes were read as the file's size promised
-    int Error = 0;         // errno of a failed open or read; 0 when the system reported none
+    bool Opened = false;      // the file could be opened for reading
+    std::size_t FileSize = 0; // the file's size in bytes when it was opened
+    std::size_t Count = 0;    // bytes read into the working memory from address 0
+    bool Complete = false;    // as many bytes were read as the file's size promised
+    int Error = 0;            // errno of a failed open or read; 0 when the system reported none
+
+    // The whole read went well, but the file is longer than the chip: its end was left out.
+    bool Cut() const { return Complete && FileSize > Count; }
 };
 
 // Reads min(file size, chip size) bytes from the start of Name into WorkBuffer from address 0;

@@ -38,6 +38,10 @@ public:
     }
     std::uint32_t Byte(std::size_t position) { return Take(position, 2); }
     bool BadDigit() const { return badDigit_; }
+    // True when the record ends before the last character of the field at position.
+    bool EndsBefore(std::size_t position, std::size_t length) const {
+        return record_.size() < position - 1 + length;
+    }
 
 private:
     std::string_view record_;
@@ -46,94 +50,132 @@ private:
 
 } // namespace
 
-std::string ReadStreamLine(ByteStream& File) {
+HexLine ReadStreamLine(ByteStream& File) {
     std::uint8_t byte = 0;
     bool got = File.Read(byte);
     while (got && (byte == kCR || byte == kLF)) {
         got = File.Read(byte);
     }
-    std::string line;
+    HexLine line;
+    line.Number = File.LineNumber();
     if (!got) {
         return line;
     }
-    line.push_back(static_cast<char>(byte));
+    line.Text.push_back(static_cast<char>(byte));
     while (File.Read(byte)) {
         if (byte == kCR || byte == kLF || byte == 0) {
             break;
         }
-        if (line.size() < kHexMaxLineLength) {
-            line.push_back(static_cast<char>(byte));
+        if (line.Text.size() < kHexMaxLineLength) {
+            line.Text.push_back(static_cast<char>(byte));
+        } else {
+            line.TooLong = true;
         }
     }
     return line;
 }
 
-bool ParseHexRecord(std::string_view Line, Image& image, bool& EndSeen) {
+HexRecordCheck ParseHexRecord(std::string_view Line, Image& image, bool& EndSeen) {
     EndSeen = false;
+    HexRecordCheck check;
     const std::size_t firstNonBlank = Line.find_first_not_of(' ');
     if (firstNonBlank == std::string_view::npos) {
-        return true;
+        return check;
     }
     const std::size_t colon = Line.find(':', firstNonBlank);
     if (colon == std::string_view::npos) {
-        return false;
+        check.Fault = HexFault::NoColon;
+        return check;
     }
     RecordFields fields(Line.substr(colon));
 
     const std::uint32_t count = fields.Byte(2);
     const std::uint32_t address = fields.Take(4, 4);
     const std::uint32_t type = fields.Byte(8);
+    check.Address = address;
     std::uint32_t sum = count + (address >> 8) + (address & 0xFF) + type;
 
     std::uint8_t bytes[256];
     const bool hasDataField =
         type == kTypeData || (type >= kTypeSegmentBase && type <= kTypeLinearStart);
+    const bool knownType = hasDataField || type == kTypeEnd;
+    std::size_t checksumPosition = 10;
     if (hasDataField) {
         for (std::uint32_t i = 0; i < count; ++i) {
             bytes[i] = static_cast<std::uint8_t>(fields.Byte(10 + 2 * i));
             sum += bytes[i];
         }
-        sum += fields.Byte(10 + 2 * count);
+        checksumPosition = 10 + 2 * count;
+        sum += fields.Byte(checksumPosition);
     } else if (type == kTypeEnd) {
         sum += fields.Byte(10);
         EndSeen = true;
     }
-    if (fields.BadDigit() || (sum & 0xFF) != 0) {
-        return false;
+    if (fields.BadDigit()) {
+        check.Fault = HexFault::BadDigit;
+    } else if ((sum & 0xFF) != 0) {
+        check.Fault = !knownType                               ? HexFault::UnknownType
+                      : fields.EndsBefore(checksumPosition, 2) ? HexFault::Incomplete
+                                                               : HexFault::BadChecksum;
+    }
+    if (check.Fault != HexFault::None) {
+        EndSeen = false;
+        return check;
     }
 
     switch (type) {
     case kTypeData:
         // Nothing may be written outside the image, and dropping the bytes would lose data.
         if (address + count > kWorkBufferSize) {
-            return false;
+            check.Fault = HexFault::BeyondImage;
+        } else if (count > 0) {
+            std::copy(bytes, bytes + count, image.begin() + address);
+            check.DataEnd = address + count;
         }
-        std::copy(bytes, bytes + count, image.begin() + address);
-        return true;
+        break;
     case kTypeSegmentBase:
     case kTypeLinearBase:
         // Only a base of 0 keeps the 16-bit addresses of the data records as they are.
-        return count == 2 && bytes[0] == 0 && bytes[1] == 0;
+        if (count != 2) {
+            check.Fault = HexFault::BadLength;
+        } else if (bytes[0] != 0 || bytes[1] != 0) {
+            check.Fault = HexFault::BaseAddress;
+        }
+        break;
     case kTypeSegmentStart:
     case kTypeLinearStart:
-        return count == 4;
+        if (count != 4) {
+            check.Fault = HexFault::BadLength;
+        }
+        break;
     default:
-        return true;
+        break;
     }
+    return check;
 }
 
-std::uint8_t ReadHexRecords(ByteStream& File, Image& image) {
+std::uint8_t ReadHexRecords(ByteStream& File, Image& image, HexLoadReport& Report) {
+    Report = {};
     bool endSeen = false;
     while (!File.Failed() && !endSeen) {
-        const std::string line = ReadStreamLine(File);
-        if (!ParseHexRecord(line, image, endSeen)) {
+        const HexLine line = ReadStreamLine(File);
+        const HexRecordCheck check = line.TooLong ? HexRecordCheck{.Fault = HexFault::LineTooLong}
+                                                  : ParseHexRecord(line.Text, image, endSeen);
+        if (check.Fault != HexFault::None) {
+            Report = {.Fault = check.Fault, .LineNumber = line.Number, .Address = check.Address};
             return kHexBadRecord;
         }
+        Report.DataEnd = std::max(Report.DataEnd, check.DataEnd);
     }
-    return endSeen ? kHexLoaded : kHexNoEndRecord;
+    if (!endSeen) {
+        Report.DataEnd = 0;
+        return kHexNoEndRecord;
+    }
+    return kHexLoaded;
 }
 
-std::uint8_t LoadHexFile(const std::string& Name, Image& WorkBuffer) {
+std::uint8_t LoadHexFile(const std::string& Name, Image& WorkBuffer, HexLoadReport& Report) {
+    Report = {};
     const ReadableFile file(Name);
     if (!file.IsOpen()) {
         return kHexCannotOpen;
@@ -144,11 +186,16 @@ std::uint8_t LoadHexFile(const std::string& Name, Image& WorkBuffer) {
     auto staging = std::make_unique<Image>();
     staging->fill(0xFF);
     FdByteStream stream(file.Fd());
-    const std::uint8_t result = ReadHexRecords(stream, *staging);
+    const std::uint8_t result = ReadHexRecords(stream, *staging, Report);
     if (result == kHexLoaded) {
         WorkBuffer = *staging;
     }
     return result;
+}
+
+std::uint8_t LoadHexFile(const std::string& Name, Image& WorkBuffer) {
+    HexLoadReport report;
+    return LoadHexFile(Name, WorkBuffer, report);
 }
 
 std::string FormatHexFile(std::uint16_t Count, const Image& WorkBuffer) {

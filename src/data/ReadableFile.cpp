@@ -7,14 +7,18 @@
 
 namespace data {
 
-ReadableFile::ReadableFile(const std::string& name)
-    : fd_(open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
+ReadableFile::ReadableFile(const std::string& name, Accepts accepts)
+    : fd_(open(name.c_str(),
+               // Without a writer, opening a FIFO would wait for one.
+               O_RDONLY | O_CLOEXEC | (accepts == Accepts::RegularOnly ? O_NONBLOCK : 0))) {
     if (fd_ < 0) {
         error_ = errno;
     }
     struct stat st {};
-    if (fd_ >= 0 && (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode))) {
-        error_ = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const bool refused = fd_ >= 0 && (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode) ||
+                                      (accepts == Accepts::RegularOnly && !S_ISREG(st.st_mode)));
+    if (refused) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : EACCES; // (or fstat failed: no file to use)
         close(fd_);
         fd_ = -1;
     }

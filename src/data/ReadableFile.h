@@ -1,5 +1,7 @@
 #pragma once
-// Opening a file the programs read whole: a directory counts as a file that cannot be opened.
+// Opening a file the programs read whole: a directory counts as a file that cannot be opened,
+// and for the program's own files (settings, palette) anything but a regular file does: a FIFO
+// or a device must neither block the start-up nor feed it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +11,11 @@ namespace data {
 // An open, readable, non-directory file; closed when it goes.
 class ReadableFile {
 public:
-    explicit ReadableFile(const std::string& name);
+    enum class Accepts {
+        AnyButDirectory, // a file the user names: a pipe (`<(...)`) is fine
+        RegularOnly,     // the program's own files
+    };
+    explicit ReadableFile(const std::string& name, Accepts accepts = Accepts::AnyButDirectory);
     ~ReadableFile();
     ReadableFile(const ReadableFile&) = delete;
     ReadableFile& operator=(const ReadableFile&) = delete;

@@ -99,7 +99,8 @@ ProgSettings SettingsFromFile(std::span<const std::uint8_t> bytes, std::uint16_t
 void LoadSettings(ProgSettings& Settings, std::uint16_t StartVideoMode,
                   const std::string& FileName) {
     std::array<std::uint8_t, kSettingsFileSize> bytes{};
-    const std::size_t got = ReadableFile(FileName).ReadUpTo(bytes.data(), bytes.size());
+    const std::size_t got = ReadableFile(FileName, ReadableFile::Accepts::RegularOnly)
+                                .ReadUpTo(bytes.data(), bytes.size());
     Settings = SettingsFromFile(std::span(bytes.data(), got), StartVideoMode);
 }
 

@@ -9,7 +9,8 @@ namespace menuprog {
 namespace {
 
 constexpr int kUpperTop = 1, kUpperBottom = 12;
-constexpr int kLowerTop = 13, kLowerBottom = 25;
+// The bottom row is the menu's: the note about the board stays there during an operation.
+constexpr int kLowerTop = 13, kLowerBottom = pc::kCrtRows - 1;
 
 char Digit(int flag) {
     return flag ? '1' : '0';
@@ -78,6 +79,7 @@ void BoardAccess::SendBoardLines(bool show) {
         screen_.Write(text);
     }
     ports_.Out(ControlPort(), controlRegister);
+    NotePower();
     if (show) {
         upper_ = Position{screen_.WhereX(), screen_.WhereY()};
         screen_.Window(1, kLowerTop, pc::kCrtColumns, kLowerBottom);
@@ -88,12 +90,35 @@ void BoardAccess::SendBoardLines(bool show) {
 void BoardAccess::ReadStatusLines() {
     CheckSignal();
     const std::uint8_t status = ports_.In(StatusPort());
+    NotePower();
     using pc::wiring::kNibblePins;
     lines_.In0 = pc::PinLevel(status, kNibblePins[0]);
     lines_.In1 = pc::PinLevel(status, kNibblePins[1]);
     lines_.In2 = pc::PinLevel(status, kNibblePins[2]);
     lines_.In3 = pc::PinLevel(status, kNibblePins[3]);
     lines_.Ready = pc::PinLevel(status, pc::wiring::kReadyPin);
+}
+
+void BoardAccess::NotePower() {
+    const bool powered = lines_.Vcc != 0 || lines_.Rst5 != 0 || lines_.Rst12 != 0;
+    if (powered && !held_) {
+        held_ = true;
+        if (guard_ != nullptr) {
+            powered_ = guard_->Defer();
+        }
+    } else if (!powered && held_) {
+        ForgetOperation();
+    }
+    if (held_ && !signalHandled_) {
+        if (std::string failure = ports_.PortFailure(portBase_); !failure.empty()) {
+            throw PortGaveOut{std::move(failure)};
+        }
+    }
+}
+
+void BoardAccess::ForgetOperation() {
+    held_ = false;
+    powered_ = {};
 }
 
 void BoardAccess::ResetLines() {

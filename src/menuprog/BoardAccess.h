@@ -6,6 +6,7 @@
 #include "menuprog/LoopTimer.h"
 #include "pc/clock/Clock.h"
 #include "pc/crt/Crt.h"
+#include "pc/exit/ExitGuard.h"
 #include "pc/ports/ParallelPort.h"
 #include "pc/ports/PortBus.h"
 
@@ -22,6 +23,13 @@ public:
     // transfer or a status read that finds one ends the program in order.
     BoardAccess(pc::PortBus& ports, pc::Clock& clock, pc::Crt& screen,
                 std::function<int()> pendingSignal = {});
+
+    // With the program's guard, a signal that arrives while the chip is powered (from the
+    // transfer that powers it to the one that leaves it unpowered) waits for the power-down,
+    // even when a second one follows.
+    void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
+    // After PortGaveOut: the operation is over, the port layer has tried the power-down.
+    void ForgetOperation();
 
     BoardLines& Lines() { return lines_; }
     LoopTimer& Timer() { return timer_; }
@@ -68,6 +76,9 @@ private:
         int y = 1;
     };
     void WaitDebugKey();
+    // Holds signals while the lines power the chip; with the chip powered, a port that has
+    // failed ends the operation (PortGaveOut).
+    void NotePower();
 
     pc::PortBus& ports_;
     pc::Clock& clock_;
@@ -78,6 +89,9 @@ private:
     std::uint16_t portBase_ = pc::kParallelPortBases[0];
     bool debugMode_ = false;
     bool signalHandled_ = false;
+    pc::ExitGuard* guard_ = nullptr;
+    pc::ExitGuard::Deferral powered_;
+    bool held_ = false;
     Position upper_;
     Position lower_;
 };

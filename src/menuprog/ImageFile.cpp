@@ -17,8 +17,16 @@ ImageFileRead ReadImageFile(const std::string& name, ChipImage& image) {
     while (count < image.size() && (c = std::fgetc(file.get())) != EOF) {
         image[count++] = static_cast<std::uint8_t>(c);
     }
-    const bool longer = count == image.size() && std::fgetc(file.get()) != EOF;
-    return {std::ferror(file.get()) == 0, longer};
+    // The rest is only counted, so that the menu can say how much of the file was left out.
+    std::size_t size = count;
+    if (count == image.size()) {
+        char rest[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(rest, 1, sizeof rest, file.get())) > 0) {
+            size += got;
+        }
+    }
+    return {std::ferror(file.get()) == 0, size};
 }
 
 bool WriteImageFile(const std::string& name, const ChipImage& image) {

@@ -2,6 +2,7 @@
 // cipmenu's chip image and its binary files: the image holds 4096 bytes, of which the chip
 // takes, gives and is saved with the first 2048.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,7 +14,7 @@ using ChipImage = std::array<std::uint8_t, kImageSize>;
 
 struct ImageFileRead {
     bool readable = false; // false: the file could not be opened or read; see ReadImageFile
-    bool longer = false;   // the file goes on beyond the image, and the rest was not read
+    std::size_t size = 0;  // the file's size in bytes, also of the part beyond the image
 };
 
 // Fills image with 0xFF, then with the file's bytes from the start, as many as it holds. A

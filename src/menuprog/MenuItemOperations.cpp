@@ -288,9 +288,9 @@ bool MenuItemOperations::LoadImage() {
                          " nelze otevrit ani precist, nic nebylo naprogramovano!!\a\r\n");
         return false;
     }
-    if (read.longer) {
-        // The chip takes 2048 bytes; whatever lies beyond the image buffer is not even read.
-        screen_.Write("soubor je delsi nez 4096 bajtu, do atmela jde jen prvnich 2048 bajtu\r\n");
+    if (read.size > kChipSize) {
+        screen_.Write("soubor ma " + std::to_string(read.size) +
+                      " bajtu, do atmela jde jen prvnich 2048 bajtu\r\n");
     }
     screen_.Write("Nacteno z disku\r\n");
     board_.DebugPause();

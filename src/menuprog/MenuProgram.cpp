@@ -142,6 +142,23 @@ void MenuProgram::MainMenu() {
 }
 
 bool MenuProgram::Dispatch(char key) {
+    // What the item writes scrolls above the bottom row, where the note about the board (the
+    // simulated one, a port that failed) stays in sight.
+    screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows - 1);
+    screen_.GotoXY(1, pc::kCrtRows - 1);
+    try {
+        return RunItem(key);
+    } catch (const PortGaveOut&) {
+        // The port layer has said why (the menu shows it with the port) and tried the
+        // power-down; the next item starts afresh.
+        board_.ForgetOperation();
+        screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows);
+        screen_.ClrScr();
+        return true;
+    }
+}
+
+bool MenuProgram::RunItem(char key) {
     switch (key) {
     case '1':
         operations_.MenuWriteChip();

@@ -46,6 +46,7 @@ public:
     MenuItemOperations& Operations() { return operations_; }
 
 private:
+    bool RunItem(char key);
     void Leave();
 
     pc::Crt& screen_;

@@ -97,7 +97,7 @@ void CheckScreen(const pc::Crt& screen) {
 
 void WriteNoticeFile(const std::string& name) {
     errno = 0;
-    File file(std::fopen(name.c_str(), "w"));
+    File file = OpenOwnFile(name, true);
     if (!file) {
         Fail(true, "creating " + name);
     }
@@ -136,8 +136,7 @@ bool NoticeFileExists(const std::string& fileName) {
     if (fileName.empty()) {
         return false;
     }
-    File file(std::fopen(fileName.c_str(), "rb"));
-    return file != nullptr;
+    return OpenOwnFile(fileName, false) != nullptr;
 }
 
 std::vector<std::string> NoticeFileLines() {
@@ -163,7 +162,7 @@ void ShowNotice(pc::Crt& screen, pc::Clock& clock, MenuState& state) {
     }
     WriteNoticeFile(name);
     errno = 0;
-    File file(std::fopen(name.c_str(), "r"));
+    File file = OpenOwnFile(name, false);
     if (!file) {
         Fail(false, "opening " + name);
     }

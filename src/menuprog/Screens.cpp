@@ -3,7 +3,7 @@
 namespace menuprog {
 
 void Screens::ClearFullScreen() {
-    screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows);
+    screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows - 1);
     screen_.ClrScr();
 }
 

@@ -10,6 +10,8 @@ class Screens {
 public:
     Screens(pc::Crt& screen, MenuState& state) : screen_(screen), state_(state) {}
 
+    // Clears all the operations write on: every row but the bottom one, where the note about
+    // the board stays.
     void ClearFullScreen();
     char AskChoice();
     void AskBurnFileName();

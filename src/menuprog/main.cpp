@@ -5,6 +5,7 @@
 #include "pc/clock/RealClock.h"
 #include "pc/console/Console.h"
 #include "pc/crt/TerminalCrt.h"
+#include "pc/exit/ExitGuard.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +33,14 @@ public:
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // However the program ends, a real board is left idle and the trace written out; a
+    // signal while the chip is powered waits for cipmenu's own power-down. Esc at a debug stop
+    // ends the program past the guard, with the lines as the user stopped them.
+    pc::ExitGuard guard;
     pc::RealClock clock;
     DiagnosticLog diagnostics;
-    // No exit guard: cipmenu powers the chip down itself, and at a debug stop the user may
-    // end the program with the lines left as they are.
     auto ports = std::make_unique<boardports::BoardPorts>(
-        boardports::PortEnvironment::FromProcess(), clock, diagnostics, nullptr);
+        boardports::PortEnvironment::FromProcess(), clock, diagnostics, &guard);
     menuprog::SignalWatch signals;
     int exitCode = 0;
     std::string report;
@@ -68,7 +71,12 @@ int main(int argc, char** argv) {
         };
         menuprog::MenuProgram program(screen, *ports, clock, &menuprog::SignalWatch::Pending,
                                       boardNote);
-        screen.SetInterruptCheck([&] { program.Board().CheckSignal(); });
+        program.Board().SetExitGuard(&guard);
+        // Before every wait for a key the trace and the simulated chip are on disk.
+        screen.SetInterruptCheck([&] {
+            ports->KeepRecords();
+            program.Board().CheckSignal();
+        });
         exitCode = program.Run(args);
         report = program.FailureReport();
         keepLines = program.EndedAtDebugStop();

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +16,11 @@ namespace {
 
 // The first line names the format, the chip and its size, then the two lock bits ("00" to
 // "11"); the flash bytes follow as they are.
+constexpr char kMagic[] = "cipovar-sim-chip ";
+constexpr std::uint32_t kClaimPollMillis = 50;
+
 std::string HeaderFor(const ChipModel& model) {
-    return std::string("cipovar-sim-chip 1 ") + model.option + " " + std::to_string(model.size) +
-           " lock=";
+    return std::string(kMagic) + "1 " + model.option + " " + std::to_string(model.size) + " lock=";
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -37,8 +41,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 } // namespace
 
 ChipFile::ChipFile(std::string path, const ChipModel& model, Report report)
-    : path_(std::move(path)), tempPath_(path_ + ".tmp"), model_(model), report_(std::move(report)),
-      header_(HeaderFor(model)) {
+    : path_(std::move(path)), tempPath_(path_ + "." + std::to_string(::getpid()) + ".tmp"),
+      model_(model), report_(std::move(report)), header_(HeaderFor(model)) {
     lockOffset_ = header_.size();
     buffer_.assign(header_.begin(), header_.end());
     buffer_.push_back('0');
@@ -47,7 +51,65 @@ ChipFile::ChipFile(std::string path, const ChipModel& model, Report report)
     buffer_.resize(buffer_.size() + model.size);
 }
 
+ChipFile::~ChipFile() {
+    if (lockFd_ >= 0) {
+        ::close(lockFd_); // releases the lock
+    }
+}
+
+std::string ChipFile::Claim(pc::Clock& clock) {
+    std::string cause;
+    // Where no lock file can be made (a missing or read-only folder) the chip file cannot be
+    // replaced either: nothing can be lost, and Save reports it.
+    lockFd_ = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ >= 0) {
+        std::uint32_t waited = 0;
+        while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kClaimWaitMillis) {
+                cause = "the simulated chip file " + path_ + " is in use by another run";
+                break;
+            }
+            clock.WaitMillis(kClaimPollMillis);
+            waited += kClaimPollMillis;
+        }
+    }
+    if (cause.empty()) {
+        cause = CheckKind();
+    }
+    if (!cause.empty()) {
+        refused_ = true;
+        report_("CIPOVAR_SIM_CHIP: " + cause + "; the file is left as it is and this run fails.");
+    }
+    return cause;
+}
+
+std::string ChipFile::CheckKind() const {
+    struct stat status {};
+    if (::stat(path_.c_str(), &status) != 0) {
+        return errno == ENOENT ? std::string{} : path_ + ": " + std::strerror(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return path_ + " is not a regular file";
+    }
+    // O_NONBLOCK: a file that turned into a FIFO since the check cannot hold the run up.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return path_ + ": " + std::strerror(errno);
+    }
+    const std::string_view magic = kMagic;
+    char start[sizeof kMagic] = {};
+    const ssize_t got = ::read(fd, start, magic.size());
+    ::close(fd);
+    if (got != 0 && std::string_view(start, got > 0 ? static_cast<std::size_t>(got) : 0) != magic) {
+        return path_ + " is not a simulated chip file";
+    }
+    return {};
+}
+
 void ChipFile::Load(Chip& chip) {
+    if (refused_) {
+        return;
+    }
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
         return; // a new chip, blank
@@ -67,6 +129,9 @@ void ChipFile::Load(Chip& chip) {
 }
 
 bool ChipFile::Save(const Chip& chip) {
+    if (refused_) {
+        return false;
+    }
     buffer_[lockOffset_] = chip.LockBit1() ? '1' : '0';
     buffer_[lockOffset_ + 1] = chip.LockBit2() ? '1' : '0';
     std::memcpy(buffer_.data() + lockOffset_ + 3, chip.Flash().data(), model_.size);

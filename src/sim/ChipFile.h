@@ -1,8 +1,13 @@
 #pragma once
 // Keeps the simulated chip between runs: its flash and lock bits in one file, replaced whole
-// (written to a temporary file beside it, flushed, then renamed over it) so that a crash never
-// leaves half a chip behind. Saving uses only system calls on buffers made in advance, so it
-// may run from a signal handler that powers the board down.
+// (written to a temporary file beside it, named after the process, flushed, then renamed over
+// it) so that a crash never leaves half a chip behind. Saving uses only system calls on
+// buffers made in advance, so it may run from a signal handler that powers the board down.
+//
+// A run claims the file first: a lock on "<file>.lock" keeps a second run from using the same
+// chip at the same time (one of the two images would be lost), and a file that is not a chip
+// file is never read or replaced.
+#include "pc/clock/Clock.h"
 #include "sim/Chip.h"
 
 #include <cstdint>
@@ -17,7 +22,19 @@ class ChipFile {
 public:
     using Report = std::function<void(std::string_view)>;
 
+    // How long a run waits for another run to release the file.
+    static constexpr std::uint32_t kClaimWaitMillis = 2000;
+
     ChipFile(std::string path, const ChipModel& model, Report report);
+    ~ChipFile();
+    ChipFile(const ChipFile&) = delete;
+    ChipFile& operator=(const ChipFile&) = delete;
+
+    // Takes the file for as long as this object lives, waiting up to kClaimWaitMillis while
+    // another run holds it. Empty when taken; otherwise the cause in a few words (the file is
+    // in use by another run, is not a chip file, is not a regular file), which is also
+    // reported: the file is then left as it is, Load reads nothing and Save writes nothing.
+    std::string Claim(pc::Clock& clock);
 
     // Fills the chip from the file; a missing file leaves it blank, a file of another chip
     // or a damaged one is reported and leaves it blank too (the file is replaced on save).
@@ -27,6 +44,9 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    // Empty for a missing, empty or chip file; otherwise why the file is not used.
+    std::string CheckKind() const;
+
     std::string path_;
     std::string tempPath_;
     const ChipModel& model_;
@@ -35,6 +55,8 @@ private:
     std::vector<char> buffer_;
     std::size_t lockOffset_ = 0;
     bool reportedSaveError_ = false;
+    int lockFd_ = -1;
+    bool refused_ = false;
 };
 
 // The file used when CIPOVAR_SIM_CHIP is not set: sim-chip-<type>.bin in

@@ -57,8 +57,13 @@ SimBoard::SimBoard(pc::Clock& clock, const SimOptions& options, std::string chip
     chip_ = std::make_unique<Chip>(*options_.chip, options_);
     if (!chipFile.empty()) {
         file_ = std::make_unique<ChipFile>(std::move(chipFile), *options_.chip, std::move(report));
+        refusal_ = file_->Claim(clock_);
         file_->Load(*chip_);
     }
+}
+
+std::string SimBoard::PortFailure(std::uint16_t) {
+    return refusal_;
 }
 
 SimBoard::~SimBoard() {
@@ -166,7 +171,7 @@ void SimBoard::ControlWritten(std::uint8_t value) {
 }
 
 void SimBoard::Out(std::uint16_t address, std::uint8_t value) {
-    if (options_.boardAbsent) {
+    if (options_.boardAbsent || !refusal_.empty()) {
         return;
     }
     switch (RegisterOf(address)) {

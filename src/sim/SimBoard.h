@@ -37,6 +37,8 @@ public:
 
     void Out(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t In(std::uint16_t address) override;
+    // The chip file's refusal (see ChipFile::Claim): the board then takes nothing.
+    std::string PortFailure(std::uint16_t address) override;
 
     // For tests and diagnostics.
     const std::vector<Violation>& Violations() const { return violations_; }
@@ -74,6 +76,7 @@ private:
     std::uint8_t controlLatch_ = 0x20;
     bool conflict_ = false;
     bool twelveVoltsWithoutVcc_ = false;
+    std::string refusal_;
 };
 
 } // namespace sim

@@ -74,16 +74,27 @@ TEST(FileCommands, OpenLoadsAtMostTheChipAndErasesTheRest) {
         const char* name;
         std::size_t fileSize;
         std::uint16_t lastAddress;
+        const char* cutNote; // the information box that says what was left out, if any
     };
-    for (const Case& c : std::vector<Case>{{"larger than the chip", 3000, 0x07FF},
-                                           {"smaller than the chip", 100, 0x03FF},
-                                           {"empty", 0, 0x07FF}}) {
+    for (const Case& c : std::vector<Case>{
+             {"larger than the chip", 3000, 0x07FF, "Nacteno jen prvnich 2048 bajtu."},
+             {"smaller than the chip", 100, 0x03FF, nullptr},
+             {"empty", 0, 0x07FF, nullptr}}) {
         SCOPED_TRACE(c.name);
         FileRig rig;
         rig.settings.LastAddress = c.lastAddress;
         const std::string bytes = Pattern(c.fileSize, 3);
         const std::string file = rig.dir.Write("image.bin", bytes);
-        rig.WithName(app::cmOpen, "image.bin");
+        rig.Name("image.bin");
+        bool noted = false;
+        if (c.cutNote != nullptr) {
+            rig.h.Then([&] {
+                noted = rig.h.FindRow("Informace") != -1 && rig.h.FindRow(c.cutNote) != -1;
+                rig.h.Key(tv::kbEnter);
+            });
+        }
+        rig.Run(app::cmOpen);
+        EXPECT_EQ(noted, c.cutNote != nullptr) << "a cut file is told, a whole one is not";
         const std::size_t loaded = std::min<std::size_t>(c.fileSize, c.lastAddress + 1u);
         EXPECT_EQ(Image(rig.work.WorkBuffer, loaded), bytes.substr(0, loaded));
         for (std::size_t i = loaded; i < data::kWorkBufferSize; ++i) {
@@ -145,6 +156,7 @@ TEST(FileCommands, OpenHexFailuresShowTheirBoxAndChangeNothing) {
         {"missing.hex", nullptr, "Nenalezl jsem"},
         {"empty.hex", "", "Soubor neobsahuje"},
         {"bad.hex", ":0300000002003FBA\r\n:00000001FF", "Data v souboru"},
+        {"beyond.hex", ":103FF80000000000000000000000000000000000B9\r\n:00000001FF", "Radek 1"},
         {"cut.hex", ":0300000002003FBC\r\n", "Soubor je poskozen"},
     };
     for (const Case& c : cases) {

@@ -62,7 +62,7 @@ struct LineModeRig {
     data::WorkData work;
     board::ChipOperations ops{link, settings, work};
     board_test::ScriptedMonitor monitor; // must stay untouched: the line mode has no window
-    app::LineModeOptions options{true, false};
+    app::LineModeOptions options{.NoAsk = true, .EraseFirst = false, .BeforeWait = {}};
     bool chipReady = true;
     std::string calibrationText;
     int exitCode = -1;
@@ -93,6 +93,17 @@ TEST(LineMode, WaitsForAKeyAtEachPromptUnlessNoAsk) {
     EXPECT_EQ(run.console.KeyWaitPositions()[0] - base, kSwitchOn.size());
     EXPECT_EQ(run.console.KeyWaitPositions()[1] - base, kSwitchOn.size() + kInsert.size());
     EXPECT_EQ(run.console.KeyWaitPositions()[2] - base, out.size());
+}
+
+TEST(LineMode, WhatTheProgramKeepsIsWrittenOutBeforeEveryKeyWait) {
+    LineModeRig run(0xFF, 3);
+    run.options.NoAsk = false;
+    std::vector<std::size_t> transfersAtEachCall;
+    run.options.BeforeWait = [&] { transfersAtEachCall.push_back(run.bus.transfers.size()); };
+    EXPECT_EQ(run.Go(), 0);
+    ASSERT_EQ(transfersAtEachCall.size(), 3u) << "once before each of the three waits";
+    EXPECT_EQ(transfersAtEachCall[2], run.bus.transfers.size())
+        << "before the last wait every transfer of the run, the power-down too, is out";
 }
 
 TEST(LineMode, ChipWithDataIsNotWritten) {

@@ -103,7 +103,10 @@ public:
         return out;
     }
 
+    std::string PortFailure(std::uint16_t) override { return failure; }
+
     std::function<void()> onStatusRead; // before each status read is answered
+    std::string failure;                // what PortFailure reports
     std::vector<Transfer> transfers;
     int statusReads = 0;
     int strayWrites = 0;

@@ -487,6 +487,36 @@ TEST(ChipOperations, InterruptionWaitsForThePowerDown) {
     }
 }
 
+TEST(ChipOperations, APortThatFailsStopsTheOperationAndTriesThePowerDownOnce) {
+    const std::string failure = "LPT1 (0x378), /dev/parport0: Input/output error";
+    {
+        SCOPED_TRACE("failing in the middle of a write");
+        Rig rig(0, 100);
+        rig.bus.status = [&](const RecordingBus& bus) {
+            if (bus.transfers.size() == 3 + 4 * 6) { // the sixth byte's ready wait
+                rig.bus.failure = failure;
+            }
+            return StatusFor(0xF0, true);
+        };
+        rig.ops.WriteChip();
+        EXPECT_EQ(rig.ops.Fault(), OperationFault::PortFailed);
+        EXPECT_EQ(rig.ops.PortFailure(), failure);
+        EXPECT_EQ(rig.ops.FaultAddress(), 6) << "stopped before the seventh byte";
+        const Lines all = rig.bus.Texts();
+        ASSERT_EQ(all.size(), 3u + 4 * 6 + 3);
+        EXPECT_EQ(Lines(all.end() - 3, all.end()), kPowerDown);
+    }
+    {
+        SCOPED_TRACE("never reached");
+        Rig rig(0, 100);
+        rig.bus.failure = failure;
+        EXPECT_EQ(rig.ops.BlankCheck(), 0);
+        EXPECT_EQ(rig.ops.Fault(), OperationFault::PortFailed);
+        EXPECT_EQ(rig.bus.Texts(), kPowerDown) << "only the power-down is tried";
+        EXPECT_EQ(rig.bus.statusReads, 0);
+    }
+}
+
 TEST(ChipOperations, InterruptionOutsideAnOperationIsNotHeldBack) {
     Rig rig(0, 3);
     board_test::SignalCatcher catcher(SIGTERM);

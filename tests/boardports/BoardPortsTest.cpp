@@ -1,11 +1,16 @@
 #include "boardports/BoardPorts.h"
 
+#include "board/BoardLink.h"
+#include "board/ChipOperations.h"
+#include "data/Settings.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/ports/HardwareParallelPort.h"
 #include "sim/SimBoard.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -184,22 +189,49 @@ TEST_F(BoardPortsTest, UnknownValuesAreToldAndTheDefaultChipFileIsInTheStateFold
 }
 
 // A port whose registers are a simulated board: what the raw backends do at the end of a
-// program is checked against the board's own idea of idle.
+// program is checked against the board's own idea of idle. It can fail with EIO at a chosen
+// access (counted from 1), once or for good (a port that went away).
 class PortOnSimulatedBoard final : public pc::HardwareParallelPort {
 public:
     PortOnSimulatedBoard(pc::Clock& clock, pc::Console& console, pc::ExitGuard* guard)
         : HardwareParallelPort(0x378, clock, console, guard), board(clock, sim::SimOptions{}) {}
     ~PortOnSimulatedBoard() override { Shutdown(); }
     sim::SimBoard board;
+    int failAt = 0;     // the access that fails; 0: none
+    int failAtRead = 0; // or the read that fails; 0: none
+    bool goneForGood = false;
+    int triedAfterTheFailure = 0;
 
 private:
-    bool Open(std::string&) override { return true; }
-    void Write(int offset, std::uint8_t value) override {
+    bool Open(std::string&, std::string&) override { return true; }
+    int Write(int offset, std::uint8_t value) override {
+        if (const int error = Fails(false); error != 0) {
+            return error;
+        }
         board.Out(static_cast<std::uint16_t>(0x378 + offset), value);
+        return 0;
     }
-    std::uint8_t Read(int offset) override {
-        return board.In(static_cast<std::uint16_t>(0x378 + offset));
+    int Read(int offset, std::uint8_t& value) override {
+        if (const int error = Fails(true); error != 0) {
+            return error;
+        }
+        value = board.In(static_cast<std::uint16_t>(0x378 + offset));
+        return 0;
     }
+    std::string Device() const override { return "/dev/parport-test"; }
+    int Fails(bool read) {
+        ++accesses_;
+        reads_ += read ? 1 : 0;
+        if (failed_) {
+            ++triedAfterTheFailure;
+            return goneForGood ? EIO : 0;
+        }
+        failed_ = accesses_ == failAt || (read && reads_ == failAtRead);
+        return failed_ ? EIO : 0;
+    }
+    int accesses_ = 0;
+    int reads_ = 0;
+    bool failed_ = false;
 };
 
 TEST_F(BoardPortsTest, RealPortLeavesTheBoardIdleFromAnyStateWhenTheProgramEnds) {
@@ -228,6 +260,49 @@ TEST_F(BoardPortsTest, RealPortLeavesTheBoardIdleFromAnyStateWhenTheProgramEnds)
         EXPECT_TRUE(port.board.Idle());
         EXPECT_EQ(port.board.ControlLatch(), 0x20);
         EXPECT_EQ(port.board.In(0x378), 0x00);
+        EXPECT_TRUE(port.board.Violations().empty()) << port.board.ViolationsText();
+    }
+}
+
+TEST_F(BoardPortsTest, TheFirstFailedAccessStopsTheOperationAndTriesThePowerDownOnce) {
+    // A write in the middle of the write loop, and a status read (the ready poll after a byte).
+    struct Case {
+        const char* what;
+        int failAt;
+        int failAtRead;
+        bool goneForGood;
+    };
+    for (const Case& c :
+         {Case{"a write, once", 301, 0, false}, Case{"a write, for good", 301, 0, true},
+          Case{"a status read, once", 0, 10, false}}) {
+        SCOPED_TRACE(c.what);
+        pc::MemoryConsole portConsole;
+        pc::ExitGuard guard;
+        PortOnSimulatedBoard port(clock, portConsole, &guard);
+        board::BoardLink link(port, clock, portConsole);
+        link.SetPortBase(0);
+        ASSERT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
+        data::ProgSettings settings = data::DefaultSettings(data::kColourTextMode);
+        settings.LastAddress = 0x7FF;
+        data::WorkData work;
+        std::fill(std::begin(work.WorkBuffer), std::end(work.WorkBuffer), 0x5A);
+        board::ChipOperations ops(link, settings, work);
+        ops.Step().LineMode = true;
+        port.failAt = c.failAt;
+        port.failAtRead = c.failAtRead;
+        port.goneForGood = c.goneForGood;
+        ops.WriteChip();
+        EXPECT_EQ(ops.Fault(), board::OperationFault::PortFailed);
+        EXPECT_EQ(ops.PortFailure(), "LPT1 (0x378), /dev/parport-test: Input/output error");
+        ASSERT_EQ(portConsole.Diagnostics().size(), 1u);
+        EXPECT_EQ(portConsole.Diagnostics()[0].rfind(
+                      "LPT1 (0x378): port neodpovida (/dev/parport-test: Input/output error)", 0),
+                  0u)
+            << portConsole.Diagnostics()[0];
+        EXPECT_EQ(port.triedAfterTheFailure, 5) << "the idle transfer once, nothing else";
+        EXPECT_EQ(port.board.Idle(), !c.goneForGood);
+        guard.RunAll();
+        EXPECT_EQ(port.triedAfterTheFailure, 5) << "nothing more when the program ends";
         EXPECT_TRUE(port.board.Violations().empty()) << port.board.ViolationsText();
     }
 }

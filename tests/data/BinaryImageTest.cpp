@@ -38,6 +38,8 @@ TEST(BinaryImage, LoadReadsAtMostTheChipAndLeavesTheRest) {
         const auto result = data::LoadBinFile(dir.Write("a.bin", content), buffer, c.lastAddress);
         EXPECT_TRUE(result.Opened);
         ASSERT_EQ(result.Count, c.expectedCount);
+        EXPECT_EQ(result.FileSize, c.fileSize);
+        EXPECT_EQ(result.Cut(), c.fileSize > c.expectedCount) << "the file's end was left out";
         for (std::size_t a = 0; a < buffer.size(); ++a) {
             const std::uint8_t expected =
                 a < c.expectedCount ? static_cast<std::uint8_t>(content[a]) : 0x5A;

@@ -1,5 +1,6 @@
 #include "data/HexFile.h"
 
+#include "HexRecord.h"
 #include "TempDir.h"
 
 #include <cctype>
@@ -14,24 +15,8 @@
 namespace {
 
 using testing_files::ReadAll;
+using testing_files::Record;
 using testing_files::TempDir;
-
-// One record with a correct checksum, written independently of the code under test.
-std::string Record(unsigned address, unsigned type, const std::vector<unsigned>& bytes) {
-    unsigned sum = static_cast<unsigned>(bytes.size()) + (address >> 8) + (address & 0xFF) + type;
-    char text[16];
-    std::string line = ":";
-    std::snprintf(text, sizeof text, "%02X%04X%02X", static_cast<unsigned>(bytes.size()), address,
-                  type);
-    line += text;
-    for (const unsigned b : bytes) {
-        std::snprintf(text, sizeof text, "%02X", b);
-        line += text;
-        sum += b;
-    }
-    std::snprintf(text, sizeof text, "%02X", (256 - sum % 256) % 256);
-    return line + text;
-}
 
 const std::string kEnd = ":00000001FF";
 const std::string kData = Record(0x0010, 0, {0x01, 0x02, 0xA0}); // 3 bytes at 0x10
@@ -109,8 +94,10 @@ TEST(LoadHexFile, ResultsForWholeFiles) {
         {"extended record of wrong length", Record(0, 4, {0}) + "\n" + kEnd, 3},
         {"unknown type, header not summing to 0", kData + "\n" + Record(0, 6, {1}) + "\n" + kEnd,
          3},
-        {"line beyond 255 characters loses its checksum",
-         Record(0, 0, std::vector<unsigned>(123, 0x11)) + "\n" + kEnd, 3},
+        {"record of 123 data bytes", Record(0x10, 0, std::vector<unsigned>(123, 1)) + "\n" + kEnd,
+         0},
+        {"line beyond 521 characters",
+         Record(0, 0, std::vector<unsigned>(255, 0x11)) + " \n" + kEnd, 3},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,18 +115,64 @@ TEST(LoadHexFile, ResultsForWholeFiles) {
     }
 }
 
-TEST(LoadHexFile, LongestRecordThatFitsALineLoads) {
-    // 122 data bytes make a line of 255 characters, the most the reader keeps.
-    std::vector<unsigned> bytes(122);
+TEST(LoadHexFile, LongestValidRecordLoads) {
+    // 255 data bytes make a line of 521 characters, the longest record the format has.
+    std::vector<unsigned> bytes(255);
     for (unsigned i = 0; i < bytes.size(); ++i) {
         bytes[i] = i;
     }
     const std::string line = Record(0x100, 0, bytes);
-    ASSERT_EQ(line.size(), 255u);
+    ASSERT_EQ(line.size(), data::kHexMaxLineLength);
     TempDir dir;
     data::Image buffer = Filled(0);
-    ASSERT_EQ(data::LoadHexFile(dir.Write("long.hex", line + "\n" + kEnd), buffer), 0);
-    EXPECT_EQ(buffer[0x100 + 121], 121);
+    data::HexLoadReport report;
+    ASSERT_EQ(data::LoadHexFile(dir.Write("long.hex", line + "\n" + kEnd), buffer, report), 0);
+    EXPECT_EQ(buffer[0x100 + 254], 254);
+    EXPECT_EQ(report.DataEnd, 0x100u + 255);
+}
+
+// Which line a refused file fails on, why, and at which address; how far a loaded one reaches.
+TEST(LoadHexFile, ReportNamesTheRefusedLineOrTheDataEnd) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::uint8_t result;
+        data::HexFault fault;
+        std::size_t line;
+        std::uint32_t address; // refused record's address, or DataEnd of a loaded file
+    };
+    using data::HexFault;
+    const std::string atTop = Record(0x3FF8, 0, std::vector<unsigned>(16, 0x22));
+    const Case cases[] = {
+        {"data end of the highest record", kData + "\n" + Record(0x700, 0, {1}) + "\n" + kEnd, 0,
+         HexFault::None, 0, 0x701},
+        {"only an end record", kEnd, 0, HexFault::None, 0, 0},
+        {"record beyond 16 KB on line 3", kData + "\r\n" + kData + "\r\n" + atTop + "\r\n" + kEnd,
+         3, HexFault::BeyondImage, 3, 0x3FF8},
+        {"blank lines and CR-only lines count", "\n\n" + kData + "\r\r\n" + Changed(kData, 12, 'G'),
+         3, HexFault::BadDigit, 5, 0x10},
+        {"LF CR is two line ends", kData + "\n\r:0100200055BB", 3, HexFault::BadChecksum, 3, 0x20},
+        {"NUL does not start a new line", kData + std::string(1, '\0') + "x\n" + kEnd, 3,
+         HexFault::NoColon, 1, 0},
+        {"line of 600 characters", kData + "\n:" + std::string(599, '0') + "\n" + kEnd, 3,
+         HexFault::LineTooLong, 2, 0},
+        {"record cut short", kData.substr(0, 11), 3, HexFault::Incomplete, 1, 0x10},
+        {"unknown record type", Record(0x30, 6, {1}), 3, HexFault::UnknownType, 1, 0x30},
+        {"address record of wrong length", Record(0, 4, {0}), 3, HexFault::BadLength, 1, 0},
+        {"address base above 0", Record(0, 4, {0, 1}), 3, HexFault::BaseAddress, 1, 0},
+        {"no end record", kData, 4, HexFault::None, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        data::Image buffer = Filled(0x5A);
+        data::HexLoadReport report;
+        report.LineNumber = 99;
+        ASSERT_EQ(+data::LoadHexFile(dir.Write("image.hex", c.file), buffer, report), +c.result);
+        EXPECT_EQ(report.Fault, c.fault);
+        EXPECT_EQ(report.LineNumber, c.line);
+        EXPECT_EQ(c.result == 0 ? report.DataEnd : report.Address, c.address);
+    }
 }
 
 TEST(LoadHexFile, MissingFileOrDirectoryCannotBeOpened) {
@@ -164,7 +197,9 @@ TEST(ParseHexRecord, ShortLinesReadMissingFieldsAsZero) {
     for (const Case& c : cases) {
         data::Image image = Filled(0xFF);
         bool endSeen = !c.endSeen;
-        EXPECT_EQ(data::ParseHexRecord(c.line, image, endSeen), c.accepted) << c.line;
+        EXPECT_EQ(data::ParseHexRecord(c.line, image, endSeen).Fault == data::HexFault::None,
+                  c.accepted)
+            << c.line;
         if (c.accepted) {
             EXPECT_EQ(endSeen, c.endSeen) << c.line;
         }
@@ -172,17 +207,32 @@ TEST(ParseHexRecord, ShortLinesReadMissingFieldsAsZero) {
     }
 }
 
-TEST(ReadStreamLine, SplitsOnAnyLineEndAndKeeps255Characters) {
-    const std::string text = "\r\n\nfirst\rsecond\n\r" + std::string(300, 'x') + "\nlast";
+TEST(ReadStreamLine, SplitsOnAnyLineEndKeeps521CharactersAndCountsLines) {
+    const std::string text =
+        "\r\n\nfirst\rsecond\n\r" + std::string(521, 'y') + "\n" + std::string(600, 'x') + "\nlast";
     data::MemoryByteStream stream(
         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    EXPECT_EQ(data::ReadStreamLine(stream), "first");
-    EXPECT_EQ(data::ReadStreamLine(stream), "second");
-    EXPECT_EQ(data::ReadStreamLine(stream), std::string(255, 'x'));
+    struct Expected {
+        std::string text;
+        std::size_t number;
+        bool tooLong;
+    };
+    const Expected lines[] = {
+        {"first", 3, false},
+        {"second", 4, false},
+        {std::string(521, 'y'), 6, false},
+        {std::string(521, 'x'), 7, true},
+    };
+    for (const Expected& e : lines) {
+        const data::HexLine line = data::ReadStreamLine(stream);
+        EXPECT_EQ(line.Text, e.text);
+        EXPECT_EQ(line.Number, e.number) << e.text.substr(0, 8);
+        EXPECT_EQ(line.TooLong, e.tooLong) << e.text.substr(0, 8);
+    }
     EXPECT_FALSE(stream.Failed());
-    EXPECT_EQ(data::ReadStreamLine(stream), "last");
+    EXPECT_EQ(data::ReadStreamLine(stream).Text, "last");
     EXPECT_TRUE(stream.Failed());
-    EXPECT_EQ(data::ReadStreamLine(stream), "");
+    EXPECT_EQ(data::ReadStreamLine(stream).Text, "");
 }
 
 TEST(SaveHexFile, ErasedTwoKilobytesGive128RecordsThenTheEndRecord) {

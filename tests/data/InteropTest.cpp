@@ -53,9 +53,14 @@ TEST(HexInterop, ObjcopyOutputLoads) {
 
 TEST(HexInterop, SrecCatOutputLoadsWithItsAddressRecords) {
     // srec_cat begins with an extended linear address record of base 0; with a start address it
-    // also writes a start linear address record.
-    const char* options[] = {"", "-execution-start-address=0", "-output-block-size=16",
-                             "-address-length=2"};
+    // also writes a start linear address record. Asked for long lines it writes records of up to
+    // 255 data bytes, 521 characters.
+    const char* options[] = {"",
+                             "-execution-start-address=0",
+                             "-output-block-size=16",
+                             "-address-length=2",
+                             "-output-block-size=123",
+                             "-output-block-size=255"};
     for (const std::size_t size : kSizes) {
         for (const char* option : options) {
             SCOPED_TRACE(testing::Message() << size << " bytes, " << option);

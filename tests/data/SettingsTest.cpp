@@ -70,6 +70,15 @@ TEST(LoadSettings, MissingShortOrUnreadableFileGivesDefaults) {
         data::LoadSettings(s, kStartMode, dir.Path().string());
         ExpectDefaults(s);
     }
+    // Neither can block the start-up (a FIFO without a writer) nor feed it (a device).
+    const std::string fifo = dir.File("fifo.cfg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& name : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(name);
+        data::ProgSettings s;
+        data::LoadSettings(s, kStartMode, name);
+        ExpectDefaults(s);
+    }
 }
 
 TEST(LoadSettings, FullRecordIsTakenWordByWordLittleEndian) {

@@ -6,6 +6,7 @@
 #include "menuprog/ProgramEnd.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/crt/MemoryCrt.h"
+#include "pc/exit/ExitGuard.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -166,6 +167,36 @@ TEST_F(BoardAccessTest, ASignalEndsTheProgramAtTheNextTransferAndPowerDownStillR
     ASSERT_EQ(writes.size(), 12u);
     EXPECT_EQ(writes[8].second, 0x00) << "the last transfer switches the supply off";
     EXPECT_EQ(writes[11].second, 0x07);
+}
+
+TEST_F(BoardAccessTest, WhileTheChipIsPoweredSignalsAreHeldAndAFailedPortEndsTheOperation) {
+    pc::ExitGuard guard;
+    board.SetExitGuard(&guard);
+    board.ResetLines();
+    EXPECT_FALSE(pc::ExitGuard::Deferring()) << "nothing powered, nothing held";
+    ports.failure = "LPT1 (0x378), /dev/parport0: Input/output error";
+    board.ResetLines();
+    EXPECT_FALSE(pc::ExitGuard::Deferring()) << "a failed port outside an operation: no throw";
+    ports.failure.clear();
+    board.Lines().Vcc = 1;
+    board.SendBoardLines(false);
+    EXPECT_TRUE(pc::ExitGuard::Deferring()) << "held from the transfer that powers the chip";
+    board.Lines().Rst12 = 1;
+    board.SendBoardLines(false);
+    ports.failure = "LPT1 (0x378), /dev/parport0: Input/output error";
+    try {
+        board.ReadStatusLines();
+        ADD_FAILURE() << "a failed port ends the operation";
+    } catch (const menuprog::PortGaveOut& gaveOut) {
+        EXPECT_EQ(gaveOut.reason, ports.failure);
+    }
+    board.ForgetOperation();
+    EXPECT_FALSE(pc::ExitGuard::Deferring());
+    ports.failure.clear();
+    board.Lines().Vcc = 1;
+    board.SendBoardLines(false);
+    board.PowerDown(false);
+    EXPECT_FALSE(pc::ExitGuard::Deferring()) << "released by the transfer that unpowers it";
 }
 
 } // namespace

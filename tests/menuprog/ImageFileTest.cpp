@@ -11,23 +11,19 @@ namespace {
 using menuprog_test::ReadFile;
 using menuprog_test::WriteFile;
 
-TEST(ImageFile, ReadFillsTheRestWithFFAndTellsOfALongerFile) {
+TEST(ImageFile, ReadFillsTheRestWithFFAndTellsTheFileSize) {
     menuprog_test::WorkingDirectory directory;
-    const struct {
-        std::size_t size;
-        bool longer;
-    } cases[] = {{3, false}, {4096, false}, {4097, true}};
-    for (const auto& c : cases) {
-        std::string bytes(c.size, '\x5A');
+    for (const std::size_t size : {std::size_t{3}, std::size_t{4096}, std::size_t{20000}}) {
+        std::string bytes(size, '\x5A');
         bytes[0] = '\x01';
         WriteFile("in.bin", bytes);
         menuprog::ChipImage image{};
         const menuprog::ImageFileRead read = menuprog::ReadImageFile("in.bin", image);
-        EXPECT_TRUE(read.readable) << c.size;
-        EXPECT_EQ(read.longer, c.longer) << c.size;
-        EXPECT_EQ(image[0], 0x01) << c.size;
-        EXPECT_EQ(image[2], 0x5A) << c.size;
-        EXPECT_EQ(image[4095], c.size >= 4096 ? 0x5A : 0xFF) << c.size;
+        EXPECT_TRUE(read.readable) << size;
+        EXPECT_EQ(read.size, size);
+        EXPECT_EQ(image[0], 0x01) << size;
+        EXPECT_EQ(image[2], 0x5A) << size;
+        EXPECT_EQ(image[4095], size >= 4096 ? 0x5A : 0xFF) << size;
     }
 }
 

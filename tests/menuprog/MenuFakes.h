@@ -40,6 +40,9 @@ public:
         log.push_back({false, address, value, clock_.MonotonicMicros()});
         return value;
     }
+    std::string PortFailure(std::uint16_t) override { return failure; }
+
+    std::string failure; // what PortFailure reports
 
     // The writes only, as (address, value) pairs.
     std::vector<std::pair<std::uint16_t, std::uint8_t>> Writes() const {

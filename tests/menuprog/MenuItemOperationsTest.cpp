@@ -42,15 +42,18 @@ protected:
         // As after start-up: the board on 0x278, the loop calibrated for this clock.
         program.Board().SetPortBase(0x278);
         program.Board().Timer().SetLoopsPerMicrosecond(1000.0L); // 1 ns a turn
+        // The screen as the menu leaves it to an item: all but the bottom row.
+        crt.Window(1, 1, pc::kCrtColumns, pc::kCrtRows - 1);
     }
     void TearDown() override {
         EXPECT_TRUE(board.Violations().empty()) << board.ViolationsText();
         EXPECT_TRUE(board.Idle()) << "the chip is left powered";
     }
     std::vector<std::uint8_t>& Flash() { return board.GetChip()->Flash(); }
-    // What the operations wrote in the lower half of the screen, and on the whole screen.
-    std::string Lower() const { return crt.WindowTranscript(13, 25); }
-    std::string Full() const { return crt.WindowTranscript(1, 25); }
+    // What the operations wrote in the lower half of the screen, and on all of it above the
+    // bottom row (which keeps the note about the board).
+    std::string Lower() const { return crt.WindowTranscript(13, 24); }
+    std::string Full() const { return crt.WindowTranscript(1, 24); }
     // Writes of value to the control register of the board's port.
     std::vector<std::size_t> ControlWrites(std::uint8_t value) const {
         std::vector<std::size_t> at;
@@ -81,10 +84,11 @@ protected:
 TEST_F(MenuItemOperationsTest, WriteProgramsTheFileAndFFAboveIt) {
     struct Case {
         std::size_t size;
-        bool note; // that only the first 4096 bytes were read
+        bool note; // that only the first 2048 bytes go to the chip
     };
     // The empty file last: what a longer one left in the image must not be programmed.
-    for (const Case c : {Case{1000, false}, Case{4096, false}, Case{5000, true}, Case{0, false}}) {
+    for (const Case c : {Case{1000, false}, Case{2048, false}, Case{4096, true}, Case{5000, true},
+                         Case{0, false}}) {
         const std::string file = Pattern(c.size);
         WriteFile("image.bin", file);
         std::fill(Flash().begin(), Flash().end(), 0xFF);
@@ -108,7 +112,11 @@ TEST_F(MenuItemOperationsTest, WriteProgramsTheFileAndFFAboveIt) {
                 << c.size << " at " << address;
         }
         EXPECT_NE(text.find("Zapis ukoncen, power_down\r\n"), std::string::npos) << c.size;
-        EXPECT_EQ(load.find("soubor je delsi nez 4096 bajtu") != std::string::npos, c.note);
+        EXPECT_EQ(load.find("soubor ma " + std::to_string(c.size) +
+                            " bajtu, do atmela jde jen prvnich 2048 bajtu\r\n") !=
+                      std::string::npos,
+                  c.note)
+            << c.size;
         EXPECT_EQ(operations.ImageBuffer[4095], wanted(4095)) << c.size;
     }
     EXPECT_EQ(crt.BellCount(), 0);

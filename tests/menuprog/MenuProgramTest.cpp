@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -112,6 +113,14 @@ TEST_F(MenuProgramTest, NoticeFileThatCannotBeCreatedEndsWithARuntimeError) {
     EXPECT_EQ(Run("x"), 2);
     EXPECT_EQ(program.FailureReport(), "Runtime error 2 (creating read_me.txt)");
     EXPECT_TRUE(ports.log.empty()) << "the board is not touched before the notice";
+}
+
+TEST_F(MenuProgramTest, NoticeFileThatIsAFifoCountsAsOneThatCannotBeOpened) {
+    std::filesystem::remove("read_me.txt");
+    ASSERT_EQ(mkfifo("read_me.txt", 0644), 0);
+    EXPECT_FALSE(menuprog::NoticeFileExists("read_me.txt"));
+    EXPECT_EQ(Run("x"), 5) << "no hang: it cannot be created either";
+    EXPECT_EQ(program.FailureReport(), "Runtime error 5 (creating read_me.txt)");
 }
 
 TEST_F(MenuProgramTest, FailingScreenOutputEndsWithARuntimeError) {
@@ -233,6 +242,20 @@ TEST_F(MenuProgramTest, BoardNoteOfTheSelectedPortStandsOnTheBottomRow) {
     EXPECT_EQ(bottoms[1], std::string(57, ' ') + "SIMULOVANY programator ");
     EXPECT_EQ(cursors[1], std::make_pair(1, 25));
     EXPECT_EQ(bottoms[2], std::string(80, ' ')) << "on 3BCH the note is gone";
+}
+
+TEST_F(MenuProgramTest, BoardNoteStaysOnTheBottomRowWhileAnItemWrites) {
+    pc::MemoryCrt screen;
+    menuprog::MenuProgram run{screen, ports, clock, {}, [](std::uint16_t base) {
+                                  return base == 0x278 ? "SIMULOVANY programator" : "";
+                              }};
+    std::vector<std::string> bottoms;
+    screen.OnKeyWait([&](pc::MemoryCrt& s) { bottoms.push_back(s.RowText(25)); });
+    screen.PushKeys("s6 x"); // the signature: its lines scroll, then it waits for a key
+    EXPECT_EQ(run.Run({}), 0);
+    ASSERT_EQ(bottoms.size(), 4u);
+    EXPECT_EQ(bottoms[2], std::string(57, ' ') + "SIMULOVANY programator ")
+        << "at the signature's own key wait";
 }
 
 TEST_F(MenuProgramTest, BurnFileNameComesFromExactlyOneArgument) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -335,6 +336,46 @@ TEST_F(ChipFileTest, UnwritableFileIsReportedOnceAndTheRunGoesOn) {
     b.Write({0x00});
     EXPECT_EQ(b.reports.size(), 1u);
     EXPECT_EQ(b.ReadCode(1)[0], 0x00);
+}
+
+TEST_F(ChipFileTest, ASecondRunOnTheSameFileWaitsThenIsRefusedAndChangesNothing) {
+    Bench first("", path);
+    first.Write({0x11});
+    Bench second("", path);
+    EXPECT_GE(second.clock.MonotonicMicros(), sim::ChipFile::kClaimWaitMillis * 1000u)
+        << "it waited for the first run to end";
+    ASSERT_EQ(second.reports.size(), 1u);
+    EXPECT_NE(second.reports[0].find("in use by another run"), std::string::npos)
+        << second.reports[0];
+    EXPECT_NE(second.board.PortFailure(0x378), "");
+    EXPECT_EQ(first.board.PortFailure(0x378), "");
+    second.Write({0x22});
+    EXPECT_EQ(first.ReadCode(1)[0], 0x11) << "the first run's chip is its own";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "the chip file and its lock, no temporary file left";
+}
+
+TEST_F(ChipFileTest, AFileThatIsNotAChipFileIsRefusedAndLeftUntouched) {
+    const std::string notes = "my notes, not a chip\n";
+    std::ofstream(path, std::ios::binary) << notes;
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& file : {path, fifo, dir.string()}) {
+        SCOPED_TRACE(file);
+        {
+            Bench b("", file);
+            ASSERT_EQ(b.reports.size(), 1u);
+            EXPECT_NE(b.reports[0].find("left as it is"), std::string::npos) << b.reports[0];
+            EXPECT_NE(b.board.PortFailure(0x37A), "");
+            b.Write({0x00});
+        }
+        EXPECT_TRUE(std::filesystem::exists(file));
+    }
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 } // namespace

@@ -1,64 +1,63 @@
 #pragma once
-// Replays a port trace (CIPOVAR_TRACE's format) on a fresh simulated board on the virtual clock,
-// so a test of a real run can check what the board saw: no protocol violation, the board left
-// idle, and the chip holding what the run left in it.
+// Replays a port trace (CIPOVAR_TRACE) on a fresh simulated board on the virtual clock: the
+// evidence of a run checked against the board's protocol. The board starts from the chip file
+// as it was before the run, and is left holding what the trace put into it.
 #include "pc/clock/VirtualClock.h"
 #include "sim/SimBoard.h"
 #include "sim/SimOptions.h"
 
 #include <cstdio>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-namespace trace_replay {
+namespace test_trace {
 
-struct Replayed {
+struct Replay {
+    bool opened = false; // the trace file exists
+    std::string badLine; // the first line that is no access, or goes back in time
     int accesses = 0;
-    bool idle = false;
+    bool idle = false; // the board's state after the last access
     std::vector<sim::ViolationKind> violations;
     std::string violationsText;
 };
 
-// chipFile: the chip file the replayed board starts from and leaves its chip in.
-inline Replayed Replay(const std::string& tracePath, const std::string& simOptions,
-                       const std::string& chipFile) {
-    Replayed result;
+// `replayChip` is the chip file the board keeps (written with `chipBefore` first when that is
+// not empty); compare it with the run's own chip file afterwards.
+inline Replay ReplayTrace(const std::string& trace, const std::string& simOptions,
+                          const std::string& chipBefore, const std::string& replayChip) {
+    if (!chipBefore.empty()) {
+        std::ofstream(replayChip, std::ios::binary) << chipBefore;
+    }
+    Replay replay;
     pc::VirtualClock clock;
-    sim::SimBoard board(clock, sim::ParseSimOptions(simOptions).options, chipFile);
-    std::ifstream trace(tracePath);
-    EXPECT_TRUE(trace) << "no trace written";
+    sim::SimBoard board(clock, sim::ParseSimOptions(simOptions).options, replayChip);
+    std::ifstream in(trace);
+    replay.opened = static_cast<bool>(in);
     std::string line;
-    while (std::getline(trace, line)) {
+    while (std::getline(in, line)) {
         unsigned long long micros = 0;
         char kind = 0;
         unsigned address = 0, value = 0;
-        if (std::sscanf(line.c_str(), "%llu %c %x %x", &micros, &kind, &address, &value) != 4) {
-            ADD_FAILURE() << "not a trace line: " << line;
-            break;
-        }
-        if (micros < clock.MonotonicMicros()) {
-            ADD_FAILURE() << "time goes backwards: " << line;
+        if (std::sscanf(line.c_str(), "%llu %c %x %x", &micros, &kind, &address, &value) != 4 ||
+            (kind != 'w' && kind != 'r') || micros < clock.MonotonicMicros()) {
+            replay.badLine = line;
             break;
         }
         clock.AdvanceMicros(micros - clock.MonotonicMicros());
         if (kind == 'w') {
             board.Out(static_cast<std::uint16_t>(address), static_cast<std::uint8_t>(value));
-        } else if (kind == 'r') {
-            board.In(static_cast<std::uint16_t>(address));
         } else {
-            ADD_FAILURE() << "neither a write nor a read: " << line;
-            break;
+            board.In(static_cast<std::uint16_t>(address));
         }
-        ++result.accesses;
+        ++replay.accesses;
     }
-    result.idle = board.Idle();
+    replay.idle = board.Idle();
     for (const sim::Violation& v : board.Violations()) {
-        result.violations.push_back(v.kind);
+        replay.violations.push_back(v.kind);
     }
-    result.violationsText = board.ViolationsText();
-    return result;
+    replay.violationsText = board.ViolationsText();
+    return replay; // the board saves its chip as it goes
 }
 
-} // namespace trace_replay
+} // namespace test_trace

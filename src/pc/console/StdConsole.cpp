@@ -54,15 +54,26 @@ void StdConsole::WriteOut(int fd, std::string_view bytes) {
 }
 
 void StdConsole::FlushHeld() {
-    WriteOut(outputFd_, filter_.Flush());
+    WriteText(filter_.Flush());
 }
 
 void StdConsole::Write(std::string_view text) {
-    WriteOut(outputFd_, filter_.Filter(text));
+    WriteText(filter_.Filter(text));
+}
+
+void StdConsole::WriteText(std::string_view bytes) {
+    if (!bytes.empty()) {
+        lineOpen_ = bytes.back() != '\n';
+    }
+    WriteOut(outputFd_, bytes);
 }
 
 void StdConsole::Diagnostic(std::string_view line) {
     FlushHeld();
+    // On one terminal a note must not run on from the prompt left open before it.
+    if (lineOpen_ && isatty(outputFd_) != 0 && isatty(errorFd_) != 0) {
+        WriteText("\n");
+    }
     std::string text(line);
     text += '\n';
     WriteOut(errorFd_, text);

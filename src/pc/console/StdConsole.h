@@ -30,7 +30,12 @@ private:
     int inputFd_;
     int outputFd_;
     int errorFd_;
+    // Writes filtered text to the output, noting whether it left a line open.
+    void WriteText(std::string_view bytes);
+
     LineBreakFilter filter_;
+    // The last text written to the output left its line open (a prompt awaiting its key).
+    bool lineOpen_ = false;
 };
 
 } // namespace pc

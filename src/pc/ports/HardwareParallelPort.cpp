@@ -2,6 +2,8 @@
 
 #include "pc/ports/BoardWiring.h"
 
+#include <cstring>
+
 namespace pc {
 namespace {
 
@@ -17,7 +19,7 @@ HardwareParallelPort::HardwareParallelPort(std::uint16_t base, Clock& clock, Con
 
 bool HardwareParallelPort::Ready() {
     if (state_ == State::Unopened) {
-        if (Open(failure_)) {
+        if (Open(failure_, cause_)) {
             state_ = State::Open;
             if (guard_ != nullptr) {
                 onExit_ = guard_->Add([this] { LeaveIdle(); });
@@ -33,24 +35,51 @@ bool HardwareParallelPort::Ready() {
 void HardwareParallelPort::Out(std::uint16_t address, std::uint8_t value) {
     if (Ready()) {
         used_ = true;
-        Write(address - base_, value);
+        if (const int error = Write(address - base_, value); error != 0) {
+            AccessFailed(error);
+        }
     }
 }
 
 std::uint8_t HardwareParallelPort::In(std::uint16_t address) {
+    const std::uint8_t unconnected =
+        address == RegisterAddress(base_, PortRegister::Status) ? kStatusOpen : 0xFF;
     if (!Ready()) {
-        return address == RegisterAddress(base_, PortRegister::Status) ? kStatusOpen : 0xFF;
+        return unconnected;
     }
-    return Read(address - base_);
+    std::uint8_t value = unconnected;
+    if (const int error = Read(address - base_, value); error != 0) {
+        AccessFailed(error);
+        return unconnected;
+    }
+    return value;
+}
+
+void HardwareParallelPort::AccessFailed(int error) {
+    state_ = State::Failed;
+    cause_ = Device() + ": " + std::strerror(error);
+    failure_ = PortName(base_) + ": port neodpovida (" + cause_ +
+               "); operace se zastavuje, programator se jednou zkusi vypnout a nic dalsiho se "
+               "na port neposila.";
+    console_.Diagnostic(failure_);
+    SendIdle();
+}
+
+std::string HardwareParallelPort::PortFailure(std::uint16_t) {
+    return state_ == State::Failed ? PortName(base_) + ", " + cause_ : std::string{};
 }
 
 void HardwareParallelPort::LeaveIdle() {
-    if (state_ != State::Open || !used_) {
-        return;
+    if (state_ == State::Open && used_) {
+        SendIdle();
     }
+}
+
+void HardwareParallelPort::SendIdle() {
     // The transfer of the board link: the data latch takes DataByte as STROBE falls, 100 us,
     // the board's control register ControlByte as it rises.
     constexpr wiring::BoardTransfer idle = wiring::kIdleTransfer;
+    // Each write is tried whatever the one before gave: after a failure this is the one try.
     Write(Offset(PortRegister::Data), idle.DataByte);
     Write(Offset(PortRegister::Control), wiring::TransferControl(idle.PortLines, false));
     clock_.WaitMicros(100);

@@ -2,7 +2,10 @@
 // What the backends that drive a real port share: opening on first use, one clear line for
 // the user when the port cannot be had (after which accesses go nowhere and reads show an
 // unconnected port), and leaving the board idle when the program ends in any way the exit
-// guard catches.
+// guard catches. Every access is checked: the first one that fails (a card reset, a driver
+// unloaded, EIO) is told in one line naming the device and the error, the board's idle
+// transfer is tried once, and the port then counts as failed, so no write goes into nothing
+// and no read of 0xFF passes for the board's answer.
 #include "pc/clock/Clock.h"
 #include "pc/console/Console.h"
 #include "pc/exit/ExitGuard.h"
@@ -21,10 +24,11 @@ public:
 
     void Out(std::uint16_t address, std::uint8_t value) final;
     std::uint8_t In(std::uint16_t address) final;
+    std::string PortFailure(std::uint16_t address) final;
 
     // True once the port is open; opens it on the first call.
     bool Ready();
-    // True once opening has failed; Failure is then the line the user was shown.
+    // True once opening or an access has failed; Failure is then the line the user was shown.
     bool Failed() const { return state_ == State::Failed; }
     const std::string& Failure() const { return failure_; }
     std::uint16_t Base() const { return base_; }
@@ -34,15 +38,23 @@ public:
     void LeaveIdle();
 
 protected:
-    // Open the port; on failure return the line that tells the user what to do.
-    virtual bool Open(std::string& failure) = 0;
-    // Register access by offset from the base (see PortRegister).
-    virtual void Write(int offset, std::uint8_t value) = 0;
-    virtual std::uint8_t Read(int offset) = 0;
+    // Open the port; on failure give the line that tells the user what to do, and the cause
+    // in a few words (the device and the system's error).
+    virtual bool Open(std::string& failure, std::string& cause) = 0;
+    // Register access by offset from the base (see PortRegister): 0 when done, otherwise the
+    // system's error number.
+    virtual int Write(int offset, std::uint8_t value) = 0;
+    virtual int Read(int offset, std::uint8_t& value) = 0;
+    // The device the port is reached through, for messages.
+    virtual std::string Device() const = 0;
     // Call from the derived destructor: leave the board idle and drop the exit action.
     void Shutdown();
 
 private:
+    // Notes the first failed access, tells the user and tries the idle transfer once.
+    void AccessFailed(int error);
+    void SendIdle();
+
     std::uint16_t base_;
     Clock& clock_;
     Console& console_;
@@ -50,6 +62,7 @@ private:
     ExitGuard::Registration onExit_;
     enum class State { Unopened, Open, Failed } state_ = State::Unopened;
     std::string failure_;
+    std::string cause_;
     bool used_ = false;
 };
 

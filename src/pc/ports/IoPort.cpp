@@ -22,9 +22,10 @@ IoPort::~IoPort() {
 #endif
 }
 
-bool IoPort::Open(std::string& failure) {
+bool IoPort::Open(std::string& failure, std::string& cause) {
 #ifdef CIPOVAR_HAVE_IOPORT
     if (ioperm(Base(), 3, 1) != 0) {
+        cause = std::string("ioperm: ") + std::strerror(errno);
         failure = PortName(Base()) + ": direct port access refused (" + std::strerror(errno) +
                   "): it needs root; without root use CIPOVAR_BOARD=ppdev and the 'lp' group. "
                   "Nothing is sent to the board.";
@@ -33,28 +34,31 @@ bool IoPort::Open(std::string& failure) {
     permitted_ = true;
     return true;
 #else
+    cause = "direct port access exists only on x86";
     failure = PortName(Base()) + ": direct port access exists only on x86; use "
                                  "CIPOVAR_BOARD=ppdev. Nothing is sent to the board.";
     return false;
 #endif
 }
 
-void IoPort::Write(int offset, std::uint8_t value) {
+int IoPort::Write(int offset, std::uint8_t value) {
 #ifdef CIPOVAR_HAVE_IOPORT
     outb(value, static_cast<unsigned short>(Base() + offset));
 #else
     (void)offset;
     (void)value;
 #endif
+    return 0;
 }
 
-std::uint8_t IoPort::Read(int offset) {
+int IoPort::Read(int offset, std::uint8_t& value) {
 #ifdef CIPOVAR_HAVE_IOPORT
-    return inb(static_cast<unsigned short>(Base() + offset));
+    value = inb(static_cast<unsigned short>(Base() + offset));
 #else
     (void)offset;
-    return 0xFF;
+    value = 0xFF;
 #endif
+    return 0;
 }
 
 } // namespace pc

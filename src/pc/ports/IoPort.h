@@ -11,9 +11,11 @@ public:
     ~IoPort() override;
 
 private:
-    bool Open(std::string& failure) override;
-    void Write(int offset, std::uint8_t value) override;
-    std::uint8_t Read(int offset) override;
+    bool Open(std::string& failure, std::string& cause) override;
+    // Port instructions cannot fail once ioperm has allowed them.
+    int Write(int offset, std::uint8_t value) override;
+    int Read(int offset, std::uint8_t& value) override;
+    std::string Device() const override { return "ioperm"; }
 
     bool permitted_ = false;
 };

@@ -3,6 +3,7 @@
 // address, one byte in from one. Backends: the kernel's parallel-port driver, raw port access,
 // the simulated programmer board, and a tracing wrapper around any of them.
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -11,6 +12,14 @@ public:
     virtual ~PortBus() = default;
     virtual void Out(std::uint16_t address, std::uint8_t value) = 0;
     virtual std::uint8_t In(std::uint16_t address) = 0;
+    // Empty while accesses to `address` reach a port (or have not been tried). Otherwise what
+    // keeps them from it, naming the port and the cause, e.g. "LPT1 (0x378), /dev/parport0: No
+    // such file or directory": nothing reaches that port any more, and the backend has told
+    // the user.
+    virtual std::string PortFailure(std::uint16_t address) {
+        (void)address;
+        return {};
+    }
 };
 
 } // namespace pc

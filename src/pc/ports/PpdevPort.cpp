@@ -22,11 +22,12 @@ PpdevPort::~PpdevPort() {
     }
 }
 
-bool PpdevPort::Open(std::string& failure) {
+bool PpdevPort::Open(std::string& failure, std::string& cause) {
     const std::string port = PortName(Base());
     fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
         const int error = errno;
+        cause = device_ + ": " + std::strerror(error);
         if (error == EACCES || error == EPERM) {
             failure = port + ": cannot open " + device_ + " (" + std::strerror(error) +
                       "): add your user to the 'lp' group (sudo usermod -aG lp $USER, then "
@@ -45,6 +46,7 @@ bool PpdevPort::Open(std::string& failure) {
     int forward = 0;
     if (ioctl(fd_, PPCLAIM) != 0 || ioctl(fd_, PPDATADIR, &forward) != 0) {
         const int error = errno;
+        cause = device_ + ": " + std::strerror(error);
         failure = port + ": " + device_ + " is not a parallel port that can be claimed (" +
                   std::strerror(error) +
                   "; is another program using it?); nothing is sent to the board.";
@@ -55,20 +57,22 @@ bool PpdevPort::Open(std::string& failure) {
     return true;
 }
 
-void PpdevPort::Write(int offset, std::uint8_t value) {
+int PpdevPort::Write(int offset, std::uint8_t value) {
     unsigned char byte = value;
-    if (offset == 0) {
-        ioctl(fd_, PPWDATA, &byte);
-    } else if (offset == 2) {
-        ioctl(fd_, PPWCONTROL, &byte);
+    if (offset != 0 && offset != 2) {
+        return 0; // the status register takes nothing
     }
+    return ioctl(fd_, offset == 0 ? PPWDATA : PPWCONTROL, &byte) == 0 ? 0 : errno;
 }
 
-std::uint8_t PpdevPort::Read(int offset) {
+int PpdevPort::Read(int offset, std::uint8_t& value) {
     unsigned char byte = 0xFF;
     const unsigned long request = offset == 0 ? PPRDATA : offset == 1 ? PPRSTATUS : PPRCONTROL;
-    ioctl(fd_, request, &byte);
-    return byte;
+    if (ioctl(fd_, request, &byte) != 0) {
+        return errno;
+    }
+    value = byte;
+    return 0;
 }
 
 } // namespace pc

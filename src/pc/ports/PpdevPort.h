@@ -14,9 +14,10 @@ public:
     ~PpdevPort() override;
 
 private:
-    bool Open(std::string& failure) override;
-    void Write(int offset, std::uint8_t value) override;
-    std::uint8_t Read(int offset) override;
+    bool Open(std::string& failure, std::string& cause) override;
+    int Write(int offset, std::uint8_t value) override;
+    int Read(int offset, std::uint8_t& value) override;
+    std::string Device() const override { return device_; }
 
     std::string device_;
     int fd_ = -1;

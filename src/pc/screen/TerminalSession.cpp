@@ -156,8 +156,16 @@ void OnStop(int) {
     ::raise(SIGTSTP); // delivered when this handler returns: the process stops
 }
 
+// A stop that was ignored when the program started (a script's background job) stays so.
+bool StopIgnoredAtStart() {
+    const struct sigaction& before = g_terminal.previous[SIGTSTP];
+    return before.sa_handler == SIG_IGN && (before.sa_flags & SA_SIGINFO) == 0;
+}
+
 void OnContinue(int) {
-    InstallHandler(SIGTSTP, OnStop, false);
+    if (!StopIgnoredAtStart()) {
+        InstallHandler(SIGTSTP, OnStop, false);
+    }
     if (g_terminal.active && !g_terminal.raw) {
         EnterRawMode();
     }
@@ -272,7 +280,10 @@ TerminalSession::Start(int inFd, int outFd, const SessionOptions& options, std::
         InstallHandler(signal, OnEndingSignal, true);
     }
     InstallHandler(SIGWINCH, OnResize, true);
-    InstallHandler(SIGTSTP, OnStop, true);
+    ::sigaction(SIGTSTP, nullptr, &g_terminal.previous[SIGTSTP]);
+    if (!StopIgnoredAtStart()) {
+        InstallHandler(SIGTSTP, OnStop, true);
+    }
     InstallHandler(SIGCONT, OnContinue, true);
     EnterRawMode();
     return std::unique_ptr<TerminalSession>(new TerminalSession());

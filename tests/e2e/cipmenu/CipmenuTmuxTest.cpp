@@ -1,6 +1,9 @@
 // cipmenu as a user meets it: the real binary in a tmux terminal on the simulated board, keys
 // typed into the terminal, the screen read back, the files and the port trace checked after.
+#include "support/TraceReplay.h"
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +108,9 @@ public:
         return false;
     }
     int ProgramPid() { return std::atoi(ReadFile(folder_ / "pid.txt").c_str()); }
+    // Closes the terminal as its window being closed does: the session and its pty go away,
+    // and the shell and the kernel both send SIGHUP.
+    void CloseTerminal() { Tmux("kill-server"); }
 
 private:
     std::string TmuxCommand(const std::string& command) const {
@@ -127,6 +133,32 @@ std::vector<std::string> TraceWrites(const fs::path& file) {
         }
     }
     return writes;
+}
+
+// Waits until the process has ended (it is no child of ours: polled); false after 30 s.
+bool Ended(int pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (::kill(pid, 0) != 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The run's trace replayed on a fresh simulated board: no violation, the board idle, and the
+// chip it leaves is the chip file the run left.
+void ExpectCleanTrace(const fs::path& folder) {
+    const test_trace::Replay replay = test_trace::ReplayTrace((folder / "trace.txt").string(), "",
+                                                              "", (folder / "replay.bin").string());
+    ASSERT_TRUE(replay.opened);
+    EXPECT_EQ(replay.badLine, "");
+    EXPECT_GT(replay.accesses, 0);
+    EXPECT_TRUE(replay.idle) << "the board is left idle";
+    EXPECT_TRUE(replay.violations.empty()) << replay.violationsText;
+    EXPECT_TRUE(ReadFile(folder / "replay.bin") == ReadFile(folder / "chip.bin"))
+        << "the trace accounts for everything the chip holds";
 }
 
 bool TerminalRestored(const std::string& stty) {
@@ -246,6 +278,46 @@ TEST(CipmenuTmuxTest, EscAtADebugStopEndsWithTheLinesAsTheyAre) {
     const std::vector<std::string> writes = TraceWrites(tmux.Folder() / "trace.txt");
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes.back(), "278 A0") << "ControlByte with VCC on, stopped before it latched";
+}
+
+std::string TestImage() {
+    std::string image(2048, '\0');
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<char>(i * 29 + 3);
+    }
+    return image;
+}
+
+TEST(CipmenuTmuxTest, ClosingTheTerminalDuringAWritePowersTheChipDownFirst) {
+    TmuxSession tmux;
+    std::ofstream(tmux.Folder() / "image.bin", std::ios::binary) << TestImage();
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu(tmux, "image.bin"));
+    tmux.Keys("1");
+    ASSERT_TRUE(tmux.WaitFor(" verify:")) << tmux.Screen();
+    const int pid = tmux.ProgramPid();
+    ASSERT_GT(pid, 0);
+    tmux.CloseTerminal();
+    ASSERT_TRUE(Ended(pid));
+    ExpectCleanTrace(tmux.Folder());
+    const std::string chip = ReadFile(tmux.Folder() / "chip.bin");
+    EXPECT_NE(chip.find(TestImage().substr(0, 16)), std::string::npos) << "what was written stays";
+}
+
+TEST(CipmenuTmuxTest, WhileTheMenuWaitsAfterAWriteTheTraceIsCompleteOnDisk) {
+    TmuxSession tmux;
+    std::ofstream(tmux.Folder() / "image.bin", std::ios::binary) << TestImage().substr(0, 64);
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu(tmux, "image.bin"));
+    tmux.Keys("1");
+    ASSERT_TRUE(tmux.WaitFor(" verify:")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    {
+        SCOPED_TRACE("at the menu, waiting for a key");
+        ExpectCleanTrace(tmux.Folder());
+    }
+    tmux.Keys("x");
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_EQ(ReadFile(tmux.Folder() / "status.txt"), "0\n");
+    ExpectCleanTrace(tmux.Folder());
 }
 
 } // namespace

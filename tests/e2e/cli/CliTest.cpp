@@ -1,10 +1,12 @@
 // Runs the cipovar binary with a command line and checks what it writes and its exit code.
+#include "data/HexRecord.h"
 #include "data/TempDir.h"
 #include "support/CipovarTexts.h"
 #include "support/ExecProgram.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -118,6 +120,141 @@ INSTANTIATE_TEST_SUITE_P(Example, LoadedFile, testing::Values("blink.hex", "blin
                          [](const testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param).substr(6);
                          });
+
+// Standard error without the lines every run may write (the board in use, the windowed program
+// that cannot start without a terminal): what is left are the notes on what a load left out.
+std::vector<std::string> LoadNotes(const std::string& err) {
+    std::vector<std::string> notes;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("driving the SIMULATED board") == std::string::npos &&
+            line.find("the windowed program cannot start") == std::string::npos) {
+            notes.push_back(line);
+        }
+    }
+    return notes;
+}
+
+struct NoteCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string out;                // standard output after the banner, as it has always been
+    std::vector<std::string> notes; // what standard error says was left out
+};
+
+void PrintTo(const NoteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoadNote : public testing::TestWithParam<NoteCase> {};
+
+TEST_P(LoadNote, IsWrittenToStandardErrorExactlyWhereSomethingWasLeftOut) {
+    using testing_files::Record;
+    TempDir dir;
+    std::string pattern(16384, '\0');
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        pattern[i] = static_cast<char>(i * 7 + 1);
+    }
+    dir.Write("BIG.BIN", pattern);
+    dir.Write("TWO.BIN", pattern.substr(0, 2048));
+    dir.Write("EMPTY.BIN", "");
+    const std::string end = ":00000001FF\r\n";
+    const std::string first = Record(0, 0, {1, 2, 3}) + "\r\n";
+    dir.Write("TOP.HEX", first + Record(0x3FF8, 0, std::vector<unsigned>(16, 0x42)) + "\r\n" + end);
+    dir.Write("HIGH.HEX", first + Record(0x800, 0, std::vector<unsigned>(16, 0x42)) + "\r\n" + end);
+    dir.Write("R123.HEX", Record(0, 0, std::vector<unsigned>(123, 0x11)) + "\r\n" +
+                              Record(123, 0, std::vector<unsigned>(123, 0x22)) + "\r\n" + end);
+    dir.Write("R255.HEX", Record(0x100, 0, std::vector<unsigned>(255, 0x33)) + "\r\n" + end);
+    dir.Write("LONG.HEX", first + first + ":" + std::string(599, '0') + "\r\n" + end);
+    dir.Write("BAD.HEX", first + ":0100000042BE\r\n" + end);
+    const RunResult run = RunCipovar(dir, GetParam().arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
+    EXPECT_EQ(run.out, GetParam().out);
+    EXPECT_EQ(LoadNotes(run.err), GetParam().notes) << run.err;
+}
+
+const std::string kBadData = "Soubor obsahuje chybna data (spatny kontrolni soucet)!\n";
+// The windowed program needs a terminal, which the test does not give: after the console
+// start-up it says so and ends with 1, having written nothing more to standard output.
+constexpr int kWindowed = 1;
+const std::string kCutToTwoKilobytes =
+    "BIG.BIN: soubor ma 16384 bajtu, nacteno jen prvnich 2048 (velikost cipu 2 KB); "
+    "volbu /16KB zadejte pred jmenem souboru.";
+const std::string kTwoKilobytesOverOne = "Data nad adresou 03FF (az do 07FF) se pri velikosti cipu "
+                                         "1 KB neprogramuji ani neukladaji; pro vsechna data "
+                                         "zadejte /2KB.";
+const std::string kProgrammed = "\nZapnete programator a stisknete libovolnou klavesu...\n"
+                                "Ted vlozte procesor a opet stisknete libovolnou klavesu...\n"
+                                "Provadim kontrolu vymazani...\n"
+                                "\nProvadim zapis...\n"
+                                "Dokonceno...     \n"
+                                "Provadim kontrolu naprogramovani...\n"
+                                "Programovani probehlo uspesne.\n"
+                                "Vyjmete procesor z programatoru a stisknete libovolnou klavesu. "
+                                "Koncim...\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    CutOrRefused, LoadNote,
+    testing::Values(
+        NoteCase{"file_before_the_size_option",
+                 {"BIG.BIN", "/16KB"},
+                 kWindowed,
+                 "",
+                 {kCutToTwoKilobytes}},
+        NoteCase{"file_after_the_size_option", {"/16KB", "BIG.BIN"}, kWindowed, "", {}},
+        NoteCase{"file_exactly_the_chip_size", {"TWO.BIN"}, kWindowed, "", {}},
+        NoteCase{"empty_file", {"EMPTY.BIN"}, kWindowed, "", {}},
+        NoteCase{"empty_file_in_line_mode", {"/LINE", "EMPTY.BIN"}, 0, kUsage, {}},
+        NoteCase{"smaller_size_after_a_load",
+                 {"TWO.BIN", "/1KB"},
+                 kWindowed,
+                 "",
+                 {kTwoKilobytesOverOne}},
+        NoteCase{"size_put_back_before_the_end", {"TWO.BIN", "/1KB", "/2KB"}, kWindowed, "", {}},
+        NoteCase{"cut_and_then_smaller",
+                 {"BIG.BIN", "/1KB"},
+                 kWindowed,
+                 "",
+                 {kCutToTwoKilobytes, kTwoKilobytesOverOne}},
+        NoteCase{"line_mode_programs_the_smaller_chip",
+                 {"/LINE", "/NOASK", "TWO.BIN", "/1KB"},
+                 0,
+                 kProgrammed,
+                 {kTwoKilobytesOverOne}},
+        NoteCase{"line_mode_cuts_the_file_to_the_chip",
+                 {"/LINE", "/NOASK", "/1KB", "TWO.BIN"},
+                 0,
+                 kProgrammed,
+                 {"TWO.BIN: soubor ma 2048 bajtu, nacteno jen prvnich 1024 (velikost cipu 1 KB); "
+                  "volbu /2KB zadejte pred jmenem souboru."}},
+        NoteCase{"hex_record_beyond_16_kilobytes",
+                 {"TOP.HEX"},
+                 0,
+                 "\nChyba v souboru TOP.HEX.\n" + kBadData + kUsage,
+                 {"TOP.HEX, radek 2 (adresa 3FF8): data zaznamu lezi za 16 KB, ktere programator "
+                  "pojme."}},
+        NoteCase{"hex_bad_checksum_names_its_line",
+                 {"BAD.HEX"},
+                 0,
+                 "\nChyba v souboru BAD.HEX.\n" + kBadData + kUsage,
+                 {"BAD.HEX, radek 2: spatny kontrolni soucet."}},
+        NoteCase{"hex_line_of_600_characters",
+                 {"LONG.HEX"},
+                 0,
+                 "\nChyba v souboru LONG.HEX.\n" + kBadData + kUsage,
+                 {"LONG.HEX, radek 3 je delsi nez 521 znaku, nejdelsi platny zaznam (255 bajtu "
+                  "dat)."}},
+        NoteCase{"hex_records_of_123_bytes", {"R123.HEX"}, kWindowed, "", {}},
+        NoteCase{"hex_records_of_255_bytes", {"R255.HEX"}, kWindowed, "", {}},
+        NoteCase{"hex_data_above_the_chip",
+                 {"HIGH.HEX"},
+                 kWindowed,
+                 "",
+                 {"Data nad adresou 07FF (az do 080F) se pri velikosti cipu 2 KB neprogramuji ani "
+                  "neukladaji; pro vsechna data zadejte /4KB."}},
+        NoteCase{"hex_data_within_a_larger_chip", {"/4KB", "HIGH.HEX"}, kWindowed, "", {}}),
+    [](const testing::TestParamInfo<NoteCase>& param) { return std::string(param.param.name); });
 
 TEST(Windowed, WithoutATerminalTheProgramSaysWhatIsMissing) {
     TempDir dir;

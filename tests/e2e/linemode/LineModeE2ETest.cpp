@@ -13,6 +13,7 @@
 #include "support/ExecProgram.h"
 #include "support/TraceReplay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -21,6 +22,8 @@
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -61,6 +64,11 @@ public:
     std::string Trace() const { return dir_.File("trace.txt"); }
     std::string File(const std::string& name) const { return dir_.File(name); }
 
+    // An environment variable for the runs, set after the bench's own.
+    void SetEnv(const std::string& name, const std::string& value) {
+        environment_.emplace_back(name, value);
+    }
+
     // Puts a chip holding `flash` into the socket file before the run.
     void PutChip(const Bytes& flash) {
         sim::Chip chip(Model(), sim::SimOptions{});
@@ -82,11 +90,15 @@ public:
         ASSERT_FALSE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)));
     }
 
-    // Starts cipovar in the bench's directory; standard input is `keys` from a pipe.
-    pid_t Start(const std::vector<std::string>& arguments, const std::string& keys = "") {
+    // Starts cipovar in the bench's directory, in a process group of its own (so that a stop
+    // stops it); standard input is `keys` from a pipe. With `output` standard output goes to a
+    // pipe whose reading end is put there.
+    pid_t Start(const std::vector<std::string>& arguments, const std::string& keys = "",
+                int* output = nullptr) {
         chipBefore_ = ReadAll(ChipFile());
         int input[2];
-        if (pipe(input) != 0) {
+        int out[2];
+        if (pipe(input) != 0 || pipe(out) != 0) {
             ADD_FAILURE() << "pipe";
             return -1;
         }
@@ -95,18 +107,36 @@ public:
             if (chdir(dir_.Path().c_str()) != 0) {
                 _exit(127);
             }
+            setpgid(0, 0);
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             setenv("CIPOVAR_BOARD", "sim", 1);
             setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
             setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
             setenv("CIPOVAR_TRACE", Trace().c_str(), 1);
+            for (const auto& [name, value] : environment_) {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
             dup2(input[0], 0);
             close(input[0]);
             close(input[1]);
-            dup2(open(File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            if (output != nullptr) {
+                dup2(out[1], 1);
+            } else {
+                dup2(open(File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            }
+            close(out[0]);
+            close(out[1]);
             dup2(open(File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             test_process::ExecProgram(CIPOVAR_BINARY, arguments);
         }
         close(input[0]);
+        close(out[1]);
+        if (output != nullptr) {
+            *output = out[0];
+        } else {
+            close(out[0]);
+        }
         if (!keys.empty()) {
             EXPECT_EQ(write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
         }
@@ -117,6 +147,11 @@ public:
     RunResult Wait(pid_t child) {
         int status = 0;
         waitpid(child, &status, 0);
+        return Result(status);
+    }
+
+    // How a run that has ended went, from its wait status.
+    RunResult Result(int status) {
         RunResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -131,18 +166,44 @@ public:
         return Wait(Start(arguments, keys));
     }
 
+    // A second run beside one under way: on the same chip file, with its own trace and output.
+    struct Output {
+        int exitCode = -1;
+        std::string out;
+        std::string err;
+    };
+    Output RunAside(const std::vector<std::string>& arguments) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(dir_.Path().c_str()) != 0) {
+                _exit(127);
+            }
+            setenv("CIPOVAR_BOARD", "sim", 1);
+            setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
+            setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
+            setenv("CIPOVAR_TRACE", File("aside-trace.txt").c_str(), 1);
+            dup2(open("/dev/null", O_RDONLY), 0);
+            dup2(open(File("aside-out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(open(File("aside-err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            test_process::ExecProgram(CIPOVAR_BINARY, arguments);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(File("aside-out.txt")),
+                ReadAll(File("aside-err.txt"))};
+    }
+
     // Replays the trace on a fresh board that starts from the chip as it was before the run.
     // `allowed` lists the violations a fault of the simulated chip makes unavoidable.
     void ExpectCleanTrace(const std::vector<sim::ViolationKind>& allowed = {}) const {
         const std::string replayChip = File("replay.sim");
-        if (!chipBefore_.empty()) {
-            std::ofstream(replayChip, std::ios::binary) << chipBefore_;
-        }
-        const trace_replay::Replayed replayed =
-            trace_replay::Replay(Trace(), simOptions_, replayChip);
-        EXPECT_GT(replayed.accesses, 0);
-        EXPECT_TRUE(replayed.idle) << "the board is left idle";
-        EXPECT_EQ(replayed.violations, allowed) << replayed.violationsText;
+        const test_trace::Replay replay =
+            test_trace::ReplayTrace(Trace(), simOptions_, chipBefore_, replayChip);
+        ASSERT_TRUE(replay.opened) << "no trace written";
+        EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
+        EXPECT_GT(replay.accesses, 0);
+        EXPECT_TRUE(replay.idle) << "the board is left idle";
+        EXPECT_EQ(replay.violations, allowed) << replay.violationsText;
         if (Model().size > 0 && ReadAll(ChipFile()).size() > 0) {
             EXPECT_EQ(ReadAll(replayChip).substr(0, 40), ReadAll(ChipFile()).substr(0, 40));
             EXPECT_TRUE(ReadAll(replayChip) == ReadAll(ChipFile()))
@@ -179,6 +240,7 @@ private:
     TempDir dir_;
     std::string simOptions_;
     std::string chipBefore_;
+    std::vector<std::pair<std::string, std::string>> environment_;
 };
 
 Bytes Image(std::size_t size, unsigned seed) {
@@ -193,6 +255,15 @@ Bytes Image(std::size_t size, unsigned seed) {
 Bytes Padded(Bytes image, std::size_t size) {
     image.resize(size, 0xFF);
     return image;
+}
+
+// A run with the default checks that programmed `image` and verified it, all on the trace.
+void ExpectProgrammedAndVerified(const Bench& bench, const RunResult& r, const Bytes& image) {
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify + kSuccess +
+                         kClosing);
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
 }
 
 TEST(LineModeE2E, BlankChipTakesTheExampleWithoutWaiting) {
@@ -254,6 +325,25 @@ TEST(LineModeE2E, WithBothChecksOffOnlyTheWriteRuns) {
     bench.ExpectCleanTrace();
 }
 
+TEST(LineModeE2E, APortThatCannotBeReachedNeverPassesForSuccess) {
+    // With both checks off nothing but the write could notice: the write itself must.
+    Bench bench("chip=1051");
+    data::ProgSettings settings = data::DefaultSettings(data::kColourTextMode);
+    settings.ProgOptions = 0;
+    settings.LastAddress = 0x3FF;
+    bench.WriteSettings(settings);
+    const std::string device = bench.File("no-such-parport");
+    bench.SetEnv("CIPOVAR_BOARD", "ppdev");
+    bench.SetEnv("CIPOVAR_PARPORT_1", device);
+    const std::string file = bench.WriteFile("prog.bin", Image(1024, 9));
+    const RunResult r = bench.Run({"/LINE", "/NOASK", file});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kWrite + "Programator neni dostupny (LPT1 (0x378), " +
+                         device + ": No such file or directory). Programovani se nezdarilo!\a\n" +
+                         kClosing);
+    EXPECT_NE(r.err.find(device + " does not exist"), std::string::npos) << r.err;
+}
+
 TEST(LineModeE2E, SafeSteppingChangesNothingAndFailsTheVerify) {
     Bench bench("chip=1051");
     Bytes old(1024, 0xFF);
@@ -279,11 +369,7 @@ TEST(LineModeE2E, FullVoltageSteppingShowsNoPromptAndPrograms) {
     const Bytes image = Image(1024, 5);
     const std::string file = bench.WriteFile("prog.bin", image);
     const RunResult r = bench.Run({"/LINE", "/STEP", "/1KB", file}, "abc");
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify + kSuccess +
-                         kClosing);
-    EXPECT_EQ(bench.Chip(), image);
-    bench.ExpectCleanTrace();
+    ExpectProgrammedAndVerified(bench, r, image);
 }
 
 TEST(LineModeE2E, ChipSizeFollowsTheOption) {
@@ -342,36 +428,130 @@ TEST(LineModeE2E, NoChipOrNoBoardFailsTheVerify) {
     }
 }
 
+// Waits until the write is under way: the fifth programmed byte shows in the trace. Polls the
+// child's progress (not its timing); false if the child ends (or stops) first.
+bool WaitForTheWrite(const Bench& bench, pid_t child) {
+    while (bench.CountTransfers(0x8E, 0) < 5) {
+        siginfo_t ended{};
+        waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
+        if (ended.si_pid != 0) {
+            return false;
+        }
+        usleep(1000);
+    }
+    return true;
+}
+
 TEST(LineModeE2E, InterruptionPowersTheChipDownAndFails) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
+    const std::vector<std::vector<int>> cases = {
+        {SIGINT},
+        {SIGTERM},
+        {SIGHUP},
+        {SIGQUIT},
+        // Two close together (a terminal's Ctrl+C and `timeout` both deliver one): the second
+        // waits for the power-down too, and one of them ends the program.
+        {SIGINT, SIGINT},
+        {SIGTERM, SIGINT}};
+    for (const std::vector<int>& signals : cases) {
+        SCOPED_TRACE(signals.front());
+        SCOPED_TRACE(signals.size());
         Bench bench("chip=1051");
         const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
         const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
-        // Wait for the write to be under way: the first programmed byte shows in the trace.
-        // Polls the child's progress (not its timing); gives up if it ends first.
-        siginfo_t ended{};
-        while (bench.CountTransfers(0x8E, 0) < 5) {
-            ended.si_pid = 0;
-            waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
-            if (ended.si_pid != 0) {
-                break;
-            }
-            usleep(1000);
-        }
-        if (ended.si_pid != 0) {
+        if (!WaitForTheWrite(bench, child)) {
             bench.Wait(child);
             FAIL() << "the program ended before its write was under way";
         }
-        kill(child, signal);
+        for (const int signal : signals) {
+            kill(child, signal);
+        }
         const RunResult r = bench.Wait(child);
-        EXPECT_TRUE(r.signal == signal || r.exitCode == 255) << r.exitCode << " " << r.signal;
-        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(std::find(signals.begin(), signals.end(), r.signal), signals.end())
+            << r.exitCode << " " << r.signal;
+        EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
         const Bytes chip = bench.Chip();
         EXPECT_EQ(chip[0], 0x00) << "what was written stays";
         EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
         bench.ExpectCleanTrace();
     }
+}
+
+TEST(LineModeE2E, AReaderThatGoesAwayDoesNotStopTheChipOperation) {
+    Bench bench("chip=1051");
+    const Bytes image = Image(1024, 7);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    int output = -1;
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file}, "", &output);
+    const bool underWay = WaitForTheWrite(bench, child);
+    close(output); // as `| head -c 600` does: the next line written meets a closed pipe
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(underWay);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the exit code still tells the result";
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, AStopWaitsForThePowerDownAndTheRunGoesOnAfterSigcont) {
+    Bench bench("chip=1051");
+    const Bytes image = Image(1024, 8);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
+    ASSERT_TRUE(WaitForTheWrite(bench, child));
+    kill(child, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    {
+        SCOPED_TRACE("while stopped");
+        // The write ran to its end and powered the chip down; trace and chip are on disk.
+        EXPECT_EQ(bench.Chip(), image);
+        bench.ExpectCleanTrace();
+    }
+    kill(child, SIGCONT);
+    const RunResult r = bench.Wait(child);
+    ExpectProgrammedAndVerified(bench, r, image);
+}
+
+TEST(LineModeE2E, TwoRunsOnOneChipFileOneIsRefused) {
+    Bench bench("chip=1051");
+    const Bytes first = Image(1024, 10);
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", bench.WriteFile("a.bin", first)});
+    ASSERT_TRUE(WaitForTheWrite(bench, child));
+    Bench::Output second =
+        bench.RunAside({"/LINE", "/NOASK", "/1KB", bench.WriteFile("b.bin", Image(1024, 11))});
+    const RunResult r = bench.Wait(child);
+    EXPECT_EQ(second.exitCode, 255) << second.err;
+    EXPECT_NE(second.err.find("in use by another run"), std::string::npos) << second.err;
+    EXPECT_NE(second.out.find("Programator neni dostupny (the simulated chip file " +
+                              bench.ChipFile() + " is in use by another run)"),
+              std::string::npos)
+        << second.out;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(bench.Chip(), first) << "the first run's image is kept whole";
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, AChipFilePathNamingAnotherFileIsRefusedAndLeftUntouched) {
+    Bench bench("chip=1051");
+    const std::string notes = "shopping list\n";
+    const std::string other = bench.WriteFile("notes.txt", Bytes(notes.begin(), notes.end()));
+    bench.SetEnv("CIPOVAR_SIM_CHIP", other);
+    const RunResult r =
+        bench.Run({"/LINE", "/NOASK", "/1KB", bench.WriteFile("prog.bin", Image(1024, 12))});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_NE(r.err.find(other + " is not a simulated chip file"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadAll(other), notes);
+}
+
+TEST(LineModeE2E, AFifoNamedLikeTheSettingsFileDoesNotHoldTheStartUp) {
+    Bench bench("chip=1051");
+    ASSERT_EQ(mkfifo(bench.File(data::kSettingsFileName).c_str(), 0644), 0);
+    const Bytes image = Image(1024, 13);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", bench.WriteFile("p.bin", image)});
+    ExpectProgrammedAndVerified(bench, r, image); // with the default settings
 }
 
 } // namespace

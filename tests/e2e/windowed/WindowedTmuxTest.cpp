@@ -59,11 +59,13 @@ protected:
         ExpectRestored("program-exit=0", "Konfigurace");
     }
     void ExpectCleanTrace() {
-        const trace_replay::Replayed replayed =
-            trace_replay::Replay((dir_ / "trace.txt").string(), "", (dir_ / "replay.sim").string());
-        EXPECT_GT(replayed.accesses, 0);
-        EXPECT_TRUE(replayed.idle) << "the board is left idle";
-        EXPECT_TRUE(replayed.violations.empty()) << replayed.violationsText;
+        const test_trace::Replay replay = test_trace::ReplayTrace(
+            (dir_ / "trace.txt").string(), "", "", (dir_ / "replay.sim").string());
+        ASSERT_TRUE(replay.opened) << "no trace written";
+        EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
+        EXPECT_GT(replay.accesses, 0);
+        EXPECT_TRUE(replay.idle) << "the board is left idle";
+        EXPECT_TRUE(replay.violations.empty()) << replay.violationsText;
     }
 };
 

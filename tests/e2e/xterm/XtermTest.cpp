@@ -463,26 +463,29 @@ protected:
     }
 
     // The chip file holds the example from the first address and nothing else.
-    void ExpectTheExampleInTheChip() {
+    void ExpectTheExampleIn(const std::string& chipFile) {
         const sim::ChipModel& model = sim::DefaultChipModel();
         sim::Chip chip(model, sim::SimOptions{});
-        sim::ChipFile((xterm_.Dir() / "chip.sim").string(), model, [](std::string_view m) {
-            ADD_FAILURE() << m;
-        }).Load(chip);
+        sim::ChipFile(chipFile, model, [](std::string_view m) { ADD_FAILURE() << m; }).Load(chip);
         const std::string example = ReadFile(CIPOVAR_EXAMPLES_DIR "/blink.bin");
         ASSERT_FALSE(example.empty());
         ASSERT_LE(example.size(), chip.Flash().size());
         std::vector<std::uint8_t> expected(chip.Flash().size(), 0xFF);
         std::copy(example.begin(), example.end(), expected.begin());
-        EXPECT_EQ(chip.Flash(), expected);
+        EXPECT_EQ(chip.Flash(), expected) << chipFile;
     }
 
+    // The trace, replayed on a fresh board, breaks no rule, ends idle and programs the example.
     void ExpectCleanTrace() {
-        const trace_replay::Replayed replayed = trace_replay::Replay(
-            (xterm_.Dir() / "trace.txt").string(), "", (xterm_.Dir() / "replay.sim").string());
-        EXPECT_GT(replayed.accesses, 0);
-        EXPECT_TRUE(replayed.idle) << "the board is left idle";
-        EXPECT_TRUE(replayed.violations.empty()) << replayed.violationsText;
+        const std::string replayChip = (xterm_.Dir() / "replay.sim").string();
+        const test_trace::Replay replay =
+            test_trace::ReplayTrace((xterm_.Dir() / "trace.txt").string(), "", "", replayChip);
+        ASSERT_TRUE(replay.opened) << "no trace written";
+        EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
+        EXPECT_GT(replay.accesses, 0);
+        EXPECT_TRUE(replay.idle) << "the board is left idle";
+        EXPECT_TRUE(replay.violations.empty()) << replay.violationsText;
+        ExpectTheExampleIn(replayChip);
     }
 };
 
@@ -502,7 +505,7 @@ TEST_F(CipovarInXterm, AltPProgramsTheExampleAndAltXQuits) {
     xterm_.Key("Return");
     ExpectEndedWithTheModesGivenBack();
     EXPECT_EQ(ReadFile(xterm_.Dir() / "stderr.txt"), "");
-    ExpectTheExampleInTheChip();
+    ExpectTheExampleIn((xterm_.Dir() / "chip.sim").string());
     ExpectCleanTrace();
 }
 

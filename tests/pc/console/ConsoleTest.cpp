@@ -10,6 +10,7 @@
 #include <optional>
 #include <sched.h>
 #include <stdlib.h>
+#include <string>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -159,6 +160,27 @@ pid_t StartKeyWait(const PseudoTerminal& pty, const std::function<int(pc::StdCon
 // Ends with status 0 when it got a key.
 pid_t StartKeyWait(const PseudoTerminal& pty) {
     return StartKeyWait(pty, [](pc::StdConsole& console) { return console.WaitKey() ? 0 : 1; });
+}
+
+TEST(StdConsole, ANoteOnTheSameTerminalStartsALineOfItsOwn) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    {
+        pc::StdConsole console(pty.Terminal(), pty.Terminal(), pty.Terminal());
+        console.Write("\nZapnete programator a stisknete libovolnou klavesu...");
+        console.Diagnostic("LPT1 (0x378): driving the SIMULATED board.");
+        console.WriteLine("done");
+        console.Diagnostic("a note after a whole line");
+    }
+    std::string shown;
+    fcntl(pty.Master(), F_SETFL, fcntl(pty.Master(), F_GETFL) | O_NONBLOCK);
+    char buffer[512];
+    for (ssize_t n; (n = read(pty.Master(), buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(shown, "\r\nZapnete programator a stisknete libovolnou klavesu...\r\n"
+                     "LPT1 (0x378): driving the SIMULATED board.\r\ndone\r\n"
+                     "a note after a whole line\r\n");
 }
 
 TEST(StdConsole, TerminalKeyNeedsNoEnterAndIsNotEchoed) {

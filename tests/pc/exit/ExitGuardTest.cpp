@@ -2,9 +2,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +33,7 @@ TEST(ExitGuard, ActionsRunNewestFirstOnceAndTheGuardsEndRunsWhatIsLeft) {
     outlivesTheGuard.Release(); // the guard is gone: nothing to remove, nothing breaks
 }
 
-enum class Ending { Exit, Terminate, Sigint, TerminalSigint, Sigterm, Sighup, Segfault };
+enum class Ending { Exit, Terminate, Sigint, TerminalSigint, Sigterm, Sighup, Sigquit, Segfault };
 
 // SIGINT as the terminal driver sends it for Ctrl+C: from the kernel, not from a process.
 void RaiseAsFromTheKernel(int signal) {
@@ -48,12 +50,18 @@ struct ChildResult {
     int status;
 };
 
+void NoCoreFiles() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
 ChildResult RunChild(Ending ending) {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        NoCoreFiles();
         {
             pc::ExitGuard guard;
             auto action = guard.Add([fd = fds[1]] {
@@ -77,6 +85,9 @@ ChildResult RunChild(Ending ending) {
                 break;
             case Ending::Sighup:
                 raise(SIGHUP);
+                break;
+            case Ending::Sigquit:
+                raise(SIGQUIT);
                 break;
             case Ending::Segfault:
                 raise(SIGSEGV);
@@ -103,10 +114,10 @@ TEST(ExitGuard, ActionRunsOnceHoweverTheProgramEnds) {
         int signal; // 0: a normal exit
         int exitCode;
     } cases[] = {
-        {Ending::Exit, 0, 3},           {Ending::Terminate, SIGABRT, 0},
-        {Ending::Sigint, SIGINT, 0},    {Ending::TerminalSigint, SIGINT, 0},
-        {Ending::Sigterm, SIGTERM, 0},  {Ending::Sighup, SIGHUP, 0},
-        {Ending::Segfault, SIGSEGV, 0},
+        {Ending::Exit, 0, 3},          {Ending::Terminate, SIGABRT, 0},
+        {Ending::Sigint, SIGINT, 0},   {Ending::TerminalSigint, SIGINT, 0},
+        {Ending::Sigterm, SIGTERM, 0}, {Ending::Sighup, SIGHUP, 0},
+        {Ending::Sigquit, SIGQUIT, 0}, {Ending::Segfault, SIGSEGV, 0},
     };
     for (const auto& c : cases) {
         const ChildResult r = RunChild(c.ending);
@@ -123,6 +134,137 @@ TEST(ExitGuard, ActionRunsOnceHoweverTheProgramEnds) {
             EXPECT_EQ(WTERMSIG(r.status), c.signal);
         }
     }
+}
+
+// Runs `body` in a child of its own process group (so that a stop really stops it) with a pipe
+// for what it reports; `watch` sees the child's pid and the pipe's reading end while it runs.
+struct Child {
+    pid_t pid;
+    int out;
+};
+
+template <typename Body> Child StartChild(Body body) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        setpgid(0, 0);
+        NoCoreFiles();
+        body(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    return {child, fds[0]};
+}
+
+std::string ReadToEnd(int fd) {
+    std::string text;
+    char buffer[64];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return text;
+}
+
+void Say(int fd, const char* text) {
+    if (write(fd, text, std::char_traits<char>::length(text)) < 0) {
+        _exit(99);
+    }
+}
+
+TEST(ExitGuard, SignalsIgnoredAtStartStayIgnoredAndSigpipeIsIgnored) {
+    const Child child = StartChild([](int out) {
+        signal(SIGINT, SIG_IGN);
+        signal(SIGQUIT, SIG_IGN);
+        int closed[2];
+        if (pipe(closed) != 0) {
+            _exit(98);
+        }
+        close(closed[0]);
+        {
+            pc::ExitGuard guard;
+            auto action = guard.Add([out] { Say(out, " idle"); });
+            raise(SIGINT);
+            raise(SIGQUIT);
+            // Output to a reader that has gone fails as a write; the program goes on.
+            if (write(closed[1], "x", 1) == -1 && errno == EPIPE) {
+                Say(out, "epipe");
+            }
+            guard.RunAll();
+        }
+        struct sigaction now {};
+        sigaction(SIGINT, nullptr, &now);
+        Say(out, now.sa_handler == SIG_IGN ? " ignored" : " changed");
+    });
+    const std::string said = ReadToEnd(child.out);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    EXPECT_EQ(said, "epipe idle ignored");
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ExitGuard, SignalsDuringADeferralWaitForItsEndAndTheFirstOneEndsTheProgram) {
+    const Child child = StartChild([](int out) {
+        pc::ExitGuard guard;
+        auto action = guard.Add([out] { Say(out, " idle"); });
+        {
+            const pc::ExitGuard::Deferral outer = guard.Defer();
+            {
+                const pc::ExitGuard::Deferral operation = guard.Defer();
+                raise(SIGINT);
+                raise(SIGTERM); // a second signal does not cut the power-down short
+                raise(SIGINT);
+                Say(out, pc::ExitGuard::InterruptPending() ? "pending" : "lost");
+                Say(out, " powered down");
+            }
+            Say(out, " told");
+        }
+        Say(out, " went on");
+    });
+    const std::string said = ReadToEnd(child.out);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    EXPECT_EQ(said, "pending powered down told idle");
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+}
+
+TEST(ExitGuard, AStopWaitsForTheDeferralWritesTheRecordsOutAndGoesOnAfterSigcont) {
+    const Child child = StartChild([](int out) {
+        pc::ExitGuard guard;
+        auto trace =
+            guard.Add([out] { Say(out, " trace"); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
+        auto idle = guard.Add([out] { Say(out, " idle"); });
+        // A report around the operation holds endings only: the stop comes after the operation.
+        const pc::ExitGuard::Deferral report = guard.Defer(pc::ExitGuard::Holds::EndingOnly);
+        {
+            const pc::ExitGuard::Deferral operation = guard.Defer();
+            raise(SIGTSTP);
+            Say(out, pc::ExitGuard::InterruptPending() ? "interrupted" : "running");
+            Say(out, " powered down");
+        }
+        Say(out, " resumed");
+        guard.RunAll();
+    });
+    int status = 0;
+    ASSERT_EQ(waitpid(child.pid, &status, WUNTRACED), child.pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    fcntl(child.out, F_SETFL, O_NONBLOCK);
+    char buffer[64];
+    const ssize_t n = read(child.out, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0),
+              "running powered down trace");
+    kill(child.pid, SIGCONT);
+    fcntl(child.out, F_SETFL, 0);
+    const std::string rest = ReadToEnd(child.out);
+    waitpid(child.pid, &status, 0);
+    EXPECT_EQ(rest, " resumed idle trace");
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots from the real programs, into docs/images/: the windowed cipovar
+# (on the simulated board, in tmux, shown by an xterm on a virtual X server) at its start-up
+# with the Data menu open, in the settings dialog and with the port monitor stopped at a byte
+# write in step mode; and GTKWave showing one byte write of a line-mode run, from its port
+# trace through cipovar-wave. Run it again when the screens change. BUILD_DIR (default build)
+# is the build it uses.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target cipovar cipovar-wave cipovar_help
+cipovar=$PWD/$build/src/app/cipovar
+wave=$PWD/$build/src/wave/cipovar-wave
+example=$PWD/examples/blink.hex
+images=$PWD/docs/images
+mkdir -p "$images"
+
+work=$(mktemp -d)
+tmux=(tmux -L "cipovar-shots-$$" -f /dev/null)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  "${tmux[@]}" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+# A virtual X server on a free display.
+display=
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+
+# Waits until the program's screen shows the text.
+wait_for() {
+  for _ in $(seq 100); do
+    "${tmux[@]}" capture-pane -p -t cip | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  echo "the screen never showed \"$1\":" >&2
+  "${tmux[@]}" capture-pane -p -t cip >&2
+  exit 1
+}
+keys() { "${tmux[@]}" send-keys -t cip "$@"; sleep 0.3; }
+
+# cipovar in an 80x25 tmux session on a fresh simulated chip, its files in the work folder.
+start_cipovar() {
+  "${tmux[@]}" kill-session -t cip 2>/dev/null || true
+  rm -f "$work/chip.sim" "$work/cipovar.cfg"
+  "${tmux[@]}" new-session -d -s cip -x 80 -y 25 -c "$work" \
+    "env CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=chip.sim $cipovar $*; sleep 600"
+  "${tmux[@]}" set -g status off
+  wait_for "Pripojte a zapnete programator"
+  keys Enter
+  wait_for "Nyni vlozte procesor"
+  keys Enter
+  wait_for "Inicializace     Alt-Q"
+}
+
+# The terminal as an xterm shows it, into docs/images/<name>.png.
+shot() {
+  xterm -geometry 80x25+0+0 -u8 -fa "DejaVu Sans Mono" -fs 13 -bg black -fg grey90 \
+    -e "${tmux[@]}" attach -t cip &
+  local xterm=$!
+  local window
+  window=$(xdotool search --sync --pid "$xterm" | head -n1)
+  sleep 1.5
+  import -window "$window" "$images/$1.png"
+  kill "$xterm"
+  wait "$xterm" 2>/dev/null || true
+  echo "$images/$1.png"
+}
+
+start_cipovar "$example"
+shot cipovar-data-menu
+keys Escape
+keys F9
+wait_for "Nastaveni programatoru"
+shot cipovar-settings
+
+# Step mode: the signature read and the blank check go on without stops ("Nekrokovat"); the
+# write stops at every transfer: three steps in, the first byte's programming pulse.
+start_cipovar "$example" /STEP
+keys M-p
+wait_for "Potvrdte pritomnost ATMELu"
+keys Enter
+title() { "${tmux[@]}" capture-pane -p -t cip | sed -n 4p; }
+for _ in $(seq 5); do
+  now=$(title)
+  case "$now" in *"Zapis dat"*) break ;; esac
+  keys n
+  for _ in $(seq 100); do [ "$(title)" != "$now" ] && break; sleep 0.1; done
+done
+wait_for "Zapis dat"
+keys Enter
+keys Enter
+keys Enter
+wait_for "Zapisuji na adresu: 0000"
+shot cipovar-port-monitor-step
+
+# One byte write in GTKWave: the line mode programs the example; the first programming pulse
+# (control register 1A after the data byte 8E: P3.2 low at 12 V) is shown with what leads to it
+# and the address step after it.
+(cd "$work" && rm -f chip.sim trace.txt &&
+  CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=chip.sim CIPOVAR_TRACE=trace.txt \
+    "$cipovar" /LINE /NOASK "$example" </dev/null >/dev/null 2>&1)
+"$wave" "$work/trace.txt" "$work/trace.vcd"
+pulse=$(awk '$3 == "378" { data = $4 } $3 == "37A" && $4 == "1A" && data == "8E" { print $1; exit }' \
+  "$work/trace.txt")
+signals=(port.STROBE port.D0 port.D7 board.P1_0 board.P1_1 board.P1_2 board.P1_3 board.P1_4
+  board.P1_5 board.P1_6 board.P1_7 board.P3_3 board.P3_4 board.P3_5 board.P3_7 board.LATCH_OFF
+  board.XTAL1 board.VCC board.P3_2_PROG board.RST_5V board.RST_12V board.P3_1_RDY_BSY)
+cat >"$work/view.tcl" <<TCL
+gtkwave::addSignalsFromList [list ${signals[*]}]
+gtkwave::setZoomRangeTimes $(((pulse - 150) * 1000)) $(((pulse + 450) * 1000))
+TCL
+(cd "$work" && exec gtkwave --rcvar 'splash_disable 1' --rcvar 'initial_window_x 1280' \
+  --rcvar 'initial_window_y 720' -S view.tcl trace.vcd >/dev/null 2>&1) &
+pids+=($!)
+xdotool search --sync --name "GTKWave" >/dev/null
+sleep 3
+import -window root -crop 1280x720+0+0 "$images/gtkwave-byte-write.png"
+echo "$images/gtkwave-byte-write.png"

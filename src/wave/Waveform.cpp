@@ -1,0 +1,31 @@
+#include "wave/Waveform.h"
+
+#include "pc/ports/ParallelPort.h"
+#include "wave/BoardDecoder.h"
+#include "wave/VcdWriter.h"
+
+#include <algorithm>
+
+namespace wave {
+
+std::string MakeWaveform(const std::vector<PortAccess>& accesses, std::uint16_t base,
+                         std::string_view traceName) {
+    BoardDecoder decoder(base);
+    std::string dump;
+    VcdWriter writer(dump, decoder.Signals(),
+                     "The programmer board's lines from the port trace " + std::string(traceName) +
+                         " on " + pc::PortName(base) +
+                         ". Times are the trace's; accesses within one microsecond follow each "
+                         "other a tenth of a microsecond apart.",
+                     std::to_string(1000 / kTicksPerMicrosecond) + " ns");
+    std::uint64_t tick = 0; // time 0 holds the unknown start
+    for (const PortAccess& access : accesses) {
+        tick = std::max(access.micros * kTicksPerMicrosecond, tick + 1);
+        decoder.Apply(access);
+        writer.Change(tick, decoder.Levels());
+    }
+    writer.End(tick + kTicksPerMicrosecond);
+    return dump;
+}
+
+} // namespace wave

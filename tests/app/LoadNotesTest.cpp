@@ -1,0 +1,96 @@
+#include "app/LoadNotes.h"
+
+#include "app/BoxText.h"
+#include "tv/StaticText.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+// The text area of a message box: 34 columns by 4 rows.
+constexpr int kBoxTextWidth = 34;
+constexpr std::size_t kBoxTextRows = 4;
+
+data::BinLoadResult Loaded(std::size_t fileSize, std::size_t count, bool complete = true) {
+    return {.Opened = true, .FileSize = fileSize, .Count = count, .Complete = complete};
+}
+
+TEST(LoadNotes, BinaryCutNamesSizesAndTheOptionThatFits) {
+    const std::string biggerChip = "Vetsi cip nastavte klavesou F9";
+    const std::string openAgain = "a soubor otevrete znovu.";
+    struct Case {
+        std::size_t fileSize;
+        std::size_t count;
+        std::string line; // empty: nothing was cut
+        std::string box;
+    };
+    const Case cases[] = {
+        {16384, 2048,
+         "A.BIN: soubor ma 16384 bajtu, nacteno jen prvnich 2048 (velikost cipu 2 KB); volbu "
+         "/16KB zadejte pred jmenem souboru.",
+         app::BoxText({"Soubor ma 16384 bajtu, cip 2 KB.", "Nacteno jen prvnich 2048 bajtu.",
+                       biggerChip, openAgain})},
+        {3000, 1024,
+         "A.BIN: soubor ma 3000 bajtu, nacteno jen prvnich 1024 (velikost cipu 1 KB); volbu /4KB "
+         "zadejte pred jmenem souboru.",
+         app::BoxText({"Soubor ma 3000 bajtu, cip 1 KB.", "Nacteno jen prvnich 1024 bajtu.",
+                       biggerChip, openAgain})},
+        {20000, 16384,
+         "A.BIN: soubor ma 20000 bajtu, nacteno jen prvnich 16384 (velikost cipu 16 KB); "
+         "programator pojme nejvyse 16 KB.",
+         app::BoxText({"Soubor ma 20000 bajtu, cip 16 KB.", "Nacteno jen prvnich 16384 bajtu.",
+                       "Programator pojme nejvyse 16 KB."})},
+        {2048, 2048, "", ""},
+        {0, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileSize);
+        const data::BinLoadResult loaded = Loaded(c.fileSize, c.count);
+        EXPECT_EQ(app::BinaryCutLine("A.BIN", loaded), c.line);
+        EXPECT_EQ(app::BinaryCutBoxText(loaded), c.box);
+        EXPECT_LE(tv::StaticText::Layout(c.box, kBoxTextWidth).size(), kBoxTextRows)
+            << "the text must fit the message box";
+    }
+    // A read that failed is reported as such, not as a cut.
+    EXPECT_EQ(app::BinaryCutLine("A.BIN", Loaded(16384, 100, false)), "");
+    EXPECT_EQ(app::BinaryCutBoxText(Loaded(16384, 100, false)), "");
+}
+
+TEST(LoadNotes, DataAboveTheChipOnlyWhenTheyReachBeyondIt) {
+    EXPECT_EQ(app::DataAboveChipLine(2048, 0x03FF),
+              "Data nad adresou 03FF (az do 07FF) se pri velikosti cipu 1 KB neprogramuji ani "
+              "neukladaji; pro vsechna data zadejte /2KB.");
+    EXPECT_EQ(app::DataAboveChipLine(0x3001, 0x07FF).substr(0, 35),
+              "Data nad adresou 07FF (az do 3000) ");
+    EXPECT_NE(app::DataAboveChipLine(0x3001, 0x07FF).find("zadejte /16KB."), std::string::npos);
+    EXPECT_EQ(app::DataAboveChipLine(1024, 0x03FF), "");
+    EXPECT_EQ(app::DataAboveChipLine(0, 0x03FF), "");
+}
+
+TEST(LoadNotes, EveryHexRefusalHasItsOwnTextThatFitsTheErrorBox) {
+    using data::HexFault;
+    const HexFault faults[] = {HexFault::LineTooLong, HexFault::NoColon,     HexFault::BadDigit,
+                               HexFault::Incomplete,  HexFault::BadChecksum, HexFault::UnknownType,
+                               HexFault::BadLength,   HexFault::BaseAddress, HexFault::BeyondImage};
+    std::set<std::string> texts;
+    for (const HexFault fault : faults) {
+        const data::HexLoadReport report{.Fault = fault, .LineNumber = 1234, .Address = 0x3FF8};
+        const std::string box = app::HexRefusalText(report);
+        SCOPED_TRACE(box);
+        EXPECT_EQ(box.rfind("Radek 1234", 0), 0u);
+        EXPECT_EQ(app::HexRefusalText(report, "X.HEX"), "X.HEX, r" + box.substr(1));
+        texts.insert(box);
+        // The box shows the result's own line above it.
+        const auto rows = tv::StaticText::Layout(
+            app::BoxText({"Data v souboru nejsou platna.", box}), kBoxTextWidth);
+        EXPECT_LE(rows.size(), kBoxTextRows);
+    }
+    EXPECT_EQ(texts.size(), std::size(faults));
+    EXPECT_EQ(app::HexRefusalText(
+                  {.Fault = HexFault::BeyondImage, .LineNumber = 2, .Address = 0x3FF8}, "TOP.HEX"),
+              "TOP.HEX, radek 2 (adresa 3FF8): data zaznamu lezi za 16 KB, ktere programator "
+              "pojme.");
+}
+
+} // namespace

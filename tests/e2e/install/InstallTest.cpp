@@ -1,0 +1,140 @@
+// The install as a user makes it, into a prefix of the test's own, and the manual pages as man
+// renders them.
+#include "app/ConsoleStartup.h"
+#include "app/ProgramPath.h"
+#include "data/TempDir.h"
+#include "e2e/terminal/Tmux.h"
+#include "support/RunProgram.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_process::FindOnPath;
+using test_process::RunProgram;
+using testing_files::ReadAll;
+using testing_files::TempDir;
+
+const char* const kManPages[] = {"cipovar.1", "cipmenu.1", "cipovar-wave.1"};
+
+class Installed : public testing::Test {
+protected:
+    void SetUp() override {
+        const test_process::Finished install = RunProgram(
+            CMAKE_BINARY, {"--install", BUILD_DIR, "--prefix", Prefix()}, scratch_.Path().string());
+        ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    }
+    std::string Prefix() const { return prefix_.File("usr"); }
+    std::string Bin() const { return Prefix() + "/" INSTALL_BINDIR "/"; }
+
+    TempDir prefix_;
+    TempDir scratch_;
+};
+
+TEST_F(Installed, EveryFileIsInItsPlace) {
+    for (const char* program : {"cipovar", "cipmenu", "cipovar-wave"}) {
+        struct stat st {};
+        ASSERT_EQ(stat((Bin() + program).c_str(), &st), 0) << program;
+        EXPECT_NE(st.st_mode & S_IXUSR, 0u) << program << " can be run";
+    }
+    const std::string help = Prefix() + "/" INSTALL_DATADIR "/cipovar/CIPOVAR.HLP";
+    ASSERT_TRUE(fs::exists(help));
+    EXPECT_EQ(ReadAll(help), ReadAll(BUILT_HELP_FILE));
+    EXPECT_FALSE(fs::exists(Bin() + "CIPOVAR.HLP")) << "the data directory holds it";
+    for (const char* page : kManPages) {
+        const std::string installed = Prefix() + "/" INSTALL_MANDIR "/man1/" + page;
+        ASSERT_TRUE(fs::exists(installed)) << page;
+        EXPECT_EQ(ReadAll(installed), ReadAll(std::string(MAN_SOURCE_DIR "/") + page));
+    }
+    // The installed programs run.
+    test_process::Finished run = RunProgram(Bin() + "cipovar", {"/?"}, scratch_.Path().string(),
+                                            scratch_.Path().string(), {{"CIPOVAR_BOARD", "sim"}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("/LINE"), std::string::npos);
+    run = RunProgram(Bin() + "cipovar-wave", {"--help"}, scratch_.Path().string());
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(Installed, CipovarFindsItsHelpInTheDataDirectoryAndACopyBesideItFirst) {
+    const std::string installed = Prefix() + "/" INSTALL_DATADIR "/cipovar/CIPOVAR.HLP";
+    EXPECT_EQ(app::ProgramFile(Bin(), app::kHelpFileBaseName), installed);
+    // A help file beside the binary, as in the build tree, is the one taken.
+    fs::copy_file(installed, Bin() + "CIPOVAR.HLP");
+    EXPECT_EQ(app::ProgramFile(Bin(), app::kHelpFileBaseName), Bin() + "CIPOVAR.HLP");
+    // With neither, the program names the file beside it in its message.
+    fs::remove(Bin() + "CIPOVAR.HLP");
+    fs::remove(installed);
+    EXPECT_EQ(app::ProgramFile(Bin(), app::kHelpFileBaseName), Bin() + "CIPOVAR.HLP");
+    EXPECT_EQ(app::ProgramFile("", app::kHelpFileBaseName), "CIPOVAR.HLP")
+        << "no directory known: the current one";
+}
+
+// The installed windowed cipovar shows its help on F1, from the data directory.
+TEST_F(Installed, CipovarShowsItsHelp) {
+    if (!terminal_test::TmuxAvailable()) {
+        GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+    }
+    const std::string run = scratch_.Write(
+        "run.sh", "cd " + scratch_.Path().string() + " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" +
+                      scratch_.File("chip.sim") + " exec " + Bin() + "cipovar; sleep 60\n");
+    terminal_test::Tmux tmux("sh " + run, 80, 25, scratch_.Path());
+    ASSERT_TRUE(tmux.Started());
+    ASSERT_TRUE(tmux.WaitFor("Pripojte a zapnete")) << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Nyni vlozte procesor")) << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Inicializace     Alt-Q")) << tmux.LastScreen();
+    tmux.SendKeys({"F1"});
+    EXPECT_TRUE(tmux.WaitFor("Napoveda programu Cipovar")) << tmux.LastScreen();
+}
+
+TEST_F(Installed, ManFindsThePages) {
+    const std::string man = FindOnPath("man");
+    if (man.empty()) {
+        GTEST_SKIP() << "man is not installed (scripts/install-deps.sh installs man-db)";
+    }
+    for (const char* name : {"cipovar", "cipmenu", "cipovar-wave"}) {
+        const test_process::Finished page =
+            RunProgram(man, {"-M", Prefix() + "/" INSTALL_MANDIR, name}, scratch_.Path().string(),
+                       {}, {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}});
+        EXPECT_EQ(page.exitCode, 0) << name << ": " << page.err;
+        EXPECT_NE(page.out.find("SYNOPSIS"), std::string::npos) << name;
+    }
+}
+
+TEST(ManualPages, RenderWithoutAWarning) {
+    const std::string man = FindOnPath("man");
+    if (man.empty()) {
+        GTEST_SKIP() << "man is not installed (scripts/install-deps.sh installs man-db)";
+    }
+    TempDir scratch;
+    for (const char* page : kManPages) {
+        const test_process::Finished rendered =
+            RunProgram(man, {"--warnings", "-l", std::string(MAN_SOURCE_DIR "/") + page},
+                       scratch.Path().string(), {}, {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}});
+        EXPECT_EQ(rendered.exitCode, 0) << page;
+        EXPECT_EQ(rendered.err, "") << page;
+        for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLES"}) {
+            EXPECT_NE(rendered.out.find(std::string("\n") + section + "\n"), std::string::npos)
+                << page << " has " << section;
+        }
+    }
+    // The two programs' pages have the sections a user of a board programmer looks for.
+    for (const char* page : {"cipovar.1", "cipmenu.1"}) {
+        const test_process::Finished rendered =
+            RunProgram(man, {"-l", std::string(MAN_SOURCE_DIR "/") + page}, scratch.Path().string(),
+                       {}, {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}});
+        for (const char* section : {"OPTIONS", "ENVIRONMENT", "FILES", "THE BOARD"}) {
+            EXPECT_NE(rendered.out.find(std::string("\n") + section + "\n"), std::string::npos)
+                << page << " has " << section;
+        }
+        EXPECT_NE(rendered.out.find("Device permissions"), std::string::npos) << page;
+    }
+}
+
+} // namespace
