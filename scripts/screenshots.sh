@@ -58,6 +58,8 @@ start_cipovar() {
   "${tmux[@]}" new-session -d -s cip -x 80 -y 25 -c "$work" \
     "env CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=chip.sim $cipovar $*; sleep 600"
   "${tmux[@]}" set -g status off
+  wait_for "Programator AT89CX051"
+  keys Enter
   wait_for "Pripojte a zapnete programator"
   keys Enter
   wait_for "Nyni vlozte procesor"

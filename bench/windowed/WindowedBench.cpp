@@ -1,7 +1,8 @@
 // Runs the windowed cipovar in real time in a terminal (a private tmux server) on the simulated
 // board with a port trace, and programs the example from the menu (blank check, write, verify;
-// no stepping) the way a user does: Enter at the start-up prompts, Alt+P, Enter. It prints
-//   - the start-up: from the start of the process to the first box on the screen, calibration
+// no stepping) the way a user does: Enter at the About box and the start-up prompts, Alt+P,
+// Enter. It prints
+//   - the start-up: from the start of the process to the About box on the screen, calibration
 //     included (target at most 1 s);
 //   - the programming command: the time from its first to its last transfer against the floor
 //     the protocol sets for the same transfers (common/TraceFloor.h; target at most 1.10 x);
@@ -110,8 +111,10 @@ int main() {
     const auto started = Clock::now();
     Output(tmux + " new-session -d -s main -x 80 -y 25 'sh " + d + "/run.sh; echo EXIT=$?; " +
            "exec sleep 120'");
-    bool ok = terminal.WaitFor("Pripojte a zapnete");
+    bool ok = terminal.WaitFor("Programator AT89CX051");
     const double startup = std::chrono::duration<double>(Clock::now() - started).count();
+    terminal.Keys("Enter");
+    ok = ok && terminal.WaitFor("Pripojte a zapnete");
     terminal.Keys("Enter");
     ok = ok && terminal.WaitFor("Nyni vlozte procesor");
     terminal.Keys("Enter");
@@ -151,7 +154,7 @@ int main() {
     const double ratio = floor > 0 ? span / floor : 0.0;
     std::printf("cipovar (windowed) programming examples/blink.hex from the menu, simulated board, "
                 "real time\n");
-    std::printf("  start-up to the first box  %.3f s (target <= %.2f)\n", startup, kStartupTarget);
+    std::printf("  start-up to the About box  %.3f s (target <= %.2f)\n", startup, kStartupTarget);
     std::printf("  command: transfers         %ld\n", c.transfers);
     std::printf("  command: written bytes     %ld\n", c.programmingPulses);
     std::printf("  command: power-ups         %ld\n", c.powerUps);

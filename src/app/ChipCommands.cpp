@@ -43,37 +43,46 @@ ChipCommands::ChipCommands(tv::Application& app, board::ChipOperations& ops,
     : app_(app), ops_(ops), settings_(settings), work_(work), splash_(splash) {}
 
 bool ChipCommands::Handle(std::uint16_t command) {
+    portFailed_ = false;
     switch (command) {
     case cmReadChip:
         ReadChip();
-        return true;
+        break;
     case cmProgramChip:
         ProgramChip();
-        return true;
+        break;
     case cmVerifyChip:
         VerifyChip();
-        return true;
+        break;
     case cmEraseChip:
         EraseChip();
-        return true;
+        break;
     case cmProtectWrite:
         ProtectWrite();
-        return true;
+        break;
     case cmProtectAll:
         ProtectAll();
-        return true;
+        break;
     case cmReadSignature:
         ShowSignature();
-        return true;
+        break;
     case cmTestConnection:
         TestConnection();
-        return true;
+        break;
     case cmReinit:
         Reinit();
-        return true;
+        break;
     default:
         return false;
     }
+    if (portFailed_) {
+        // The operation stopped at the failed access and the command with it: say why.
+        const HelpContextKept kept(app_);
+        Box(hc::BoardMissing, BoxKind::Warning,
+            {"Programator neni dostupny:", ops_.PortFailure(), "Operace se neprovedla."},
+            Button::OK);
+    }
+    return true;
 }
 
 std::uint16_t ChipCommands::Box(std::uint16_t context, tv::BoxKind kind,
@@ -87,8 +96,10 @@ bool ChipCommands::ConfirmPresence(std::string_view text, unsigned buttons) {
     return Box(hc::ConfirmChip, BoxKind::Information, {text}, buttons) != tv::cmCancel;
 }
 
-bool ChipCommands::Interrupted() const {
-    return ops_.Fault() == OperationFault::Interrupted;
+bool ChipCommands::Stopped() {
+    portFailed_ = portFailed_ || ops_.Fault() == OperationFault::PortFailed;
+    return ops_.Fault() == OperationFault::Interrupted ||
+           ops_.Fault() == OperationFault::PortFailed;
 }
 
 bool ChipCommands::SignatureAccepted(std::string_view skipped) {
@@ -111,7 +122,7 @@ bool ChipCommands::SignatureAccepted(std::string_view skipped) {
     default:
         return true;
     }
-    if (!Interrupted()) {
+    if (!Stopped()) {
         Box(context, BoxKind::Warning,
             {"Signatura procesoru neodpovida pozadovanym parametrum.", skipped}, Button::OK);
     }
@@ -125,7 +136,7 @@ void ChipCommands::ReadChip() {
         return;
     }
     ops_.ReadChip();
-    if (!Interrupted()) {
+    if (!Stopped()) {
         work_.DataLoaded = true;
     }
 }
@@ -155,12 +166,12 @@ void ChipCommands::ProgramChip() {
 bool ChipCommands::ProgramOneChip() {
     // A chip that fails a check is left as it is; the run goes on with the next one.
     if (!SignatureAccepted("Zapis se neprovede.")) {
-        return !Interrupted();
+        return !Stopped();
     }
     if ((settings_.ProgOptions & data::kOptBlankCheck) != 0) {
         for (;;) {
             const std::uint16_t errors = ops_.BlankCheck();
-            if (Interrupted()) {
+            if (Stopped()) {
                 return false;
             }
             if (errors == 0) {
@@ -172,13 +183,13 @@ bool ChipCommands::ProgramOneChip() {
                 return true;
             }
             EraseChip();
-            if (Interrupted()) {
+            if (Stopped()) {
                 return false;
             }
         }
     }
     ops_.WriteChip();
-    if (Interrupted()) {
+    if (Stopped()) {
         return false;
     }
     if (ops_.Fault() == OperationFault::ChipNotReady) {
@@ -192,7 +203,7 @@ bool ChipCommands::ProgramOneChip() {
     }
     if ((settings_.ProgOptions & data::kOptVerify) != 0) {
         const std::uint16_t errors = ops_.VerifyChip();
-        if (Interrupted()) {
+        if (Stopped()) {
             return false;
         }
         if (errors > 0) {
@@ -210,14 +221,14 @@ bool ChipCommands::ProgramOneChip() {
 bool ChipCommands::Lock(bool writing, bool reading) {
     if (writing) {
         ops_.WriteLockBit1();
-        if (Interrupted()) {
+        if (Stopped()) {
             return false;
         }
     }
     if (reading) {
         ops_.WriteLockBit2();
     }
-    return !Interrupted();
+    return !Stopped();
 }
 
 void ChipCommands::VerifyChip() {
@@ -231,7 +242,7 @@ void ChipCommands::VerifyChip() {
         return;
     }
     const std::uint16_t errors = ops_.VerifyChip();
-    if (Interrupted()) {
+    if (Stopped()) {
         return;
     }
     if (errors > 0) {
@@ -258,11 +269,11 @@ void ChipCommands::EraseChip() {
     for (;;) {
         ops_.EraseChip();
         ++attempts;
-        if (Interrupted()) {
+        if (Stopped()) {
             return;
         }
         const std::uint16_t errors = ops_.BlankCheck();
-        if (Interrupted()) {
+        if (Stopped()) {
             return;
         }
         if (errors == 0) {
@@ -317,7 +328,7 @@ void ChipCommands::ShowSignature() {
         return;
     }
     const std::uint16_t signature = ops_.ReadSignature();
-    if (Interrupted()) {
+    if (Stopped()) {
         return;
     }
     Box(hc::ReadSignature, BoxKind::Information,
@@ -331,7 +342,7 @@ void ChipCommands::TestConnection() {
     // Set before the test, for help asked at one of its step prompts.
     app_.SetHelpCtx(hc::BoardAnswers);
     const bool answers = ops_.TestConnection();
-    if (Interrupted()) {
+    if (Stopped()) {
         return;
     }
     if (answers) {

@@ -61,14 +61,16 @@ private:
     // Lock bit 1 when `writing`, then lock bit 2 when `reading`; false when the program is
     // being ended.
     bool Lock(bool writing, bool reading);
-    // The last chip operation stopped because the program is being ended.
-    bool Interrupted() const;
+    // The last chip operation stopped early: the program is being ended, or an access to the
+    // port failed (noted for the box that ends the command).
+    bool Stopped();
 
     tv::Application& app_;
     board::ChipOperations& ops_;
     data::ProgSettings& settings_;
     data::WorkData& work_;
     SplashCountdown& splash_;
+    bool portFailed_ = false;
 };
 
 } // namespace app

@@ -92,10 +92,12 @@ std::string TProgStatusLine::Hint(std::uint16_t helpCtx) {
 
 TProgrammerApp::TProgrammerApp(pc::Screen& screen, pc::Clock& clock, board::BoardLink& link,
                                board::ChipOperations& ops, data::ProgSettings& settings,
-                               data::WorkData& work, std::string HelpFileName)
+                               data::WorkData& work, std::string HelpFileName,
+                               std::string paletteFile)
     : tv::Application(screen, clock), link_(link), ops_(ops), settings_(settings), work_(work),
-      helpFileName_(std::move(HelpFileName)), chipCommands_(*this, ops, settings, work, splash_),
-      fileCommands_(*this, work, settings) {
+      helpFileName_(std::move(HelpFileName)), video_(screen, clock),
+      looks_(*this, settings, splash_, dac_, video_, std::move(paletteFile)),
+      chipCommands_(*this, ops, settings, work, splash_), fileCommands_(*this, work, settings) {
     Initialise();
 }
 
@@ -182,11 +184,16 @@ void TProgrammerApp::WindowedStartup() {
     auto monitor = std::make_unique<TPortMonitor>("Inicializace");
     PortMonitor_ = GetDesktop()->Insert(std::move(monitor));
     ops_.Step().SetMonitor(PortMonitor_);
+    // The stored colours go into the palette of the mode the program started in; the screen
+    // mode then chooses the palette it uses.
+    looks_.LoadPalette();
+    looks_.ApplyVideoMode();
 
     const tv::Rect all = Extent();
     ClockView_ =
         Insert(std::make_unique<tv::ClockView>(tv::Rect{all.b.x - 10, 0, all.b.x, 1}, Clock()));
     HeapView_ = Insert(std::make_unique<tv::HeapView>(tv::Rect{all.b.x - 22, 0, all.b.x - 12, 1}));
+    looks_.ShowAbout();
 
     SetHelpCtx(hc::SwitchOn);
     tv::MessageBox(*this, tv::BoxKind::Information,
@@ -288,6 +295,9 @@ void TProgrammerApp::HandleEvent(tv::Event& event) {
 
 bool TProgrammerApp::Dispatch(tv::Event& event) {
     switch (event.command) {
+    case cmAbout:
+        looks_.ShowAbout();
+        return true;
     case cmProgSettings:
         RunProgSettings(*this, settings_, link_, ops_, splash_);
         return true;
@@ -303,7 +313,8 @@ bool TProgrammerApp::Dispatch(tv::Event& event) {
         GetEvent(event);
         return true;
     default:
-        return chipCommands_.Handle(event.command) || fileCommands_.Handle(event.command);
+        return chipCommands_.Handle(event.command) || fileCommands_.Handle(event.command) ||
+               looks_.Handle(event.command);
     }
 }
 

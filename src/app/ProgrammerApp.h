@@ -1,16 +1,20 @@
 #pragma once
 // The windowed cipovar: the application object with its menu bar, its status line with hints,
 // the quit confirmation, the dispatch of the menu commands, the clock and free-memory views,
-// the context help window with its topic history, the port monitor, and the start-up that
-// leads the user from switching the programmer on to the open "Data" menu.
+// the context help window with its topic history, the port monitor, the looks (palette, screen
+// mode, About box and picture, the VGA of the terminal and its fade), and the start-up that
+// leads the user from the About box and switching the programmer on to the open "Data" menu.
 #include "app/ChipCommands.h"
 #include "app/DiagnosticRelay.h"
 #include "app/FileCommands.h"
 #include "app/PortMonitor.h"
+#include "app/ScreenLooks.h"
 #include "app/SplashCountdown.h"
 #include "board/ChipOperations.h"
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
+#include "pc/video/DacPalette.h"
+#include "pc/video/TerminalVideo.h"
 #include "tv/Application.h"
 #include "tv/ClockView.h"
 #include "tv/StatusLine.h"
@@ -30,16 +34,18 @@ public:
 class TProgrammerApp : public tv::Application {
 public:
     // The working data, the settings, the board link and the chip operations belong to the
-    // program and outlive the application; HelpFileName is the help file's full path.
+    // program and outlive the application; HelpFileName is the help file's full path,
+    // paletteFile where the colours are kept (cipovar.pal in the current directory).
     TProgrammerApp(pc::Screen& screen, pc::Clock& clock, board::BoardLink& link,
                    board::ChipOperations& ops, data::ProgSettings& settings, data::WorkData& work,
-                   std::string HelpFileName);
+                   std::string HelpFileName, std::string paletteFile = kPaletteFileName);
     ~TProgrammerApp() override;
 
-    // The windowed start-up: the port monitor, the clock and free-memory views, the prompts to
-    // switch the programmer on and insert a chip, the board's re-initialisation, the first
-    // signature read and, when no chip answers, the offered connection test; then the step
-    // prompts are armed and the "Data" menu is queued to open when the event loop starts.
+    // The windowed start-up: the port monitor, the palette and the screen mode, the clock and
+    // free-memory views, the About box, the prompts to switch the programmer on and insert a chip,
+    // the board's re-initialisation, the first signature read and, when no chip answers, the
+    // offered connection test; then the step prompts are armed and the "Data" menu is queued to
+    // open when the event loop starts.
     void WindowedStartup();
     // The diagnostics kept while the application owns the terminal (which board it drives)
     // stand on the two rows above the status line from the next idle step on, for the rest of
@@ -58,6 +64,9 @@ public:
     tv::HeapView* HeapView() const { return HeapView_; }
     const tv::HelpHistory& HelpTopics() const { return helpHistory_; }
     SplashCountdown& Splash() { return splash_; }
+    // The palette, the screen mode, the About box and the fade to black, which the program
+    // calls once its event loop has ended, before the terminal is restored.
+    ScreenLooks& Looks() { return looks_; }
     const std::string& HelpFileName() const { return helpFileName_; }
     // True while the help window is being set up or shown.
     bool HelpOpen() const { return helpOpen_; }
@@ -75,6 +84,10 @@ private:
     data::WorkData& work_;
     std::string helpFileName_;
     SplashCountdown splash_;
+    // The terminal as a VGA: its colour registers and the picture's graphics mode.
+    pc::video::TerminalVideo video_;
+    pc::video::DacPalette dac_{video_};
+    ScreenLooks looks_;
     ChipCommands chipCommands_;
     FileCommands fileCommands_;
     tv::HelpHistory helpHistory_{1};

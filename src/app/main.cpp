@@ -63,9 +63,11 @@ int main(int argc, char** argv) {
                            "; \"/LINE\" with a file name programs a chip from the console");
         return 1;
     }
-    // A signal that waited for a chip operation ends the program through the guard, after the
-    // terminal session had taken the terminal back: the guard gives it back before the end.
-    pc::ExitGuard::Registration terminalBack = guard.Add([&screen] { screen->Restore(); });
+    // A signal or a stop that waited for a chip operation ends or stops the program through the
+    // guard, after the terminal session had taken the terminal back: the guard gives it back
+    // first (the session takes it again when the program goes on).
+    pc::ExitGuard::Registration terminalBack =
+        guard.Add([&screen] { screen->Restore(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
     diagnostics.KeepLines();
     board::ChipOperations ops(link, settings, work);
     ops.SetExitGuard(&guard);
@@ -74,5 +76,7 @@ int main(int argc, char** argv) {
     programmer.ShowDiagnosticsOf(diagnostics);
     programmer.WindowedStartup();
     programmer.Run();
+    // On a true-colour terminal the screen fades to black before the terminal is restored.
+    programmer.Looks().FadeOut();
     return 0;
 }

@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         pc::TerminalCrt& screen = *terminal;
+        // A stop or an end that the guard takes (after the session had the terminal again)
+        // gives the terminal back first.
+        const pc::ExitGuard::Registration terminalBack =
+            guard.Add([&screen] { screen.Restore(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
         // The selected port's backend: the simulated board is named, a port that could not
         // be opened shows its reason, real hardware shows nothing.
         auto boardNote = [&](std::uint16_t base) -> std::string {

@@ -10,8 +10,11 @@
 namespace tv {
 
 Application::Application(pc::Screen& screen, pc::Clock& clock)
-    : Group(Rect{0, 0, screen.Buffer().Width(), screen.Buffer().Height()}), screen_(screen),
-      clock_(clock), screenMode_(screen.HasColour() ? smCO80 : smMono) {}
+    // Never laid out smaller than the layouts need: on a smaller terminal nothing is drawn
+    // until it has grown.
+    : Group(Rect{0, 0, std::max(screen.Buffer().Width(), kMinimumSize.x),
+                 std::max(screen.Buffer().Height(), kMinimumSize.y)}),
+      screen_(screen), clock_(clock), screenMode_(screen.HasColour() ? smCO80 : smMono) {}
 
 Application::~Application() = default;
 
@@ -104,6 +107,11 @@ Event Application::FromInput(const pc::InputEvent& input) {
 
 void Application::GetEvent(Event& event) {
     graveyard_.clear();
+    if (ScreenTooSmall()) {
+        WaitForLargerScreen();
+        event.Clear();
+        return;
+    }
     if (!queue_.empty()) {
         event = queue_.front();
         queue_.pop_front();
@@ -209,7 +217,48 @@ bool Application::IsModal(const View& view) const {
     return std::find(modal_.begin(), modal_.end(), &view) != modal_.end();
 }
 
+bool Application::ScreenTooSmall() const {
+    const pc::CellBuffer& buffer = screen_.Buffer();
+    return buffer.Width() < kMinimumSize.x || buffer.Height() < kMinimumSize.y;
+}
+
+void Application::WaitForLargerScreen() {
+    DrawScreenTooSmall();
+    while (ScreenTooSmall() && !terminating_) {
+        const std::optional<pc::InputEvent> input = screen_.Poll(kIdleMillis);
+        if (!input) {
+            Idle();
+        } else if (input->kind == pc::InputKind::Resize) {
+            DrawScreenTooSmall();
+        }
+    }
+    if (!ScreenTooSmall()) {
+        ScreenResized();
+    }
+}
+
+void Application::DrawScreenTooSmall() {
+    pc::CellBuffer& buffer = screen_.Buffer();
+    buffer.Fill(pc::Cell{U' ', 0x07});
+    // Cut at the right edge of a very narrow terminal.
+    const int shown = std::min(static_cast<int>(kScreenTooSmallText.size()), buffer.Width());
+    const int x = (buffer.Width() - shown) / 2;
+    const int y = (buffer.Height() - 1) / 2;
+    for (int i = 0; i < shown; ++i) {
+        buffer.Put(x + i, y, pc::Cell{static_cast<char32_t>(kScreenTooSmallText[i]), 0x07});
+    }
+    screen_.SetCursor(0, 0, false);
+    screen_.Flush();
+    // The views are drawn again in full once there is room.
+    RequestRedraw();
+}
+
 void Application::ScreenResized() {
+    if (ScreenTooSmall()) {
+        // Laid out once the terminal is large enough again (WaitForLargerScreen).
+        RequestRedraw();
+        return;
+    }
     const pc::CellBuffer& buffer = screen_.Buffer();
     ChangeBounds(Rect{0, 0, buffer.Width(), buffer.Height()});
     Layout();
@@ -255,6 +304,10 @@ void Application::DrawWhileBusy() {
 
 void Application::DrawScreen() {
     lastDrawMicros_ = clock_.MonotonicMicros();
+    if (ScreenTooSmall()) {
+        DrawScreenTooSmall();
+        return;
+    }
     if (statusLine_ != nullptr) {
         statusLine_->Update();
     }

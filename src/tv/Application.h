@@ -8,6 +8,11 @@
 //
 // The screen is redrawn whole into the cell buffer whenever something asked for it, just before
 // the application waits for input, and then flushed; the terminal backend sends only changes.
+//
+// The layouts are made for a screen of at least 80 by 25 cells. On a smaller terminal the
+// application draws one line saying so instead of clipped views, drops keys and mouse actions
+// (they would act on views the user cannot see) and waits until the terminal is made large
+// enough; then it lays the views out and redraws them.
 #include "pc/clock/Clock.h"
 #include "pc/screen/Screen.h"
 #include "tv/Group.h"
@@ -18,6 +23,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tv {
@@ -98,6 +104,11 @@ public:
 
     // Lays the views out again after the terminal's size changed.
     void ScreenResized();
+    static constexpr Point kMinimumSize{80, 25};
+    static constexpr std::string_view kScreenTooSmallText =
+        "Okno terminalu je mensi nez 80 x 25 znaku; zvetsete jej.";
+    // The terminal is smaller than the layouts need.
+    bool ScreenTooSmall() const;
 
 protected:
     void ChildrenResized(Point oldSize) override;
@@ -109,6 +120,10 @@ private:
     void SetCommand(std::uint16_t command, bool enabled);
     void RequestRedraw() { redrawWanted_ = true; }
     void DrawScreen();
+    // The one line of a screen that is too small, centred, and nothing else.
+    void DrawScreenTooSmall();
+    // Until the terminal is large enough (or the application terminates); input is dropped.
+    void WaitForLargerScreen();
     void Bury(std::unique_ptr<View> view) { graveyard_.push_back(std::move(view)); }
     void PushModal(View& view) { modal_.push_back(&view); }
     void PopModal() { modal_.pop_back(); }

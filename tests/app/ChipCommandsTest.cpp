@@ -650,4 +650,39 @@ TEST(ChipCommands, AnInterruptionEndsTheCommandWithoutABox) {
     EXPECT_EQ(rig.BytePulses(), 10);
 }
 
+TEST(ChipCommands, APortThatFailsEndsTheCommandWithItsCause) {
+    // Each command stops at the failed access: no verify, no lock bits, no closing box, and no
+    // signature refusal for a chip that was never asked; the last box names the port's fault.
+    const std::string failure = "LPT1 (0x378), /dev/parport0: Input/output error";
+    // The box breaks the cause where it reaches the box's edge.
+    const std::string portBox = "55 Varovani: Programator neni dostupny: / LPT1 (0x378), "
+                                "/dev/parport0: / Input/output error / Operace se neprovedla. [OK]";
+    struct Case {
+        std::uint16_t command;
+        std::uint16_t signatureCheck;
+        Transcript transcript;
+    };
+    const Case cases[] = {
+        {app::cmProgramChip, 0, {kPresence, kBlankCheck, portBox}},
+        {app::cmVerifyChip, 1, {kPresence, kSignature, portBox}},
+        {app::cmTestConnection, 0, {"> Test spojeni", portBox}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CommandRig rig;
+        rig.settings.ProgOptions = data::kOptBlankCheck | data::kOptVerify | data::kOptMultiProgram;
+        rig.settings.ChipCount = 3;
+        rig.settings.SignatureCheck = c.signatureCheck;
+        rig.bus.failure = failure;
+        for (const std::string& entry : c.transcript) {
+            if (entry.front() != '>') {
+                rig.Answers({tv::kbEnter});
+            }
+        }
+        rig.Run(c.command);
+        EXPECT_EQ(rig.transcript, c.transcript);
+        EXPECT_EQ(rig.settings.ProgrammedCount, 0);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // the help window, and the port monitor with its step prompts.
 #include "app/ProgrammerApp.h"
 
+#include "WindowRig.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "board/BoardFakes.h"
@@ -12,6 +13,7 @@
 #include "pc/exit/ExitGuard.h"
 #include "sim/SimBoard.h"
 #include "tv/Keys.h"
+#include "tv/Menu.h"
 #include "tv/MessageBox.h"
 #include "tv/help/HelpFile.h"
 #include "tv/help/HelpSource.h"
@@ -19,9 +21,12 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +35,8 @@ using tv::kbEsc;
 
 constexpr std::uint16_t kbAltN = 0x3100;
 constexpr std::uint16_t kbAltZ = 0x2C00;
+constexpr std::uint16_t kbF8 = 0x4200;
+constexpr std::uint16_t kbF9 = 0x4300;
 
 // A help file with a topic for the contexts these tests ask for; each shows its number.
 const char kHelpSource[] = ".topic 1 index\n"
@@ -64,8 +71,10 @@ private:
 };
 
 struct AppRig {
-    explicit AppRig(const std::string& simOptions = "", bool withHelp = true)
+    explicit AppRig(const std::string& simOptions = "", bool withHelp = true,
+                    bool trueColour = false)
         : board(h.Clock(), Parsed(simOptions)) {
+        h.Screen().SetTrueColour(trueColour); // the program looks for a VGA once, at its start
         settings.LastAddress = 0x7FF;
         settings.PortIndex = 0;
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
@@ -78,7 +87,7 @@ struct AppRig {
                        static_cast<std::streamsize>(bytes.size()));
         }
         app = std::make_unique<app::TProgrammerApp>(h.Screen(), h.Clock(), link, ops, settings,
-                                                    work, helpFile);
+                                                    work, helpFile, paletteFile);
         h.Attach(*app);
     }
     ~AppRig() {
@@ -91,8 +100,15 @@ struct AppRig {
         return parsed.options;
     }
 
-    // Answers the two start-up prompts (switch on, insert the chip) with Enter.
+    // Closes the About box of the start-up and answers the two prompts (switch on, insert the
+    // chip) with Enter.
     void AnswerStartupPrompts() {
+        h.Then([this] {
+            EXPECT_NE(h.FindRow("Programator AT89CX051"), -1) << h.Text();
+            EXPECT_EQ(h.FindRow("Pripojte a zapnete"), -1) << "the About box comes first";
+            EXPECT_EQ(app->Splash().Value(), 4) << "the start-up's About counts";
+            h.Key(kbEnter);
+        });
         h.Then([this] {
             EXPECT_NE(h.FindRow("Pripojte a zapnete programator,"), -1) << h.Text();
             h.Key(kbEnter);
@@ -138,6 +154,7 @@ struct AppRig {
     tv::testing::Harness h;
     testing_files::TempDir dir;
     std::string helpFile = dir.File("CIPOVAR.HLP");
+    std::string paletteFile = dir.File("cipovar.pal");
     sim::SimBoard board;
     board_test::RecordingBus bus{h.Clock(), &board};
     board_test::SilentConsole console;
@@ -407,9 +424,10 @@ TEST(Shell, TheClockTicksWhileABoxWaits) {
         rig.h.Clock().AdvanceMicros(1'000'000);
     });
     rig.h.Then([&] {
-        EXPECT_NE(rig.h.FindRow("Pripojte a zapnete"), -1);
+        EXPECT_NE(rig.h.FindRow("Programator AT89CX051"), -1);
         EXPECT_NE(rig.h.Cells(70, 0, 10), first);
         EXPECT_EQ(rig.h.Cells(70, 0, 10).substr(8), "  ");
+        rig.h.Key(kbEnter);
         rig.h.Key(kbEnter);
         rig.h.Key(kbEnter);
     });
@@ -515,6 +533,209 @@ TEST(Help, WithoutTheHelpFileTheBoxNamesItsPathAndHelpIsOffForGood) {
     });
     rig.h.Then([&] { EXPECT_EQ(rig.h.FindRow("Nemohu otevrit"), -1) << rig.h.Text(); });
     rig.h.Drive([&] { return rig.app->Run(); });
+}
+
+// The attribute of the desktop's pattern where it shows (the first cell of it found).
+std::uint8_t DesktopAttr(const tv::testing::Harness& h) {
+    for (int y = 1; y < h.Height() - 1; ++y) {
+        for (int x = 0; x < h.Width(); ++x) {
+            if (h.Glyph(x, y) == U'\u2591') {
+                return h.Attr(x, y);
+            }
+        }
+    }
+    ADD_FAILURE() << "no desktop in view\n" << h.Text();
+    return 0;
+}
+
+TEST(WindowedStartup, ThePaletteFileAndTheScreenModeAreInForceWhenTheAboutBoxShows) {
+    struct Case {
+        std::uint16_t videoMode;
+        pc::ScreenLook look;
+        bool fileColoursShown; // the file's colours go into the colour palette
+    };
+    for (const Case& c :
+         {Case{0x0003, pc::ScreenLook::Colour, true}, Case{0x0002, pc::ScreenLook::Greys, false},
+          Case{0x0005, pc::ScreenLook::Colour, true}}) {
+        AppRig rig;
+        rig.settings.VideoMode = c.videoMode;
+        std::string bytes(136, '\0');
+        bytes[0] = static_cast<char>(135);
+        const tv::PaletteEntries& standard = rig.app->AllPalettes().Of(tv::PaletteKind::Colour);
+        std::copy(standard.begin(), standard.end(), bytes.begin() + 1);
+        bytes[1] = 0x2A; // the desktop
+        std::ofstream(rig.paletteFile, std::ios::binary) << bytes;
+        const std::uint8_t greyDesktop = rig.app->AllPalettes().Of(tv::PaletteKind::BlackWhite)[0];
+        rig.h.Then([&] {
+            EXPECT_NE(rig.h.FindRow("Programator AT89CX051"), -1) << rig.h.Text();
+            EXPECT_EQ(rig.h.Screen().Look(), c.look) << c.videoMode;
+            EXPECT_EQ(DesktopAttr(rig.h), c.fileColoursShown ? 0x2A : greyDesktop) << c.videoMode;
+        });
+        rig.h.Drive([&] {
+            rig.app->WindowedStartup();
+            return 0;
+        });
+        EXPECT_EQ(rig.app->AllPalettes().Of(tv::PaletteKind::Colour)[0], 0x2A)
+            << "read before the mode chose its palette";
+        EXPECT_EQ(rig.settings.VideoMode, c.videoMode == 0x0002 ? 0x0002 : 0x0003);
+    }
+}
+
+// Every command of the menu bar, walked from the menus themselves, reaches a handler that
+// shows its box or dialog.
+TEST(Shell, EveryMenuCommandReachesItsHandler) {
+    const std::map<std::uint16_t, const char*> shows = {
+        {app::cmOpen, "Otevreni souboru"},
+        {app::cmOpenHex, "Otevreni HEX souboru"},
+        {app::cmSave, "Ulozeni souboru jako"}, // no name saved under yet
+        {app::cmSaveAs, "Ulozeni souboru jako"},
+        {app::cmSaveHex, "Ulozeni souboru HEX"},
+        {app::cmAbout, "Programator AT89CX051"},
+        {tv::cmQuit, "Vyjmete procesor z programatoru"},
+        {app::cmShowMemory, "Prohlizeni obsahu pracovni pameti"},
+        {app::cmReinit, "Pripojte a zapnete programator"},
+        {app::cmTestConnection, "Spojeni s programatorem je v poradku."},
+        {app::cmReadChip, "Potvrdte pritomnost ATMELu v programatoru."},
+        {app::cmProgramChip, "Potvrdte pritomnost ATMELu v programatoru."},
+        {app::cmVerifyChip, "Potvrdte pritomnost ATMELu v programatoru."},
+        {app::cmProtectWrite, "Potvrdte pritomnost ATMELu v programatoru."},
+        {app::cmProtectAll, "Potvrdte pritomnost ATMELu v programatoru."},
+        {app::cmReadSignature, "Potvrdte pritomnost ATMELu v programatoru."},
+        {app::cmEraseChip, "pripravenost pro mazani procesoru"},
+        {app::cmProgSettings, "Nastaveni programatoru"},
+        {app::cmScreenMode, "Mod obrazovky"},
+        {app::cmColors, "Nastaveni barev"},
+        {app::cmSaveSettings, "Konfigurace byla ulozena."},
+        {app::cmHelpIndex, "Tema 1: rejstrik."},
+    };
+    std::vector<std::uint16_t> commands;
+    std::function<void(const std::vector<tv::MenuItem>&)> walk =
+        [&](const std::vector<tv::MenuItem>& items) {
+            for (const tv::MenuItem& item : items) {
+                if (item.IsSubmenu()) {
+                    walk(item.items);
+                } else if (!item.IsSeparator()) {
+                    commands.push_back(item.command);
+                }
+            }
+        };
+    {
+        AppRig rig;
+        walk(rig.app->InitMenuBar(tv::Rect{0, 0, 80, 1})->Entries());
+    }
+    ASSERT_EQ(commands.size(), shows.size());
+    for (const std::uint16_t command : commands) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(shows.count(command), 1u) << "a menu command this test does not know";
+        AppRig rig;
+        app_test::CurrentDirectory cwd(rig.dir.Path()); // cipovar.cfg and the file lists
+        rig.work.DataLoaded = true;
+        rig.Start();
+        bool shown = false;
+        rig.h.Then([&] { rig.h.Key(kbEsc); }); // the Data menu closes
+        rig.h.Then([&] { rig.app->PutEvent(tv::Event::Command(command)); });
+        rig.h.Then([&] {
+            // A dialog's title, or a message box's text however its lines are broken.
+            std::string letters = shows.at(command);
+            std::erase(letters, ' ');
+            shown = rig.h.FindRow(shows.at(command)) != -1 ||
+                    rig.BoxLetters().find(letters) != std::string::npos;
+            EXPECT_TRUE(shown) << rig.h.Text();
+            EXPECT_NE(rig.app->TopModal(), rig.app.get()) << "the handler waits in its box";
+        });
+        rig.h.Drive([&] { return rig.app->Run(); });
+        EXPECT_TRUE(shown);
+    }
+}
+
+// The picture's hidden sequence through the program's own handlers: the start-up's About, one
+// from the menu, an invalid entry refused in the settings dialog, that dialog cancelled, the
+// erase command's confirmation cancelled; then About shows the picture until a key.
+TEST(Shell, TheHiddenSequenceReachesThePictureAndAKeyBringsTheDesktopBack) {
+    AppRig rig("", true, true);
+    rig.h.Screen().SetGraphics(pc::GraphicsSupport{pc::GraphicsKind::HalfBlocks, 0, 0});
+    rig.Start();
+    auto about = [&] {
+        rig.h.Key(tv::AltKeyOf(U's'));
+        rig.h.Key('p');
+    };
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.app->Splash().Value(), 4);
+        rig.h.Key(kbEsc); // the Data menu closes
+        about();
+    });
+    rig.h.Then([&] {
+        EXPECT_NE(rig.h.FindRow("Programator AT89CX051"), -1) << rig.h.Text();
+        EXPECT_EQ(rig.app->Splash().Value(), 3);
+        rig.h.Key(kbEnter);
+        rig.h.Key(kbF9);
+    });
+    rig.h.Then([&] {
+        EXPECT_NE(rig.h.FindRow("Nastaveni programatoru"), -1) << rig.h.Text();
+        rig.h.Key(tv::AltKeyOf(U'o')); // "Programovat cipu"
+        rig.h.Type("0");
+        rig.h.Key(kbEnter);
+    });
+    rig.h.Then([&] {
+        EXPECT_NE(rig.h.FindRow("Chyba !!!"), -1) << rig.h.Text();
+        rig.h.Key(kbEnter);
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.app->Splash().Value(), 2);
+        rig.h.Key(kbEsc);
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.app->Splash().Value(), 1);
+        rig.h.Key(kbF8);
+    });
+    rig.h.Then([&] {
+        EXPECT_NE(rig.h.FindRow("pripravenost pro"), -1) << rig.h.Text();
+        rig.h.Key(kbEsc);
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.app->Splash().Value(), 0);
+        EXPECT_TRUE(rig.h.Screen().GraphicsShown().empty());
+        about();
+    });
+    rig.h.Then([&] {
+        // The picture waits for a key.
+        ASSERT_EQ(rig.h.Screen().GraphicsShown().size(), 1u);
+        EXPECT_EQ(rig.app->Splash().Value(), 0);
+        rig.h.Key(kbF8); // ends the picture and reaches the application: the erase command asks
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.app->Splash().Value(), 3);
+        EXPECT_EQ(rig.h.FindRow("Programator AT89CX051"), -1) << "the picture, not the box";
+        EXPECT_NE(rig.h.FindRow("Konfigurace"), -1) << rig.h.Text();
+        EXPECT_NE(rig.h.FindRow("Datovy port   Ridici port"), -1) << rig.h.Text();
+        EXPECT_NE(rig.h.FindRow("pripravenost pro"), -1) << rig.h.Text();
+        EXPECT_EQ(rig.h.Screen().TextColoursSet(), pc::StandardTextColours())
+            << "the text colours, not the picture's";
+        rig.h.Key(kbEsc);
+    });
+    rig.h.Drive([&] { return rig.app->Run(); });
+    EXPECT_EQ(rig.app->Splash().Value(), 3) << "out of turn: the cancelled erase changes nothing";
+}
+
+TEST(Shell, AtExitATrueColourScreenFadesToBlackAndTheColoursComeBack) {
+    for (const bool trueColour : {true, false}) {
+        AppRig rig("", true, trueColour);
+        rig.Start();
+        const std::uint64_t start = rig.h.Clock().MonotonicMicros();
+        const int flushes = rig.h.Screen().FlushCount();
+        rig.app->Looks().FadeOut();
+        const std::uint64_t took = rig.h.Clock().MonotonicMicros() - start;
+        if (!trueColour) {
+            EXPECT_EQ(took, 0u);
+            EXPECT_EQ(rig.h.Screen().FlushCount(), flushes);
+            continue;
+        }
+        EXPECT_EQ(rig.h.Screen().FlushCount() - flushes, 65) << "64 frames and the colours back";
+        EXPECT_GE(took, 64 * pc::video::TerminalVideo::kRetraceMicros);
+        EXPECT_LT(took, 1'000'000u) << "under a second";
+        EXPECT_EQ(rig.h.Screen().TextColoursSet(), pc::StandardTextColours());
+        EXPECT_EQ(rig.h.Row(0), std::string(80, ' ')) << "the last frame is blank";
+    }
 }
 
 } // namespace

@@ -127,7 +127,9 @@ void InstallHandler(int signal, void (*handler)(int), bool remember) {
 
 // The terminal is given back, and the signal goes to whatever handled it before (the default
 // action, the program's own handler, or a sanitizer's report): raised again under that
-// disposition and let through at once, so that it meets the signal as its own.
+// disposition and let through at once, so that it meets the signal as its own. A stop takes
+// the same way: by default the process stops right here and goes on after SIGCONT, and a
+// program that must finish something first (power a chip down) holds the stop in its handler.
 void OnEndingSignal(int signal) {
     const int savedErrno = errno;
     const bool held = g_terminal.raw;
@@ -150,12 +152,6 @@ void OnEndingSignal(int signal) {
     errno = savedErrno;
 }
 
-void OnStop(int) {
-    LeaveRawMode();
-    InstallHandler(SIGTSTP, SIG_DFL, false);
-    ::raise(SIGTSTP); // delivered when this handler returns: the process stops
-}
-
 // A stop that was ignored when the program started (a script's background job) stays so.
 bool StopIgnoredAtStart() {
     const struct sigaction& before = g_terminal.previous[SIGTSTP];
@@ -163,9 +159,6 @@ bool StopIgnoredAtStart() {
 }
 
 void OnContinue(int) {
-    if (!StopIgnoredAtStart()) {
-        InstallHandler(SIGTSTP, OnStop, false);
-    }
     if (g_terminal.active && !g_terminal.raw) {
         EnterRawMode();
     }
@@ -282,7 +275,7 @@ TerminalSession::Start(int inFd, int outFd, const SessionOptions& options, std::
     InstallHandler(SIGWINCH, OnResize, true);
     ::sigaction(SIGTSTP, nullptr, &g_terminal.previous[SIGTSTP]);
     if (!StopIgnoredAtStart()) {
-        InstallHandler(SIGTSTP, OnStop, true);
+        InstallHandler(SIGTSTP, OnEndingSignal, true);
     }
     InstallHandler(SIGCONT, OnContinue, true);
     EnterRawMode();

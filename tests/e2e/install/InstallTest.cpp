@@ -84,6 +84,8 @@ TEST_F(Installed, CipovarShowsItsHelp) {
                       scratch_.File("chip.sim") + " exec " + Bin() + "cipovar; sleep 60\n");
     terminal_test::Tmux tmux("sh " + run, 80, 25, scratch_.Path());
     ASSERT_TRUE(tmux.Started());
+    ASSERT_TRUE(tmux.WaitFor("Programator AT89CX051")) << tmux.LastScreen(); // the About box
+    tmux.SendKeys({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Pripojte a zapnete")) << tmux.LastScreen();
     tmux.SendKeys({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Nyni vlozte procesor")) << tmux.LastScreen();

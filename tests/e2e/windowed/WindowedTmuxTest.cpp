@@ -1,7 +1,8 @@
 // cipovar without "/LINE" in a real terminal (tmux), on the simulated board: the start-up with
-// its prompts and the open "Data" menu, the quit confirmation, a signal from outside, and
-// programming the example from the menu. Every run's trace is replayed on a fresh simulated
-// board, which must find no protocol violation and end idle.
+// its About box, its prompts and the open "Data" menu, the quit confirmation, a signal from
+// outside, programming the example from the menu, and the About command's hidden picture. Every
+// run's trace is replayed on a fresh simulated board, which must find no protocol violation and
+// end idle.
 #include "data/TempDir.h"
 #include "e2e/terminal/ProgramInTmux.h"
 #include "sim/Chip.h"
@@ -19,16 +20,25 @@ namespace {
 
 using testing_files::ReadAll;
 
+// The terminal the program starts in, and what it shows once it is ready.
+struct Terminal {
+    int width = 80;
+    int height = 25;
+    const char* readyText = "Programator AT89CX051";
+};
+
 class WindowedTest : public terminal_test::ProgramInTmux {
 protected:
-    // Starts cipovar through a small script that notes its process id and then becomes it.
-    void Start(const std::string& arguments = "") {
+    // Starts cipovar through a small script that notes its process id and then becomes it;
+    // `environment` is put before the program's name (VAR=value ...).
+    void Start(const std::string& arguments = "", const std::string& environment = "",
+               const Terminal& terminal = {}) {
         const std::string d = dir_.string();
         std::ofstream(dir_ / "run.sh")
-            << "cd " << d << " && echo $$ > " << d
-            << "/pid && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" << d << "/chip.sim CIPOVAR_TRACE=" << d
+            << "cd " << d << " && echo $$ > " << d << "/pid && " << environment
+            << " CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" << d << "/chip.sim CIPOVAR_TRACE=" << d
             << "/trace.txt exec " CIPOVAR_BINARY " " << arguments << " 2>" << d << "/stderr.txt\n";
-        StartProgram("sh " + d + "/run.sh", "Pripojte a zapnete", 80, 25);
+        StartProgram("sh " + d + "/run.sh", terminal.readyText, terminal.width, terminal.height);
     }
     bool WaitFor(const std::string& text) { return tmux_->WaitFor(text); }
     const std::string& Screen() const { return tmux_->LastScreen(); }
@@ -42,8 +52,11 @@ protected:
         }
         return false;
     }
-    // The two start-up prompts, answered; the "Data" menu is then open.
+    // The About box closed and the two start-up prompts answered; the "Data" menu is then open.
     void AnswerStartup() {
+        EXPECT_EQ(Screen().find("Pripojte a zapnete"), std::string::npos) << "About comes first";
+        tmux_->SendKeys({"Enter"});
+        ASSERT_TRUE(WaitFor("Pripojte a zapnete")) << Screen();
         EXPECT_NE(Screen().find("Inicializace"), std::string::npos) << "the monitor's title";
         tmux_->SendKeys({"Enter"});
         ASSERT_TRUE(WaitFor("Nyni vlozte procesor")) << Screen();
@@ -142,6 +155,81 @@ TEST_F(WindowedTest, ProgramsTheExampleFromTheMenu) {
                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
     EXPECT_EQ(differs.first - image.begin(), static_cast<long>(image.size()))
         << "the chip holds the example";
+}
+
+// Whether the screen shows a picture in half blocks: a run of upper-half blocks far wider than
+// anything the windows draw with them (their buttons' shadows).
+bool ShowsPicture(const std::string& screen) {
+    std::string run;
+    for (int i = 0; i < 60; ++i) {
+        run += "\u2580";
+    }
+    return screen.find(run) != std::string::npos;
+}
+
+// The hidden sequence: the start-up's About (5 to 4), About from the menu (to 3), an invalid
+// chip count refused in the settings dialog (to 2), that dialog cancelled (to 1), the erase
+// command's confirmation cancelled (to 0); the next About shows the picture, in true-colour
+// half blocks here, and a key brings the desktop back.
+TEST_F(WindowedTest, TheHiddenSequenceShowsThePictureUntilAKey) {
+    Start("", "COLORTERM=truecolor");
+    AnswerStartup();
+    tmux_->SendKeys({"Escape"}); // the Data menu
+    const auto about = [&] {
+        tmux_->SendKeys({"M-s"});
+        ASSERT_TRUE(WaitFor("O programu")) << Screen();
+        tmux_->SendKeys({"p"});
+    };
+    about();
+    ASSERT_TRUE(WaitFor("Programator AT89CX051")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitGone("Programator AT89CX051")) << Screen();
+    tmux_->SendKeys({"F9"});
+    ASSERT_TRUE(WaitFor("Nastaveni programatoru")) << Screen();
+    tmux_->SendKeys({"M-o"});
+    tmux_->SendKeys({"0"});
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitFor("Chyba !!!")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitGone("Chyba !!!")) << Screen();
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitGone("Nastaveni programatoru")) << Screen();
+    tmux_->SendKeys({"F8"});
+    ASSERT_TRUE(WaitFor("pripravenost pro")) << Screen();
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitGone("pripravenost pro")) << Screen();
+    about();
+    bool shown = false;
+    for (int attempt = 0; attempt < 500 && !shown; ++attempt) {
+        shown = ShowsPicture(tmux_->Capture());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(shown) << tmux_->Capture();
+    EXPECT_EQ(tmux_->Capture().find("Konfigurace"), std::string::npos) << "the whole screen";
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitFor("Konfigurace")) << Screen();
+    ASSERT_TRUE(WaitFor("Datovy port   Ridici port")) << Screen();
+    EXPECT_FALSE(ShowsPicture(Screen())) << Screen();
+    EXPECT_EQ(Screen().find("Programator AT89CX051"), std::string::npos) << "no About box";
+    Quit();
+    ExpectCleanTrace();
+}
+
+TEST_F(WindowedTest, ATooSmallTerminalSaysSoUntilItIsLargeEnough) {
+    Start("", "", {.width = 70, .height = 20, .readyText = "mensi nez 80 x 25 znaku"});
+    const auto rows = terminal_test::Rows(Screen());
+    ASSERT_GE(rows.size(), 10u) << Screen();
+    EXPECT_NE(rows[9].find("Okno terminalu je mensi nez 80 x 25 znaku; zvetsete jej."),
+              std::string::npos)
+        << Screen();
+    EXPECT_EQ(Screen().find("Programator AT89CX051"), std::string::npos) << "nothing clipped";
+    tmux_->SendKeys({"Enter"}); // dropped: the About box is still to be seen
+    tmux_->Resize(90, 30);
+    ASSERT_TRUE(WaitFor("Programator AT89CX051")) << Screen();
+    EXPECT_EQ(Screen().find("mensi nez 80 x 25"), std::string::npos) << Screen();
+    AnswerStartup();
+    Quit();
+    ExpectCleanTrace();
 }
 
 } // namespace

@@ -3,10 +3,14 @@
 #include "tv/ClockView.h"
 #include "tv/Desktop.h"
 #include "tv/Dialog.h"
+#include "tv/MessageBox.h"
 #include "tv/StaticText.h"
+#include "tv/Window.h"
 #include "tv/testing/Harness.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -74,16 +78,89 @@ TEST(ScreenTest, TerminalResizeRedrawsEverythingAtTheNewSize) {
         EXPECT_NE(h.Row(29).find("F1 Napoveda"), std::string::npos);
         EXPECT_EQ(clock->Bounds(), (tv::Rect{90, 0, 100, 1})) << "keeps to the right edge";
         EXPECT_EQ(h.Glyph(99, 15), U'\u2591') << "desktop drawn to the new edge";
-        h.Screen().ResizeTerminal(40, 12);
+        window->MoveTo(80, 21); // into the part of the desktop that goes away
+        h.Screen().ResizeTerminal(80, 25);
     });
     h.Then([&] {
-        EXPECT_EQ(app.GetDesktop()->Bounds(), (tv::Rect{0, 1, 40, 11}));
+        EXPECT_EQ(app.GetDesktop()->Bounds(), (tv::Rect{0, 1, 80, 24}));
         const tv::Rect b = window->Bounds();
-        EXPECT_LE(b.b.x, 40);
-        EXPECT_LE(b.b.y, 10) << "the window was kept on the desktop";
+        EXPECT_LE(b.b.x, 80);
+        EXPECT_LE(b.b.y, 24) << "the window was kept on the desktop";
         EXPECT_NE(h.FindRow("Okno"), -1);
     });
     h.Run();
+}
+
+// What a too small terminal shows: the one line, centred, and nothing else.
+void ExpectOnlyTheTooSmallLine(tv::testing::Harness& h) {
+    const std::string_view text = tv::Application::kScreenTooSmallText;
+    const int y = (h.Height() - 1) / 2;
+    for (int row = 0; row < h.Height(); ++row) {
+        const std::string expected =
+            row != y ? std::string(static_cast<std::size_t>(h.Width()), ' ')
+                     : std::string(static_cast<std::size_t>(h.Width() - text.size()) / 2, ' ') +
+                           std::string(text) + std::string((h.Width() - text.size() + 1) / 2, ' ');
+        EXPECT_EQ(h.Row(row), expected) << row << "\n" << h.Text();
+    }
+    EXPECT_FALSE(h.Screen().CursorVisible());
+}
+
+TEST(ScreenTest, BelowEightyByTwentyFiveOneLineSaysSoAndInputWaitsForALargerWindow) {
+    tv::testing::Harness h;
+    tvtest::ShellApp app(h.Screen(), h.Clock());
+    h.Attach(app);
+    auto* window =
+        app.GetDesktop()->Insert(std::make_unique<tv::Window>(tv::Rect{50, 15, 79, 22}, "Okno"));
+    struct Size {
+        int width;
+        int height;
+    };
+    // Too narrow, too low, both; each time a good size again afterwards.
+    for (const Size small : {Size{79, 25}, Size{80, 24}, Size{60, 20}}) {
+        h.Then([&h, small] { h.Screen().ResizeTerminal(small.width, small.height); });
+        h.Then([&h, small] {
+            SCOPED_TRACE(std::to_string(small.width) + "x" + std::to_string(small.height));
+            ExpectOnlyTheTooSmallLine(h);
+            h.Key(tv::kbAltX); // would end the program, were it not dropped
+            h.Click(1, 0);
+        });
+        h.Then([&] {
+            ExpectOnlyTheTooSmallLine(h);
+            h.Screen().ResizeTerminal(90, 30);
+        });
+        h.Then([&] {
+            EXPECT_EQ(app.Size(), (tv::Point{90, 30}));
+            EXPECT_NE(h.Row(29).find("F1 Napoveda"), std::string::npos) << h.Text();
+            EXPECT_EQ(window->Bounds(), (tv::Rect{50, 15, 79, 22})) << "laid out as before";
+            EXPECT_NE(h.FindRow("Okno"), -1) << h.Text();
+            EXPECT_EQ(h.FindRow(tv::Application::kScreenTooSmallText), -1);
+        });
+    }
+    h.Run();
+    EXPECT_TRUE(h.EndedByScript()) << "the keys typed meanwhile did nothing";
+}
+
+TEST(ScreenTest, StartedOnATooSmallTerminalABoxWaitsUnseenUntilThereIsRoom) {
+    tv::testing::Harness h(70, 20);
+    tvtest::ShellApp app(h.Screen(), h.Clock());
+    h.Attach(app);
+    EXPECT_EQ(app.Size(), (tv::Point{80, 25})) << "laid out for the size the layouts need";
+    h.Then([&] {
+        ExpectOnlyTheTooSmallLine(h);
+        h.Key(tv::kbEnter); // dropped: the box stays
+    });
+    h.Then([&] { h.Screen().ResizeTerminal(100, 40); });
+    h.Then([&] {
+        EXPECT_NE(h.FindRow("Potvrdte"), -1) << h.Text();
+        EXPECT_NE(h.Row(39).find("F1 Napoveda"), std::string::npos) << h.Text();
+        h.Key(tv::kbEnter);
+    });
+    EXPECT_EQ(h.Drive([&] {
+        return tv::MessageBox(app, tv::BoxKind::Confirmation, "\x03Potvrdte.",
+                              tv::BoxButton::OK | tv::BoxButton::Cancel);
+    }),
+              tv::cmOK);
+    EXPECT_FALSE(h.EndedByScript());
 }
 
 TEST(PaletteTest, ColoursMapThroughOwnersToTheApplicationPalette) {
