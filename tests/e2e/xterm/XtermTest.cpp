@@ -433,7 +433,8 @@ protected:
     }
 
     // Every box of the start-up is answered with Enter once its text shows, until the "Data"
-    // menu is open; the About box is the one that may or may not come.
+    // menu is open. The two prompts must come; the About box before them is answered when it
+    // shows, this run is not about the start-up's order.
     void AnswerStartup() {
         struct StartupBox {
             std::string text;
