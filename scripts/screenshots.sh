@@ -111,8 +111,9 @@ shot cipovar-port-monitor-step
 # One byte write in GTKWave: the line mode programs the example; the first programming pulse
 # (control register 1A after the data byte 8E: P3.2 low at 12 V) is shown with what leads to it
 # and the address step after it.
-(cd "$work" && rm -f chip.sim trace.txt &&
-  CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=chip.sim CIPOVAR_TRACE=trace.txt \
+# A chip file of its own: the windowed program above still holds its chip file's lock.
+(cd "$work" && rm -f trace.txt &&
+  CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=line-chip.sim CIPOVAR_TRACE=trace.txt \
     "$cipovar" /LINE /NOASK "$example" </dev/null >/dev/null 2>&1)
 "$wave" "$work/trace.txt" "$work/trace.vcd"
 pulse=$(awk '$3 == "378" { data = $4 } $3 == "37A" && $4 == "1A" && data == "8E" { print $1; exit }' \

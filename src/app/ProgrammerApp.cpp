@@ -43,6 +43,17 @@ constexpr int kHelpWidth = 50;
 constexpr int kHelpHeight = 18;
 constexpr int kDiagnosticsRows = 2;
 
+// The diagnostics rows stand on the application itself, not in a window: they take the status
+// line's colours (the application's entry 2), which read well on every screen mode.
+class DiagnosticsText : public tv::StaticText {
+public:
+    using tv::StaticText::StaticText;
+    std::span<const std::uint8_t> GetPalette() const override { return kPalette; }
+
+private:
+    static constexpr std::array<std::uint8_t, 1> kPalette = {2};
+};
+
 struct HintRow {
     std::uint16_t context;
     const char* hint;
@@ -351,7 +362,7 @@ void TProgrammerApp::ShowDiagnostics() {
     }
     if (diagnosticsView_ == nullptr) {
         const tv::Rect all = Extent();
-        diagnosticsView_ = Insert(std::make_unique<tv::StaticText>(
+        diagnosticsView_ = Insert(std::make_unique<DiagnosticsText>(
             tv::Rect{0, all.b.y - 1 - kDiagnosticsRows, all.b.x, all.b.y - 1}, ""));
     }
     diagnosticsView_->SetText(text);

@@ -186,6 +186,9 @@ TEST(WindowedStartup, DiagnosticsOfTheBoardLayerStandAboveTheStatusLine) {
     rig.h.Then([&] {
         EXPECT_EQ(rig.h.Row(22).find("LPT1 (0x378): driving the SIMULATED board."), 0u)
             << rig.h.Text();
+        // In the status line's colours, which read on every screen: black on light grey.
+        EXPECT_EQ(rig.h.Attr(0, 22), rig.app->GetColor(2)) << "the application's entry 2";
+        EXPECT_EQ(rig.h.Attr(0, 22), 0x70);
     });
     rig.h.Drive([&] { return rig.app->Run(); });
 }

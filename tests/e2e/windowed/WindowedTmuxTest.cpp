@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -237,6 +238,45 @@ TEST_F(WindowedTest, ATooSmallTerminalSaysSoUntilItIsLargeEnough) {
     AnswerStartup();
     Quit();
     ExpectCleanTrace();
+}
+
+TEST_F(WindowedTest, OpensAHexFileShowsItChangesThePortAndSavesTheSettings) {
+    std::filesystem::copy_file(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.hex",
+                               dir_ / "blink.hex");
+    Start();
+    AnswerStartup();
+    // Each key on its own: an Esc that runs into the next key's sequence would read as Alt.
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitGone("Cteni z ATMELu")) << "the Data menu closed";
+    tmux_->SendKeys({"C-F3"});
+    ASSERT_TRUE(WaitFor("Otevreni HEX souboru")) << Screen();
+    ASSERT_TRUE(WaitFor("blink.hex")) << "the .HEX wildcard lists the lower-case file";
+    tmux_->SendKeys({"C-y"});
+    tmux_->SendKeys({"-l", "blink.hex"});
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitGone("Otevreni HEX souboru")) << Screen();
+    tmux_->SendKeys({"M-v"});
+    ASSERT_TRUE(WaitFor("Prohlizeni obsahu pracovni pameti")) << Screen();
+    EXPECT_TRUE(WaitFor("0000  B2 90 7D 05")) << "the example's first bytes";
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitGone("Prohlizeni obsahu pracovni pameti")) << Screen();
+    tmux_->SendKeys({"F9"});
+    ASSERT_TRUE(WaitFor("Nastaveni programatoru")) << Screen();
+    // Alt+V goes to the port buttons; the arrow selects LPT2; Enter presses OK.
+    tmux_->SendKeys({"M-v"});
+    tmux_->SendKeys({"Right"});
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitGone("Nastaveni programatoru")) << Screen();
+    tmux_->SendKeys({"S-F2"});
+    ASSERT_TRUE(WaitFor("Konfigurace byla ulozena.")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    Quit();
+    const std::string settings = ReadAll((dir_ / "cipovar.cfg").string());
+    ASSERT_EQ(settings.size(), 22u);
+    EXPECT_EQ(settings[14], 1) << "PortIndex: LPT2";
+    EXPECT_EQ(settings[15], 0);
+    const std::string trace = ReadAll((dir_ / "trace.txt").string());
+    EXPECT_NE(trace.find(" w 27A "), std::string::npos) << "the board re-initialised on LPT2";
 }
 
 } // namespace

@@ -1,10 +1,14 @@
-// tvdemo in a real xterm (Debian's, default settings, UTF-8 locale) on a virtual X server:
-// keys and clicks go in through XTEST as a keyboard and a mouse would give them (xterm ignores
-// synthetic events), the screen is read back by replaying what xterm logged of the program's
-// output. Where no X server can start, the tests say so and are skipped.
+// tvdemo and cipovar in a real xterm (Debian's, default settings, UTF-8 locale) on a virtual X
+// server: keys and clicks go in through XTEST as a keyboard and a mouse would give them (xterm
+// ignores synthetic events), the screen is read back by replaying what xterm logged of the
+// program's output. Where no X server can start, the tests say so and are skipped.
 #include "e2e/terminal/Tmux.h"
 #include "pc/screen/CellBuffer.h"
+#include "sim/Chip.h"
+#include "sim/ChipFile.h"
+#include "support/TraceReplay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -243,26 +247,28 @@ public:
 
     // The screen as the program has drawn it so far.
     std::string Screen() const { return ReplayedScreen(ReadFile(dir_ / "screen.log")).Text(); }
-    bool WaitFor(const std::string& text) {
-        for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
-            if (Screen().find(text) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+    bool WaitFor(const std::string& text, Clock::duration patience = kPatience) {
+        return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, patience);
+    }
+    bool WaitGone(const std::string& text) {
+        return WaitUntil([&] { return Screen().find(text) == std::string::npos; }, kPatience);
     }
     bool WaitForFile(const std::string& name) {
-        for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
-            if (fs::exists(dir_ / name)) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return WaitUntil([&] { return fs::exists(dir_ / name); }, kPatience);
     }
 
 private:
+    template <typename Condition>
+    static bool WaitUntil(const Condition& condition, Clock::duration patience) {
+        for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
+            if (condition()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return condition();
+    }
+
     static int Value(const std::string& text, const std::string& name) {
         const auto at = text.find(name);
         return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + name.size());
@@ -322,26 +328,25 @@ private:
     std::string window_;
 };
 
-class TvdemoInXterm : public testing::Test {
+// One program in the xterm, run by a shell that notes the terminal's modes before and after it
+// and its exit status.
+class ProgramInXterm : public testing::Test {
 protected:
-    void SetUp() override {
-        // The terminal's modes are noted before and after the demo; the shell notes its exit.
+    // Starts the X server and the xterm with the command line; skips the test where no X
+    // server can start.
+    void Open(const std::string& program) {
         const std::string modes = TERMINAL_MODES_BINARY;
-        const std::string script = "'" + modes + "' before.txt; '" + TVDEMO_BINARY +
-                                   "'; echo $? > status.part; '" + modes +
+        const std::string script = "'" + modes + "' before.txt; " + program +
+                                   "; echo $? > status.part; '" + modes +
                                    "' after.txt; mv status.part status.txt";
         if (const std::string why = xterm_.StartServer(); !why.empty()) {
             GTEST_SKIP() << why;
         }
         ASSERT_TRUE(xterm_.StartXterm(script)) << "xterm opened no window";
-        ASSERT_TRUE(xterm_.WaitFor("Alt-X Konec")) << xterm_.Screen();
     }
 
-    // Alt+X and Enter on "Ano" end the demo with 0, and xterm has its modes as before.
-    void Quit() {
-        xterm_.Key("alt+x");
-        ASSERT_TRUE(xterm_.WaitFor("Ukoncit ukazku?")) << xterm_.Screen();
-        xterm_.Key("Return");
+    // The program has ended with 0, and xterm has its modes as before.
+    void ExpectEndedWithTheModesGivenBack() {
         ASSERT_TRUE(xterm_.WaitForFile("status.txt")) << xterm_.Screen();
         EXPECT_EQ(ReadFile(xterm_.Dir() / "status.txt"), "0\n");
         const std::string before = ReadFile(xterm_.Dir() / "before.txt");
@@ -352,6 +357,25 @@ protected:
     }
 
     XtermSession xterm_;
+};
+
+class TvdemoInXterm : public ProgramInXterm {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Open(std::string("'") + TVDEMO_BINARY + "'"));
+        if (IsSkipped()) {
+            return;
+        }
+        ASSERT_TRUE(xterm_.WaitFor("Alt-X Konec")) << xterm_.Screen();
+    }
+
+    // Alt+X and Enter on "Ano" end the demo.
+    void Quit() {
+        xterm_.Key("alt+x");
+        ASSERT_TRUE(xterm_.WaitFor("Ukoncit ukazku?")) << xterm_.Screen();
+        xterm_.Key("Return");
+        ExpectEndedWithTheModesGivenBack();
+    }
 };
 
 TEST_F(TvdemoInXterm, AltLetterOpensTheMenuAndAltXEndsTheDemo) {
@@ -387,6 +411,103 @@ TEST_F(TvdemoInXterm, LetterWithADiacriticIsTypedIntoAnInputLine) {
     ASSERT_TRUE(xterm_.WaitFor("Jmeno: P\u00e9")) << xterm_.Screen();
     xterm_.Key("Return");
     Quit();
+}
+
+// cipovar on the simulated board: the chip file and the port trace stay in the test's folder,
+// where the example is copied so that the command line reads as a user would type it.
+class CipovarInXterm : public ProgramInXterm {
+protected:
+    // An item of the open "Data" menu.
+    static constexpr const char* kDataMenuOpen = "Inicializace     Alt-Q";
+
+    void SetUp() override {
+        const std::string program =
+            "mkdir examples && cp '" CIPOVAR_EXAMPLES_DIR "/blink.hex' examples/ && "
+            "CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=\"$PWD/chip.sim\" CIPOVAR_TRACE=\"$PWD/trace.txt\" "
+            "'" CIPOVAR_BINARY "' examples/blink.hex 2> stderr.txt";
+        Open(program);
+    }
+
+    std::string Shown() const {
+        return xterm_.Screen() + "cipovar's errors:\n" + ReadFile(xterm_.Dir() / "stderr.txt");
+    }
+
+    // Every box of the start-up is answered with Enter once its text shows, until the "Data"
+    // menu is open. The two prompts must come; the About box before them is answered when it
+    // shows, this run is not about the start-up's order.
+    void AnswerStartup() {
+        struct StartupBox {
+            std::string text;
+            bool required;
+            bool answered;
+        };
+        std::vector<StartupBox> boxes{{"Programator AT89CX051", false, false},
+                                      {"Pripojte a zapnete", true, false},
+                                      {"Nyni vlozte procesor", true, false}};
+        const auto deadline = Clock::now() + kPatience;
+        for (std::string screen = xterm_.Screen(); screen.find(kDataMenuOpen) == std::string::npos;
+             screen = xterm_.Screen()) {
+            ASSERT_LT(Clock::now(), deadline) << "the start-up never reached the menu\n" << Shown();
+            for (StartupBox& box : boxes) {
+                if (!box.answered && screen.find(box.text) != std::string::npos) {
+                    xterm_.Key("Return");
+                    box.answered = true;
+                    ASSERT_TRUE(xterm_.WaitGone(box.text)) << "the box stays after Enter\n"
+                                                           << Shown();
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        for (const StartupBox& box : boxes) {
+            EXPECT_TRUE(box.answered || !box.required) << "no box said: " << box.text;
+        }
+    }
+
+    // The chip file holds the example from the first address and nothing else.
+    void ExpectTheExampleIn(const std::string& chipFile) {
+        const sim::ChipModel& model = sim::DefaultChipModel();
+        sim::Chip chip(model, sim::SimOptions{});
+        sim::ChipFile(chipFile, model, [](std::string_view m) { ADD_FAILURE() << m; }).Load(chip);
+        const std::string example = ReadFile(CIPOVAR_EXAMPLES_DIR "/blink.bin");
+        ASSERT_FALSE(example.empty());
+        ASSERT_LE(example.size(), chip.Flash().size());
+        std::vector<std::uint8_t> expected(chip.Flash().size(), 0xFF);
+        std::copy(example.begin(), example.end(), expected.begin());
+        EXPECT_EQ(chip.Flash(), expected) << chipFile;
+    }
+
+    // The trace, replayed on a fresh board, breaks no rule, ends idle and programs the example.
+    void ExpectCleanTrace() {
+        const std::string replayChip = (xterm_.Dir() / "replay.sim").string();
+        const test_trace::Replay replay =
+            test_trace::ReplayTrace((xterm_.Dir() / "trace.txt").string(), "", "", replayChip);
+        ASSERT_TRUE(replay.opened) << "no trace written";
+        EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
+        EXPECT_GT(replay.accesses, 0);
+        EXPECT_TRUE(replay.idle) << "the board is left idle";
+        EXPECT_TRUE(replay.violations.empty()) << replay.violationsText;
+        ExpectTheExampleIn(replayChip);
+    }
+};
+
+TEST_F(CipovarInXterm, AltPProgramsTheExampleAndAltXQuits) {
+    AnswerStartup();
+    xterm_.Key("Escape");
+    ASSERT_TRUE(xterm_.WaitGone(kDataMenuOpen)) << "Esc closes the menu\n" << Shown();
+    xterm_.Key("alt+p");
+    ASSERT_TRUE(xterm_.WaitFor("Potvrdte pritomnost ATMELu")) << Shown();
+    xterm_.Key("Return");
+    // The chip is written in real time, a few seconds; the sanitizer build takes longer.
+    ASSERT_TRUE(xterm_.WaitFor("Programovani je ukonceno.", std::chrono::minutes(2))) << Shown();
+    xterm_.Key("Return");
+    ASSERT_TRUE(xterm_.WaitGone("Programovani je ukonceno.")) << Shown();
+    xterm_.Key("alt+x");
+    ASSERT_TRUE(xterm_.WaitFor("Vyjmete procesor z")) << Shown();
+    xterm_.Key("Return");
+    ExpectEndedWithTheModesGivenBack();
+    EXPECT_EQ(ReadFile(xterm_.Dir() / "stderr.txt"), "");
+    ExpectTheExampleIn((xterm_.Dir() / "chip.sim").string());
+    ExpectCleanTrace();
 }
 
 } // namespace
