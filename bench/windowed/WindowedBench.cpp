@@ -10,6 +10,7 @@
 //   - the resident memory at the end of the run (target at most 16 MiB).
 // The exit code is 1 when a target is missed or the run did not succeed.
 #include "../common/TraceFloor.h"
+#include "support/ShellOutput.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,25 +31,16 @@ constexpr double kStartupTarget = 1.0;    // seconds
 constexpr double kCommandTarget = 1.10;   // times the floor
 constexpr double kMemoryTargetMiB = 16.0; // resident
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
 class Terminal {
 public:
     explicit Terminal(std::string tmux) : tmux_(std::move(tmux)) {}
-    ~Terminal() { Output(tmux_ + " kill-server 2>/dev/null"); }
-    std::string Screen() const { return Output(tmux_ + " capture-pane -p -t main"); }
-    void Keys(const std::string& keys) const { Output(tmux_ + " send-keys -t main " + keys); }
+    ~Terminal() { test_process::ShellOutput(tmux_ + " kill-server 2>/dev/null"); }
+    std::string Screen() const {
+        return test_process::ShellOutput(tmux_ + " capture-pane -p -t main");
+    }
+    void Keys(const std::string& keys) const {
+        test_process::ShellOutput(tmux_ + " send-keys -t main " + keys);
+    }
     // Polls until text is on the screen; false after the timeout.
     bool WaitFor(const std::string& text, double seconds = 30.0) const {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -109,8 +101,8 @@ int main() {
     const std::string tmux = "tmux -L cipovar-bench-" + std::to_string(getpid()) + " -f /dev/null";
     Terminal terminal(tmux);
     const auto started = Clock::now();
-    Output(tmux + " new-session -d -s main -x 80 -y 25 'sh " + d + "/run.sh; echo EXIT=$?; " +
-           "exec sleep 120'");
+    test_process::ShellOutput(tmux + " new-session -d -s main -x 80 -y 25 'sh " + d +
+                              "/run.sh; echo EXIT=$?; " + "exec sleep 120'");
     bool ok = terminal.WaitFor("Programator AT89CX051");
     const double startup = std::chrono::duration<double>(Clock::now() - started).count();
     terminal.Keys("Enter");

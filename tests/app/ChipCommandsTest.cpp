@@ -4,6 +4,7 @@
 // the port monitor, in the order they came.
 #include "app/ChipCommands.h"
 
+#include "WindowRig.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "app/SplashCountdown.h"
@@ -61,9 +62,8 @@ private:
     Transcript& transcript_;
 };
 
-struct CommandRig {
-    explicit CommandRig(const std::string& simOptions = "chip=2051")
-        : board(h.Clock(), Parsed(simOptions)) {
+struct CommandRig : app_test::BoardRig {
+    explicit CommandRig(const std::string& simOptions = "chip=2051") : BoardRig(simOptions) {
         settings.LastAddress = 0xFF;
         settings.PortIndex = 0;
         settings.ChipCount = 1;
@@ -86,11 +86,6 @@ struct CommandRig {
         EXPECT_EQ(kinds, allowedViolations) << board.ViolationsText();
         EXPECT_TRUE(board.Idle());
         EXPECT_EQ(settings.ProgrammedCount, 0) << "back at 0 whenever no program command runs";
-    }
-    static sim::SimOptions Parsed(const std::string& text) {
-        const sim::ParsedSimOptions parsed = sim::ParseSimOptions(text);
-        EXPECT_TRUE(parsed.errors.empty()) << text;
-        return parsed.options;
     }
 
     // The next box shown is recorded and answered with `key`, after `before` has run (which
@@ -188,14 +183,6 @@ struct CommandRig {
     int ErasePulses() const { return Count(0xA1, 0); }
     int BytePulses() const { return Count(0x8E, 0); }
 
-    tv::testing::Harness h;
-    sim::SimBoard board;
-    board_test::RecordingBus bus{h.Clock(), &board};
-    board_test::SilentConsole console;
-    board::BoardLink link{bus, h.Clock(), console};
-    data::ProgSettings settings;
-    data::WorkData work;
-    board::ChipOperations ops{link, settings, work};
     app::SplashCountdown splash;
     std::vector<sim::ViolationKind> allowedViolations;
     Transcript transcript;

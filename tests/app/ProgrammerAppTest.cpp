@@ -70,16 +70,21 @@ private:
     board::StepMonitor& monitor_;
 };
 
-struct AppRig {
-    explicit AppRig(const std::string& simOptions = "", bool withHelp = true,
+// Which help file the program is given: the small one above, none at all, or CIPOVAR.HLP as
+// the build put it beside cipovar.
+enum class Help { Sample, Missing, Compiled };
+
+struct AppRig : app_test::BoardRig {
+    explicit AppRig(const std::string& simOptions = "", Help help = Help::Sample,
                     bool trueColour = false)
-        : board(h.Clock(), Parsed(simOptions)) {
+        : BoardRig(simOptions) {
         h.Screen().SetTrueColour(trueColour); // the program looks for a VGA once, at its start
         settings.LastAddress = 0x7FF;
         settings.PortIndex = 0;
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        if (withHelp) {
-            std::string error;
+        if (help == Help::Compiled) {
+            helpFile = CIPOVAR_HELP_FILE;
+        } else if (help == Help::Sample) {
             const std::vector<std::uint8_t> bytes =
                 tv::EncodeHelpFile(tv::CompileHelpSource(kHelpSource).entries);
             std::ofstream(helpFile, std::ios::binary)
@@ -93,11 +98,6 @@ struct AppRig {
     ~AppRig() {
         EXPECT_TRUE(board.Violations().empty()) << board.ViolationsText();
         EXPECT_TRUE(board.Idle());
-    }
-    static sim::SimOptions Parsed(const std::string& text) {
-        const sim::ParsedSimOptions parsed = sim::ParseSimOptions(text);
-        EXPECT_TRUE(parsed.errors.empty()) << text;
-        return parsed.options;
     }
 
     // Closes the About box of the start-up and answers the two prompts (switch on, insert the
@@ -151,17 +151,9 @@ struct AppRig {
     // Row of the port monitor's output history (screen row of its line k).
     std::string OutputLine(int k) const { return h.Cells(4, 6 + k, 43); }
 
-    tv::testing::Harness h;
     testing_files::TempDir dir;
     std::string helpFile = dir.File("CIPOVAR.HLP");
     std::string paletteFile = dir.File("cipovar.pal");
-    sim::SimBoard board;
-    board_test::RecordingBus bus{h.Clock(), &board};
-    board_test::SilentConsole console;
-    board::BoardLink link{bus, h.Clock(), console};
-    data::ProgSettings settings;
-    data::WorkData work;
-    board::ChipOperations ops{link, settings, work};
     std::unique_ptr<app::TProgrammerApp> app;
 };
 
@@ -487,6 +479,83 @@ TEST(Help, EachRequestShowsItsTopicInTheHelpWindow) {
     }
 }
 
+// F1 in the chip commands' boxes, with the help file the build made: the help window opens on
+// the topic for that box, the one the file titles with the box's own words.
+TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
+    std::string error;
+    const auto file = tv::HelpFile::Load(CIPOVAR_HELP_FILE, error);
+    ASSERT_TRUE(file) << CIPOVAR_HELP_FILE << ": " << error;
+    struct Case {
+        std::uint16_t context;
+        const char* boxWords; // how the box begins, as the topic's title names it
+        std::uint16_t command;
+        const char* simOptions;
+        std::vector<std::uint16_t> answersBefore; // the boxes before the one asked in
+        std::vector<std::uint16_t> answersAfter;  // that box and those after it
+    };
+    const std::uint16_t kNo = tv::AltKeyOf(U'n');
+    const Case cases[] = {
+        {app::hc::ConfirmChip,
+         "Potvrdte pritomnost ATMELu v programatoru",
+         app::cmReadChip,
+         "",
+         {},
+         {kbEsc}},
+        {app::hc::NotBlank,
+         "Procesor neni vymazan",
+         app::cmProgramChip,
+         "",
+         {kbEnter},
+         {kbEsc, kbEnter}},
+        {app::hc::EraseAskAgain,
+         "Mazani procesoru nebylo uspesne",
+         app::cmEraseChip,
+         "erase-tries=1000",
+         {kbEnter},
+         {kNo}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.context);
+        const std::string title = file->Topic(c.context).paragraphs.at(0).text;
+        EXPECT_EQ(title.rfind(c.boxWords, 0), 0u) << title;
+        AppRig rig(c.simOptions, Help::Compiled);
+        app_test::CurrentDirectory cwd(rig.dir.Path());
+        rig.work.DataLoaded = true;
+        rig.settings.ProgOptions = data::kOptBlankCheck;
+        rig.settings.EraseRepeat = 1;             // ask whether to erase again
+        rig.board.GetChip()->Flash()[200] = 0x00; // a chip that is not blank
+        rig.Start();
+        rig.h.Then([&] { rig.h.Key(kbEsc); }); // the Data menu closes
+        rig.h.Then([&] { rig.app->PutEvent(tv::Event::Command(c.command)); });
+        for (const std::uint16_t key : c.answersBefore) {
+            rig.h.Then([&rig, key] { rig.h.Key(key); });
+        }
+        bool shown = false;
+        rig.h.Then([&] {
+            EXPECT_EQ(rig.app->CurrentHelpContext(), c.context) << rig.h.Text();
+            rig.h.Key(tv::kbF1);
+        });
+        rig.h.Then([&] {
+            // The help window's first text line, just below its framed title.
+            const int top = rig.h.FindRow("Napoveda programu Cipovar");
+            ASSERT_NE(top, -1) << rig.h.Text();
+            shown = rig.h.Row(top + 1).find(title) != std::string::npos;
+            EXPECT_TRUE(shown) << rig.h.Text();
+            rig.h.Key(kbEsc);
+        });
+        rig.h.Then([&] {
+            EXPECT_FALSE(rig.app->HelpOpen());
+            EXPECT_EQ(rig.app->CurrentHelpContext(), c.context) << "back in the same box";
+        });
+        for (const std::uint16_t key : c.answersAfter) {
+            rig.h.Then([&rig, key] { rig.h.Key(key); });
+        }
+        rig.h.Then([&] { EXPECT_EQ(rig.app->TopModal(), rig.app.get()) << rig.h.Text(); });
+        rig.h.Drive([&] { return rig.app->Run(); });
+        EXPECT_TRUE(shown);
+    }
+}
+
 TEST(Help, TopicsOpenedByF1AreRememberedAndAltF1GoesBack) {
     AppRig rig;
     rig.Start();
@@ -520,7 +589,7 @@ TEST(Help, AMissingTopicShowsTheProgramsText) {
 }
 
 TEST(Help, WithoutTheHelpFileTheBoxNamesItsPathAndHelpIsOffForGood) {
-    AppRig rig("", false);
+    AppRig rig("", Help::Missing);
     rig.Start();
     rig.h.Then([&] { rig.h.Key(tv::kbF1); });
     rig.h.Then([&] {
@@ -655,7 +724,7 @@ TEST(Shell, EveryMenuCommandReachesItsHandler) {
 // from the menu, an invalid entry refused in the settings dialog, that dialog cancelled, the
 // erase command's confirmation cancelled; then About shows the picture until a key.
 TEST(Shell, TheHiddenSequenceReachesThePictureAndAKeyBringsTheDesktopBack) {
-    AppRig rig("", true, true);
+    AppRig rig("", Help::Sample, true);
     rig.h.Screen().SetGraphics(pc::GraphicsSupport{pc::GraphicsKind::HalfBlocks, 0, 0});
     rig.Start();
     auto about = [&] {
@@ -722,7 +791,7 @@ TEST(Shell, TheHiddenSequenceReachesThePictureAndAKeyBringsTheDesktopBack) {
 
 TEST(Shell, AtExitATrueColourScreenFadesToBlackAndTheColoursComeBack) {
     for (const bool trueColour : {true, false}) {
-        AppRig rig("", true, trueColour);
+        AppRig rig("", Help::Sample, trueColour);
         rig.Start();
         const std::uint64_t start = rig.h.Clock().MonotonicMicros();
         const int flushes = rig.h.Screen().FlushCount();

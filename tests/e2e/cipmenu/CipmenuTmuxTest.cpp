@@ -1,5 +1,6 @@
 // cipmenu as a user meets it: the real binary in a tmux terminal on the simulated board, keys
 // typed into the terminal, the screen read back, the files and the port trace checked after.
+#include "support/ShellOutput.h"
 #include "support/TraceReplay.h"
 
 #include <chrono>
@@ -33,18 +34,6 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            out.append(buffer, n);
-        }
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 // One tmux server of its own, one 80x25 window running a shell command in a fresh folder.
 class TmuxSession {
 public:
@@ -76,7 +65,7 @@ public:
     }
     void Keys(const std::string& keys) { Tmux("send-keys -l " + Quoted(keys)); }
     void Key(const std::string& name) { Tmux("send-keys " + name); }
-    std::string Screen() { return Output(TmuxCommand("capture-pane -p")); }
+    std::string Screen() { return test_process::ShellOutput(TmuxCommand("capture-pane -p")); }
     // Polls the screen until it shows the text: the program runs in real time, so this is the
     // one place a test has to wait for it. Gives up after a generous deadline.
     bool WaitFor(const std::string& text, int seconds = 30) {
@@ -116,7 +105,7 @@ private:
     std::string TmuxCommand(const std::string& command) const {
         return "tmux -L " + socket_ + " " + command + " 2>/dev/null";
     }
-    void Tmux(const std::string& command) { Output(TmuxCommand(command)); }
+    void Tmux(const std::string& command) { test_process::ShellOutput(TmuxCommand(command)); }
 
     fs::path folder_;
     std::string socket_;

@@ -2,6 +2,7 @@
 // while it runs, and when the run is done the screen shows the described lines and nothing
 // of the progress.
 #include "data/TempDir.h"
+#include "support/ShellOutput.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,19 +21,6 @@ std::string Quoted(const std::string& text) {
 
 int Shell(const std::string& command) {
     return std::system(command.c_str());
-}
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
 }
 
 TEST(LineModeTerminal, ProgressStandsOnTheMessageLineAndIsWipedAfter) {
@@ -55,7 +43,7 @@ TEST(LineModeTerminal, ProgressStandsOnTheMessageLineAndIsWipedAfter) {
     ASSERT_EQ(Shell(tmux + " pipe-pane -o " + Quoted("cat > " + raw)), 0);
     ASSERT_EQ(Shell(tmux + " wait-for -S go"), 0);
     ASSERT_EQ(Shell(tmux + " wait-for done"), 0);
-    const std::string screen = Capture(tmux + " capture-pane -p");
+    const std::string screen = test_process::ShellOutput(tmux + " capture-pane -p");
     Shell(tmux + " kill-server");
 
     const std::string described =
