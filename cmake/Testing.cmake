@@ -10,8 +10,12 @@ function(cipovar_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # The programs the tests run keep normal priority: many of them at once, each busy-waiting at
+  # real-time priority, would starve the terminals and X servers of the other tests. The
+  # real-time path has its own tests, and the line-mode benchmark measures it.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-                       PROPERTIES ENVIRONMENT "CIPOVAR_BOARD=sim")
+                       PROPERTIES ENVIRONMENT "CIPOVAR_BOARD=sim"
+                                  ENVIRONMENT_MODIFICATION "CIPOVAR_REALTIME=set:off")
 endfunction()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt.

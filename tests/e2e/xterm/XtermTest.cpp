@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -191,26 +192,23 @@ public:
     // Opens the xterm running the shell script in the test's folder; false when its window
     // never came.
     bool StartXterm(const std::string& script) {
-        xterm_ = ::fork();
-        if (xterm_ == 0) {
-            ::setenv("LC_ALL", "C.UTF-8", 1);
-            ::unsetenv("TMUX");
-            ::unsetenv("STY");
-            ::unsetenv("NO_COLOR");
-            const std::string log = (dir_ / "screen.log").string();
-            const std::string command = "cd '" + dir_.string() + "' && " + script;
-            ::execlp("xterm", "xterm", "-geometry", "80x25", "-l", "-lf", log.c_str(), "-e", "sh",
-                     "-c", command.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // The window, once xterm has mapped it; keys go where the focus is.
-        for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
-            const auto found = terminal_test::Run({"xdotool", "search", "--class", "xterm"});
-            if (found.status == 0 && !found.output.empty()) {
-                window_ = found.output.substr(0, found.output.find('\n'));
-                break;
+        // An xterm that gives up before its window is mapped (it met the new server too early,
+        // or a loaded machine starved it) is started again, a few times.
+        for (int attempt = 0; attempt < 3 && window_.empty(); ++attempt) {
+            SpawnXterm(script);
+            for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
+                const auto found = terminal_test::Run({"xdotool", "search", "--class", "xterm"});
+                if (found.status == 0 && !found.output.empty()) {
+                    window_ = found.output.substr(0, found.output.find('\n'));
+                    break;
+                }
+                int status = 0;
+                if (::waitpid(xterm_, &status, WNOHANG) == xterm_) {
+                    xterm_ = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (window_.empty()) {
             return false;
@@ -219,6 +217,9 @@ public:
             {"xdotool", "windowfocus", window_, "mousemove", "--window", window_, "4", "4"});
         return true;
     }
+
+    // What xterm wrote to its error output, for a test that failed to see its window.
+    std::string XtermErrors() const { return ReadFile(dir_ / "xterm-errors.txt"); }
 
     const fs::path& Dir() const { return dir_; }
 
@@ -312,6 +313,24 @@ private:
         return {};
     }
 
+    void SpawnXterm(const std::string& script) {
+        xterm_ = ::fork();
+        if (xterm_ == 0) {
+            ::setenv("LC_ALL", "C.UTF-8", 1);
+            ::unsetenv("TMUX");
+            ::unsetenv("STY");
+            ::unsetenv("NO_COLOR");
+            const std::string log = (dir_ / "screen.log").string();
+            const std::string errors = (dir_ / "xterm-errors.txt").string();
+            std::FILE* sink = std::freopen(errors.c_str(), "a", stderr);
+            (void)sink;
+            const std::string command = "cd '" + dir_.string() + "' && " + script;
+            ::execlp("xterm", "xterm", "-geometry", "80x25", "-l", "-lf", log.c_str(), "-e", "sh",
+                     "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+
     static void Stop(pid_t& pid) {
         if (pid > 0) {
             ::kill(pid, SIGTERM);
@@ -342,7 +361,8 @@ protected:
         if (const std::string why = xterm_.StartServer(); !why.empty()) {
             GTEST_SKIP() << why;
         }
-        ASSERT_TRUE(xterm_.StartXterm(script)) << "xterm opened no window";
+        ASSERT_TRUE(xterm_.StartXterm(script))
+            << "xterm opened no window: " << xterm_.XtermErrors();
     }
 
     // The program has ended with 0, and xterm has its modes as before.
