@@ -86,6 +86,24 @@ std::string BinaryCutBoxText(const data::BinLoadResult& loaded) {
         {size, count, "Programator pojme nejvyse " + ChipSizeText(data::kWorkBufferSize) + "."});
 }
 
+std::string DataAboveChipBoxText(std::size_t DataEnd, std::uint16_t LastAddress) {
+    const std::size_t chip = data::ChipBytes(LastAddress);
+    if (DataEnd <= chip) {
+        return {};
+    }
+    return BoxText(
+        {"Data nad adresou " + Address(chip - 1) + " (az do " + Address(DataEnd - 1) + ")",
+         "se pri velikosti cipu " + ChipSizeText(chip), "neprogramuji ani neukladaji."});
+}
+
+std::size_t DataEndOf(const data::Image& WorkBuffer) {
+    std::size_t end = WorkBuffer.size();
+    while (end > 0 && WorkBuffer[end - 1] == 0xFF) {
+        --end;
+    }
+    return end;
+}
+
 std::string DataAboveChipLine(std::size_t DataEnd, std::uint16_t LastAddress) {
     const std::size_t chip = data::ChipBytes(LastAddress);
     if (DataEnd <= chip) {

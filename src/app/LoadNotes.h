@@ -26,6 +26,14 @@ std::string BinaryCutBoxText(const data::BinLoadResult& loaded);
 // the data fit the chip.
 std::string DataAboveChipLine(std::size_t DataEnd, std::uint16_t LastAddress);
 
+// The same for an information box of the windowed program, after the settings made the chip
+// smaller than the data in the working memory; empty when the data fit the chip.
+std::string DataAboveChipBoxText(std::size_t DataEnd, std::uint16_t LastAddress);
+
+// The address after the highest byte of the working memory that is not 0xFF (0 when all are):
+// how far loaded or read data reach, as far as a chip can tell.
+std::size_t DataEndOf(const data::Image& WorkBuffer);
+
 // Where and why LoadHexFile refused a line (result kHexBadRecord): "Radek 3 ..." for a box line,
 // or with the file's name first, "NAME, radek 3 ...", for a console line.
 std::string HexRefusalText(const data::HexLoadReport& report, std::string_view name = {});

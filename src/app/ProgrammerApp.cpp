@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
+#include "app/LoadNotes.h"
 #include "app/MemoryViewer.h"
 #include "app/SaveSettingsCommand.h"
 #include "app/SettingsDialog.h"
@@ -309,9 +310,20 @@ bool TProgrammerApp::Dispatch(tv::Event& event) {
     case cmAbout:
         looks_.ShowAbout();
         return true;
-    case cmProgSettings:
+    case cmProgSettings: {
+        const std::uint16_t chipBefore = settings_.LastAddress;
         RunProgSettings(*this, settings_, link_, ops_, splash_);
+        // A chip made smaller leaves data of the working memory out of every write, verify and
+        // save: the user is told once, when it happens.
+        if (work_.DataLoaded && settings_.LastAddress < chipBefore) {
+            const std::string note =
+                DataAboveChipBoxText(DataEndOf(work_.WorkBuffer), settings_.LastAddress);
+            if (!note.empty()) {
+                tv::MessageBox(*this, tv::BoxKind::Information, note, tv::BoxButton::OK);
+            }
+        }
         return true;
+    }
     case cmSaveSettings:
         RunSaveSettings(*this, settings_);
         return true;

@@ -66,6 +66,21 @@ TEST(LoadNotes, DataAboveTheChipOnlyWhenTheyReachBeyondIt) {
     EXPECT_NE(app::DataAboveChipLine(0x3001, 0x07FF).find("zadejte /16KB."), std::string::npos);
     EXPECT_EQ(app::DataAboveChipLine(1024, 0x03FF), "");
     EXPECT_EQ(app::DataAboveChipLine(0, 0x03FF), "");
+    EXPECT_EQ(app::DataAboveChipBoxText(2048, 0x03FF),
+              "\x03"
+              "Data nad adresou 03FF (az do 07FF)\r\x03se pri velikosti cipu 1 KB\r"
+              "\x03neprogramuji ani neukladaji.");
+    EXPECT_EQ(app::DataAboveChipBoxText(1024, 0x03FF), "");
+}
+
+TEST(LoadNotes, DataEndIsAfterTheHighestByteThatIsNotErased) {
+    data::Image image;
+    image.fill(0xFF);
+    EXPECT_EQ(app::DataEndOf(image), 0u);
+    image[0x5FF] = 0x00;
+    EXPECT_EQ(app::DataEndOf(image), 0x600u);
+    image[image.size() - 1] = 0x7F;
+    EXPECT_EQ(app::DataEndOf(image), image.size());
 }
 
 TEST(LoadNotes, EveryHexRefusalHasItsOwnTextThatFitsTheErrorBox) {

@@ -9,6 +9,7 @@
 #include "board/BoardFakes.h"
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
+#include "data/Settings.h"
 #include "data/TempDir.h"
 #include "pc/exit/ExitGuard.h"
 #include "sim/SimBoard.h"
@@ -808,6 +809,42 @@ TEST(Shell, AtExitATrueColourScreenFadesToBlackAndTheColoursComeBack) {
         EXPECT_EQ(rig.h.Screen().TextColoursSet(), pc::StandardTextColours());
         EXPECT_EQ(rig.h.Row(0), std::string(80, ' ')) << "the last frame is blank";
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Shell, MakingTheChipSmallerThanTheLoadedDataSaysWhatIsLeftOut) {
+    AppRig rig;
+    rig.settings = data::DefaultSettings(3); // entries the dialog accepts; 2 KB, LPT1
+    rig.work.Erase();
+    rig.work.WorkBuffer[0x000] = 0x12;
+    rig.work.WorkBuffer[0x5FF] = 0x34; // data up to 05FF: a 2 KB chip holds them, 1 KB does not
+    rig.work.DataLoaded = true;
+    rig.Start();
+    auto toOneKilobyte = [&] {
+        rig.h.Key(kbF9);
+        rig.h.Key(tv::AltKeyOf(U'e')); // "EEPROM": 2kB, 1kB, custom
+        rig.h.Key(tv::kbRight);
+        rig.h.Key(kbEnter);
+    };
+    rig.h.Then([&] {
+        rig.h.Key(kbEsc); // the Data menu closes
+        toOneKilobyte();
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.settings.LastAddress, 0x3FF);
+        EXPECT_NE(rig.h.FindRow("Data nad adresou 03FF (az do 05FF)"), -1) << rig.h.Text();
+        EXPECT_NE(rig.h.FindRow("Informace"), -1);
+        rig.h.Key(kbEnter);
+        toOneKilobyte(); // already 1 KB: nothing new is left out, nothing is said
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.h.FindRow("Data nad adresou"), -1) << rig.h.Text();
+        EXPECT_EQ(rig.h.FindRow("Nastaveni programatoru"), -1) << "the dialog closed";
+    });
+    rig.h.Drive([&] { return rig.app->Run(); });
 }
 
 } // namespace
