@@ -39,7 +39,6 @@ public:
     // The look and the true-colour table take effect from the next Encode, which redraws
     // everything when they changed what the cells show.
     void SetLook(ScreenLook look);
-    ScreenLook Look() const { return look_; }
     void SetTextColours(const TextColours& colours);
     // Forgets what the terminal shows: the next Encode clears it and draws every cell.
     void Invalidate() { valid_ = false; }
