@@ -26,13 +26,12 @@ public:
 private:
     void WriteOut(int fd, std::string_view bytes);
     void FlushHeld();
+    // Writes filtered text to the output, noting whether it left a line open.
+    void WriteText(std::string_view bytes);
 
     int inputFd_;
     int outputFd_;
     int errorFd_;
-    // Writes filtered text to the output, noting whether it left a line open.
-    void WriteText(std::string_view bytes);
-
     LineBreakFilter filter_;
     // The last text written to the output left its line open (a prompt awaiting its key).
     bool lineOpen_ = false;

@@ -26,18 +26,12 @@ public:
     std::uint8_t In(std::uint16_t address) final;
     std::string PortFailure(std::uint16_t address) final;
 
-    // True once the port is open; opens it on the first call.
-    bool Ready();
     // True once opening or an access has failed; Failure is then the line the user was shown.
     bool Failed() const { return state_ == State::Failed; }
     const std::string& Failure() const { return failure_; }
-    std::uint16_t Base() const { return base_; }
-
-    // One transfer of the board's idle state (chip unpowered, RST/VPP at 0 V, latch off),
-    // then data lines 0. Uses only system calls.
-    void LeaveIdle();
 
 protected:
+    std::uint16_t Base() const { return base_; }
     // Open the port; on failure give the line that tells the user what to do, and the cause
     // in a few words (the device and the system's error).
     virtual bool Open(std::string& failure, std::string& cause) = 0;
@@ -51,6 +45,11 @@ protected:
     void Shutdown();
 
 private:
+    // True once the port is open; opens it on the first call.
+    bool Ready();
+    // One transfer of the board's idle state (chip unpowered, RST/VPP at 0 V, latch off),
+    // then data lines 0. Uses only system calls.
+    void LeaveIdle();
     // Notes the first failed access, tells the user and tries the idle transfer once.
     void AccessFailed(int error);
     void SendIdle();

@@ -24,7 +24,12 @@ int GreyColourOf(int luminance) {
     return kGreys[static_cast<std::size_t>(std::min(luminance * 4 / 256, 3))];
 }
 
-// Unsigned decimal, without the locale's help.
+bool StartsWith(const char* text, std::string_view prefix) {
+    return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
 void AppendNumber(std::string& out, int value) {
     char digits[12];
     int count = 0;
@@ -37,11 +42,13 @@ void AppendNumber(std::string& out, int value) {
     }
 }
 
-bool StartsWith(const char* text, std::string_view prefix) {
-    return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
+void AppendRgb(std::string& out, const char* lead, const std::array<std::uint8_t, 3>& rgb) {
+    out += lead;
+    for (std::uint8_t component : rgb) {
+        out += ';';
+        AppendNumber(out, component);
+    }
 }
-
-} // namespace
 
 const TextColours& StandardTextColours() {
     static constexpr TextColours kColours = {{
@@ -104,15 +111,6 @@ void FrameEncoder::Restyle() {
     // Every cell may look different now: draw them all again.
     valid_ = false;
     attr_.reset();
-}
-
-void FrameEncoder::AppendRgb(std::string& out, const char* lead,
-                             const std::array<std::uint8_t, 3>& rgb) const {
-    out += lead;
-    for (std::uint8_t component : rgb) {
-        out += ';';
-        AppendNumber(out, component);
-    }
 }
 
 std::string FrameEncoder::AttributeSequence(std::uint8_t attr) const {

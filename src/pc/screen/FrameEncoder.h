@@ -6,6 +6,7 @@
 #include "pc/screen/CellBuffer.h"
 #include "pc/screen/Screen.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,12 @@ enum class ColourMode : std::uint8_t {
 // The terminal's colour mode from TERM, COLORTERM and NO_COLOR.
 ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, const char* noColor);
 
+// Appends an unsigned decimal, without the locale's help.
+void AppendNumber(std::string& out, int value);
+// Appends lead and a 24-bit colour's three components, each after a ';' (lead ";38;2" or
+// ";48;2" makes the SGR parameters of a foreground or background).
+void AppendRgb(std::string& out, const char* lead, const std::array<std::uint8_t, 3>& rgb);
+
 class FrameEncoder {
 public:
     // cursorShapes: the terminal takes DECSCUSR for the cursor's shape (the Linux console
@@ -32,7 +39,6 @@ public:
     // The look and the true-colour table take effect from the next Encode, which redraws
     // everything when they changed what the cells show.
     void SetLook(ScreenLook look);
-    ScreenLook Look() const { return look_; }
     void SetTextColours(const TextColours& colours);
     // Forgets what the terminal shows: the next Encode clears it and draws every cell.
     void Invalidate() { valid_ = false; }
@@ -54,8 +60,6 @@ private:
     std::string ColourSequence(std::uint8_t attr) const;
     std::string GreySequence(std::uint8_t attr) const;
     std::string MonochromeSequence(std::uint8_t attr) const;
-    void AppendRgb(std::string& out, const char* lead,
-                   const std::array<std::uint8_t, 3>& rgb) const;
     void Restyle();
 
     ColourMode mode_;

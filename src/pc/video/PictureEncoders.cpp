@@ -1,5 +1,7 @@
 #include "pc/video/PictureEncoders.h"
 
+#include "pc/screen/FrameEncoder.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -10,18 +12,6 @@ namespace pc::video {
 namespace {
 
 using Rgb = std::array<std::uint8_t, 3>;
-
-void AppendNumber(std::string& out, int value) {
-    out += std::to_string(value);
-}
-
-void AppendRgb(std::string& out, const char* lead, const Rgb& rgb) {
-    out += lead;
-    for (std::uint8_t component : rgb) {
-        out += ';';
-        AppendNumber(out, component);
-    }
-}
 
 int WriteToString(char* data, int size, void* target) {
     static_cast<std::string*>(target)->append(data, static_cast<std::size_t>(size));
