@@ -87,8 +87,7 @@ bool ChipCommands::Handle(std::uint16_t command) {
 
 std::uint16_t ChipCommands::Box(std::uint16_t context, tv::BoxKind kind,
                                 std::initializer_list<std::string_view> lines, unsigned buttons) {
-    app_.SetHelpCtx(context);
-    return tv::MessageBox(app_, kind, BoxText(lines), buttons);
+    return app::Box(app_, context, kind, lines, buttons);
 }
 
 bool ChipCommands::ConfirmPresence(std::string_view text, unsigned buttons) {
