@@ -256,7 +256,8 @@ void TProgrammerApp::OpenHelp(const tv::Event& request) {
         DisableCommand(tv::cmHelp);
         DisableCommand(cmHelpIndex);
         tv::MessageBox(*this, tv::BoxKind::Error,
-                       "\x03Nemohu otevrit soubor s napovedou " + helpFileName_, tv::BoxButton::OK);
+                       BoxText({"Nemohu otevrit soubor s napovedou " + helpFileName_}),
+                       tv::BoxButton::OK);
         return;
     }
     std::uint16_t topic = CurrentHelpContext();
