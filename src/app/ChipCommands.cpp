@@ -104,14 +104,12 @@ bool ChipCommands::Stopped() {
 bool ChipCommands::SignatureAccepted(std::string_view skipped) {
     std::uint16_t context = 0;
     switch (settings_.SignatureCheck) {
-    case 1: {
-        const std::uint16_t signature = ops_.ReadSignature();
-        if (signature != 0x0000 && signature != 0xFFFF) {
+    case 1:
+        if (!NoChipAnswered(ops_.ReadSignature())) {
             return true;
         }
         context = hc::NoChip;
         break;
-    }
     case 2:
         if (ops_.ReadSignature() == settings_.ExpectedSignature) {
             return true;

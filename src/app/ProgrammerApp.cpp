@@ -88,10 +88,6 @@ constexpr std::array<HintRow, 24> kHints{{
     {hc::SaveSettings, "Ulozeni nastaveni programatoru na disk"},
 }};
 
-bool NoChipAnswered(std::uint16_t signature) {
-    return signature == 0x0000 || signature == 0xFFFF;
-}
-
 } // namespace
 
 std::string TProgStatusLine::Hint(std::uint16_t helpCtx) {
