@@ -87,8 +87,7 @@ bool ChipCommands::Handle(std::uint16_t command) {
 
 std::uint16_t ChipCommands::Box(std::uint16_t context, tv::BoxKind kind,
                                 std::initializer_list<std::string_view> lines, unsigned buttons) {
-    app_.SetHelpCtx(context);
-    return tv::MessageBox(app_, kind, BoxText(lines), buttons);
+    return app::Box(app_, context, kind, lines, buttons);
 }
 
 bool ChipCommands::ConfirmPresence(std::string_view text, unsigned buttons) {
@@ -105,14 +104,12 @@ bool ChipCommands::Stopped() {
 bool ChipCommands::SignatureAccepted(std::string_view skipped) {
     std::uint16_t context = 0;
     switch (settings_.SignatureCheck) {
-    case 1: {
-        const std::uint16_t signature = ops_.ReadSignature();
-        if (signature != 0x0000 && signature != 0xFFFF) {
+    case 1:
+        if (!NoChipAnswered(ops_.ReadSignature())) {
             return true;
         }
         context = hc::NoChip;
         break;
-    }
     case 2:
         if (ops_.ReadSignature() == settings_.ExpectedSignature) {
             return true;

@@ -16,6 +16,11 @@
 
 namespace app {
 
+// A signature of all zeros or all ones: no chip answered from the socket.
+inline bool NoChipAnswered(std::uint16_t signature) {
+    return signature == 0x0000 || signature == 0xFFFF;
+}
+
 class ChipCommands {
 public:
     ChipCommands(tv::Application& app, board::ChipOperations& ops, data::ProgSettings& settings,

@@ -87,9 +87,8 @@ bool FileCommands::WarnIfEmpty() {
     if (work_.DataLoaded) {
         return false;
     }
-    app_.SetHelpCtx(hc::MemoryEmpty);
-    tv::MessageBox(app_, tv::BoxKind::Warning,
-                   BoxText({"Pracovni pamet je prazdna.", "Neni co zapsat."}), tv::BoxButton::OK);
+    Box(app_, hc::MemoryEmpty, tv::BoxKind::Warning,
+        {"Pracovni pamet je prazdna.", "Neni co zapsat."}, tv::BoxButton::OK);
     return true;
 }
 

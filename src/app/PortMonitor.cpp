@@ -72,7 +72,11 @@ void TPortMonitor::InputHistoryChanged(const board::TLineHistory& history) {
 }
 
 void TPortMonitor::InfoTextChanged(std::string_view text) {
-    info_->SetText(std::string(text));
+    // Told on every shown transfer, mostly with the text already shown: only a new text is
+    // copied and asks for a redraw.
+    if (info_->Text() != text) {
+        info_->SetText(std::string(text));
+    }
     ShowProgress();
 }
 

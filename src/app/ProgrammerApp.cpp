@@ -1,5 +1,6 @@
 #include "app/ProgrammerApp.h"
 
+#include "app/BoxText.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "app/LoadNotes.h"
@@ -86,10 +87,6 @@ constexpr std::array<HintRow, 24> kHints{{
     {hc::Colors, "Nastaveni barevneho vyzneni programu"},
     {hc::SaveSettings, "Ulozeni nastaveni programatoru na disk"},
 }};
-
-bool NoChipAnswered(std::uint16_t signature) {
-    return signature == 0x0000 || signature == 0xFFFF;
-}
 
 } // namespace
 
@@ -207,32 +204,25 @@ void TProgrammerApp::WindowedStartup() {
     HeapView_ = Insert(std::make_unique<tv::HeapView>(tv::Rect{all.b.x - 22, 0, all.b.x - 12, 1}));
     looks_.ShowAbout();
 
-    SetHelpCtx(hc::SwitchOn);
-    tv::MessageBox(*this, tv::BoxKind::Information,
-                   "\x03Pripojte a zapnete programator, pote stisknete klavesu Enter.",
-                   tv::BoxButton::OK);
+    Box(*this, hc::SwitchOn, tv::BoxKind::Information,
+        {"Pripojte a zapnete programator, pote stisknete klavesu Enter."}, tv::BoxButton::OK);
     ops_.ReinitBoard();
-    SetHelpCtx(hc::InsertChip);
-    tv::MessageBox(*this, tv::BoxKind::Information, "\x03Nyni vlozte procesor a stisknete Enter.",
-                   tv::BoxButton::OK);
+    Box(*this, hc::InsertChip, tv::BoxKind::Information,
+        {"Nyni vlozte procesor a stisknete Enter."}, tv::BoxButton::OK);
     if (NoChipAnswered(ops_.ReadSignature())) {
-        SetHelpCtx(hc::NoChipFound);
-        if (tv::MessageBox(*this, tv::BoxKind::Information,
-                           "\x03V programovacim pripravku jsem nenalezl procesor. Mam provest "
-                           "test jeho pripojeni?",
-                           tv::BoxButton::Yes | tv::BoxButton::No) == tv::cmYes) {
+        if (Box(*this, hc::NoChipFound, tv::BoxKind::Information,
+                {"V programovacim pripravku jsem nenalezl procesor. Mam provest "
+                 "test jeho pripojeni?"},
+                tv::BoxButton::Yes | tv::BoxButton::No) == tv::cmYes) {
             if (ops_.TestConnection()) {
-                SetHelpCtx(hc::BoardAnswers);
-                tv::MessageBox(*this, tv::BoxKind::Information,
-                               "\x03Programator je pripojen. Procesor muzete vlozit kdykoli, "
-                               "je-li programator v klidovem stavu.",
-                               tv::BoxButton::OK);
+                Box(*this, hc::BoardAnswers, tv::BoxKind::Information,
+                    {"Programator je pripojen. Procesor muzete vlozit kdykoli, "
+                     "je-li programator v klidovem stavu."},
+                    tv::BoxButton::OK);
             } else {
-                SetHelpCtx(hc::BoardMissing);
-                tv::MessageBox(*this, tv::BoxKind::Warning,
-                               "\x03Programovaci pripravek neni pripojen na nastaveny "
-                               "komunikacni port.",
-                               tv::BoxButton::OK);
+                Box(*this, hc::BoardMissing, tv::BoxKind::Warning,
+                    {"Programovaci pripravek neni pripojen na nastaveny komunikacni port."},
+                    tv::BoxButton::OK);
             }
         }
     }
@@ -262,7 +252,8 @@ void TProgrammerApp::OpenHelp(const tv::Event& request) {
         DisableCommand(tv::cmHelp);
         DisableCommand(cmHelpIndex);
         tv::MessageBox(*this, tv::BoxKind::Error,
-                       "\x03Nemohu otevrit soubor s napovedou " + helpFileName_, tv::BoxButton::OK);
+                       BoxText({"Nemohu otevrit soubor s napovedou " + helpFileName_}),
+                       tv::BoxButton::OK);
         return;
     }
     std::uint16_t topic = CurrentHelpContext();
@@ -291,10 +282,9 @@ void TProgrammerApp::OpenHelp(const tv::Event& request) {
 
 void TProgrammerApp::HandleEvent(tv::Event& event) {
     if (event.IsCommand(tv::cmQuit)) {
-        SetHelpCtx(hc::QuitBox);
-        if (tv::MessageBox(*this, tv::BoxKind::Warning,
-                           "\x03Vyjmete procesor z programatoru a stisknete Enter.",
-                           tv::BoxButton::OK | tv::BoxButton::Cancel) == tv::cmCancel) {
+        if (Box(*this, hc::QuitBox, tv::BoxKind::Warning,
+                {"Vyjmete procesor z programatoru a stisknete Enter."},
+                tv::BoxButton::OK | tv::BoxButton::Cancel) == tv::cmCancel) {
             event.Clear();
             return;
         }

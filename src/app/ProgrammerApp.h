@@ -64,14 +64,11 @@ public:
     void Idle() override;
 
     TPortMonitor* PortMonitor() const { return PortMonitor_; }
-    tv::ClockView* ClockView() const { return ClockView_; }
-    tv::HeapView* HeapView() const { return HeapView_; }
     const tv::HelpHistory& HelpTopics() const { return helpHistory_; }
     SplashCountdown& Splash() { return splash_; }
     // The palette, the screen mode, the About box and the fade to black, which the program
     // calls once its event loop has ended, before the terminal is restored.
     ScreenLooks& Looks() { return looks_; }
-    const std::string& HelpFileName() const { return helpFileName_; }
     // True while the help window is being set up or shown.
     bool HelpOpen() const { return helpOpen_; }
 

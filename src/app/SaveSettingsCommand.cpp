@@ -12,14 +12,12 @@ void RunSaveSettings(tv::Application& app, const data::ProgSettings& settings,
     // The file is replaced only once the new record is written in full: a failed save keeps
     // the old settings file.
     if (data::SaveSettings(settings, fileName)) {
-        app.SetHelpCtx(hc::SettingsSaveFailed);
-        tv::MessageBox(app, tv::BoxKind::Error,
-                       BoxText({"Chyba pri ukladani konfiguracniho souboru !"}), tv::BoxButton::OK);
+        Box(app, hc::SettingsSaveFailed, tv::BoxKind::Error,
+            {"Chyba pri ukladani konfiguracniho souboru !"}, tv::BoxButton::OK);
         return;
     }
-    app.SetHelpCtx(hc::SettingsSaved);
-    tv::MessageBox(app, tv::BoxKind::Information, BoxText({"Konfigurace byla ulozena."}),
-                   tv::BoxButton::OK);
+    Box(app, hc::SettingsSaved, tv::BoxKind::Information, {"Konfigurace byla ulozena."},
+        tv::BoxButton::OK);
 }
 
 } // namespace app

@@ -130,9 +130,8 @@ void ScreenLooks::ColourDialog() {
 void ScreenLooks::ScreenModeDialog() {
     TScreenModeDialog dialog(app_.ScreenMode());
     if (app_.ExecView(dialog) == tv::cmOK) {
-        app_.SetScreenMode(dialog.ChosenMode());
-        app_.Redraw();
-        settings_.VideoMode = app_.ScreenMode();
+        settings_.VideoMode = dialog.ChosenMode();
+        ApplyVideoMode();
     }
 }
 

@@ -77,12 +77,7 @@ void Splash::WaitForKeyOrButton() {
             continue;
         }
         if (input->kind == pc::InputKind::Key) {
-            tv::Event key;
-            key.what = tv::EventKind::KeyDown;
-            key.keyCode = input->keyCode;
-            key.character = input->character;
-            key.shiftState = input->shiftState;
-            app_.PutEvent(key);
+            app_.PutEvent(tv::Event::Key(input->keyCode, input->shiftState, input->character));
             return;
         }
         if (input->kind == pc::InputKind::MouseDown && input->buttons != 0) {

@@ -41,20 +41,18 @@ int main(int argc, char** argv) {
     app::ConsoleStartup startup(console, work, settings,
                                 std::vector<std::string>(argv + 1, argv + argc),
                                 app::ProgramDirectory(), data::kSettingsFileName);
-    switch (startup.Run()) {
-    case app::ConsoleStartup::Next::EndProgram:
+    const app::ConsoleStartup::Next next = startup.Run();
+    if (next == app::ConsoleStartup::Next::EndProgram) {
         return 0;
-    case app::ConsoleStartup::Next::LineMode: {
-        board::ChipOperations ops(link, settings, work);
-        ops.SetExitGuard(&guard);
-        ops.SetRealtime(&realtime);
+    }
+    board::ChipOperations ops(link, settings, work);
+    ops.SetExitGuard(&guard);
+    ops.SetRealtime(&realtime);
+    if (next == app::ConsoleStartup::Next::LineMode) {
         return app::RunLineMode(ops, settings, console,
                                 {.NoAsk = startup.NoAsk,
                                  .EraseFirst = startup.EraseFirst,
                                  .BeforeWait = [&bus] { bus.KeepRecords(); }});
-    }
-    case app::ConsoleStartup::Next::Windowed:
-        break;
     }
     std::string error;
     std::unique_ptr<pc::TerminalScreen> screen = pc::TerminalScreen::Open(error);
@@ -69,9 +67,6 @@ int main(int argc, char** argv) {
     pc::ExitGuard::Registration terminalBack =
         guard.Add([&screen] { screen->Restore(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
     diagnostics.KeepLines();
-    board::ChipOperations ops(link, settings, work);
-    ops.SetExitGuard(&guard);
-    ops.SetRealtime(&realtime);
     app::TProgrammerApp programmer(*screen, clock, link, ops, settings, work, startup.HelpFileName);
     programmer.ShowDiagnosticsOf(diagnostics);
     programmer.WhileWaiting([&bus] { bus.KeepRecords(); });
