@@ -20,11 +20,6 @@ std::uint16_t AltOf(char letter) {
     return tv::AltKeyOf(static_cast<char32_t>(letter));
 }
 
-std::string ReadFile(const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // In the colour dialog: the first item of the current group one character colour further.
 void NextColourAndOk(tv::testing::Harness& h) {
     h.Keys({AltOf('i'), tv::kbRight});
@@ -53,7 +48,7 @@ TEST(Palette, ColoursChangedAndSavedComeBackAtTheNextStart) {
         EXPECT_NE(edited, tv::StandardPalette(tv::PaletteKind::Colour));
         EXPECT_EQ(edited[0] & 0x0F, (tv::StandardPalette(tv::PaletteKind::Colour)[0] + 1) & 0x0F)
             << "the desktop's colour (entry 1) changed";
-        const std::string file = ReadFile(dir.File(app::kPaletteFileName));
+        const std::string file = testing_files::ReadAll(dir.File(app::kPaletteFileName));
         ASSERT_EQ(file.size(), 136u);
         EXPECT_EQ(static_cast<std::uint8_t>(file[0]), 135);
         EXPECT_EQ(static_cast<std::uint8_t>(file[1]), edited[0]);

@@ -3,6 +3,7 @@
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "data/Settings.h"
+#include "data/TempDir.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/exit/ExitGuard.h"
@@ -23,19 +24,14 @@ namespace {
 class BoardPortsTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("board-ports-test-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        environment.simChip = (dir / "chip.bin").string();
-        environment.xdgStateHome = (dir / "state").string();
-        environment.home = (dir / "home").string();
+        environment.simChip = (dir.Path() / "chip.bin").string();
+        environment.xdgStateHome = (dir.Path() / "state").string();
+        environment.home = (dir.Path() / "home").string();
         // Devices that surely do not exist unless a test makes them.
         for (int i = 0; i < 3; ++i) {
-            environment.parport[i] = (dir / ("parport" + std::to_string(i))).string();
+            environment.parport[i] = (dir.Path() / ("parport" + std::to_string(i))).string();
         }
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string Diagnostics() const {
         std::string all;
@@ -44,12 +40,7 @@ protected:
         }
         return all;
     }
-    static std::string Read(const std::filesystem::path& path) {
-        std::ifstream in(path);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    std::filesystem::path dir;
+    testing_files::TempDir dir;
     boardports::PortEnvironment environment;
     pc::VirtualClock clock;
     pc::MemoryConsole console;
@@ -57,7 +48,7 @@ protected:
 
 TEST_F(BoardPortsTest, SimIsSaidOnceAPortAndEveryAccessIsTraced) {
     environment.board = "sim";
-    environment.trace = (dir / "trace.txt").string();
+    environment.trace = (dir.Path() / "trace.txt").string();
     std::ofstream(environment.trace) << "earlier run\n";
     {
         boardports::BoardPorts ports(environment, clock, console, nullptr);
@@ -77,13 +68,13 @@ TEST_F(BoardPortsTest, SimIsSaidOnceAPortAndEveryAccessIsTraced) {
         << Diagnostics();
     EXPECT_NE(console.Diagnostics()[0].find(environment.simChip), std::string::npos);
     EXPECT_NE(console.Diagnostics()[1].find("LPT2 (0x278)"), std::string::npos);
-    EXPECT_EQ(Read(environment.trace), "earlier run\n"
-                                       "0 w 378 55\n"
-                                       "10452 w 37A 1D\n"
-                                       "10452 r 379 7F\n"
-                                       "10452 w 278 00\n"
-                                       "10452 w 300 12\n"
-                                       "10452 r 301 FF\n");
+    EXPECT_EQ(testing_files::ReadAll(environment.trace), "earlier run\n"
+                                                         "0 w 378 55\n"
+                                                         "10452 w 37A 1D\n"
+                                                         "10452 r 379 7F\n"
+                                                         "10452 w 278 00\n"
+                                                         "10452 w 300 12\n"
+                                                         "10452 r 301 FF\n");
 }
 
 TEST_F(BoardPortsTest, AutoTakesTheSimWhenTheDeviceIsMissingAndSaysWhichItTook) {
@@ -184,7 +175,7 @@ TEST_F(BoardPortsTest, UnknownValuesAreToldAndTheDefaultChipFileIsInTheStateFold
     const std::string all = Diagnostics();
     EXPECT_NE(all.find("CIPOVAR_BOARD=parallel"), std::string::npos) << all;
     EXPECT_NE(all.find("'fast'"), std::string::npos) << all;
-    const std::filesystem::path expected = dir / "state" / "cipovar" / "sim-chip-4051.bin";
+    const std::filesystem::path expected = dir.Path() / "state" / "cipovar" / "sim-chip-4051.bin";
     EXPECT_NE(all.find(expected.string()), std::string::npos) << all;
 }
 

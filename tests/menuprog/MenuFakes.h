@@ -63,20 +63,8 @@ private:
 
 // A fresh directory made the working directory for the life of the object.
 class WorkingDirectory {
-public:
-    WorkingDirectory() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(directory_.Path());
-    }
-    ~WorkingDirectory() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-    }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
-private:
-    testing_files::TempDir directory_; // removed after the destructor above has run
-    std::filesystem::path previous_;
+    testing_files::TempDir directory_;
+    testing_files::CurrentDirectory current_{directory_.Path()}; // left before it is removed
 };
 
 inline void WriteFile(const std::string& name, const std::string& bytes) {

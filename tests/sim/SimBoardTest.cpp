@@ -1,5 +1,6 @@
 #include "sim/SimBoard.h"
 
+#include "data/TempDir.h"
 #include "pc/clock/VirtualClock.h"
 #include "support/BoardScript.h"
 
@@ -282,16 +283,8 @@ TEST(SimBoard, AddressCounterResetsOnRstAndWrapsAtTheChipSize) {
 
 class ChipFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("sim-chip-test-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        path = (dir / "chip.bin").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
-    std::string path;
+    testing_files::TempDir dir;
+    std::string path = dir.File("chip.bin");
 };
 
 TEST_F(ChipFileTest, ChipIsKeptBetweenRunsAtEachPowerDown) {
@@ -331,7 +324,7 @@ TEST_F(ChipFileTest, FileOfAnotherChipOrDamagedIsReportedAndTheChipStartsBlank) 
 }
 
 TEST_F(ChipFileTest, UnwritableFileIsReportedOnceAndTheRunGoesOn) {
-    Bench b("", (dir / "missing-folder" / "chip.bin").string());
+    Bench b("", (dir.Path() / "missing-folder" / "chip.bin").string());
     b.Write({0x01});
     b.Write({0x00});
     EXPECT_EQ(b.reports.size(), 1u);
@@ -351,7 +344,7 @@ TEST_F(ChipFileTest, ASecondRunOnTheSameFileWaitsThenIsRefusedAndChangesNothing)
     EXPECT_EQ(first.board.PortFailure(0x378), "");
     second.Write({0x22});
     EXPECT_EQ(first.ReadCode(1)[0], 0x11) << "the first run's chip is its own";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
               2)
         << "the chip file and its lock, no temporary file left";
@@ -360,9 +353,9 @@ TEST_F(ChipFileTest, ASecondRunOnTheSameFileWaitsThenIsRefusedAndChangesNothing)
 TEST_F(ChipFileTest, AFileThatIsNotAChipFileIsRefusedAndLeftUntouched) {
     const std::string notes = "my notes, not a chip\n";
     std::ofstream(path, std::ios::binary) << notes;
-    const std::string fifo = (dir / "fifo").string();
+    const std::string fifo = dir.File("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    for (const std::string& file : {path, fifo, dir.string()}) {
+    for (const std::string& file : {path, fifo, dir.Path().string()}) {
         SCOPED_TRACE(file);
         {
             Bench b("", file);
@@ -373,8 +366,7 @@ TEST_F(ChipFileTest, AFileThatIsNotAChipFileIsRefusedAndLeftUntouched) {
         }
         EXPECT_TRUE(std::filesystem::exists(file));
     }
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
+    EXPECT_EQ(testing_files::ReadAll(path), notes);
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 

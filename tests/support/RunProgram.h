@@ -1,13 +1,12 @@
 #pragma once
 // Runs a program to its end from a test, without a terminal and with no standard input, and
 // gives its exit code and what it wrote; finds the outside tools some tests need on PATH.
+#include "data/TempDir.h"
 #include "support/ExecProgram.h"
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -61,14 +60,10 @@ RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
     }
     int status = 0;
     waitpid(child, &status, 0);
-    const auto read = [](const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
     Finished finished;
     finished.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    finished.out = read(outFile);
-    finished.err = read(errFile);
+    finished.out = testing_files::ReadAll(outFile);
+    finished.err = testing_files::ReadAll(errFile);
     std::filesystem::remove(outFile);
     std::filesystem::remove(errFile);
     return finished;

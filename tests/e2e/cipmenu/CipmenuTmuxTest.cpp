@@ -1,5 +1,6 @@
 // cipmenu as a user meets it: the real binary in a tmux terminal on the simulated board, keys
 // typed into the terminal, the screen read back, the files and the port trace checked after.
+#include "data/TempDir.h"
 #include "support/ShellOutput.h"
 #include "support/TraceReplay.h"
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,11 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_files::ReadAll;
 
 std::string Quoted(const std::string& text) {
     std::string quoted = "'";
@@ -38,18 +34,12 @@ std::string Quoted(const std::string& text) {
 class TmuxSession {
 public:
     TmuxSession() {
-        char pattern[] = "/tmp/cipmenu-e2e-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
         // A server of its own for every session: one being killed must not take the next.
         static int sessions = 0;
         socket_ = "cipmenu-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions);
     }
-    ~TmuxSession() {
-        Tmux("kill-server");
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    const fs::path& Folder() const { return folder_; }
+    ~TmuxSession() { Tmux("kill-server"); }
+    const fs::path& Folder() const { return folder_.Path(); }
 
     // Runs cipmenu with the given arguments; afterwards the shell notes its exit status and
     // the terminal's settings, and stays until the test ends.
@@ -59,7 +49,8 @@ public:
         // The inner shell notes its process id and becomes cipmenu.
         const std::string run =
             "echo $$ > pid.txt; " + env + " exec " + Quoted(CIPMENU_BINARY) + " " + args;
-        const std::string script = "cd " + Quoted(folder_.string()) + " && sh -c " + Quoted(run) +
+        const std::string script = "cd " + Quoted(folder_.Path().string()) + " && sh -c " +
+                                   Quoted(run) +
                                    "; echo $? > status.txt; stty -a > stty.txt; sleep 600";
         Tmux("new-session -d -x 80 -y 25 " + Quoted("sh -c " + Quoted(script)));
     }
@@ -89,14 +80,14 @@ public:
     bool WaitForFile(const std::string& name, int seconds = 30) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (fs::exists(folder_ / name) && fs::file_size(folder_ / name) > 0) {
+            if (fs::exists(folder_.Path() / name) && fs::file_size(folder_.Path() / name) > 0) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     }
-    int ProgramPid() { return std::atoi(ReadFile(folder_ / "pid.txt").c_str()); }
+    int ProgramPid() { return std::atoi(ReadAll(folder_.Path() / "pid.txt").c_str()); }
     // Closes the terminal as its window being closed does: the session and its pty go away,
     // and the shell and the kernel both send SIGHUP.
     void CloseTerminal() { Tmux("kill-server"); }
@@ -107,14 +98,14 @@ private:
     }
     void Tmux(const std::string& command) { test_process::ShellOutput(TmuxCommand(command)); }
 
-    fs::path folder_;
+    testing_files::TempDir folder_;
     std::string socket_;
 };
 
 // The port writes of the trace, as "w ADDR VV" lines.
 std::vector<std::string> TraceWrites(const fs::path& file) {
     std::vector<std::string> writes;
-    std::istringstream in(ReadFile(file));
+    std::istringstream in(ReadAll(file));
     std::string micros, kind, address, value;
     while (in >> micros >> kind >> address >> value) {
         if (kind == "w") {
@@ -146,7 +137,7 @@ void ExpectCleanTrace(const fs::path& folder) {
     EXPECT_GT(replay.accesses, 0);
     EXPECT_TRUE(replay.idle) << "the board is left idle";
     EXPECT_TRUE(replay.violations.empty()) << replay.violationsText;
-    EXPECT_TRUE(ReadFile(folder / "replay.bin") == ReadFile(folder / "chip.bin"))
+    EXPECT_TRUE(ReadAll(folder / "replay.bin") == ReadAll(folder / "chip.bin"))
         << "the trace accounts for everything the chip holds";
 }
 
@@ -208,15 +199,15 @@ TEST(CipmenuTmuxTest, NewUserProgramsVerifiesReadsAndLocksAChip) {
     ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
     EXPECT_NE(tmux.Screen().find("sireno pod licenci MIT"), std::string::npos);
 
-    EXPECT_EQ(ReadFile(tmux.Folder() / "status.txt"), "0\n");
-    EXPECT_TRUE(TerminalRestored(ReadFile(tmux.Folder() / "stty.txt")));
-    const std::string dump = ReadFile(tmux.Folder() / "dump.bin");
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / "stty.txt")));
+    const std::string dump = ReadAll(tmux.Folder() / "dump.bin");
     ASSERT_EQ(dump.size(), 2048u);
     EXPECT_EQ(dump.substr(0, 1000), image);
     EXPECT_EQ(dump.substr(1000), std::string(1048, '\xFF'));
     // The simulated chip kept its lock bits beside its flash: lock bit 1 programmed, 2 not.
-    EXPECT_NE(ReadFile(tmux.Folder() / "chip.bin").find("lock=10\n"), std::string::npos);
-    const std::string notice = ReadFile(tmux.Folder() / "read_me.txt");
+    EXPECT_NE(ReadAll(tmux.Folder() / "chip.bin").find("lock=10\n"), std::string::npos);
+    const std::string notice = ReadAll(tmux.Folder() / "read_me.txt");
     EXPECT_EQ(std::count(notice.begin(), notice.end(), '\n'), 39);
     // The program ends by resetting the lines of its port: supply and XTAL1 off (the mode
     // lines of lock bit 1 stay), RST off.
@@ -236,8 +227,8 @@ TEST(CipmenuTmuxTest, SignalDuringAReadPowersTheChipDownAndRestoresTheTerminal) 
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadFile(tmux.Folder() / "status.txt"), std::to_string(128 + SIGTERM) + "\n");
-    EXPECT_TRUE(TerminalRestored(ReadFile(tmux.Folder() / "stty.txt")));
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), std::to_string(128 + SIGTERM) + "\n");
+    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / "stty.txt")));
     EXPECT_FALSE(fs::exists(tmux.Folder() / "dump.bin")) << "the read did not get to the file";
     // The last three transfers are the power-down: XTAL1 low, RST off, then the supply off.
     const std::vector<std::string> writes = TraceWrites(tmux.Folder() / "trace.txt");
@@ -261,8 +252,8 @@ TEST(CipmenuTmuxTest, EscAtADebugStopEndsWithTheLinesAsTheyAre) {
     ASSERT_TRUE(tmux.WaitFor("RST5:1")) << tmux.Screen();
     tmux.Key("Escape");
     ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadFile(tmux.Folder() / "status.txt"), "0\n");
-    EXPECT_TRUE(TerminalRestored(ReadFile(tmux.Folder() / "stty.txt")));
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / "stty.txt")));
     // No power-down followed: the last transfer left the supply on.
     const std::vector<std::string> writes = TraceWrites(tmux.Folder() / "trace.txt");
     ASSERT_FALSE(writes.empty());
@@ -288,7 +279,7 @@ TEST(CipmenuTmuxTest, ClosingTheTerminalDuringAWritePowersTheChipDownFirst) {
     tmux.CloseTerminal();
     ASSERT_TRUE(Ended(pid));
     ExpectCleanTrace(tmux.Folder());
-    const std::string chip = ReadFile(tmux.Folder() / "chip.bin");
+    const std::string chip = ReadAll(tmux.Folder() / "chip.bin");
     EXPECT_NE(chip.find(TestImage().substr(0, 16)), std::string::npos) << "what was written stays";
 }
 
@@ -305,7 +296,7 @@ TEST(CipmenuTmuxTest, WhileTheMenuWaitsAfterAWriteTheTraceIsCompleteOnDisk) {
     }
     tmux.Keys("x");
     ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadFile(tmux.Folder() / "status.txt"), "0\n");
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
     ExpectCleanTrace(tmux.Folder());
 }
 

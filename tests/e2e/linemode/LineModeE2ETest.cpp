@@ -11,6 +11,7 @@
 #include "sim/SimOptions.h"
 #include "support/CipovarTexts.h"
 #include "support/ExecProgram.h"
+#include "support/RunProgram.h"
 #include "support/TraceReplay.h"
 
 #include <algorithm>
@@ -167,30 +168,13 @@ public:
     }
 
     // A second run beside one under way: on the same chip file, with its own trace and output.
-    struct Output {
-        int exitCode = -1;
-        std::string out;
-        std::string err;
-    };
-    Output RunAside(const std::vector<std::string>& arguments) {
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(dir_.Path().c_str()) != 0) {
-                _exit(127);
-            }
-            setenv("CIPOVAR_BOARD", "sim", 1);
-            setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
-            setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
-            setenv("CIPOVAR_TRACE", File("aside-trace.txt").c_str(), 1);
-            dup2(open("/dev/null", O_RDONLY), 0);
-            dup2(open(File("aside-out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            dup2(open(File("aside-err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            test_process::ExecProgram(CIPOVAR_BINARY, arguments);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(File("aside-out.txt")),
-                ReadAll(File("aside-err.txt"))};
+    test_process::Finished RunAside(const std::vector<std::string>& arguments) {
+        return test_process::RunProgram(CIPOVAR_BINARY, arguments, dir_.Path().string(),
+                                        dir_.Path().string(),
+                                        {{"CIPOVAR_BOARD", "sim"},
+                                         {"CIPOVAR_SIM", simOptions_},
+                                         {"CIPOVAR_SIM_CHIP", ChipFile()},
+                                         {"CIPOVAR_TRACE", File("aside-trace.txt")}});
     }
 
     // Replays the trace on a fresh board that starts from the chip as it was before the run.
@@ -520,7 +504,7 @@ TEST(LineModeE2E, TwoRunsOnOneChipFileOneIsRefused) {
     const Bytes first = Image(1024, 10);
     const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", bench.WriteFile("a.bin", first)});
     ASSERT_TRUE(WaitForTheWrite(bench, child));
-    Bench::Output second =
+    test_process::Finished second =
         bench.RunAside({"/LINE", "/NOASK", "/1KB", bench.WriteFile("b.bin", Image(1024, 11))});
     const RunResult r = bench.Wait(child);
     EXPECT_EQ(second.exitCode, 255) << second.err;

@@ -3,9 +3,9 @@
 // terminal settings before and after it, and checks that the program gave the terminal back
 // as it found it.
 #include "Tmux.h"
+#include "data/TempDir.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -13,13 +13,6 @@
 #include <vector>
 
 namespace terminal_test {
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The rows of a captured screen.
 inline std::vector<std::string> Rows(const std::string& screen) {
@@ -37,26 +30,18 @@ protected:
         if (!TmuxAvailable()) {
             GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
         }
-        dir_ = std::filesystem::temp_directory_path() /
-               ("cipovar-terminal-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
     }
-    void TearDown() override {
-        tmux_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    void TearDown() override { tmux_.reset(); }
 
     // Starts the program and waits until it shows readyText. The shell stays afterwards: tmux
     // resets a pane whose process ended, which would hide what is to be checked.
     void StartProgram(const std::string& program, const std::string& readyText, int width,
                       int height) {
-        const std::string d = dir_.string();
+        const std::string d = dir_.Path().string();
         const std::string command = "stty -g > " + d + "/before; echo SHELL-BEFORE; " + program +
                                     "; echo \"program-exit=$?\"; stty -g > " + d +
                                     "/after; echo SHELL-AFTER; exec sleep 120";
-        tmux_ = std::make_unique<Tmux>("sh -c '" + command + "'", width, height, dir_);
+        tmux_ = std::make_unique<Tmux>("sh -c '" + command + "'", width, height, dir_.Path());
         ASSERT_TRUE(tmux_->Started());
         ASSERT_TRUE(tmux_->WaitFor(readyText)) << tmux_->LastScreen();
     }
@@ -69,9 +54,9 @@ protected:
         // Back on the main screen: the shell's line is there, the program's picture is not.
         EXPECT_NE(screen.find("SHELL-BEFORE"), std::string::npos) << screen;
         EXPECT_EQ(screen.find(programText), std::string::npos) << screen;
-        const std::string before = ReadFile(dir_ / "before");
+        const std::string before = testing_files::ReadAll(dir_.Path() / "before");
         EXPECT_FALSE(before.empty());
-        EXPECT_EQ(ReadFile(dir_ / "after"), before);
+        EXPECT_EQ(testing_files::ReadAll(dir_.Path() / "after"), before);
         // The pane's modes are off again: no mouse reporting, cursor shown, main screen, normal
         // keypad.
         const auto modes = tmux_->Command({"display-message", "-p", "-t", "main",
@@ -86,7 +71,7 @@ protected:
         return at == std::string::npos ? -1 : std::stol(screen.substr(at + 4));
     }
 
-    std::filesystem::path dir_;
+    testing_files::TempDir dir_;
     std::unique_ptr<Tmux> tmux_;
 };
 

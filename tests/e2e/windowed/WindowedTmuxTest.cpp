@@ -34,8 +34,8 @@ protected:
     // `environment` is put before the program's name (VAR=value ...).
     void Start(const std::string& arguments = "", const std::string& environment = "",
                const Terminal& terminal = {}) {
-        const std::string d = dir_.string();
-        std::ofstream(dir_ / "run.sh")
+        const std::string d = dir_.Path().string();
+        std::ofstream(dir_.Path() / "run.sh")
             << "cd " << d << " && echo $$ > " << d << "/pid && " << environment
             << " CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" << d << "/chip.sim CIPOVAR_TRACE=" << d
             << "/trace.txt exec " CIPOVAR_BINARY " " << arguments << " 2>" << d << "/stderr.txt\n";
@@ -74,8 +74,8 @@ protected:
     }
     // replayChip: the file the replaying board keeps its chip in (one per replay).
     void ExpectCleanTrace(const std::string& replayChip = "replay.sim") {
-        const test_trace::Replay replay = test_trace::ReplayTrace((dir_ / "trace.txt").string(), "",
-                                                                  "", (dir_ / replayChip).string());
+        const test_trace::Replay replay = test_trace::ReplayTrace(
+            (dir_.Path() / "trace.txt").string(), "", "", (dir_.Path() / replayChip).string());
         ASSERT_TRUE(replay.opened) << "no trace written";
         EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
         EXPECT_GT(replay.accesses, 0);
@@ -99,7 +99,7 @@ TEST_F(WindowedTest, StartsWithItsPromptsAndQuitsOnlyWhenConfirmed) {
 TEST_F(WindowedTest, ASignalFromOutsideLeavesTheBoardIdleAndTheTerminalRestored) {
     Start();
     AnswerStartup();
-    const pid_t pid = std::stoi(ReadAll((dir_ / "pid").string()));
+    const pid_t pid = std::stoi(ReadAll((dir_.Path() / "pid").string()));
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ExpectRestored("program-exit=143", "Konfigurace");
     ExpectCleanTrace();
@@ -128,7 +128,7 @@ TEST_F(WindowedTest, ASignalDuringTheWriteEndsItWithTheChipPoweredDown) {
     ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
     tmux_->SendKeys({"Enter"});
     ASSERT_TRUE(WaitFor("Zapisuji na adresu")) << Screen();
-    const pid_t pid = std::stoi(ReadAll((dir_ / "pid").string()));
+    const pid_t pid = std::stoi(ReadAll((dir_.Path() / "pid").string()));
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ExpectRestored("program-exit=143", "Konfigurace");
     ExpectCleanTrace();
@@ -152,7 +152,7 @@ TEST_F(WindowedTest, ProgramsTheExampleFromTheMenu) {
     ExpectCleanTrace();
     const sim::ChipModel& model = sim::DefaultChipModel();
     sim::Chip chip(model, sim::SimOptions{});
-    sim::ChipFile((dir_ / "chip.sim").string(), model, [](std::string_view m) {
+    sim::ChipFile((dir_.Path() / "chip.sim").string(), model, [](std::string_view m) {
         ADD_FAILURE() << m;
     }).Load(chip);
     const std::string image = ReadAll(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
@@ -242,7 +242,7 @@ TEST_F(WindowedTest, ATooSmallTerminalSaysSoUntilItIsLargeEnough) {
 
 TEST_F(WindowedTest, OpensAHexFileShowsItChangesThePortAndSavesTheSettings) {
     std::filesystem::copy_file(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.hex",
-                               dir_ / "blink.hex");
+                               dir_.Path() / "blink.hex");
     Start();
     AnswerStartup();
     // Each key on its own: an Esc that runs into the next key's sequence would read as Alt.
@@ -271,11 +271,11 @@ TEST_F(WindowedTest, OpensAHexFileShowsItChangesThePortAndSavesTheSettings) {
     ASSERT_TRUE(WaitFor("Konfigurace byla ulozena.")) << Screen();
     tmux_->SendKeys({"Enter"});
     Quit();
-    const std::string settings = ReadAll((dir_ / "cipovar.cfg").string());
+    const std::string settings = ReadAll((dir_.Path() / "cipovar.cfg").string());
     ASSERT_EQ(settings.size(), 22u);
     EXPECT_EQ(settings[14], 1) << "PortIndex: LPT2";
     EXPECT_EQ(settings[15], 0);
-    const std::string trace = ReadAll((dir_ / "trace.txt").string());
+    const std::string trace = ReadAll((dir_.Path() / "trace.txt").string());
     EXPECT_NE(trace.find(" w 27A "), std::string::npos) << "the board re-initialised on LPT2";
 }
 

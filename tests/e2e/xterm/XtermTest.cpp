@@ -2,6 +2,7 @@
 // server: keys and clicks go in through XTEST as a keyboard and a mouse would give them (xterm
 // ignores synthetic events), the screen is read back by replaying what xterm logged of the
 // program's output. Where no X server can start, the tests say so and are skipped.
+#include "data/TempDir.h"
 #include "e2e/terminal/Tmux.h"
 #include "pc/screen/CellBuffer.h"
 #include "sim/Chip.h"
@@ -15,9 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -28,17 +27,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_files::ReadAll;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 // Generous: the sanitizer build runs beside the whole suite on a shared machine.
 constexpr auto kPatience = std::chrono::seconds(30);
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool OnPath(const std::string& program) {
     return terminal_test::Run({"sh", "-c", "command -v " + program}).status == 0;
@@ -219,7 +214,7 @@ public:
     }
 
     // What xterm wrote to its error output, for a test that failed to see its window.
-    std::string XtermErrors() const { return ReadFile(dir_ / "xterm-errors.txt"); }
+    std::string XtermErrors() const { return ReadAll(dir_ / "xterm-errors.txt"); }
 
     const fs::path& Dir() const { return dir_; }
 
@@ -247,7 +242,7 @@ public:
     }
 
     // The screen as the program has drawn it so far.
-    std::string Screen() const { return ReplayedScreen(ReadFile(dir_ / "screen.log")).Text(); }
+    std::string Screen() const { return ReplayedScreen(ReadAll(dir_ / "screen.log")).Text(); }
     bool WaitFor(const std::string& text, Clock::duration patience = kPatience) {
         return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, patience);
     }
@@ -368,12 +363,12 @@ protected:
     // The program has ended with 0, and xterm has its modes as before.
     void ExpectEndedWithTheModesGivenBack() {
         ASSERT_TRUE(xterm_.WaitForFile("status.txt")) << xterm_.Screen();
-        EXPECT_EQ(ReadFile(xterm_.Dir() / "status.txt"), "0\n");
-        const std::string before = ReadFile(xterm_.Dir() / "before.txt");
+        EXPECT_EQ(ReadAll(xterm_.Dir() / "status.txt"), "0\n");
+        const std::string before = ReadAll(xterm_.Dir() / "before.txt");
         EXPECT_NE(before.find("1036=2\n1039=2\n"), std::string::npos)
             << "xterm as it comes: Alt sets the eighth bit\n"
             << before;
-        EXPECT_EQ(ReadFile(xterm_.Dir() / "after.txt"), before);
+        EXPECT_EQ(ReadAll(xterm_.Dir() / "after.txt"), before);
     }
 
     XtermSession xterm_;
@@ -449,7 +444,7 @@ protected:
     }
 
     std::string Shown() const {
-        return xterm_.Screen() + "cipovar's errors:\n" + ReadFile(xterm_.Dir() / "stderr.txt");
+        return xterm_.Screen() + "cipovar's errors:\n" + ReadAll(xterm_.Dir() / "stderr.txt");
     }
 
     // Every box of the start-up is answered with Enter once its text shows, until the "Data"
@@ -488,7 +483,7 @@ protected:
         const sim::ChipModel& model = sim::DefaultChipModel();
         sim::Chip chip(model, sim::SimOptions{});
         sim::ChipFile(chipFile, model, [](std::string_view m) { ADD_FAILURE() << m; }).Load(chip);
-        const std::string example = ReadFile(CIPOVAR_EXAMPLES_DIR "/blink.bin");
+        const std::string example = ReadAll(CIPOVAR_EXAMPLES_DIR "/blink.bin");
         ASSERT_FALSE(example.empty());
         ASSERT_LE(example.size(), chip.Flash().size());
         std::vector<std::uint8_t> expected(chip.Flash().size(), 0xFF);
@@ -525,7 +520,7 @@ TEST_F(CipovarInXterm, AltPProgramsTheExampleAndAltXQuits) {
     ASSERT_TRUE(xterm_.WaitFor("Vyjmete procesor z")) << Shown();
     xterm_.Key("Return");
     ExpectEndedWithTheModesGivenBack();
-    EXPECT_EQ(ReadFile(xterm_.Dir() / "stderr.txt"), "");
+    EXPECT_EQ(ReadAll(xterm_.Dir() / "stderr.txt"), "");
     ExpectTheExampleIn((xterm_.Dir() / "chip.sim").string());
     ExpectCleanTrace();
 }

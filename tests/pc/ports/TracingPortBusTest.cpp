@@ -1,10 +1,10 @@
 #include "pc/ports/TracingPortBus.h"
 
+#include "data/TempDir.h"
 #include "pc/clock/RealClock.h"
 
 #include <cstdint>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -38,8 +38,8 @@ public:
 };
 
 TEST(TracingPortBus, TraceOfARealRunHasOneLinePerAccessInTheFixedFormat) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("port-trace-test-" + std::to_string(::getpid()) + ".txt");
+    const testing_files::TempDir dir;
+    const std::string file = dir.File("trace.txt");
     {
         // The real clock; the accesses of two transfers and a status read.
         pc::RealClock clock;
@@ -63,7 +63,6 @@ TEST(TracingPortBus, TraceOfARealRunHasOneLinePerAccessInTheFixedFormat) {
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
-    std::filesystem::remove(file);
 
     const char* expected[] = {"w 378 55", "w 37A 1D", "w 378 A0", "w 37A 1C", "r 379",
                               "w 3BC 00", "w 3BE 17", "w 3BC 20", "w 3BE 16"};

@@ -1,5 +1,7 @@
 #include "pc/video/PictureEncoders.h"
 
+#include "data/TempDir.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,13 +47,7 @@ std::array<int, 3> Expected(const IndexedFrame& frame, const DacColours& dac, in
 
 class SixelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("cipovar-sixel-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_;
+    testing_files::TempDir dir_;
 };
 
 TEST_F(SixelTest, ReadBackBySixel2pngGivesEveryPixel) {
@@ -60,16 +56,17 @@ TEST_F(SixelTest, ReadBackBySixel2pngGivesEveryPixel) {
     const std::string sixel = pc::video::EncodeSixel(frame, dac);
     ASSERT_FALSE(sixel.empty());
     {
-        std::ofstream out(dir_ / "frame.six", std::ios::binary);
+        std::ofstream out(dir_.Path() / "frame.six", std::ios::binary);
         out << sixel;
     }
-    const std::string command = std::string(SIXEL2PNG) + " -i '" + (dir_ / "frame.six").string() +
-                                "' -o '" + (dir_ / "frame.png").string() + "'";
+    const std::string command = std::string(SIXEL2PNG) + " -i '" +
+                                (dir_.Path() / "frame.six").string() + "' -o '" +
+                                (dir_.Path() / "frame.png").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, (dir_ / "frame.png").c_str()), 0);
+    ASSERT_NE(png_image_begin_read_from_file(&image, (dir_.Path() / "frame.png").c_str()), 0);
     image.format = PNG_FORMAT_RGB;
     std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
     ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
