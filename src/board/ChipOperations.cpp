@@ -86,10 +86,8 @@ void ChipOperations::Send(std::uint8_t DataByte, std::uint8_t ControlByte, std::
 }
 
 void ChipOperations::ListPulse(std::uint8_t DataByte, std::uint8_t mode) {
-    if (!step_.LineMode) {
-        step_.ShowOutputLine(OutputLineText(DataByte, mode, kVppProgLow));
-        step_.ShowOutputLine(OutputLineText(DataByte, mode, kVppProgHigh));
-    }
+    step_.ShowTransfer(DataByte, mode, kVppProgLow);
+    step_.ShowTransfer(DataByte, mode, kVppProgHigh);
 }
 
 void ChipOperations::SteppingText(std::string_view text) {
@@ -191,14 +189,14 @@ std::uint8_t ChipOperations::ReadDataByte() {
     BoardState state = link_.State();
     Show(state.DataByte, state.ControlByte | kMuxUpperHalf, state.PortLines);
     const std::uint8_t high = link_.ReadNibble();
-    if (!step_.LineMode) {
+    if (step_.PanesShown()) {
         step_.ShowInputLine(data::BinStr(high, 8) + " (H)");
     }
     SteppingText("Cteni spodni pulky byte");
     state = link_.State();
     Show(state.DataByte, state.ControlByte & ~kMuxUpperHalf & 0xFF, state.PortLines);
     const auto value = static_cast<std::uint8_t>(high + (link_.ReadNibble() >> 4));
-    if (!step_.LineMode) {
+    if (step_.PanesShown()) {
         step_.ShowInputLine(data::BinStr(value, 8));
     }
     return value;

@@ -20,8 +20,8 @@ void StepControl::SetLinesShown(std::uint8_t DataByte, std::uint8_t ControlByte,
         return;
     }
     link_.SetLines(DataByte, ControlByte, PortLines);
+    ShowTransfer(DataByte, ControlByte, PortLines);
     if (!LineMode) {
-        ShowOutputLine(OutputLineText(DataByte, ControlByte, PortLines));
         UpdateStepInfo(stepText_);
     }
     if (LineMode || !StepActive || InStartup || settings_.StepMode == 0 || monitor_ == nullptr) {
@@ -38,6 +38,13 @@ void StepControl::SetLinesShown(std::uint8_t DataByte, std::uint8_t ControlByte,
         Aborted = true;
         StepActive = false;
         break;
+    }
+}
+
+void StepControl::ShowTransfer(std::uint8_t DataByte, std::uint8_t ControlByte,
+                               std::uint8_t PortLines) {
+    if (PanesShown()) {
+        ShowOutputLine(OutputLineText(DataByte, ControlByte, PortLines));
     }
 }
 

@@ -39,6 +39,11 @@ public:
     void SetStepText(std::string_view text);
 
     void SetLinesShown(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
+    // The monitor keeps its transfer and input panes (not in line mode, not with step mode 0);
+    // their lines are built only then.
+    bool PanesShown() const { return !LineMode && settings_.StepMode != 0; }
+    // Lists a transfer in the output pane while the panes are kept.
+    void ShowTransfer(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     void ShowOutputLine(std::string_view text);
     void ShowInputLine(std::string_view text);
     void UpdateStepInfo(std::string_view text);

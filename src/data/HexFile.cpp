@@ -109,7 +109,6 @@ HexRecordCheck ParseHexRecord(std::string_view Line, Image& image, bool& EndSeen
         sum += fields.Byte(checksumPosition);
     } else if (type == kTypeEnd) {
         sum += fields.Byte(10);
-        EndSeen = true;
     }
     if (fields.BadDigit()) {
         check.Fault = HexFault::BadDigit;
@@ -119,9 +118,9 @@ HexRecordCheck ParseHexRecord(std::string_view Line, Image& image, bool& EndSeen
                                                                : HexFault::BadChecksum;
     }
     if (check.Fault != HexFault::None) {
-        EndSeen = false;
         return check;
     }
+    EndSeen = type == kTypeEnd;
 
     switch (type) {
     case kTypeData:

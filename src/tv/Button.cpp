@@ -85,7 +85,7 @@ void Button::HandleEvent(Event& event) {
         const bool postPhase =
             owner != nullptr && owner->CurrentPhase() == Group::Phase::PostProcess;
         bool press = false;
-        if (letter != 0 && LetterOfAltKey(event.keyCode) == letter) {
+        if (TakesHotKey(event.keyCode)) {
             press = true;
         } else if (letter != 0 && plain && event.character != 0 &&
                    FoldCase(event.character) == letter && (postPhase || Focused())) {
