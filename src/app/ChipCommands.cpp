@@ -1,6 +1,7 @@
 #include "app/ChipCommands.h"
 
 #include "app/BoxText.h"
+#include "app/ChipSequences.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "data/NumberText.h"
@@ -97,30 +98,15 @@ bool ChipCommands::ConfirmPresence(std::string_view text, unsigned buttons) {
 
 bool ChipCommands::Stopped() {
     portFailed_ = portFailed_ || ops_.Fault() == OperationFault::PortFailed;
-    return ops_.Fault() == OperationFault::Interrupted ||
-           ops_.Fault() == OperationFault::PortFailed;
+    return CutShort(ops_);
 }
 
 bool ChipCommands::SignatureAccepted(std::string_view skipped) {
-    std::uint16_t context = 0;
-    switch (settings_.SignatureCheck) {
-    case 1:
-        if (!NoChipAnswered(ops_.ReadSignature())) {
-            return true;
-        }
-        context = hc::NoChip;
-        break;
-    case 2:
-        if (ops_.ReadSignature() == settings_.ExpectedSignature) {
-            return true;
-        }
-        context = hc::WrongChip;
-        break;
-    default:
+    if (SignatureCheckPasses(ops_, settings_)) {
         return true;
     }
     if (!Stopped()) {
-        Box(context, BoxKind::Warning,
+        Box(settings_.SignatureCheck == 2 ? hc::WrongChip : hc::NoChip, BoxKind::Warning,
             {"Signatura procesoru neodpovida pozadovanym parametrum.", skipped}, Button::OK);
     }
     return false;
@@ -216,15 +202,7 @@ bool ChipCommands::ProgramOneChip() {
 }
 
 bool ChipCommands::Lock(bool writing, bool reading) {
-    if (writing) {
-        ops_.WriteLockBit1();
-        if (Stopped()) {
-            return false;
-        }
-    }
-    if (reading) {
-        ops_.WriteLockBit2();
-    }
+    WriteLockBits(ops_, writing, reading);
     return !Stopped();
 }
 
@@ -262,46 +240,26 @@ void ChipCommands::EraseChip() {
     if (!SignatureAccepted("Mazani se neprovede.")) {
         return;
     }
-    unsigned attempts = 0;
-    for (;;) {
-        ops_.EraseChip();
-        ++attempts;
-        if (Stopped()) {
-            return;
-        }
-        const std::uint16_t errors = ops_.BlankCheck();
-        if (Stopped()) {
-            return;
-        }
-        if (errors == 0) {
-            Box(hc::EraseDone, BoxKind::Information, {"Mazani probehlo uspesne."}, Button::OK);
-            return;
-        }
-        switch (settings_.EraseRepeat) {
-        case 1:
-            // Only No stops: Esc asks for another attempt like Yes.
-            if (Box(hc::EraseAskAgain, BoxKind::Warning,
-                    {"Mazani procesoru nebylo uspesne ",
-                     ErrorsLine(errors, ". Mam to zkusit znovu?")},
-                    Button::Yes | Button::No) == tv::cmNo) {
-                return;
-            }
-            break;
-        case 2:
-            // "At least" the maximum: a maximum of 0 still stops after the first attempt.
-            if (attempts >= settings_.EraseRepeatMax) {
-                Box(hc::EraseGaveUp, BoxKind::Warning,
-                    {"Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne ",
-                     ErrorsLine(errors, ".")},
-                    Button::OK);
-                return;
-            }
-            break;
-        default:
-            Box(hc::EraseFailed, BoxKind::Warning,
-                {"Mazani procesoru neprobehlo uspesne ", ErrorsLine(errors, ".")}, Button::OK);
-            return;
-        }
+    const EraseOutcome erased = EraseUntilBlank(ops_, settings_, [this](std::uint16_t errors) {
+        // Only No stops: Esc asks for another attempt like Yes.
+        return Box(hc::EraseAskAgain, BoxKind::Warning,
+                   {"Mazani procesoru nebylo uspesne ",
+                    ErrorsLine(errors, ". Mam to zkusit znovu?")},
+                   Button::Yes | Button::No) != tv::cmNo;
+    });
+    if (Stopped()) {
+        return;
+    }
+    if (erased.Errors == 0) {
+        Box(hc::EraseDone, BoxKind::Information, {"Mazani probehlo uspesne."}, Button::OK);
+    } else if (settings_.EraseRepeat == 2) {
+        Box(hc::EraseGaveUp, BoxKind::Warning,
+            {"Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne ",
+             ErrorsLine(erased.Errors, ".")},
+            Button::OK);
+    } else if (settings_.EraseRepeat != 1) {
+        Box(hc::EraseFailed, BoxKind::Warning,
+            {"Mazani procesoru neprobehlo uspesne ", ErrorsLine(erased.Errors, ".")}, Button::OK);
     }
 }
 

@@ -3,6 +3,7 @@
 // chip operations, the checks made before a chip is touched and every message box the user
 // sees, and sets the application's help context to the box's topic before each box. A handler
 // ends without a box when an operation was stopped because the program is being ended.
+#include "app/ChipSequences.h"
 #include "app/SplashCountdown.h"
 #include "board/ChipOperations.h"
 #include "data/ProgSettings.h"
@@ -15,11 +16,6 @@
 #include <string_view>
 
 namespace app {
-
-// A signature of all zeros or all ones: no chip answered from the socket.
-inline bool NoChipAnswered(std::uint16_t signature) {
-    return signature == 0x0000 || signature == 0xFFFF;
-}
 
 class ChipCommands {
 public:

@@ -1,6 +1,7 @@
 #include "app/ConsoleStartup.h"
 
 #include "app/ConsoleTexts.h"
+#include "app/LineRequest.h"
 #include "app/LoadNotes.h"
 #include "app/ProgramPath.h"
 #include "data/BinaryImage.h"
@@ -55,6 +56,9 @@ ConsoleStartup::Next ConsoleStartup::Run() {
     data::LoadSettings(Settings, data::kColourTextMode, settingsFile_);
     HelpFileName = ProgramFile(programDirectory_, HelpFileName);
     ParseCommandLine();
+    if (UsageError) {
+        return Next::UsageError;
+    }
     if (ShowUsage) {
         return Next::EndProgram;
     }
@@ -148,17 +152,40 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
 }
 
 void ConsoleStartup::ParseCommandLine() {
+    for (const std::string& argument : arguments_) {
+        Line.Apply(UpperCase(argument));
+    }
+    const bool loadFiles = Line.LoadsFiles();
+    std::size_t files = 0;
     for (std::size_t i = 0; i < arguments_.size(); ++i) {
         const std::string& argument = arguments_[i];
-        if (ApplyOption(UpperCase(argument))) {
+        const std::string upperCased = UpperCase(argument);
+        if (ApplyOption(upperCased) || LineRequest::IsOption(upperCased)) {
             continue;
         }
-        if (!LoadFileArgument(argument, i + 1)) {
+        ++files;
+        LineFileName = argument;
+        // The file /READ writes is only a name, and so is one given where no file belongs.
+        if (loadFiles && !LoadFileArgument(argument, i + 1)) {
             ShowUsage = true;
             break;
         }
     }
-    if (LineMode && !Work.DataLoaded) {
+    CheckArguments(files);
+}
+
+void ConsoleStartup::CheckArguments(std::size_t files) {
+    if (!ShowUsage) {
+        if (const std::string clash = Line.Clash(LineMode, EraseFirst, files); !clash.empty()) {
+            console_.WriteLine("\n" + clash);
+            UsageError = true;
+            return;
+        }
+    }
+    Operation = Line.Operation(files > 0, EraseFirst);
+    const bool needsData =
+        Operation == LineOperation::Program || Operation == LineOperation::Verify;
+    if (LineMode && needsData && !Work.DataLoaded) {
         ShowUsage = true;
     }
     if (ShowUsage) {

@@ -1,6 +1,7 @@
 #pragma once
 // cipovar's console start-up: banner, fresh working memory, settings, help file path and the
 // command line, up to the hand-over to the line mode or the windowed interface.
+#include "app/LineRequest.h"
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
 #include "pc/console/Console.h"
@@ -17,6 +18,7 @@ public:
     // What the program does once the console start-up is over.
     enum class Next {
         EndProgram, // the usage text has been written; exit code 0
+        UsageError, // options that clash have been named; exit code 255
         LineMode,   // "/LINE" with a file loaded: the line mode runs and ends the program
         Windowed,   // the windowed interface takes over
     };
@@ -35,7 +37,9 @@ public:
     // An unknown argument or a file that fails ends the reading with its error lines. When
     // ShowUsage ends up set, the usage text is written. What a load left out (a binary image cut
     // to the chip size, data above the final chip size, the reason a HEX line was refused) is
-    // told on the console's diagnostic lines.
+    // told on the console's diagnostic lines. The line mode's operation options are looked at
+    // first, since they decide whether a file argument is loaded or only named; a combination
+    // of them that makes no sense sets UsageError after its one line.
     void ParseCommandLine();
 
     data::WorkData& Work;
@@ -45,11 +49,19 @@ public:
     bool NoAsk = false;
     bool EraseFirst = false;
     bool ShowUsage = false;
+    bool UsageError = false;
+    LineRequest Line; // the line mode's operation options
+    // Once the command line is read: the operation the line mode runs, and the last file
+    // argument (the file /READ writes or /VERIFY compares with).
+    LineOperation Operation = LineOperation::Program;
+    std::string LineFileName;
     std::string HelpFileName = kHelpFileBaseName;
 
 private:
     // Loads one file argument; false after writing the error lines.
     bool LoadFileArgument(const std::string& argument, std::size_t position);
+    // The decision on the arguments once all are read: usage text, clash or a run.
+    void CheckArguments(std::size_t files);
     // Applies an option; false when the argument is none.
     bool ApplyOption(const std::string& upperCased);
 

@@ -45,14 +45,22 @@ int main(int argc, char** argv) {
     if (next == app::ConsoleStartup::Next::EndProgram) {
         return 0;
     }
+    if (next == app::ConsoleStartup::Next::UsageError) {
+        return app::kLineModeFailure;
+    }
     board::ChipOperations ops(link, settings, work);
     ops.SetExitGuard(&guard);
     ops.SetRealtime(&realtime);
     if (next == app::ConsoleStartup::Next::LineMode) {
-        return app::RunLineMode(ops, settings, console,
-                                {.NoAsk = startup.NoAsk,
-                                 .EraseFirst = startup.EraseFirst,
-                                 .BeforeWait = [&bus] { bus.KeepRecords(); }});
+        return app::RunLineMode(
+            ops, settings, work, console,
+            {.NoAsk = startup.NoAsk,
+             .EraseFirst = startup.EraseFirst,
+             .BeforeWait = [&bus] { bus.KeepRecords(); },
+             .Operation = startup.Operation,
+             .Lock1 = startup.Line.Lock1,
+             .Lock2 = startup.Line.Lock2,
+             .FileName = startup.LineFileName});
     }
     std::string error;
     std::unique_ptr<pc::TerminalScreen> screen = pc::TerminalScreen::Open(error);

@@ -42,7 +42,7 @@ struct LineModeRig {
     }
 
     int Go() {
-        exitCode = app::RunLineMode(ops, settings, console, options);
+        exitCode = app::RunLineMode(ops, settings, work, console, options);
         return exitCode;
     }
     std::string Output() { return console.Output().substr(calibrationText.size()); }
@@ -62,7 +62,11 @@ struct LineModeRig {
     data::WorkData work;
     board::ChipOperations ops{link, settings, work};
     board_test::ScriptedMonitor monitor; // must stay untouched: the line mode has no window
-    app::LineModeOptions options{.NoAsk = true, .EraseFirst = false, .BeforeWait = {}};
+    app::LineModeOptions options = [] {
+        app::LineModeOptions noQuestions;
+        noQuestions.NoAsk = true;
+        return noQuestions;
+    }();
     bool chipReady = true;
     std::string calibrationText;
     int exitCode = -1;
