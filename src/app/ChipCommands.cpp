@@ -1,7 +1,6 @@
 #include "app/ChipCommands.h"
 
 #include "app/BoxText.h"
-#include "app/ChipSequences.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "data/NumberText.h"

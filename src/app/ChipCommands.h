@@ -3,7 +3,7 @@
 // chip operations, the checks made before a chip is touched and every message box the user
 // sees, and sets the application's help context to the box's topic before each box. A handler
 // ends without a box when an operation was stopped because the program is being ended.
-#include "app/ChipSequences.h"
+#include "app/console/ChipSequences.h"
 #include "app/SplashCountdown.h"
 #include "board/ChipOperations.h"
 #include "data/ProgSettings.h"

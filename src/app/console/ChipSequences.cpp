@@ -1,4 +1,4 @@
-#include "app/ChipSequences.h"
+#include "app/console/ChipSequences.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #pragma once
 // cipovar's console start-up: banner, fresh working memory, settings, help file path and the
 // command line, up to the hand-over to the line mode or the windowed interface.
-#include "app/LineRequest.h"
+#include "app/console/LineRequest.h"
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
 #include "pc/console/Console.h"

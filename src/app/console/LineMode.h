@@ -1,7 +1,7 @@
 #pragma once
 // The console line mode: programs one chip from the file already in the working memory,
 // with two key waits (none with /NOASK), and tells success or failure by the exit code.
-#include "app/LineRequest.h"
+#include "app/console/LineRequest.h"
 #include "board/ChipOperations.h"
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"

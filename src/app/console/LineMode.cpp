@@ -1,8 +1,8 @@
-#include "app/LineMode.h"
+#include "app/console/LineMode.h"
 
-#include "app/ChipNames.h"
-#include "app/ChipSequences.h"
-#include "app/ConsoleStartup.h"
+#include "app/console/ChipNames.h"
+#include "app/console/ChipSequences.h"
+#include "app/console/ConsoleStartup.h"
 #include "data/BinaryImage.h"
 #include "data/HexFile.h"
 #include "data/NumberText.h"

@@ -1,4 +1,4 @@
-#include "app/ChipNames.h"
+#include "app/console/ChipNames.h"
 
 #include "data/BinaryImage.h"
 

@@ -1,4 +1,4 @@
-#include "app/LineRequest.h"
+#include "app/console/LineRequest.h"
 
 #include <algorithm>
 #include <string_view>
