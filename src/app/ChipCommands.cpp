@@ -3,10 +3,14 @@
 #include "app/BoxText.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
+#include "app/console/ChipNames.h"
+#include "data/BinaryImage.h"
 #include "data/NumberText.h"
 #include "tv/Event.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -90,6 +94,11 @@ std::uint16_t ChipCommands::Box(std::uint16_t context, tv::BoxKind kind,
     return app::Box(app_, context, kind, lines, buttons);
 }
 
+std::uint16_t ChipCommands::Box(std::uint16_t context, tv::BoxKind kind,
+                                const std::vector<std::string>& lines, unsigned buttons) {
+    return app::Box(app_, context, kind, lines, buttons);
+}
+
 bool ChipCommands::ConfirmPresence(std::string_view text, unsigned buttons) {
     // Esc gives cmCancel even where the box has no Cancel button.
     return Box(hc::ConfirmChip, BoxKind::Information, {text}, buttons) != tv::cmCancel;
@@ -131,6 +140,7 @@ void ChipCommands::ProgramChip() {
         return;
     }
     const bool multi = (settings_.ProgOptions & data::kOptMultiProgram) != 0;
+    partialWriteWarned_ = false;
     // ProgrammedCount counts the chips begun in this run; it is back at 0 whenever the
     // command ends. "Below ChipCount" rather than "unequal": a count that somehow starts
     // past ChipCount must not run through 65536 chips.
@@ -149,6 +159,9 @@ bool ChipCommands::ProgramOneChip() {
     // A chip that fails a check is left as it is; the run goes on with the next one.
     if (!SignatureAccepted("Zapis se neprovede.")) {
         return !Stopped();
+    }
+    if (!PartialWriteAccepted()) {
+        return false;
     }
     if ((settings_.ProgOptions & data::kOptBlankCheck) != 0) {
         for (;;) {
@@ -198,6 +211,20 @@ bool ChipCommands::ProgramOneChip() {
     }
     return Lock((settings_.ProgOptions & data::kOptProtectWrite) != 0,
                 (settings_.ProgOptions & data::kOptProtectRead) != 0);
+}
+
+bool ChipCommands::PartialWriteAccepted() {
+    // Only a signature this command has just read tells which chip is in the socket.
+    const bool signatureRead = settings_.SignatureCheck == 1 || settings_.SignatureCheck == 2;
+    if (partialWriteWarned_ || !signatureRead ||
+        !ChipLargerThanSet(ops_.ChipSignature(), settings_.LastAddress)) {
+        return true;
+    }
+    partialWriteWarned_ = true;
+    std::vector<std::string> lines = ChipNameLines(ops_.ChipSignature(), settings_.LastAddress);
+    lines.push_back("Zapisi jen prvni " + SizeText(data::ChipBytes(settings_.LastAddress)) + ".");
+    return Box(hc::ChipLargerThanSet, BoxKind::Warning, lines, Button::OK | Button::Cancel) ==
+           tv::cmOK;
 }
 
 bool ChipCommands::Lock(bool writing, bool reading) {
@@ -285,10 +312,17 @@ void ChipCommands::ShowSignature() {
     if (Stopped()) {
         return;
     }
-    Box(hc::ReadSignature, BoxKind::Information,
-        {"Signatura cipu je " + data::HexStr(signature, 4) + "h",
-         "(" + data::BinStr(signature >> 8, 8) + " " + data::BinStr(signature & 0xFF, 8) + "b)."},
-        Button::OK);
+    SignatureBox(signature);
+}
+
+void ChipCommands::SignatureBox(std::uint16_t signature) {
+    std::vector<std::string> lines = {"Signatura cipu je " + data::HexStr(signature, 4) + "h",
+                                      "(" + data::BinStr(signature >> 8, 8) + " " +
+                                          data::BinStr(signature & 0xFF, 8) + "b)."};
+    for (std::string& line : ChipNameLines(signature, settings_.LastAddress)) {
+        lines.push_back(std::move(line));
+    }
+    Box(hc::ReadSignature, BoxKind::Information, lines, Button::OK);
 }
 
 void ChipCommands::TestConnection() {

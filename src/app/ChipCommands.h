@@ -3,8 +3,8 @@
 // chip operations, the checks made before a chip is touched and every message box the user
 // sees, and sets the application's help context to the box's topic before each box. A handler
 // ends without a box when an operation was stopped because the program is being ended.
-#include "app/console/ChipSequences.h"
 #include "app/SplashCountdown.h"
+#include "app/console/ChipSequences.h"
 #include "board/ChipOperations.h"
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -40,6 +42,9 @@ public:
     void ProtectAll();
     // 116: the chip's signature in hexadecimal and binary.
     void ShowSignature();
+    // The box of a signature read: in hexadecimal and binary, then the chip it names and
+    // whether its size disagrees with the size set.
+    void SignatureBox(std::uint16_t signature);
     // 117: whether the board answers on the port chosen.
     void TestConnection();
     // 118: the board put back into its idle state once the user has switched it on, then the
@@ -50,6 +55,8 @@ private:
     // A box of `lines`, each centred, with the application's help context set to `context`.
     std::uint16_t Box(std::uint16_t context, tv::BoxKind kind,
                       std::initializer_list<std::string_view> lines, unsigned buttons);
+    std::uint16_t Box(std::uint16_t context, tv::BoxKind kind,
+                      const std::vector<std::string>& lines, unsigned buttons);
     // The question whether a chip sits in the socket; false when the user cancelled.
     bool ConfirmPresence(std::string_view text = "Potvrdte pritomnost ATMELu v programatoru.",
                          unsigned buttons = tv::BoxButton::OK | tv::BoxButton::Cancel);
@@ -57,8 +64,12 @@ private:
     // second line is `skipped`) or the program is being ended.
     bool SignatureAccepted(std::string_view skipped);
     // Steps of the program command for the chip in the socket, from the signature check to the
-    // lock bits; false when the program is being ended.
+    // lock bits; false when the command ends here (the program is being ended, or the user
+    // cancelled the write to a larger chip).
     bool ProgramOneChip();
+    // Before the first write of a program command to a chip larger than the size set: a warning
+    // that only its first part is written; false when the user cancels the command.
+    bool PartialWriteAccepted();
     // Lock bit 1 when `writing`, then lock bit 2 when `reading`; false when the program is
     // being ended.
     bool Lock(bool writing, bool reading);
@@ -72,6 +83,7 @@ private:
     data::WorkData& work_;
     SplashCountdown& splash_;
     bool portFailed_ = false;
+    bool partialWriteWarned_ = false; // once in a program command
 };
 
 } // namespace app

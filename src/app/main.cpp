@@ -52,15 +52,14 @@ int main(int argc, char** argv) {
     ops.SetExitGuard(&guard);
     ops.SetRealtime(&realtime);
     if (next == app::ConsoleStartup::Next::LineMode) {
-        return app::RunLineMode(
-            ops, settings, work, console,
-            {.NoAsk = startup.NoAsk,
-             .EraseFirst = startup.EraseFirst,
-             .BeforeWait = [&bus] { bus.KeepRecords(); },
-             .Operation = startup.Operation,
-             .Lock1 = startup.Line.Lock1,
-             .Lock2 = startup.Line.Lock2,
-             .FileName = startup.LineFileName});
+        return app::RunLineMode(ops, settings, work, console,
+                                {.NoAsk = startup.NoAsk,
+                                 .EraseFirst = startup.EraseFirst,
+                                 .BeforeWait = [&bus] { bus.KeepRecords(); },
+                                 .Operation = startup.Operation,
+                                 .Lock1 = startup.Line.Lock1,
+                                 .Lock2 = startup.Line.Lock2,
+                                 .FileName = startup.LineFileName});
     }
     std::string error;
     std::unique_ptr<pc::TerminalScreen> screen = pc::TerminalScreen::Open(error);

@@ -12,11 +12,11 @@ constexpr KnownChip kKnownChips[] = {
     {0x1E81, "", 8192},          {0x1E91, "", 16384},
 };
 
-std::string Kilobytes(std::size_t bytes) {
-    return std::to_string(bytes / 1024) + " KB";
-}
-
 } // namespace
+
+std::string SizeText(std::size_t bytes) {
+    return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + " KB" : std::to_string(bytes) + " B";
+}
 
 std::optional<KnownChip> ChipBySignature(std::uint16_t signature) {
     for (const KnownChip& chip : kKnownChips) {
@@ -32,15 +32,20 @@ std::vector<std::string> ChipNameLines(std::uint16_t signature, std::uint16_t la
     if (!chip) {
         return {};
     }
-    const std::string size = Kilobytes(chip->Bytes);
-    const std::string set = Kilobytes(data::ChipBytes(lastAddress));
+    const std::string size = SizeText(chip->Bytes);
+    const std::string set = SizeText(data::ChipBytes(lastAddress));
     // A simulated size is no chip anyone can buy: it is named as what it is.
     const std::string name = *chip->Name != '\0' ? std::string("Procesor ") + chip->Name
-                                                  : std::string("Simulovany procesor");
-    if (size == set) {
+                                                 : std::string("Simulovany procesor");
+    if (chip->Bytes == data::ChipBytes(lastAddress)) {
         return {name + ", " + size + "."};
     }
     return {name, "ma " + size + ", nastaveno " + set + "."};
+}
+
+bool ChipSizeDiffers(std::uint16_t signature, std::uint16_t lastAddress) {
+    const std::optional<KnownChip> chip = ChipBySignature(signature);
+    return chip && chip->Bytes != data::ChipBytes(lastAddress);
 }
 
 bool ChipLargerThanSet(std::uint16_t signature, std::uint16_t lastAddress) {

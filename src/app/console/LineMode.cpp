@@ -212,9 +212,9 @@ private:
         const std::string& name = options_.FileName;
         const bool failed =
             HasHexExtension(name)
-                ? data::SaveHexFile(name,
-                                    static_cast<std::uint16_t>(data::ChipBytes(settings_.LastAddress)),
-                                    work_.WorkBuffer)
+                ? data::SaveHexFile(
+                      name, static_cast<std::uint16_t>(data::ChipBytes(settings_.LastAddress)),
+                      work_.WorkBuffer)
                 : data::SaveBinFile(name, work_.WorkBuffer, settings_.LastAddress);
         if (failed) {
             console_.WriteLine("Soubor " + name + " nelze zapsat. Cteni se nezdarilo!\a");
@@ -237,8 +237,8 @@ private:
             console_.WriteLine("Obsah procesoru je shodny se souborem " + options_.FileName + ".");
             return kLineModeSuccess;
         }
-        console_.WriteLine("Obsah procesoru se neshoduje se souborem " + options_.FileName +
-                           " (" + std::to_string(errors) + " chyb).\a");
+        console_.WriteLine("Obsah procesoru se neshoduje se souborem " + options_.FileName + " (" +
+                           std::to_string(errors) + " chyb).\a");
         for (const StepLine::Difference& d : line.differences) {
             console_.WriteLine("   Adresa " + data::HexStr(d.address, 4) + "h: procesor " +
                                data::HexStr(d.chip, 2) + "h, soubor " +
@@ -281,8 +281,7 @@ private:
             return kLineModeFailure;
         }
         if (erased.Attempts > 1) {
-            console_.WriteLine("Pocet pokusu o vymazani: " + std::to_string(erased.Attempts) +
-                               ".");
+            console_.WriteLine("Pocet pokusu o vymazani: " + std::to_string(erased.Attempts) + ".");
         }
         if (erased.Errors == 0) {
             console_.WriteLine("Mazani probehlo uspesne.");
@@ -291,7 +290,8 @@ private:
         const std::string count = " (" + std::to_string(erased.Errors) + " chyb).\a";
         console_.WriteLine(settings_.EraseRepeat == 2
                                ? "Ani po provedeni nastaveneho poctu cyklu nebylo mazani "
-                                 "uspesne" + count
+                                 "uspesne" +
+                                     count
                                : "Mazani procesoru neprobehlo uspesne" + count);
         return kLineModeFailure;
     }
@@ -325,8 +325,9 @@ private:
             return kLineModeFailure;
         }
         const bool both = options_.Lock1 && options_.Lock2;
-        console_.WriteLine(std::string("\n\rZakazuji dalsi ") + (options_.Lock1 ? "programovani" : "") +
-                           (both ? " a " : "") + (options_.Lock2 ? "cteni" : "") + "...");
+        console_.WriteLine(std::string("\n\rZakazuji dalsi ") +
+                           (options_.Lock1 ? "programovani" : "") + (both ? " a " : "") +
+                           (options_.Lock2 ? "cteni" : "") + "...");
         if (!WriteLockBits(ops_, options_.Lock1, options_.Lock2)) {
             CutShort();
             return kLineModeFailure;

@@ -19,8 +19,8 @@ struct LineModeOptions {
     // that nothing of the run waits in a buffer while the user does.
     std::function<void()> BeforeWait;
     LineOperation Operation = LineOperation::Program;
-    bool Lock1 = false; // after a good programming, or alone: lock bit 1
-    bool Lock2 = false; // the same for lock bit 2
+    bool Lock1 = false;   // after a good programming, or alone: lock bit 1
+    bool Lock2 = false;   // the same for lock bit 2
     std::string FileName; // the file /READ writes, or the file /VERIFY compares with
 };
 
