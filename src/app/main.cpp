@@ -15,11 +15,20 @@
 #include "pc/realtime/RealtimeScheduling.h"
 #include "pc/screen/TerminalScreen.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // Asked for the version, the program says only that, before it calibrates or touches a port.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--version" || std::string_view(argv[i]) == "-V") {
+            std::puts(CIPOVAR_VERSION_LINE);
+            return 0;
+        }
+    }
     // However the program ends, the board is left idle; a signal during a chip operation
     // waits for the chip's power-down.
     pc::ExitGuard guard;

@@ -29,10 +29,27 @@ public:
     std::vector<std::string> lines;
 };
 
+constexpr char kUsage[] = "Pouziti: cipmenu [<soubor>]\n"
+                          "<soubor> - binarni soubor 2 KB, ktery polozka 1 zapise do procesoru\n"
+                          "   (bez nej se jmeno zada polozkou 2)\n"
+                          "--help, -h - tato napoveda\n"
+                          "--version, -V - verze programu\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // Asked for help or the version, the program says only that: no terminal, no port.
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version" || arg == "-V") {
+            std::puts(CIPOVAR_VERSION_LINE);
+            return 0;
+        }
+    }
     // However the program ends, a real board is left idle and the trace written out; a
     // signal while the chip is powered waits for cipmenu's own power-down. Esc at a debug stop
     // ends the program past the guard, with the lines as the user stopped them.
