@@ -1,0 +1,249 @@
+#pragma once
+// The bench the line-mode runs share: cipovar /LINE on the simulated board in a temporary
+// directory of its own, with the chip kept in a file there and every port access traced, and
+// the replay of that trace on a fresh simulated board.
+#include "data/Settings.h"
+#include "pc/clock/VirtualClock.h"
+#include "sim/Chip.h"
+#include "sim/ChipFile.h"
+#include "sim/SimBoard.h"
+#include "sim/SimOptions.h"
+#include "support/CipovarTexts.h"
+#include "support/ExecProgram.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "support/TraceReplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace line_bench {
+
+using testing_files::ReadAll;
+using testing_files::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kSwitchOn = "\nZapnete programator a stisknete libovolnou klavesu...";
+const std::string kInsert = "\nTed vlozte procesor a opet stisknete libovolnou klavesu...";
+const std::string kBlankCheck = "\nProvadim kontrolu vymazani...\n";
+const std::string kErase = "\nProvadim vymaz procesoru...\n";
+const std::string kWrite = "\nProvadim zapis...\n";
+const std::string kWritten = "Dokonceno...     \n";
+const std::string kVerify = "Provadim kontrolu naprogramovani...\n";
+const std::string kSuccess = "Programovani probehlo uspesne.\n";
+const std::string kClosing =
+    "Vyjmete procesor z programatoru a stisknete libovolnou klavesu. Koncim...\n";
+
+struct RunResult {
+    int exitCode = -1; // -1 when the program ended by a signal
+    int signal = 0;
+    std::string out; // standard output after the banner
+    std::string err;
+};
+
+class Bench {
+public:
+    explicit Bench(std::string simOptions) : simOptions_(std::move(simOptions)) {}
+
+    const sim::ChipModel& Model() const {
+        const sim::ParsedSimOptions parsed = sim::ParseSimOptions(simOptions_);
+        return parsed.options.chip != nullptr ? *parsed.options.chip : sim::DefaultChipModel();
+    }
+    std::string ChipFile() const { return dir_.File("chip.sim"); }
+    std::string Trace() const { return dir_.File("trace.txt"); }
+    std::string File(const std::string& name) const { return dir_.File(name); }
+
+    // An environment variable for the runs, set after the bench's own.
+    void SetEnv(const std::string& name, const std::string& value) {
+        environment_.emplace_back(name, value);
+    }
+
+    // Puts a chip holding `flash` (and the lock bits given) into the socket file before the run.
+    void PutChip(const Bytes& flash, bool lockBit1 = false, bool lockBit2 = false) {
+        sim::Chip chip(Model(), sim::SimOptions{});
+        std::copy(flash.begin(), flash.end(), chip.Flash().begin());
+        chip.SetLockBits(lockBit1, lockBit2);
+        sim::ChipFile file(ChipFile(), Model(), [](std::string_view m) { ADD_FAILURE() << m; });
+        ASSERT_TRUE(file.Save(chip));
+    }
+    Bytes Chip() const { return LoadChip().Flash(); }
+    // The lock bits the chip file holds: "00" for none, "11" for both.
+    std::string Locks() const {
+        const sim::Chip chip = LoadChip();
+        return std::string(chip.LockBit1() ? "1" : "0") + (chip.LockBit2() ? "1" : "0");
+    }
+    std::string WriteFile(const std::string& name, const Bytes& bytes) {
+        return dir_.Write(name, std::string(bytes.begin(), bytes.end()));
+    }
+    void WriteSettings(const data::ProgSettings& settings) {
+        ASSERT_FALSE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)));
+    }
+
+    // Starts cipovar in the bench's directory, in a process group of its own (so that a stop
+    // stops it); standard input is `keys` from a pipe. With `output` standard output goes to a
+    // pipe whose reading end is put there.
+    pid_t Start(const std::vector<std::string>& arguments, const std::string& keys = "",
+                int* output = nullptr) {
+        chipBefore_ = ReadAll(ChipFile());
+        int input[2];
+        int out[2];
+        if (pipe(input) != 0 || pipe(out) != 0) {
+            ADD_FAILURE() << "pipe";
+            return -1;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(dir_.Path().c_str()) != 0) {
+                _exit(127);
+            }
+            setpgid(0, 0);
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            setenv("CIPOVAR_BOARD", "sim", 1);
+            setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
+            setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
+            setenv("CIPOVAR_TRACE", Trace().c_str(), 1);
+            for (const auto& [name, value] : environment_) {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+            dup2(input[0], 0);
+            close(input[0]);
+            close(input[1]);
+            if (output != nullptr) {
+                dup2(out[1], 1);
+            } else {
+                dup2(open(File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            }
+            close(out[0]);
+            close(out[1]);
+            dup2(open(File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            test_process::ExecProgram(CIPOVAR_BINARY, arguments);
+        }
+        close(input[0]);
+        close(out[1]);
+        if (output != nullptr) {
+            *output = out[0];
+        } else {
+            close(out[0]);
+        }
+        if (!keys.empty()) {
+            EXPECT_EQ(write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        }
+        close(input[1]);
+        return child;
+    }
+
+    RunResult Wait(pid_t child) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        return Result(status);
+    }
+
+    // How a run that has ended went, from its wait status.
+    RunResult Result(int status) {
+        RunResult result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        const std::string out = ReadAll(File("stdout.txt"));
+        EXPECT_NE(out.find(cipovar_texts::kBannerEnd), std::string::npos) << out;
+        result.out = cipovar_texts::AfterBanner(out);
+        result.err = ReadAll(File("stderr.txt"));
+        return result;
+    }
+
+    RunResult Run(const std::vector<std::string>& arguments, const std::string& keys = "") {
+        return Wait(Start(arguments, keys));
+    }
+
+    // A second run beside one under way: on the same chip file, with its own trace and output.
+    test_process::Finished RunAside(const std::vector<std::string>& arguments) {
+        return test_process::RunProgram(CIPOVAR_BINARY, arguments, dir_.Path().string(),
+                                        dir_.Path().string(),
+                                        {{"CIPOVAR_BOARD", "sim"},
+                                         {"CIPOVAR_SIM", simOptions_},
+                                         {"CIPOVAR_SIM_CHIP", ChipFile()},
+                                         {"CIPOVAR_TRACE", File("aside-trace.txt")}});
+    }
+
+    // Replays the trace on a fresh board that starts from the chip as it was before the run.
+    // `allowed` lists the violations a fault of the simulated chip makes unavoidable.
+    void ExpectCleanTrace(const std::vector<sim::ViolationKind>& allowed = {}) const {
+        const std::string replayChip = File("replay.sim");
+        const test_trace::Replay replay =
+            test_trace::ReplayTrace(Trace(), simOptions_, chipBefore_, replayChip);
+        ASSERT_TRUE(replay.opened) << "no trace written";
+        EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
+        EXPECT_GT(replay.accesses, 0);
+        EXPECT_TRUE(replay.idle) << "the board is left idle";
+        EXPECT_EQ(replay.violations, allowed) << replay.violationsText;
+        if (Model().size > 0 && ReadAll(ChipFile()).size() > 0) {
+            EXPECT_EQ(ReadAll(replayChip).substr(0, 40), ReadAll(ChipFile()).substr(0, 40));
+            EXPECT_TRUE(ReadAll(replayChip) == ReadAll(ChipFile()))
+                << "the trace accounts for everything the chip holds";
+        }
+    }
+
+    // Transfers with this ControlByte and PortLines in the trace.
+    int CountTransfers(std::uint8_t controlByte, std::uint8_t portLines) const {
+        std::ifstream trace(Trace());
+        std::string line;
+        unsigned dataLines = 0, pendingLines = 0;
+        int count = 0;
+        while (std::getline(trace, line)) {
+            unsigned long long micros = 0;
+            char kind = 0;
+            unsigned address = 0, value = 0;
+            if (std::sscanf(line.c_str(), "%llu %c %x %x", &micros, &kind, &address, &value) != 4 ||
+                kind != 'w') {
+                continue;
+            }
+            if ((address & 3) == 0) {
+                dataLines = value;
+            } else if ((address & 3) == 2 && (value & 1) != 0) {
+                pendingLines = value ^ 0x1B;
+            } else if ((address & 3) == 2) {
+                count += dataLines == controlByte && pendingLines == portLines ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+private:
+    sim::Chip LoadChip() const {
+        sim::Chip chip(Model(), sim::SimOptions{});
+        sim::ChipFile(ChipFile(), Model(), [](std::string_view m) {
+            ADD_FAILURE() << m;
+        }).Load(chip);
+        return chip;
+    }
+
+    TempDir dir_;
+    std::string simOptions_;
+    std::string chipBefore_;
+    std::vector<std::pair<std::string, std::string>> environment_;
+};
+
+inline Bytes Image(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes image(size);
+    for (auto& b : image) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    return image;
+}
+
+inline Bytes Padded(Bytes image, std::size_t size) {
+    image.resize(size, 0xFF);
+    return image;
+}
+
+} // namespace line_bench
