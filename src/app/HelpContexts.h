@@ -66,6 +66,8 @@ inline constexpr std::uint16_t BoardAnswers = 54;
 inline constexpr std::uint16_t BoardMissing = 55;
 // A written byte never reported ready.
 inline constexpr std::uint16_t ChipNotReady = 84;
+// The user cancelled an operation at a step prompt; the command ended there.
+inline constexpr std::uint16_t StepCancelled = 90;
 
 // The settings dialog's controls, its buttons and its error box.
 inline constexpr std::uint16_t OptionBoxes = 56;
@@ -152,6 +154,7 @@ inline constexpr std::array kHelpContexts{
     SettingsError,
     QuitBox,
     ChipNotReady,
+    StepCancelled,
 };
 
 } // namespace app::hc

@@ -226,7 +226,7 @@ void TProgrammerApp::WindowedStartup() {
             }
         }
     }
-    ops_.Step().InStartup = false;
+    ops_.Step().EndStartup();
     PutEvent(tv::Event::Key(kbAltD));
 }
 

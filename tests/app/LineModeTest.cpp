@@ -36,7 +36,7 @@ struct LineModeRig {
             return StatusFor(b.NibbleOf(chipByte), chipReady);
         };
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        ops.Step().InStartup = false;
+        ops.Step().EndStartup();
         ops.Step().SetMonitor(&monitor);
         calibrationText = console.Output();
     }

@@ -34,6 +34,7 @@ namespace {
 using tv::kbEnter;
 using tv::kbEsc;
 
+constexpr std::uint16_t kbAltI = 0x1700;
 constexpr std::uint16_t kbAltN = 0x3100;
 constexpr std::uint16_t kbAltZ = 0x2C00;
 constexpr std::uint16_t kbF8 = 0x4200;
@@ -164,7 +165,7 @@ TEST(WindowedStartup, WithAChipTheDataMenuIsOpenAfterTheTwoPrompts) {
     rig.h.Then([&] {
         EXPECT_TRUE(rig.DataMenuOpen()) << rig.h.Text();
         EXPECT_EQ(rig.h.FindRow("nenalezl procesor"), -1);
-        EXPECT_FALSE(rig.ops.Step().InStartup);
+        EXPECT_FALSE(rig.ops.Step().InStartup());
         EXPECT_EQ(rig.ops.ChipSignature(), 0x1E21);
         EXPECT_EQ(rig.app->PortMonitor()->Title(), "Vypnuti programatoru");
         EXPECT_NE(rig.h.FindRow("Krokovani ne, 2048 Bytes EEPROM, LPT1"), -1) << rig.h.Text();
@@ -236,7 +237,7 @@ TEST(WindowedStartup, StepModeStartsWithoutPromptsAndTheFirstBoardCommandPrompts
     AppRig rig;
     rig.settings.StepMode = 2;
     rig.Start(); // only the two prompts were answered: a step prompt would have ended the script
-    EXPECT_FALSE(rig.ops.Step().InStartup);
+    EXPECT_FALSE(rig.ops.Step().InStartup());
     CountingMonitor counter(*rig.app->PortMonitor());
     rig.ops.Step().SetMonitor(&counter);
     rig.h.Then([&] {
@@ -294,6 +295,71 @@ TEST(StepPrompt, NekrokovatStopsPromptingAndZrusitStopsSendingForOneOperation) {
         EXPECT_EQ(counter.prompts, 2) << c.key;
         EXPECT_EQ(rig.ops.ChipSignature(), 0x1E21) << c.key;
     }
+}
+
+// Enter at a prompt is OK whatever the user clicked before: a button clicked at an earlier
+// prompt, or one clicked while no prompt ran, does not answer a later prompt.
+TEST(StepPrompt, EveryPromptStartsWithTheFocusOnOk) {
+    AppRig rig;
+    rig.settings.StepMode = data::kStepModeFull;
+    rig.Start();
+    CountingMonitor counter(*rig.app->PortMonitor());
+    rig.ops.Step().SetMonitor(&counter);
+    const app::TPortMonitor& monitor = *rig.app->PortMonitor();
+    // A click on one of the monitor's buttons, found on the screen by its title.
+    const auto click = [&](const char* title) {
+        const int row = rig.h.FindRow(title);
+        ASSERT_NE(row, -1) << rig.h.Text();
+        rig.h.Click(rig.h.FindInRow(row, title) + 1, row);
+    };
+    const auto focusedContext = [&] { return monitor.Current()->HelpCtx(); };
+    rig.h.Then([&] { rig.h.Key(kbEsc); }); // the Data menu closes
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::PortMonitor) << "F1 on the main screen";
+        click("Zrusit");
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(focusedContext(), app::hc::StepGoOn) << "no prompt runs: the click moves nothing";
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::PortMonitor);
+        rig.h.Key(kbAltI); // the signature
+    });
+    rig.h.Then([&] { rig.h.Key(kbEnter); }); // the chip is in place
+    rig.h.Then([&] {
+        EXPECT_EQ(counter.prompts, 1);
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::StepGoOn) << "the first prompt on OK";
+        click("Nekrokovat");
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(counter.prompts, 1) << "no more prompts in that read";
+        EXPECT_NE(rig.BoxLetters().find("Signaturacipuje1E21h"), std::string::npos) << rig.h.Text();
+        rig.h.Key(kbEnter);
+    });
+    rig.h.Then([&] { rig.h.Key(kbAltI); });
+    rig.h.Then([&] { rig.h.Key(kbEnter); });
+    rig.h.Then([&] {
+        EXPECT_EQ(counter.prompts, 2);
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::StepGoOn) << "back on OK";
+        rig.h.Key(kbEnter);
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(counter.prompts, 3) << "Enter went on one step only";
+        EXPECT_TRUE(rig.app->IsModal(*rig.app->PortMonitor()));
+        rig.h.Key(kbEsc);
+    });
+    rig.h.Then([&] {
+        EXPECT_NE(rig.BoxLetters().find("Operacebylazastavenauzivatelem."), std::string::npos)
+            << rig.h.Text();
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::StepCancelled);
+        rig.h.Key(kbEnter);
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.BoxLetters().find("Signatura"), std::string::npos)
+            << "no signature from a cancelled read\n"
+            << rig.h.Text();
+        EXPECT_EQ(rig.app->TopModal(), rig.app.get());
+    });
+    rig.h.Drive([&] { return rig.app->Run(); });
+    EXPECT_EQ(counter.prompts, 3);
 }
 
 TEST(StepPrompt, ASignalWhileThePromptWaitsCancelsTheOperationWhichPowersTheChipDown) {

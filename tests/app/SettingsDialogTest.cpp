@@ -73,7 +73,7 @@ struct SettingsRig : app_test::WindowRig {
         settings = Defaults();
         ops.ReinitBoard();
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        ops.Step().InStartup = false;
+        ops.Step().EndStartup();
         ops.Step().SetMonitor(&monitor);
         bus.writes.clear();
         // Two About commands bring the picture's counter to the settings dialog's turn.

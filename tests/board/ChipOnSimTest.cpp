@@ -17,14 +17,18 @@ namespace {
 using board::OperationFault;
 
 struct SimRig {
-    explicit SimRig(const std::string& simOptions, std::uint16_t lastAddress = 0x7FF)
+    // lineMode: no monitor and no prompts, as the line mode runs the operations.
+    explicit SimRig(const std::string& simOptions, std::uint16_t lastAddress = 0x7FF,
+                    bool lineMode = true)
         : board(clock, Parsed(simOptions)) {
         settings.LastAddress = lastAddress;
         settings.PortIndex = 0;
         ops.ReinitBoard();
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        ops.Step().InStartup = false;
-        ops.Step().LineMode = true;
+        ops.Step().EndStartup();
+        if (lineMode) {
+            ops.Step().EnterLineMode();
+        }
     }
     ~SimRig() {
         std::vector<sim::ViolationKind> kinds;
@@ -161,10 +165,9 @@ TEST(ChipOnSim, AChipThatNeverGetsReadyIsGivenUpAndPoweredDown) {
 
 TEST(ChipOnSim, CancelAndInterruptionLeaveTheChipPoweredDown) {
     {
-        SimRig rig("chip=2051");
+        SimRig rig("chip=2051", 0x7FF, false);
         board_test::ScriptedMonitor monitor;
         monitor.answers = {board::PromptAnswer::Cancel};
-        rig.ops.Step().LineMode = false;
         rig.ops.Step().SetMonitor(&monitor);
         rig.settings.StepMode = 2;
         rig.work.WorkBuffer.fill(0x00);

@@ -33,13 +33,16 @@ Lines Bracketed(const Lines& middle) {
 }
 
 struct Rig {
-    Rig(std::uint16_t stepMode, std::uint16_t lastAddress) {
+    // inStartup: the operations run as the windowed start-up's own board work.
+    Rig(std::uint16_t stepMode, std::uint16_t lastAddress, bool inStartup = false) {
         settings.StepMode = stepMode;
         settings.LastAddress = lastAddress;
         settings.PortIndex = 0;
         link.SetPortBase(settings.PortIndex);
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        ops.Step().InStartup = false;
+        if (!inStartup) {
+            ops.Step().EndStartup();
+        }
         ops.Step().SetMonitor(&monitor);
     }
     ~Rig() { EXPECT_EQ(bus.strayWrites, 0) << "only the data and control registers are written"; }
@@ -206,7 +209,8 @@ TEST(ChipOperations, CancelAtTheFirstPromptSendsOnlyThePowerDown) {
     rig.ops.WriteChip();
     EXPECT_EQ(rig.bus.Texts(), (Lines{"00 A0 0C", "00 A0 06", "00 A0 0E", "00 20 0C"}));
     EXPECT_EQ(rig.monitor.prompts, 1) << "the power-down is sent without prompts";
-    EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+    EXPECT_EQ(rig.ops.Fault(), OperationFault::Cancelled);
+    EXPECT_EQ(rig.ops.FaultAddress(), 0);
 
     // The next operation starts armed again.
     rig.bus.transfers.clear();
@@ -240,6 +244,9 @@ TEST(ChipOperations, PowerDownIsSentWhateverTheAnswerAndBoardInitPromptsOnlyWhil
         EXPECT_EQ(rig.bus.transfers.size(), 13u);
         const Lines all = rig.bus.Texts();
         EXPECT_EQ(Lines(all.end() - 3, all.end()), kPowerDown);
+        // A cancel at a prompt of the power-down still cancels the operation for its caller.
+        EXPECT_EQ(rig.ops.Fault(), c.answer == PromptAnswer::Cancel ? OperationFault::Cancelled
+                                                                    : OperationFault::None);
 
         // No power-up re-arms the prompts of the board's initialisation.
         rig.bus.transfers.clear();
@@ -247,6 +254,7 @@ TEST(ChipOperations, PowerDownIsSentWhateverTheAnswerAndBoardInitPromptsOnlyWhil
         rig.ops.BoardInit();
         EXPECT_EQ(rig.bus.transfers.size(), c.boardInitTransfers);
         EXPECT_EQ(rig.monitor.prompts, c.answerAt + c.boardInitPrompts);
+        EXPECT_EQ(rig.ops.Fault(), OperationFault::None) << "nobody cancelled the initialisation";
     }
 }
 
@@ -347,9 +355,10 @@ class NoPrompts : public ::testing::TestWithParam<QuietCase> {};
 
 TEST_P(NoPrompts, ReadAndWriteRunThrough) {
     const QuietCase& c = GetParam();
-    Rig rig(c.stepMode, 3);
-    rig.ops.Step().LineMode = c.lineMode;
-    rig.ops.Step().InStartup = c.inStartup;
+    Rig rig(c.stepMode, 3, c.inStartup);
+    if (c.lineMode) {
+        rig.ops.Step().EnterLineMode();
+    }
     rig.ops.ReadChip();
     EXPECT_EQ(rig.monitor.prompts, 0);
     EXPECT_EQ(rig.bus.transfers.size(), 22u);
