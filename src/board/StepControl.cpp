@@ -101,6 +101,7 @@ std::string OutputLineText(std::uint8_t DataByte, std::uint8_t ControlByte,
 }
 
 std::string StepInfoText(std::string_view text, const data::ProgSettings& settings) {
+    // By StepMode: kStepModeNone, kStepModeSafe, kStepModeFull.
     static constexpr const char* kStepModes[] = {"ne, ", "bezpecne, ", "ano, "};
     std::string info(text);
     info += "\rKrokovani ";

@@ -291,7 +291,7 @@ TEST(ChipCommands, MultiProgrammingCancelledAtTheSecondChipStartsAfreshNextTime)
 TEST(ChipCommands, MultiProgrammingCountsChipsThatFailTheSignatureCheck) {
     CommandRig rig("chip=none");
     rig.settings.ProgOptions = data::kOptBlankCheck | data::kOptMultiProgram;
-    rig.settings.SignatureCheck = 1;
+    rig.settings.SignatureCheck = data::kSignatureCheckPresence;
     rig.settings.ChipCount = 2;
     rig.Answers({tv::kbEnter, tv::kbEnter, tv::kbEnter, tv::kbEnter, tv::kbEnter});
     rig.Run(app::cmProgramChip);
@@ -349,7 +349,7 @@ TEST(ChipCommands, EraseRetriesByItsPolicy) {
         "52 Varovani: Mazani procesoru nebylo uspesne / (3 chyb). Mam to zkusit znovu? [Ano Ne]";
     const Case cases[] = {
         {"no repeat",
-         0,
+         data::kEraseRepeatNever,
          3,
          "chip=2051,erase-tries=1000",
          {tv::kbEnter, tv::kbEnter},
@@ -357,7 +357,7 @@ TEST(ChipCommands, EraseRetriesByItsPolicy) {
           "51 Varovani: Mazani procesoru neprobehlo / uspesne / (3 chyb). [OK]"},
          1},
         {"ask: Esc and Yes erase again, No stops",
-         1,
+         data::kEraseRepeatAsk,
          3,
          "chip=2051,erase-tries=1000",
          {tv::kbEnter, tv::kbEsc, tv::kbEnter, kNo},
@@ -365,7 +365,7 @@ TEST(ChipCommands, EraseRetriesByItsPolicy) {
           kBlankCheck, asked},
          3},
         {"up to the maximum, never blank",
-         2,
+         data::kEraseRepeatUpToMax,
          3,
          "chip=2051,erase-tries=1000",
          {tv::kbEnter, tv::kbEnter},
@@ -374,7 +374,7 @@ TEST(ChipCommands, EraseRetriesByItsPolicy) {
           "(3 chyb). [OK]"},
          3},
         {"up to the maximum, blank at the second",
-         2,
+         data::kEraseRepeatUpToMax,
          3,
          "chip=2051,erase-tries=2",
          {tv::kbEnter, tv::kbEnter},
@@ -585,8 +585,10 @@ TEST(ChipCommands, SignatureBoxShowsWhateverAnswered) {
     };
     // No check is made before the signature is shown, whatever the settings ask.
     const Case cases[] = {
-        {"chip=2051", 0, "23 Informace: Signatura cipu je 1E21h / (00011110 00100001b). [OK]"},
-        {"chip=none", 1, "23 Informace: Signatura cipu je FFFFh / (11111111 11111111b). [OK]"},
+        {"chip=2051", data::kSignatureCheckNone,
+         "23 Informace: Signatura cipu je 1E21h / (00011110 00100001b). [OK]"},
+        {"chip=none", data::kSignatureCheckPresence,
+         "23 Informace: Signatura cipu je FFFFh / (11111111 11111111b). [OK]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.simOptions);
@@ -607,19 +609,19 @@ TEST(ChipCommands, VerifyComparesAfterTheSignatureCheck) {
     };
     const Case cases[] = {
         {"chip=none",
-         1,
+         data::kSignatureCheckPresence,
          0,
          {kPresence, kSignature,
           "43 Varovani: Signatura procesoru neodpovida / pozadovanym parametrum. / Overeni "
           "obsahu se neprovede. [OK]"}},
         {"chip=1051",
-         2,
+         data::kSignatureCheckEqual,
          0x1E21,
          {kPresence, kSignature,
           "44 Varovani: Signatura procesoru neodpovida / pozadovanym parametrum. / Overeni "
           "obsahu se neprovede. [OK]"}},
         {"chip=2051",
-         2,
+         data::kSignatureCheckEqual,
          0x1E21,
          {kPresence, kSignature, kVerify,
           "48 Varovani: Obsah procesoru se neshoduje s / obsahem pracovni pameti / (16 chyb). "
@@ -679,7 +681,7 @@ TEST(ChipCommands, ReadReplacesTheMemoryWithoutAskingUnlessEscaped) {
 
 TEST(ChipCommands, ReadIsRefusedByAFailedSignatureCheck) {
     CommandRig rig("chip=none");
-    rig.settings.SignatureCheck = 1;
+    rig.settings.SignatureCheck = data::kSignatureCheckPresence;
     rig.Answers({tv::kbEnter, tv::kbEnter});
     rig.Run(app::cmReadChip);
     EXPECT_EQ(rig.transcript, (Transcript{kPresenceOkOnly, kSignature,

@@ -235,7 +235,7 @@ TEST(WindowedStartup, NoChipAndYesTestsTheConnection) {
 
 TEST(WindowedStartup, StepModeStartsWithoutPromptsAndTheFirstBoardCommandPrompts) {
     AppRig rig;
-    rig.settings.StepMode = 2;
+    rig.settings.StepMode = data::kStepModeFull;
     rig.Start(); // only the two prompts were answered: a step prompt would have ended the script
     EXPECT_FALSE(rig.ops.Step().InStartup());
     CountingMonitor counter(*rig.app->PortMonitor());
@@ -251,7 +251,7 @@ TEST(WindowedStartup, StepModeStartsWithoutPromptsAndTheFirstBoardCommandPrompts
 TEST(StepPrompt, SafeReadOfA2KChipPromptsFourTimesPerAddressAndThreeAtEachEnd) {
     AppRig rig;
     rig.Start();
-    rig.settings.StepMode = 1;
+    rig.settings.StepMode = data::kStepModeSafe;
     CountingMonitor counter(*rig.app->PortMonitor());
     rig.ops.Step().SetMonitor(&counter);
     const int expected = 4 * 2048 + 3 + 3;
@@ -274,7 +274,7 @@ TEST(StepPrompt, NekrokovatStopsPromptingAndZrusitStopsSendingForOneOperation) {
     for (const Case& c : {Case{kbAltN, true}, Case{kbAltZ, false}, Case{kbEsc, false}}) {
         AppRig rig;
         rig.Start();
-        rig.settings.StepMode = 2;
+        rig.settings.StepMode = data::kStepModeFull;
         CountingMonitor counter(*rig.app->PortMonitor());
         rig.ops.Step().SetMonitor(&counter);
         const std::size_t before = rig.bus.transfers.size();
@@ -368,7 +368,7 @@ TEST(StepPrompt, ASignalWhileThePromptWaitsCancelsTheOperationWhichPowersTheChip
     board_test::SignalCatcher catcher(SIGTERM); // lets the test live on after the signal
     pc::ExitGuard guard;
     rig.ops.SetExitGuard(&guard);
-    rig.settings.StepMode = 2;
+    rig.settings.StepMode = data::kStepModeFull;
     CountingMonitor counter(*rig.app->PortMonitor());
     rig.ops.Step().SetMonitor(&counter);
     rig.h.Then([&] {
@@ -388,7 +388,7 @@ TEST(StepPrompt, ASignalWhileThePromptWaitsCancelsTheOperationWhichPowersTheChip
 TEST(PortMonitor, SevenOutputLinesShowTheLastFiveAndLongLinesAreCut) {
     AppRig rig;
     rig.Start();
-    rig.settings.StepMode = 1;
+    rig.settings.StepMode = data::kStepModeSafe;
     for (int line = 1; line <= 7; ++line) {
         rig.ops.Step().ShowOutputLine("radek " + std::to_string(line));
     }
@@ -589,7 +589,7 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
         app_test::CurrentDirectory cwd(rig.dir.Path());
         rig.work.DataLoaded = true;
         rig.settings.ProgOptions = data::kOptBlankCheck;
-        rig.settings.EraseRepeat = 1;             // ask whether to erase again
+        rig.settings.EraseRepeat = data::kEraseRepeatAsk;
         rig.board.GetChip()->Flash()[200] = 0x00; // a chip that is not blank
         rig.Start();
         rig.h.Then([&] { rig.h.Key(kbEsc); }); // the Data menu closes

@@ -101,7 +101,7 @@ TEST(ChipOnSim, SafeSteppingChangesNothing) {
     SimRig rig("chip=2051");
     rig.Flash()[5] = 0x33;
     const auto before = rig.Flash();
-    rig.settings.StepMode = 1;
+    rig.settings.StepMode = data::kStepModeSafe;
     rig.work.WorkBuffer.fill(0x00);
     rig.ops.EraseChip();
     rig.ops.WriteChip();
@@ -169,7 +169,7 @@ TEST(ChipOnSim, CancelAndInterruptionLeaveTheChipPoweredDown) {
         board_test::ScriptedMonitor monitor;
         monitor.answers = {board::PromptAnswer::Cancel};
         rig.ops.Step().SetMonitor(&monitor);
-        rig.settings.StepMode = 2;
+        rig.settings.StepMode = data::kStepModeFull;
         rig.work.WorkBuffer.fill(0x00);
         rig.ops.WriteChip();
         EXPECT_EQ(std::count(rig.Flash().begin(), rig.Flash().end(), 0xFF), 2048);

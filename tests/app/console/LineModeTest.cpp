@@ -175,7 +175,7 @@ TEST(LineMode, OptionsDecideTheSteps) {
 
 TEST(LineMode, SafeSteppingProgramsNothingAndVerifyFails) {
     LineModeRig run(0xFF);
-    run.settings.StepMode = 1;
+    run.settings.StepMode = data::kStepModeSafe;
     run.options.EraseFirst = true;
     run.work.WorkBuffer[0] = 0x00;
     EXPECT_EQ(run.Go(), 255);
