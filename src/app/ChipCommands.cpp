@@ -16,20 +16,6 @@ using board::OperationFault;
 using tv::BoxKind;
 namespace Button = tv::BoxButton;
 
-// The application's help context as it was before a handler, put back when the handler ends,
-// so that help and the status line no longer follow the handler's last box.
-class HelpContextKept {
-public:
-    explicit HelpContextKept(tv::Application& app) : app_(app), saved_(app.HelpCtx()) {}
-    ~HelpContextKept() { app_.SetHelpCtx(saved_); }
-    HelpContextKept(const HelpContextKept&) = delete;
-    HelpContextKept& operator=(const HelpContextKept&) = delete;
-
-private:
-    tv::Application& app_;
-    std::uint16_t saved_;
-};
-
 // "(12 chyb)" and the rest of the line.
 std::string ErrorsLine(std::uint16_t count, std::string_view rest) {
     return "(" + std::to_string(count) + " chyb)" + std::string(rest);

@@ -580,6 +580,13 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
          "erase-tries=1000",
          {kbEnter},
          {kNo}},
+        // In step mode: Esc at the erase's first step prompt.
+        {app::hc::StepCancelled,
+         "Operace byla zastavena uzivatelem",
+         app::cmEraseChip,
+         "",
+         {kbEnter, kbEsc},
+         {kbEnter}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.context);
@@ -591,6 +598,8 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
         rig.settings.ProgOptions = data::kOptBlankCheck;
         rig.settings.EraseRepeat = data::kEraseRepeatAsk;
         rig.board.GetChip()->Flash()[200] = 0x00; // a chip that is not blank
+        rig.settings.StepMode =
+            c.context == app::hc::StepCancelled ? data::kStepModeFull : data::kStepModeNone;
         rig.Start();
         rig.h.Then([&] { rig.h.Key(kbEsc); }); // the Data menu closes
         rig.h.Then([&] { rig.app->PutEvent(tv::Event::Command(c.command)); });
@@ -621,6 +630,29 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
         rig.h.Drive([&] { return rig.app->Run(); });
         EXPECT_TRUE(shown);
     }
+}
+
+// On the main screen the port monitor is the window in front, with its OK button focused
+// (the focus every step prompt starts from): F1 speaks of the monitor, not of that button.
+TEST(Help, F1OnTheMainScreenShowsThePortMonitorsTopic) {
+    std::string error;
+    const auto file = tv::HelpFile::Load(CIPOVAR_HELP_FILE, error);
+    ASSERT_TRUE(file) << CIPOVAR_HELP_FILE << ": " << error;
+    const std::string title = file->Topic(app::hc::PortMonitor).paragraphs.at(0).text;
+    AppRig rig("", Help::Compiled);
+    rig.Start();
+    bool shown = false;
+    rig.h.Then([&] { rig.h.Key(kbEsc); }); // the Data menu closes
+    rig.h.Then([&] { rig.h.Key(tv::kbF1); });
+    rig.h.Then([&] {
+        const int top = rig.h.FindRow("Napoveda programu Cipovar");
+        ASSERT_NE(top, -1) << rig.h.Text();
+        shown = rig.h.Row(top + 1).find(title) != std::string::npos;
+        EXPECT_TRUE(shown) << rig.h.Text();
+        rig.h.Key(kbEsc);
+    });
+    rig.h.Drive([&] { return rig.app->Run(); });
+    EXPECT_TRUE(shown);
 }
 
 TEST(Help, TopicsOpenedByF1AreRememberedAndAltF1GoesBack) {
@@ -903,6 +935,7 @@ TEST(Shell, MakingTheChipSmallerThanTheLoadedDataSaysWhatIsLeftOut) {
         EXPECT_EQ(rig.settings.LastAddress, 0x3FF);
         EXPECT_NE(rig.h.FindRow("Data nad adresou 03FF (az do 05FF)"), -1) << rig.h.Text();
         EXPECT_NE(rig.h.FindRow("Informace"), -1);
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::DataAboveChip);
         rig.h.Key(kbEnter);
         toOneKilobyte(); // already 1 KB: nothing new is left out, nothing is said
     });
