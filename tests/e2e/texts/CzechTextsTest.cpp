@@ -1,9 +1,9 @@
 // A table of the situations in which the programs speak of the board, the port, the simulated
 // chip and the terminal. Each runs the real program; what it prints on standard output and
 // standard error holds the expected Czech text and no English word.
-#include "data/TempDir.h"
 #include "support/EnglishWords.h"
 #include "support/RunProgram.h"
+#include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <filesystem>

@@ -2,8 +2,8 @@
 // like the source tree after scripts/run.sh, on the simulated chip the quick start leaves (it
 // holds the example already). GTKWave itself is stood in for by tclsh running the shipped view
 // with GTKWave's few commands noted, so the test sees where the view zooms and puts its marker.
-#include "data/TempDir.h"
 #include "support/RunProgram.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
