@@ -20,20 +20,6 @@ using board::OperationFault;
 using tv::BoxKind;
 namespace Button = tv::BoxButton;
 
-// The application's help context as it was before a handler, put back when the handler ends,
-// so that help and the status line no longer follow the handler's last box.
-class HelpContextKept {
-public:
-    explicit HelpContextKept(tv::Application& app) : app_(app), saved_(app.HelpCtx()) {}
-    ~HelpContextKept() { app_.SetHelpCtx(saved_); }
-    HelpContextKept(const HelpContextKept&) = delete;
-    HelpContextKept& operator=(const HelpContextKept&) = delete;
-
-private:
-    tv::Application& app_;
-    std::uint16_t saved_;
-};
-
 // "(12 chyb)" and the rest of the line.
 std::string ErrorsLine(std::uint16_t count, std::string_view rest) {
     return "(" + std::to_string(count) + " chyb)" + std::string(rest);
@@ -48,6 +34,7 @@ ChipCommands::ChipCommands(tv::Application& app, board::ChipOperations& ops,
 
 bool ChipCommands::Handle(std::uint16_t command) {
     portFailed_ = false;
+    cancelled_ = false;
     switch (command) {
     case cmReadChip:
         ReadChip();
@@ -85,6 +72,11 @@ bool ChipCommands::Handle(std::uint16_t command) {
         Box(hc::BoardMissing, BoxKind::Warning,
             {"Programator neni dostupny:", ops_.PortFailure(), "Operace se neprovedla."},
             Button::OK);
+    } else if (cancelled_) {
+        // The command ended at the cancel: say so once, and that the chip is off.
+        const HelpContextKept kept(app_);
+        Box(hc::StepCancelled, BoxKind::Information,
+            {"Operace byla zastavena uzivatelem.", "Procesor je bez napajeni."}, Button::OK);
     }
     return true;
 }
@@ -105,18 +97,33 @@ bool ChipCommands::ConfirmPresence(std::string_view text, unsigned buttons) {
 }
 
 bool ChipCommands::Stopped() {
-    portFailed_ = portFailed_ || ops_.Fault() == OperationFault::PortFailed;
-    return CutShort(ops_);
+    switch (ops_.Fault()) {
+    case OperationFault::PortFailed:
+        portFailed_ = true;
+        return true;
+    case OperationFault::Cancelled:
+        cancelled_ = true;
+        return true;
+    case OperationFault::Interrupted:
+        return true;
+    case OperationFault::None:
+    case OperationFault::ChipNotReady:
+        break;
+    }
+    return false;
 }
 
 bool ChipCommands::SignatureAccepted(std::string_view skipped) {
     if (SignatureCheckPasses(ops_, settings_)) {
         return true;
     }
-    if (!Stopped()) {
-        Box(settings_.SignatureCheck == 2 ? hc::WrongChip : hc::NoChip, BoxKind::Warning,
-            {"Signatura procesoru neodpovida pozadovanym parametrum.", skipped}, Button::OK);
+    // A read that was stopped proves nothing about the chip, either way.
+    if (Stopped()) {
+        return false;
     }
+    Box(settings_.SignatureCheck == data::kSignatureCheckEqual ? hc::WrongChip : hc::NoChip,
+        BoxKind::Warning, {"Signatura procesoru neodpovida pozadovanym parametrum.", skipped},
+        Button::OK);
     return false;
 }
 
@@ -126,10 +133,14 @@ void ChipCommands::ReadChip() {
         !SignatureAccepted("Cteni se neprovede.")) {
         return;
     }
+    // A read that stops early leaves the working memory as it was, not half replaced.
+    const data::Image before = work_.WorkBuffer;
     ops_.ReadChip();
-    if (!Stopped()) {
-        work_.DataLoaded = true;
+    if (Stopped()) {
+        work_.WorkBuffer = before;
+        return;
     }
+    work_.DataLoaded = true;
 }
 
 void ChipCommands::ProgramChip() {
@@ -215,7 +226,8 @@ bool ChipCommands::ProgramOneChip() {
 
 bool ChipCommands::PartialWriteAccepted() {
     // Only a signature this command has just read tells which chip is in the socket.
-    const bool signatureRead = settings_.SignatureCheck == 1 || settings_.SignatureCheck == 2;
+    const bool signatureRead = settings_.SignatureCheck == data::kSignatureCheckPresence ||
+                               settings_.SignatureCheck == data::kSignatureCheckEqual;
     if (partialWriteWarned_ || !signatureRead ||
         !ChipLargerThanSet(ops_.ChipSignature(), settings_.LastAddress)) {
         return true;
@@ -278,12 +290,12 @@ void ChipCommands::EraseChip() {
     }
     if (erased.Errors == 0) {
         Box(hc::EraseDone, BoxKind::Information, {"Mazani probehlo uspesne."}, Button::OK);
-    } else if (settings_.EraseRepeat == 2) {
+    } else if (settings_.EraseRepeat == data::kEraseRepeatUpToMax) {
         Box(hc::EraseGaveUp, BoxKind::Warning,
             {"Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne ",
              ErrorsLine(erased.Errors, ".")},
             Button::OK);
-    } else if (settings_.EraseRepeat != 1) {
+    } else if (settings_.EraseRepeat != data::kEraseRepeatAsk) {
         Box(hc::EraseFailed, BoxKind::Warning,
             {"Mazani procesoru neprobehlo uspesne ", ErrorsLine(erased.Errors, ".")}, Button::OK);
     }
@@ -351,6 +363,9 @@ void ChipCommands::Reinit() {
         return;
     }
     ops_.ReinitBoard();
+    if (Stopped()) {
+        return;
+    }
     TestConnection();
 }
 

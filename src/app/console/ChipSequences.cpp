@@ -4,9 +4,9 @@ namespace app {
 
 bool SignatureMatches(std::uint16_t signature, const data::ProgSettings& settings) {
     switch (settings.SignatureCheck) {
-    case 1:
+    case data::kSignatureCheckPresence:
         return !NoChipAnswered(signature);
-    case 2:
+    case data::kSignatureCheckEqual:
         return signature == settings.ExpectedSignature;
     default:
         return true;
@@ -14,7 +14,8 @@ bool SignatureMatches(std::uint16_t signature, const data::ProgSettings& setting
 }
 
 bool SignatureCheckPasses(board::ChipOperations& ops, const data::ProgSettings& settings) {
-    if (settings.SignatureCheck != 1 && settings.SignatureCheck != 2) {
+    if (settings.SignatureCheck != data::kSignatureCheckPresence &&
+        settings.SignatureCheck != data::kSignatureCheckEqual) {
         return true;
     }
     return SignatureMatches(ops.ReadSignature(), settings) && !CutShort(ops);
@@ -34,12 +35,12 @@ EraseOutcome EraseUntilBlank(board::ChipOperations& ops, const data::ProgSetting
             return outcome;
         }
         switch (settings.EraseRepeat) {
-        case 1:
+        case data::kEraseRepeatAsk:
             if (!again(outcome.Errors)) {
                 return outcome;
             }
             break;
-        case 2:
+        case data::kEraseRepeatUpToMax:
             // "At least" the maximum: a maximum of 0 still stops after the first attempt.
             if (outcome.Attempts >= settings.EraseRepeatMax) {
                 return outcome;

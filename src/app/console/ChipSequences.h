@@ -15,10 +15,12 @@ inline bool NoChipAnswered(std::uint16_t signature) {
     return signature == 0x0000 || signature == 0xFFFF;
 }
 
-// The last operation was stopped early because the program is being ended or the port failed.
+// The last operation was stopped early: the program is being ended, the port failed or the user
+// cancelled at a step prompt. Nothing after it may run.
 inline bool CutShort(const board::ChipOperations& ops) {
     return ops.Fault() == board::OperationFault::Interrupted ||
-           ops.Fault() == board::OperationFault::PortFailed;
+           ops.Fault() == board::OperationFault::PortFailed ||
+           ops.Fault() == board::OperationFault::Cancelled;
 }
 
 // Whether a signature read passes the check of SignatureCheck (below).

@@ -288,7 +288,7 @@ private:
             return kLineModeSuccess;
         }
         const std::string count = " (" + std::to_string(erased.Errors) + " chyb).\a";
-        console_.WriteLine(settings_.EraseRepeat == 2
+        console_.WriteLine(settings_.EraseRepeat == data::kEraseRepeatUpToMax
                                ? "Ani po provedeni nastaveneho poctu cyklu nebylo mazani "
                                  "uspesne" +
                                      count
@@ -376,6 +376,7 @@ private:
             return true;
         case board::OperationFault::None:
         case board::OperationFault::ChipNotReady:
+        case board::OperationFault::Cancelled: // the line mode asks at no step prompt
             break;
         }
         return false;
@@ -394,7 +395,7 @@ private:
 int RunLineMode(board::ChipOperations& ops, const data::ProgSettings& settings,
                 data::WorkData& work, pc::Console& console, const LineModeOptions& options) {
     // No monitor window exists here: the operations display nothing and never prompt.
-    ops.Step().LineMode = true;
+    ops.Step().EnterLineMode();
     return LineModeRun(ops, settings, work, console, options).Run();
 }
 

@@ -37,7 +37,7 @@ struct LineModeRig {
             return StatusFor(b.NibbleOf(chipByte), chipReady);
         };
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        ops.Step().InStartup = false;
+        ops.Step().EndStartup();
         ops.Step().SetMonitor(&monitor);
         calibrationText = console.Output();
     }
@@ -180,7 +180,7 @@ TEST(LineMode, OptionsDecideTheSteps) {
 
 TEST(LineMode, SafeSteppingProgramsNothingAndVerifyFails) {
     LineModeRig run(0xFF);
-    run.settings.StepMode = 1;
+    run.settings.StepMode = data::kStepModeSafe;
     run.options.EraseFirst = true;
     run.work.WorkBuffer[0] = 0x00;
     EXPECT_EQ(run.Go(), 255);
@@ -290,7 +290,7 @@ TEST(LineMode, EveryAddressLoopOperationShowsItsProgressOnATerminalOnly) {
         toFile.Go();
         LineModeRig toTerminal(0xFF, 0, true);
         toTerminal.options.Operation = c.operation;
-        toTerminal.options.FileName = dir.File("b.bin");
+        toTerminal.options.FileName = dir.File("a.bin");
         toTerminal.Go();
         EXPECT_EQ(toFile.exitCode, 0);
         EXPECT_EQ(toTerminal.exitCode, 0);
