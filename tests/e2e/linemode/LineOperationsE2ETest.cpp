@@ -6,6 +6,8 @@
 #include "support/RunProgram.h"
 
 #include <filesystem>
+#include <signal.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -361,6 +363,28 @@ TEST(LineOperationsE2E, WithoutDataToWorkWithTheUsageTextEndsWithZero) {
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, cipovar_texts::kUsage);
     }
+}
+
+// A signal during a read: the chip is powered down by the normal steps, the run says so and
+// ends by the signal, and no file is written from half a chip.
+TEST(LineOperationsE2E, AnInterruptedReadWritesNoFileAndPowersTheChipDown) {
+    Bench bench("chip=4051");
+    bench.PutChip(Image(4096, 23));
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/4KB", "/READ", "copy.hex"});
+    // Polls the run's progress (its trace), not its timing.
+    while (bench.CountTransfers(0xAC, 6) < 100) {
+        siginfo_t ended{};
+        waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
+        ASSERT_EQ(ended.si_pid, 0) << "the run ended before its read was under way";
+        usleep(1000);
+    }
+    kill(child, SIGTERM);
+    const RunResult r = bench.Wait(child);
+    EXPECT_EQ(r.signal, SIGTERM) << r.exitCode;
+    EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(bench.File("copy.hex")));
+    EXPECT_EQ(bench.Chip(), Image(4096, 23));
+    bench.ExpectCleanTrace();
 }
 
 } // namespace
