@@ -365,6 +365,88 @@ TEST(LineOperationsE2E, WithoutDataToWorkWithTheUsageTextEndsWithZero) {
     }
 }
 
+// The erase follows the settings' erase policy without a question, and the signature check
+// is the settings' too.
+TEST(LineOperationsE2E, TheErasePolicyAndTheSignatureCheckAreTheSettings) {
+    struct SettingsCase {
+        const char* sim;
+        std::uint16_t eraseRepeat;
+        std::uint16_t signatureCheck;
+        std::vector<std::string> options;
+        int exitCode;
+        std::string between;
+    };
+    const SettingsCase cases[] = {
+        {"chip=1051,erase-tries=3",
+         data::kEraseRepeatUpToMax,
+         data::kSignatureCheckPresence,
+         {"/ERASEONLY"},
+         0,
+         kErasing + "Pocet pokusu o vymazani: 3.\nMazani probehlo uspesne.\n"},
+        {"chip=1051,erase-tries=9",
+         data::kEraseRepeatUpToMax,
+         data::kSignatureCheckPresence,
+         {"/ERASEONLY"},
+         255,
+         kErasing + "Pocet pokusu o vymazani: 4.\nAni po provedeni nastaveneho poctu cyklu "
+                    "nebylo mazani uspesne (1024 chyb).\a\n"},
+        // "Ask" cannot ask here: one erase, then its result.
+        {"chip=1051,erase-tries=2",
+         data::kEraseRepeatAsk,
+         data::kSignatureCheckPresence,
+         {"/ERASEONLY"},
+         255,
+         kErasing + "Mazani procesoru neprobehlo uspesne (1024 chyb).\a\n"},
+        {"chip=1051,erase-tries=2",
+         data::kEraseRepeatNever,
+         data::kSignatureCheckPresence,
+         {"/ERASEONLY"},
+         255,
+         kErasing + "Mazani procesoru neprobehlo uspesne (1024 chyb).\a\n"},
+        // The settings expect an AT89C2051: another chip is refused, by every operation.
+        {"chip=1051",
+         data::kEraseRepeatAsk,
+         data::kSignatureCheckEqual,
+         {"/SIGNATURE"},
+         255,
+         kSignature + "Signatura cipu je 1E11h\n(00011110 00010001b).\n"
+                      "Procesor AT89C1051, 1 KB.\n"
+                      "Signatura procesoru neodpovida pozadovanym parametrum.\a\n"},
+        {"chip=1051",
+         data::kEraseRepeatAsk,
+         data::kSignatureCheckEqual,
+         {"/ERASEONLY"},
+         255,
+         SignatureRefused("Mazani se neprovede.")},
+        // With no check asked for, no chip still shows its signature and passes.
+        {"chip=none",
+         data::kEraseRepeatAsk,
+         data::kSignatureCheckNone,
+         {"/SIGNATURE"},
+         0,
+         kSignature + "Signatura cipu je FFFFh\n(11111111 11111111b).\n"},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(std::string(c.sim) + " " + c.options.front());
+        Bench bench(c.sim);
+        data::ProgSettings settings = data::DefaultSettings(data::kColourTextMode);
+        settings.EraseRepeat = c.eraseRepeat;
+        settings.EraseRepeatMax = 4;
+        settings.SignatureCheck = c.signatureCheck;
+        settings.LastAddress = 0x03FF;
+        bench.WriteSettings(settings);
+        if (std::string(c.sim) != "chip=none") {
+            bench.PutChip(Bytes(kChip, 0x00));
+        }
+        std::vector<std::string> arguments = {"/LINE", "/NOASK"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const RunResult r = bench.Run(arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.out, kSwitchOn + kInsert + c.between + kClosing);
+        bench.ExpectCleanTrace();
+    }
+}
+
 // A signal during a read: the chip is powered down by the normal steps, the run says so and
 // ends by the signal, and no file is written from half a chip.
 TEST(LineOperationsE2E, AnInterruptedReadWritesNoFileAndPowersTheChipDown) {
