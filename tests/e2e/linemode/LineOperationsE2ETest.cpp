@@ -253,6 +253,9 @@ TEST(LineOperationsE2E, EachOperationOnEachChip) {
         const RunResult r = bench.Run(arguments);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_EQ(r.out, kSwitchOn + kInsert + c.between + kClosing);
+        // Standard error holds the one line that names the simulated board, nothing else.
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("SIMUL"), std::string::npos) << r.err;
         if (c.before != Before::Absent) {
             EXPECT_EQ(bench.Chip(), c.after);
             EXPECT_EQ(bench.Locks(), c.locks);
