@@ -103,14 +103,14 @@ bool AskDiskError(Application& app, int number, std::string_view drive) {
     return status->AskRetry(DiskErrorMessage(number, drive));
 }
 
-int RetryOnDiskError(Application& app, const std::string& path, bool writing,
-                     const std::function<int()>& operation) {
+pc::FileResult RetryOnDiskError(Application& app, const std::string& path, bool writing,
+                                const std::function<pc::FileResult()>& operation) {
     for (;;) {
-        const int result = operation();
-        if (result == 0) {
-            return 0;
+        const pc::FileResult result = operation();
+        if (result.Succeeded()) {
+            return result;
         }
-        const std::optional<int> number = DiskErrorNumber(result, writing);
+        const std::optional<int> number = DiskErrorNumber(result.Error(), writing);
         if (!number || !AskDiskError(app, *number, DriveOf(path))) {
             return result;
         }

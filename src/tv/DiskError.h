@@ -2,6 +2,8 @@
 // Disk and device errors of file operations, shown on the status line with the choice to try
 // again (Enter) or give up (Esc). The message is chosen by the DOS-style error number; on this
 // system the number comes from errno, and the drive is the mount point holding the file.
+#include "pc/files/FileResult.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,9 +26,9 @@ std::string DriveOf(const std::string& path);
 // line the answer is to give up.
 bool AskDiskError(Application& app, int number, std::string_view drive);
 
-// Runs operation (which returns 0 or an errno value) until it succeeds, fails with an error
-// that is no disk error, or the user gives up; returns the last result.
-int RetryOnDiskError(Application& app, const std::string& path, bool writing,
-                     const std::function<int()>& operation);
+// Runs operation until it succeeds, fails with an error that is no disk error, or the user
+// gives up; returns the last result.
+pc::FileResult RetryOnDiskError(Application& app, const std::string& path, bool writing,
+                                const std::function<pc::FileResult()>& operation);
 
 } // namespace tv

@@ -146,7 +146,7 @@ TEST(SaveSettings, WritesExactly22BytesAndAnOverrideReachesTheFile) {
     data::LoadSettings(s, kStartMode, file);
     s.PortIndex = 1;
     s.ProgrammedCount = 4;
-    ASSERT_FALSE(data::SaveSettings(s, file));
+    ASSERT_TRUE(data::SaveSettings(s, file).Succeeded());
     words[7] = 1;
     words[10] = 4; // written with the rest
     EXPECT_EQ(ReadAll(file), FileBytes(words));
@@ -156,9 +156,11 @@ TEST(SaveSettings, ReadOnlyFileFailsAndKeepsItsContents) {
     TempDir dir;
     const std::string file = dir.Write("cipovar.cfg", "old");
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-    EXPECT_TRUE(data::SaveSettings(data::DefaultSettings(3), file));
+    EXPECT_EQ(data::SaveSettings(data::DefaultSettings(3), file).Error(), EACCES);
     EXPECT_EQ(ReadAll(file), "old");
-    EXPECT_TRUE(data::SaveSettings(data::DefaultSettings(3), dir.File("no/such/dir/cipovar.cfg")));
+    EXPECT_EQ(
+        data::SaveSettings(data::DefaultSettings(3), dir.File("no/such/dir/cipovar.cfg")).Error(),
+        ENOENT);
 }
 
 } // namespace

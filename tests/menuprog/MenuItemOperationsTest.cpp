@@ -117,7 +117,8 @@ TEST_F(MenuItemOperationsTest, WriteProgramsTheFileAndFFAboveIt) {
                       std::string::npos,
                   c.note)
             << c.size;
-        EXPECT_EQ(operations.ImageBuffer[4095], wanted(4095)) << c.size;
+        EXPECT_EQ(operations.ImageBuffer[2047], wanted(2047)) << c.size;
+        EXPECT_EQ(operations.ImageBuffer[2048], 0xFF) << "no more than the chip is read";
     }
     EXPECT_EQ(crt.BellCount(), 0);
 }

@@ -39,24 +39,26 @@ TEST(DiskErrorTest, RetryRunsTheOperationAgainUntilItSucceedsOrTheUserGivesUp) {
     h.Attach(app);
     const std::string dir = std::filesystem::temp_directory_path().string();
     int calls = 0;
-    auto failTwice = [&] { return ++calls <= 2 ? EROFS : 0; };
+    auto failTwice = [&] { return pc::FileResult::FromErrno(++calls <= 2 ? EROFS : 0); };
+    const auto retry = [&](bool writing, const std::function<pc::FileResult()>& operation) {
+        return h.Drive(
+            [&] { return tv::RetryOnDiskError(app, dir + "/x", writing, operation).Error(); });
+    };
     h.Keys({tv::kbEnter, tv::kbEnter});
-    EXPECT_EQ(h.Drive([&] { return tv::RetryOnDiskError(app, dir + "/x", true, failTwice); }), 0);
+    EXPECT_EQ(retry(true, failTwice), 0);
     EXPECT_EQ(calls, 3);
 
     calls = 0;
     h.Key(tv::kbEsc);
-    EXPECT_EQ(h.Drive([&] { return tv::RetryOnDiskError(app, dir + "/x", true, failTwice); }),
-              EROFS);
+    EXPECT_EQ(retry(true, failTwice), EROFS);
     EXPECT_EQ(calls, 1);
 
     calls = 0;
     auto missing = [&] {
         ++calls;
-        return ENOENT;
+        return pc::FileResult::Failure(ENOENT);
     };
-    EXPECT_EQ(h.Drive([&] { return tv::RetryOnDiskError(app, dir + "/x", false, missing); }),
-              ENOENT);
+    EXPECT_EQ(retry(false, missing), ENOENT);
     EXPECT_EQ(calls, 1) << "a missing file is no disk error: no question";
 }
 
