@@ -4,6 +4,7 @@
 #include "app/HelpContexts.h"
 #include "app/ScreenLooks.h"
 #include "data/TempDir.h"
+#include "support/FileKinds.h"
 #include "tv/Desktop.h"
 #include "tv/testing/Harness.h"
 
@@ -138,6 +139,25 @@ TEST(Palette, BadFilesAreIgnoredWhole) {
     expected[0] = 0x4E;
     expected[1] = 0x5F;
     EXPECT_EQ(run.h.App().PaletteInUse(), expected) << "extra bytes after the entries are ignored";
+}
+
+TEST(Palette, APaletteFileThatIsNoRegularFileCountsAsMissing) {
+    const std::size_t kinds = test_files::SpecialFiles(testing_files::TempDir().Path()).size();
+    for (std::size_t i = 0; i < kinds; ++i) {
+        testing_files::TempDir dir;
+        const test_files::FileKind kind = test_files::SpecialFiles(dir.Path())[i];
+        SCOPED_TRACE(kind.kind);
+        // The kind itself under the palette file's name; a device by a link to it.
+        const std::string palette = dir.File(app::kPaletteFileName);
+        if (kind.path.rfind(dir.Path().string(), 0) == 0) {
+            std::filesystem::rename(kind.path, palette);
+        } else {
+            std::filesystem::create_symlink(kind.path, palette);
+        }
+        apptest::ProgramRun run(dir);
+        run.looks->LoadPalette();
+        EXPECT_EQ(run.h.App().PaletteInUse(), tv::StandardPalette(tv::PaletteKind::Colour));
+    }
 }
 
 TEST(ScreenMode, VideoModeFromTheFileStartsInItsMode) {

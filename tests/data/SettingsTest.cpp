@@ -1,6 +1,7 @@
 #include "data/Settings.h"
 
 #include "TempDir.h"
+#include "support/FileKinds.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -70,13 +71,11 @@ TEST(LoadSettings, MissingShortOrUnreadableFileGivesDefaults) {
         data::LoadSettings(s, kStartMode, dir.Path().string());
         ExpectDefaults(s);
     }
-    // Neither can block the start-up (a FIFO without a writer) nor feed it (a device).
-    const std::string fifo = dir.File("fifo.cfg");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    for (const std::string& name : {fifo, std::string("/dev/zero")}) {
-        SCOPED_TRACE(name);
+    // None can block the start-up (a FIFO without a writer) nor feed it (a device).
+    for (const test_files::FileKind& kind : test_files::SpecialFiles(dir.Path())) {
+        SCOPED_TRACE(kind.kind);
         data::ProgSettings s;
-        data::LoadSettings(s, kStartMode, name);
+        data::LoadSettings(s, kStartMode, kind.path);
         ExpectDefaults(s);
     }
 }
