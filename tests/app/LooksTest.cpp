@@ -3,8 +3,8 @@
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "app/ScreenLooks.h"
-#include "data/TempDir.h"
 #include "support/FileKinds.h"
+#include "support/TempDir.h"
 #include "tv/Desktop.h"
 #include "tv/testing/Harness.h"
 
@@ -142,22 +142,14 @@ TEST(Palette, BadFilesAreIgnoredWhole) {
 }
 
 TEST(Palette, APaletteFileThatIsNoRegularFileCountsAsMissing) {
-    const std::size_t kinds = test_files::SpecialFiles(testing_files::TempDir().Path()).size();
-    for (std::size_t i = 0; i < kinds; ++i) {
-        testing_files::TempDir dir;
-        const test_files::FileKind kind = test_files::SpecialFiles(dir.Path())[i];
-        SCOPED_TRACE(kind.kind);
-        // The kind itself under the palette file's name; a device by a link to it.
-        const std::string palette = dir.File(app::kPaletteFileName);
-        if (kind.path.rfind(dir.Path().string(), 0) == 0) {
-            std::filesystem::rename(kind.path, palette);
-        } else {
-            std::filesystem::create_symlink(kind.path, palette);
-        }
-        apptest::ProgramRun run(dir);
-        run.looks->LoadPalette();
-        EXPECT_EQ(run.h.App().PaletteInUse(), tv::StandardPalette(tv::PaletteKind::Colour));
-    }
+    testing_files::TempDir dir;
+    test_files::EachKindNamed(
+        dir.File(app::kPaletteFileName), [&](const test_files::FileKind& kind) {
+            SCOPED_TRACE(kind.kind);
+            apptest::ProgramRun run(dir);
+            run.looks->LoadPalette();
+            EXPECT_EQ(run.h.App().PaletteInUse(), tv::StandardPalette(tv::PaletteKind::Colour));
+        });
 }
 
 TEST(ScreenMode, VideoModeFromTheFileStartsInItsMode) {

@@ -1,7 +1,7 @@
 #include "data/Settings.h"
 
-#include "TempDir.h"
 #include "support/FileKinds.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -117,24 +117,13 @@ TEST_F(MenuProgramTest, NoticeFileThatCannotBeCreatedEndsWithARuntimeError) {
 }
 
 TEST_F(MenuProgramTest, NoticeFileThatIsNoRegularFileCountsAsOneThatCannotBeOpened) {
-    const std::size_t kinds = test_files::SpecialFiles(testing_files::TempDir().Path()).size();
-    for (std::size_t i = 0; i < kinds; ++i) {
-        // The kind itself under the notice's name; a device by a link to it.
-        testing_files::TempDir dir;
-        const test_files::FileKind kind = test_files::SpecialFiles(dir.Path())[i];
+    test_files::EachKindNamed("read_me.txt", [&](const test_files::FileKind& kind) {
         SCOPED_TRACE(kind.kind);
-        std::filesystem::remove("read_me.txt");
-        if (kind.path.rfind(dir.Path().string(), 0) == 0) {
-            std::filesystem::rename(kind.path, "read_me.txt");
-        } else {
-            std::filesystem::create_symlink(kind.path, "read_me.txt");
-        }
         EXPECT_FALSE(menuprog::NoticeFileExists("read_me.txt"));
         menuprog::MenuProgram fresh(crt, ports, clock);
         EXPECT_EQ(fresh.Run({}), 5) << "no hang: it cannot be created either";
         EXPECT_EQ(fresh.FailureReport(), "Runtime error 5 (creating read_me.txt)");
-        std::filesystem::remove_all("read_me.txt");
-    }
+    });
 }
 
 TEST_F(MenuProgramTest, FailingScreenOutputEndsWithARuntimeError) {

@@ -2,7 +2,10 @@
 // Files that are no regular files, as a user may name them where a program wants one: a FIFO
 // (which blocks an open without a writer), a directory, the devices /dev/null and /dev/zero
 // (which feeds without end), a symbolic link to /dev/zero and a socket.
+#include "support/TempDir.h"
+
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
@@ -51,6 +54,25 @@ inline std::vector<FileKind> SpecialFiles(const std::filesystem::path& directory
             {"/dev/zero", "/dev/zero"},
             {"symbolic link to /dev/zero", link},
             {"socket", socketPath}};
+}
+
+// For each kind in turn: the kind itself under the name `at` (a device by a link to it), then
+// check; `at` is removed again afterwards.
+inline void EachKindNamed(const std::string& at,
+                          const std::function<void(const FileKind&)>& check) {
+    const std::size_t count = SpecialFiles(testing_files::TempDir().Path()).size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const testing_files::TempDir scratch;
+        const FileKind kind = SpecialFiles(scratch.Path())[i];
+        std::filesystem::remove_all(at);
+        if (kind.path.rfind(scratch.Path().string(), 0) == 0) {
+            std::filesystem::rename(kind.path, at);
+        } else {
+            std::filesystem::create_symlink(kind.path, at);
+        }
+        check(kind);
+        std::filesystem::remove_all(at);
+    }
 }
 
 } // namespace test_files

@@ -1,6 +1,6 @@
 // The platform's file safety: only regular files are opened for reading, and a file is
 // replaced whole or not at all, in place where no temporary file can be made beside it.
-#include "data/TempDir.h"
+#include "support/TempDir.h"
 #include "pc/files/FileReplace.h"
 #include "pc/files/RegularFile.h"
 #include "support/FileKinds.h"
