@@ -16,6 +16,9 @@ class Application;
 
 // The message for an error number (0-15), with %c replaced by the drive text.
 std::string DiskErrorMessage(int number, std::string_view drive);
+// The same in at most room cells: a long drive (a mount point's path) is shortened from its
+// left first, where it tells least; what still does not fit is cut with the cut mark.
+std::string DiskErrorMessage(int number, std::string_view drive, int room);
 // The error number for errno after a read or a write; none for errors that are no disk or
 // device trouble (a missing file, a denied permission), which the operation reports itself.
 std::optional<int> DiskErrorNumber(int errnoValue, bool writing);
