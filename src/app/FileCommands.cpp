@@ -119,6 +119,7 @@ void FileCommands::LoadBinFile(const std::string& Name) {
     work_.DataLoaded = true;
     // A file longer than the chip in force is cut; the user learns what was left out.
     if (const std::string cut = BinaryCutBoxText(loaded); !cut.empty()) {
+        app_.SetHelpCtx(hc::FileCut);
         tv::MessageBox(app_, tv::BoxKind::Information, cut, tv::BoxButton::OK);
     }
 }
@@ -132,6 +133,8 @@ void FileCommands::OpenHex() {
     data::HexLoadReport report;
     const std::uint8_t result = data::LoadHexFile(choice.name, work_.WorkBuffer, report);
     if (result != data::kHexLoaded) {
+        const HelpContextKept kept(app_);
+        app_.SetHelpCtx(hc::HexOpenFailed);
         ErrorBox(HexLoadFailedText(result, report));
         return;
     }
@@ -187,6 +190,7 @@ void FileCommands::SaveHex() {
     const pc::FileResult result = tv::RetryOnDiskError(app_, work_.SaveFileName, true, [&] {
         return data::SaveHexFile(work_.SaveFileName, count, work_.WorkBuffer);
     });
+    app_.SetHelpCtx(hc::HexSaveFailed);
     if (result.Failed()) {
         tv::MessageBox(
             app_, tv::BoxKind::Warning,

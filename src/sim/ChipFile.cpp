@@ -1,5 +1,6 @@
 #include "sim/ChipFile.h"
 
+#include "pc/errors/ErrorText.h"
 #include "pc/files/RegularFile.h"
 
 #include <cerrno>
@@ -66,7 +67,7 @@ std::string ChipFile::Claim(pc::Clock& clock) {
         std::uint32_t waited = 0;
         while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kClaimWaitMillis) {
-                cause = "the simulated chip file " + path_ + " is in use by another run";
+                cause = "soubor simulovaneho cipu " + path_ + " pouziva jiny beh programu";
                 break;
             }
             clock.WaitMillis(kClaimPollMillis);
@@ -78,7 +79,7 @@ std::string ChipFile::Claim(pc::Clock& clock) {
     }
     if (!cause.empty()) {
         refused_ = true;
-        report_("CIPOVAR_SIM_CHIP: " + cause + "; the file is left as it is and this run fails.");
+        report_("CIPOVAR_SIM_CHIP: " + cause + "; soubor zustava beze zmeny a tento beh selze.");
     }
     return cause;
 }
@@ -91,14 +92,14 @@ std::string ChipFile::CheckKind() const {
         if (opened.Error() == ENOENT) {
             return {};
         }
-        return pc::IsNotRegularFile(opened) ? path_ + " is not a regular file"
-                                            : path_ + ": " + std::strerror(opened.Error());
+        return pc::IsNotRegularFile(opened) ? path_ + " neni obycejny soubor"
+                                            : path_ + ": " + pc::ErrorText(opened.Error());
     }
     const std::string_view magic = kMagic;
     std::uint8_t start[sizeof kMagic] = {};
     const std::size_t got = file.ReadUpTo(start, magic.size());
     if (got != 0 && std::string_view(reinterpret_cast<const char*>(start), got) != magic) {
-        return path_ + " is not a simulated chip file";
+        return path_ + " neni soubor simulovaneho cipu";
     }
     return {};
 }
@@ -118,9 +119,9 @@ void ChipFile::Load(Chip& chip) {
     const std::size_t dataOffset = header_.size() + 3;
     if (!headerMatches || content.size() != dataOffset + model_.size ||
         content[dataOffset - 1] != '\n') {
-        report_("Simulated chip file " + path_ + " does not hold an " + model_.name + " of " +
+        report_("Soubor simulovaneho cipu " + path_ + " neobsahuje " + model_.name + " o " +
                 std::to_string(model_.size) +
-                " bytes; the simulated chip starts blank and the file will be replaced.");
+                " bajtech; simulovany cip zacina vymazany a soubor bude nahrazen.");
         return;
     }
     chip.SetLockBits(content[header_.size()] == '1', content[header_.size() + 1] == '1');
@@ -147,8 +148,8 @@ bool ChipFile::Save(const Chip& chip) {
     }
     if (!ok && !reportedSaveError_) {
         reportedSaveError_ = true;
-        report_("Cannot write the simulated chip file " + path_ + ": " + std::strerror(errno) +
-                "; the chip is kept for this run only.");
+        report_("Nemohu zapsat soubor simulovaneho cipu " + path_ + ": " + pc::ErrorText(errno) +
+                "; cip zustava jen pro tento beh.");
     }
     return ok;
 }

@@ -56,11 +56,13 @@ struct FileRig : app_test::WindowRig {
     }
     // The file dialog on the screen, if one is.
     tv::FileDialog* Dialog() { return dynamic_cast<tv::FileDialog*>(h.App().TopModal()); }
-    // Closes the box on the screen after checking it shows `text`.
-    void ExpectBox(const std::string& title, const std::string& text) {
-        h.Then([this, title, text] {
+    // Closes the box on the screen after checking it shows `text` and F1 there would show
+    // topic `context`.
+    void ExpectBox(const std::string& title, const std::string& text, std::uint16_t context) {
+        h.Then([this, title, text, context] {
             EXPECT_NE(h.FindRow(title), -1) << h.Text();
             EXPECT_NE(h.FindRow(text), -1) << h.Text();
+            EXPECT_EQ(h.App().CurrentHelpContext(), context);
             h.Key(tv::kbEnter);
         });
     }
@@ -91,6 +93,7 @@ TEST(FileCommands, OpenLoadsAtMostTheChipAndErasesTheRest) {
         if (c.cutNote != nullptr) {
             rig.h.Then([&] {
                 noted = rig.h.FindRow("Informace") != -1 && rig.h.FindRow(c.cutNote) != -1;
+                EXPECT_EQ(rig.h.App().CurrentHelpContext(), app::hc::FileCut);
                 rig.h.Key(tv::kbEnter);
             });
         }
@@ -171,7 +174,7 @@ TEST(FileCommands, OpenHexFailuresShowTheirBoxAndChangeNothing) {
             rig.dir.Write(c.file, c.contents);
         }
         rig.Name(c.file);
-        rig.ExpectBox("Chyba", c.text);
+        rig.ExpectBox("Chyba", c.text, app::hc::HexOpenFailed);
         rig.Run(app::cmOpenHex);
         EXPECT_EQ(rig.work.WorkBuffer[0], 0x55) << "the memory is untouched";
         EXPECT_EQ(rig.work.HexFileName, "before.hex");
@@ -294,16 +297,19 @@ TEST(FileCommands, AReadOnlyTargetKeepsItsContentsAndShowsTheBox) {
         std::uint16_t command;
         const char* title;
         const char* text;
+        std::uint16_t context;
     };
-    for (const Case& c : {Case{app::cmSaveAs, "Chyba", "Nastala chyba pri ukladani"},
-                          Case{app::cmSaveHex, "Varovani", "Soubor se nepodarilo zapsat."}}) {
+    for (const Case& c :
+         {Case{app::cmSaveAs, "Chyba", "Nastala chyba pri ukladani", app::hc::FileSaveFailed},
+          Case{app::cmSaveHex, "Varovani", "Soubor se nepodarilo zapsat.",
+               app::hc::HexSaveFailed}}) {
         SCOPED_TRACE(c.title);
         FileRig rig;
         rig.work.DataLoaded = true;
         const std::string file = rig.dir.Write("ro.bin", "old contents");
         ASSERT_EQ(chmod(file.c_str(), 0444), 0);
         rig.Name("ro.bin");
-        rig.ExpectBox(c.title, c.text);
+        rig.ExpectBox(c.title, c.text, c.context);
         rig.Run(c.command);
         EXPECT_EQ(ReadAll(file), "old contents");
         EXPECT_EQ(rig.work.SaveFileName, file) << "the new name is kept";
@@ -331,7 +337,7 @@ TEST(FileCommands, AReadThatFailsAfterTheOpenLeavesEverythingAsItWas) {
     rig.work.BinFileName = "before.bin";
     rig.work.SaveFileName = "save.bin";
     rig.Name(file);
-    rig.ExpectBox("Chyba", "Nastala chyba pri cteni");
+    rig.ExpectBox("Chyba", "Nastala chyba pri cteni", app::hc::FileOpened);
     rig.Run(app::cmOpen);
     EXPECT_EQ(rig.work.WorkBuffer[0], 0x55);
     EXPECT_EQ(rig.work.WorkBuffer[0x7FF], 0x55);
@@ -345,7 +351,7 @@ TEST(FileCommands, AFileThatDoesNotOpenChangesNothing) {
     FileRig rig;
     rig.work.BinFileName = "before.bin";
     rig.Name("missing.bin");
-    rig.ExpectBox("Chyba", "Nastala chyba pri cteni");
+    rig.ExpectBox("Chyba", "Nastala chyba pri cteni", app::hc::FileOpened);
     rig.Run(app::cmOpen);
     EXPECT_EQ(rig.work.WorkBuffer[0], 0x55);
     EXPECT_FALSE(rig.work.DataLoaded);
@@ -357,12 +363,13 @@ TEST(FileCommands, NoFileThatIsNoRegularFileIsReadOrWritten) {
         std::uint16_t command;
         const char* title;
         const char* text;
+        std::uint16_t context;
     };
     const Command commands[] = {
-        {app::cmOpen, "Chyba", "Nastala chyba pri cteni"},
-        {app::cmOpenHex, "Chyba", "Nenalezl jsem"},
-        {app::cmSaveAs, "Chyba", "Nastala chyba pri ukladani"},
-        {app::cmSaveHex, "Varovani", "Soubor se nepodarilo zapsat."},
+        {app::cmOpen, "Chyba", "Nastala chyba pri cteni", app::hc::FileOpened},
+        {app::cmOpenHex, "Chyba", "Nenalezl jsem", app::hc::HexOpenFailed},
+        {app::cmSaveAs, "Chyba", "Nastala chyba pri ukladani", app::hc::FileSaveFailed},
+        {app::cmSaveHex, "Varovani", "Soubor se nepodarilo zapsat.", app::hc::HexSaveFailed},
     };
     for (const Command& c : commands) {
         FileRig rig;
@@ -382,7 +389,7 @@ TEST(FileCommands, NoFileThatIsNoRegularFileIsReadOrWritten) {
                     rig.h.Key(tv::kbEsc);
                 });
             } else {
-                rig.ExpectBox(c.title, c.text);
+                rig.ExpectBox(c.title, c.text, c.context);
             }
             rig.Run(c.command);
             EXPECT_EQ(rig.work.WorkBuffer[0], 0x55) << "the working memory is untouched";
@@ -407,7 +414,7 @@ TEST(FileCommands, AFifoChosenInTheListIsRefusedWithoutWaitingForAWriter) {
         rig.h.Click(x, y);
         rig.h.Click(x, y, true);
     });
-    rig.ExpectBox("Chyba", "Nastala chyba pri cteni");
+    rig.ExpectBox("Chyba", "Nastala chyba pri cteni", app::hc::FileOpened);
     rig.Run(app::cmOpen);
     EXPECT_FALSE(rig.work.DataLoaded);
     EXPECT_EQ(rig.work.WorkBuffer[0], 0x55);

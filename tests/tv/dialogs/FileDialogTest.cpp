@@ -1,7 +1,9 @@
 #include "tv/dialogs/FileDialog.h"
 
 #include "TempTree.h"
+#include "pc/screen/Charset.h"
 #include "tv/Keys.h"
+#include "tv/Text.h"
 #include "tv/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +215,8 @@ TEST_F(LongNamesTest, ACutNameEndsInTheMarkAndTheInformationLineKeepsItsTime) {
         h_.Key(kbEsc);
     });
     EXPECT_EQ(h_.Exec(*dialog), cmCancel);
+    // A terminal without the ellipsis gets a tilde.
+    EXPECT_EQ(pc::NearestAscii(kCutMark).character, '~');
 }
 
 TEST_F(LongNamesTest, AnEntryChosenInTheListCountsWholeHoweverLong) {
