@@ -79,8 +79,4 @@ int RegularFile::Release() {
     return fd;
 }
 
-bool CanOpenForReading(const std::string& name) {
-    return RegularFile(name).IsOpen();
-}
-
 } // namespace pc

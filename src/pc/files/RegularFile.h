@@ -43,7 +43,4 @@ private:
     std::uintmax_t size_ = 0;
 };
 
-// True when name is a regular file that can be opened for reading.
-bool CanOpenForReading(const std::string& name);
-
 } // namespace pc

@@ -70,7 +70,6 @@ TEST(RegularFile, ReadsARegularFileAndNoMoreThanAsked) {
     std::uint8_t bytes[2048];
     EXPECT_EQ(opened.ReadUpTo(bytes, sizeof bytes), 2048u);
     EXPECT_TRUE(opened.Reads().Succeeded());
-    EXPECT_TRUE(pc::CanOpenForReading(file));
     EXPECT_EQ(pc::RegularFile(dir.File("none")).Opened().Error(), ENOENT);
 }
 
@@ -96,7 +95,6 @@ TEST(RegularFile, EveryOtherKindIsRefusedAndNoneBlocks) {
         EXPECT_EQ(opened.Size(), 0u);
         std::uint8_t byte = 0;
         EXPECT_EQ(opened.ReadUpTo(&byte, 1), 0u);
-        EXPECT_FALSE(pc::CanOpenForReading(kind.path));
     }
     EXPECT_EQ(pc::RegularFile(dir.File("folder")).Opened().Error(), EISDIR);
 }
