@@ -546,8 +546,8 @@ TEST(Help, EachRequestShowsItsTopicInTheHelpWindow) {
     }
 }
 
-// F1 in the chip commands' boxes, with the help file the build made: the help window opens on
-// the topic for that box, the one the file titles with the box's own words.
+// F1 in the chip commands' boxes and on the main screen, with the help file the build made: the
+// help window opens on the topic for that place, the one the file titles with its own words.
 TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
     std::string error;
     const auto file = tv::HelpFile::Load(CIPOVAR_HELP_FILE, error);
@@ -580,6 +580,9 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
          "erase-tries=1000",
          {kbEnter},
          {kNo}},
+        // No command: on the main screen the port monitor is the window in front, with its OK
+        // button focused (where every step prompt starts); F1 speaks of the monitor.
+        {app::hc::PortMonitor, "Okno Inicializace", 0, "", {}, {}},
         // In step mode: Esc at the erase's first step prompt.
         {app::hc::StepCancelled,
          "Operace byla zastavena uzivatelem",
@@ -602,7 +605,9 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
             c.context == app::hc::StepCancelled ? data::kStepModeFull : data::kStepModeNone;
         rig.Start();
         rig.h.Then([&] { rig.h.Key(kbEsc); }); // the Data menu closes
-        rig.h.Then([&] { rig.app->PutEvent(tv::Event::Command(c.command)); });
+        if (c.command != 0) {
+            rig.h.Then([&] { rig.app->PutEvent(tv::Event::Command(c.command)); });
+        }
         for (const std::uint16_t key : c.answersBefore) {
             rig.h.Then([&rig, key] { rig.h.Key(key); });
         }
@@ -630,29 +635,6 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
         rig.h.Drive([&] { return rig.app->Run(); });
         EXPECT_TRUE(shown);
     }
-}
-
-// On the main screen the port monitor is the window in front, with its OK button focused
-// (the focus every step prompt starts from): F1 speaks of the monitor, not of that button.
-TEST(Help, F1OnTheMainScreenShowsThePortMonitorsTopic) {
-    std::string error;
-    const auto file = tv::HelpFile::Load(CIPOVAR_HELP_FILE, error);
-    ASSERT_TRUE(file) << CIPOVAR_HELP_FILE << ": " << error;
-    const std::string title = file->Topic(app::hc::PortMonitor).paragraphs.at(0).text;
-    AppRig rig("", Help::Compiled);
-    rig.Start();
-    bool shown = false;
-    rig.h.Then([&] { rig.h.Key(kbEsc); }); // the Data menu closes
-    rig.h.Then([&] { rig.h.Key(tv::kbF1); });
-    rig.h.Then([&] {
-        const int top = rig.h.FindRow("Napoveda programu Cipovar");
-        ASSERT_NE(top, -1) << rig.h.Text();
-        shown = rig.h.Row(top + 1).find(title) != std::string::npos;
-        EXPECT_TRUE(shown) << rig.h.Text();
-        rig.h.Key(kbEsc);
-    });
-    rig.h.Drive([&] { return rig.app->Run(); });
-    EXPECT_TRUE(shown);
 }
 
 TEST(Help, TopicsOpenedByF1AreRememberedAndAltF1GoesBack) {
