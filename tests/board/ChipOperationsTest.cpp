@@ -497,7 +497,7 @@ TEST(ChipOperations, InterruptionWaitsForThePowerDown) {
 }
 
 TEST(ChipOperations, APortThatFailsStopsTheOperationAndTriesThePowerDownOnce) {
-    const std::string failure = "LPT1 (0x378), /dev/parport0: Input/output error";
+    const std::string failure = "LPT1 (0x378), /dev/parport0: chyba vstupu a vystupu";
     {
         SCOPED_TRACE("failing in the middle of a write");
         Rig rig(data::kStepModeNone, 100);

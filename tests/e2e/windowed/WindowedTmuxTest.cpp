@@ -62,7 +62,8 @@ protected:
         EXPECT_NE(Screen().find("Inicializace"), std::string::npos) << "the monitor's title";
         tmux_->SendKeys({"Enter"});
         ASSERT_TRUE(WaitFor("Nyni vlozte procesor")) << Screen();
-        ASSERT_TRUE(WaitFor("SIMULATED board")) << "the board is named on screen\n" << Screen();
+        ASSERT_TRUE(WaitFor("SIMULOVANYM programatorem")) << "the board is named on screen\n"
+                                                          << Screen();
         tmux_->SendKeys({"Enter"});
         ASSERT_TRUE(WaitFor("Inicializace     Alt-Q")) << Screen();
     }
