@@ -209,10 +209,11 @@ TEST_F(WindowedTest, AfterAClickOnNekrokovatTheNextPromptsEnterStepsOnce) {
 }
 
 // Whether the screen shows a picture in half blocks: a run of upper-half blocks far wider than
-// anything the windows draw with them (their buttons' shadows).
+// anything the windows draw with them (their buttons' shadows, 13 at most). In 80 by 25 cells
+// the 204 by 262 picture is six times smaller, 34 cells wide.
 bool ShowsPicture(const std::string& screen) {
     std::string run;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 30; ++i) {
         run += "\u2580";
     }
     return screen.find(run) != std::string::npos;
