@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     if (next == app::ConsoleStartup::Next::EndProgram) {
         return 0;
     }
-    if (next == app::ConsoleStartup::Next::UsageError) {
+    if (next == app::ConsoleStartup::Next::LineModeFailed) {
         return app::kLineModeFailure;
     }
     board::ChipOperations ops(link, settings, work);

@@ -18,9 +18,11 @@ public:
     // What the program does once the console start-up is over.
     enum class Next {
         EndProgram, // the usage text has been written; exit code 0
-        UsageError, // options that clash have been named; exit code 255
-        LineMode,   // "/LINE" with a file loaded: the line mode runs and ends the program
-        Windowed,   // the windowed interface takes over
+        // "/LINE" was asked for with a file that is no regular file, or with options that clash:
+        // one line said so; the program ends with the line mode's failure code
+        LineModeFailed,
+        LineMode, // "/LINE" with a file loaded: the line mode runs and ends the program
+        Windowed, // the windowed interface takes over
     };
 
     // Work and Settings are the program's working data and settings record; Arguments the
@@ -34,12 +36,13 @@ public:
     Next Run();
 
     // Reads the arguments in order: options set flags and settings, a file name loads the file.
-    // An unknown argument or a file that fails ends the reading with its error lines. When
+    // An unknown argument or a file that fails ends the reading with its error lines; for the
+    // line mode a file that is no regular file ends it with one line and no usage text. When
     // ShowUsage ends up set, the usage text is written. What a load left out (a binary image cut
     // to the chip size, data above the final chip size, the reason a HEX line was refused) is
     // told on the console's diagnostic lines. The line mode's operation options are looked at
     // first, since they decide whether a file argument is loaded or only named; a combination
-    // of them that makes no sense sets UsageError after its one line.
+    // of them that makes no sense sets Refused after its one line.
     void ParseCommandLine();
 
     data::WorkData& Work;
@@ -49,7 +52,8 @@ public:
     bool NoAsk = false;
     bool EraseFirst = false;
     bool ShowUsage = false;
-    bool UsageError = false;
+    // A file argument was refused for the line mode, or its options clash (LineModeFailed).
+    bool Refused = false;
     LineRequest Line; // the line mode's operation options
     // Once the command line is read: the operation the line mode runs, and the last file
     // argument (the file /READ writes or /VERIFY compares with).
@@ -62,6 +66,8 @@ private:
     bool LoadFileArgument(const std::string& argument, std::size_t position);
     // The decision on the arguments once all are read: usage text, clash or a run.
     void CheckArguments(std::size_t files);
+    // "/LINE" is set or stands anywhere on the command line, before or after the file.
+    bool LineModeAsked() const;
     // Applies an option; false when the argument is none.
     bool ApplyOption(const std::string& upperCased);
 

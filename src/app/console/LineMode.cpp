@@ -6,6 +6,7 @@
 #include "data/BinaryImage.h"
 #include "data/HexFile.h"
 #include "data/NumberText.h"
+#include "pc/errors/ErrorText.h"
 
 #include <string>
 #include <string_view>
@@ -210,14 +211,15 @@ private:
             return kLineModeFailure; // no file is written from a read cut short
         }
         const std::string& name = options_.FileName;
-        const bool failed =
+        const pc::FileResult saved =
             HasHexExtension(name)
                 ? data::SaveHexFile(
                       name, static_cast<std::uint16_t>(data::ChipBytes(settings_.LastAddress)),
                       work_.WorkBuffer)
                 : data::SaveBinFile(name, work_.WorkBuffer, settings_.LastAddress);
-        if (failed) {
-            console_.WriteLine("Soubor " + name + " nelze zapsat. Cteni se nezdarilo!\a");
+        if (saved.Failed()) {
+            console_.WriteLine("Soubor " + name + " nelze zapsat (" + pc::ErrorText(saved.Error()) +
+                               "). Cteni se nezdarilo!\a");
             return kLineModeFailure;
         }
         console_.WriteLine("Obsah procesoru je ulozen v souboru " + name + ".");

@@ -307,7 +307,7 @@ TEST(LineOperationsE2E, AReadThatFailsLeavesTheOldFile) {
     const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", "/READ", target});
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_EQ(r.out, kSwitchOn + kInsert + kReading + "Soubor " + target +
-                         " nelze zapsat. Cteni se nezdarilo!\a\n" + kClosing);
+                         " nelze zapsat (pristup odepren). Cteni se nezdarilo!\a\n" + kClosing);
     EXPECT_EQ(ReadAll(target), old);
     bench.ExpectCleanTrace();
 }
