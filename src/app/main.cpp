@@ -10,6 +10,7 @@
 #include "boardports/BoardPorts.h"
 #include "data/Settings.h"
 #include "pc/clock/RealClock.h"
+#include "pc/console/StandardDescriptors.h"
 #include "pc/console/StdConsole.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/realtime/RealtimeScheduling.h"
@@ -20,6 +21,11 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // Before any file is opened: a closed standard descriptor must not become the trace's or
+    // the port's, or the program's texts would go there.
+    if (!pc::FillClosedStandardDescriptors()) {
+        return 1;
+    }
     // However the program ends, the board is left idle; a signal during a chip operation
     // waits for the chip's power-down.
     pc::ExitGuard guard;

@@ -4,6 +4,7 @@
 #include "menuprog/SignalWatch.h"
 #include "pc/clock/RealClock.h"
 #include "pc/console/Console.h"
+#include "pc/console/StandardDescriptors.h"
 #include "pc/crt/TerminalCrt.h"
 #include "pc/exit/ExitGuard.h"
 
@@ -32,6 +33,11 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any file is opened: a closed standard descriptor must not become the trace's or
+    // the port's, or the program's texts would go there.
+    if (!pc::FillClosedStandardDescriptors()) {
+        return 1;
+    }
     const std::vector<std::string> args(argv + 1, argv + argc);
     // However the program ends, a real board is left idle and the trace written out; a
     // signal while the chip is powered waits for cipmenu's own power-down. Esc at a debug stop

@@ -91,6 +91,9 @@ public:
         ASSERT_FALSE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)));
     }
 
+    // Runs from now on start with standard output and error closed (`>&- 2>&-`).
+    void CloseOutputs() { outputsClosed_ = true; }
+
     // Starts cipovar in the bench's directory, in a process group of its own (so that a stop
     // stops it); standard input is `keys` from a pipe. With `output` standard output goes to a
     // pipe whose reading end is put there.
@@ -129,6 +132,10 @@ public:
             close(out[0]);
             close(out[1]);
             dup2(open(File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            if (outputsClosed_) {
+                close(1);
+                close(2);
+            }
             test_process::ExecProgram(CIPOVAR_BINARY, arguments);
         }
         close(input[0]);
@@ -157,7 +164,7 @@ public:
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         const std::string out = ReadAll(File("stdout.txt"));
-        EXPECT_NE(out.find(cipovar_texts::kBannerEnd), std::string::npos) << out;
+        EXPECT_NE(out.find(cipovar_texts::kBannerEnd) != std::string::npos, outputsClosed_) << out;
         result.out = cipovar_texts::AfterBanner(out);
         result.err = ReadAll(File("stderr.txt"));
         return result;
@@ -225,6 +232,7 @@ private:
     std::string simOptions_;
     std::string chipBefore_;
     std::vector<std::pair<std::string, std::string>> environment_;
+    bool outputsClosed_ = false;
 };
 
 Bytes Image(std::size_t size, unsigned seed) {
@@ -528,6 +536,20 @@ TEST(LineModeE2E, AChipFilePathNamingAnotherFileIsRefusedAndLeftUntouched) {
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_NE(r.err.find(other + " is not a simulated chip file"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(other), notes);
+}
+
+// The texts of a run whose outputs were closed go nowhere: not into the trace, the chip's file
+// or its lock, which would otherwise get descriptors 1 and 2.
+TEST(LineModeE2E, ClosedOutputsCarryNoTextIntoTheTraceOrTheChipFile) {
+    Bench bench("chip=1051");
+    bench.CloseOutputs();
+    const Bytes image = Image(1024, 14);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", bench.WriteFile("p.bin", image)});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
 }
 
 TEST(LineModeE2E, AFifoNamedLikeTheSettingsFileDoesNotHoldTheStartUp) {
