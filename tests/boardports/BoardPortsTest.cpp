@@ -3,13 +3,13 @@
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "data/Settings.h"
-#include "data/TempDir.h"
 #include "pc/clock/RealClock.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/ports/HardwareParallelPort.h"
 #include "sim/SimBoard.h"
+#include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
 #include <algorithm>

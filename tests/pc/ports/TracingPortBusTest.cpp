@@ -1,7 +1,7 @@
 #include "pc/ports/TracingPortBus.h"
 
-#include "data/TempDir.h"
 #include "pc/clock/RealClock.h"
+#include "support/TempDir.h"
 
 #include <cstdint>
 #include <fcntl.h>
