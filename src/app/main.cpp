@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
     if (!pc::FillClosedStandardDescriptors()) {
         return 1;
     }
-    // However the program ends, the board is left idle; a signal during a chip operation
-    // waits for the chip's power-down.
+    // However the program ends, the board is left idle and the terminal given back; a signal
+    // during a chip operation waits for the chip's power-down. The guard owns every signal
+    // handler of the program.
     pc::ExitGuard guard;
     pc::StdConsole console;
     // The board layer's diagnostics; the windowed program shows them on its screen.
@@ -67,11 +68,6 @@ int main(int argc, char** argv) {
                            "; \"/LINE\" with a file name programs a chip from the console");
         return 1;
     }
-    // A signal or a stop that waited for a chip operation ends or stops the program through the
-    // guard, after the terminal session had taken the terminal back: the guard gives it back
-    // first (the session takes it again when the program goes on).
-    pc::ExitGuard::Registration terminalBack =
-        guard.Add([&screen] { screen->Restore(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
     diagnostics.KeepLines();
     app::TProgrammerApp programmer(*screen, clock, link, ops, settings, work, startup.HelpFileName);
     programmer.ShowDiagnosticsOf(diagnostics);

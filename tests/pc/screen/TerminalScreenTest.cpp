@@ -1,5 +1,6 @@
 #include "pc/screen/TerminalScreen.h"
 
+#include "pc/exit/ExitGuard.h"
 #include "pc/screen/PtyFixture.h"
 
 #include <csignal>
@@ -24,6 +25,7 @@ std::optional<pc::InputEvent> Next(pc::TerminalScreen& screen) {
 }
 
 TEST(TerminalScreen, TakesTheTerminalSizeAndFollowsItsChanges) {
+    const pc::ExitGuard guard; // the program's signal handlers pass SIGWINCH on to the screen
     Pty pty(132, 43);
     auto screen = OpenOn(pty);
     ASSERT_TRUE(screen);
@@ -101,6 +103,7 @@ namespace {
 // A terminal that obeys xterm's resize request: it answers "CSI 8 ; rows ; columns t" by
 // taking the new size and signalling the program, as an emulator does.
 TEST(TerminalScreen, RequestRowsResizesATerminalThatCanAndSizeAndCursorComeBackAtTheEnd) {
+    const pc::ExitGuard guard;
     Pty pty(80, 25);
     pc::TerminalOptions options;
     options.canResize = true;
