@@ -398,4 +398,20 @@ TEST(CipmenuTmuxTest, AClosedStandardErrorCarriesNoTextIntoTheTrace) {
     ExpectCleanTrace(tmux.Folder());
 }
 
+// Keys typed while the write runs ("77": erase) are dropped when the menu comes back: the chip
+// keeps what was just programmed, and the next key is one pressed at the menu.
+TEST(CipmenuTmuxTest, KeysTypedDuringAWriteDoNotStartTheNextItem) {
+    TmuxSession tmux;
+    ASSERT_NO_FATAL_FAILURE(StartWriting(tmux));
+    tmux.Keys("77");
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("chip_erase atmela"), std::string::npos) << tmux.Screen();
+    tmux.Keys("x");
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    const std::string chip = ReadAll(tmux.Folder() / "chip.bin");
+    EXPECT_NE(chip.find(TestImage().substr(0, 16)), std::string::npos) << "the image stays";
+    ExpectCleanTrace(tmux.Folder());
+}
+
 } // namespace

@@ -44,6 +44,33 @@ TEST(TerminalScreen, TakesTheTerminalSizeAndFollowsItsChanges) {
     EXPECT_EQ(screen->RequestRows(50), 30);
 }
 
+// Keys typed ahead are dropped wherever they wait: decoded and queued, on the terminal not
+// yet read, and an Esc that could still begin a sequence; what is typed after is read.
+TEST(TerminalScreen, DiscardedInputIsGoneWhereverItWaited) {
+    Pty pty;
+    auto screen = OpenOn(pty);
+    ASSERT_TRUE(screen);
+    pty.Type("77");
+    const auto first = Next(*screen); // both read, one taken, one queued
+    ASSERT_TRUE(first);
+    pty.Type("88\x1b");
+    screen->DiscardInput();
+    pty.Type("x");
+    const auto x = Next(*screen);
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->keyCode, 0x2D78) << "x alone, not Alt+X";
+    EXPECT_FALSE(screen->Poll(0));
+    // A sequence begun before the discard does not swallow the next key.
+    pty.Type("\x1b");
+    EXPECT_FALSE(screen->Poll(0));
+    screen->DiscardInput();
+    pty.Type("y");
+    const auto y = Next(*screen);
+    ASSERT_TRUE(y);
+    EXPECT_EQ(y->character, U'y');
+    EXPECT_EQ(y->shiftState & pc::kAlt, 0);
+}
+
 TEST(TerminalScreen, DeliversKeysAndMouseTypedOnTheTerminal) {
     Pty pty;
     auto screen = OpenOn(pty);
