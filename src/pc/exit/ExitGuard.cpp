@@ -2,11 +2,13 @@
 
 #include "pc/exit/JobControl.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -15,9 +17,11 @@ namespace {
 
 // The signals below 32 whose default action ends the process, but for the faults; the
 // real-time signals are added as the C library numbers them.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTRAP, SIGUSR1, SIGUSR2,
-                                  SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                                  SIGPROF, SIGPOLL, SIGPWR,    SIGSYS};
+constexpr int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTRAP,   SIGUSR1,
+                                  SIGUSR2,   SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                  SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,    SIGSYS};
+// Ignored while the guard exists: what they report comes back as a failed write as well.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 ExitGuard* active = nullptr;
@@ -60,7 +64,10 @@ template <typename Each> void ForEachSignal(Each each) {
     for (const int s : kFaultSignals) {
         each(s);
     }
-    for (const int s : {SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE}) {
+    for (const int s : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        each(s);
+    }
+    for (const int s : kIgnoredSignals) {
         each(s);
     }
 }
@@ -237,7 +244,8 @@ void Catch(int signal) {
     } else if (signal == SIGWINCH) {
         action.sa_handler = OnResize;
         action.sa_flags = SA_RESTART;
-    } else if (signal == SIGPIPE) {
+    } else if (std::find(std::begin(kIgnoredSignals), std::end(kIgnoredSignals), signal) !=
+               std::end(kIgnoredSignals)) {
         action.sa_handler = SIG_IGN;
     } else {
         action.sa_sigaction = OnFault;

@@ -8,8 +8,9 @@
 //
 // Each signal goes its way in this order:
 //  - An ending signal (every signal whose default action ends the process but for the faults
-//    below: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-//    SIGXCPU, SIGXFSZ, SIGTRAP, SIGSYS, SIGPOLL, SIGPWR, SIGSTKFLT and the real-time signals):
+//    below and the two ignored: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+//    SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS, SIGPOLL, SIGPWR, SIGSTKFLT and the real-time
+//    signals):
 //    while a Deferral is held, or in a program that ends in order by itself (Ending::InOrder),
 //    it is only noted, and the terminal's waits are woken so that the program notices. Else,
 //    and when the last Deferral is dropped after one was noted, the program ends by it:
@@ -28,7 +29,9 @@
 //  - SIGCONT: the terminal is taken again, whether it was given back or not (SIGSTOP, which no
 //    one sees, may have left it with the shell's settings), and drawn again.
 //  - SIGWINCH: the terminal is told that its size changed.
-//  - SIGPIPE is ignored: output to a closed pipe fails as a write, and the operation goes on.
+//  - SIGPIPE and SIGXFSZ are ignored: output to a closed pipe, or a file that would grow
+//    beyond the size limit (ulimit -f), fails as a write, which a save reports (the old file
+//    stays) and which the trace survives; the operation goes on.
 // A signal that was ignored when the guard was made (a script's background job ignores SIGINT)
 // stays ignored.
 //

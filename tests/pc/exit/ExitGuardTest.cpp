@@ -287,9 +287,9 @@ Ended WaitFor(const Child& child) {
 // for the work under way like them (a CPU-time limit sends SIGXCPU in the middle of a write)
 // and then ends the program by itself, after the exit actions.
 TEST(ExitGuard, EverySignalThatEndsAProcessWaitsForTheDeferralAndThenEndsIt) {
-    std::vector<int> signals = {SIGXCPU,   SIGXFSZ,   SIGUSR1,  SIGUSR2,      SIGALRM,
-                                SIGVTALRM, SIGPROF,   SIGTRAP,  SIGSYS,       SIGPOLL,
-                                SIGPWR,    SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    std::vector<int> signals = {SIGXCPU,   SIGUSR1,  SIGUSR2,      SIGALRM, SIGVTALRM,
+                                SIGPROF,   SIGTRAP,  SIGSYS,       SIGPOLL, SIGPWR,
+                                SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
     for (const int signal : signals) {
         SCOPED_TRACE(signal);
         const Child child = StartChild([signal](int out) {
