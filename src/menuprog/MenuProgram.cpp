@@ -137,6 +137,8 @@ void MenuProgram::DrawMenu() {
 void MenuProgram::MainMenu() {
     do {
         DrawMenu();
+        // Keys typed during the last item (77 while a write runs) must not start the next.
+        screen_.DiscardTypedKeys();
         state_.LastKey = screen_.ReadKey();
     } while (Dispatch(state_.LastKey));
 }

@@ -270,6 +270,15 @@ std::optional<InputEvent> TerminalScreen::Poll(int timeoutMillis) {
     }
 }
 
+void TerminalScreen::DiscardInput() {
+    // What the terminal holds, a sequence begun, and what was decoded but not taken; a new
+    // size still counts.
+    ::tcflush(inFd_, TCIFLUSH);
+    std::vector<DecodedInput> begun;
+    decoder_.Timeout(begun);
+    std::erase_if(queue_, [](const InputEvent& event) { return event.kind != InputKind::Resize; });
+}
+
 bool TerminalScreen::AskSixel() {
     Write("\x1b[c");
     // The answer is ESC [ ? Ps ; Ps ... c; attribute 4 means sixel graphics.

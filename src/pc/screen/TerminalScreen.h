@@ -44,6 +44,7 @@ public:
     void Flush() override;
     // A negative timeout waits until there is input.
     std::optional<InputEvent> Poll(int timeoutMillis) override;
+    void DiscardInput() override;
     int RequestRows(int rows) override;
     void SetCursor(int x, int y, bool visible) override;
     void SetCursorBlock(bool block) override { encoder_.SetCursorBlock(block); }

@@ -124,16 +124,72 @@ TEST_F(WindowedTest, HelpInThePresenceBoxShowsItsTopicFromTheHelpFile) {
     ExpectCleanTrace();
 }
 
-TEST_F(WindowedTest, ASignalDuringTheWriteEndsItWithTheChipPoweredDown) {
-    Start(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
-    AnswerStartup();
-    tmux_->SendKeys({"M-p"});
-    ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+// Started, past the start-up, programming the example: "Zapisuji na adresu" on the screen.
+class WindowedWriteTest : public WindowedTest {
+protected:
+    pid_t StartWriting() {
+        Start(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
+        AnswerStartup();
+        tmux_->SendKeys({"M-p"});
+        EXPECT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+        tmux_->SendKeys({"Enter"});
+        EXPECT_TRUE(WaitFor("Zapisuji na adresu")) << Screen();
+        return std::stoi(ReadAll((dir_.Path() / "pid").string()));
+    }
+};
+
+// Every signal whose default action ends a process, sent during the write: the chip powered
+// down first, then the terminal given back, then the end by that signal (128 + it to the
+// shell). An abort does not wait for the power-down, but the board is left idle all the same.
+class WindowedSignalTest : public WindowedWriteTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowedSignalTest, ASignalDuringTheWriteEndsItWithTheChipPoweredDown) {
+    const pid_t pid = StartWriting();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ExpectRestored("program-exit=" + std::to_string(128 + GetParam()), "Konfigurace");
+    ExpectCleanTrace();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowedSignalTest,
+                         ::testing::Values(SIGTERM, SIGXCPU, SIGUSR1, SIGALRM, SIGRTMIN, SIGABRT),
+                         [](const auto& testCase) {
+                             return "Signal" + std::to_string(testCase.param);
+                         });
+
+// The modes the windowed program needs, read from outside its terminal.
+std::string PaneModes(const terminal_test::Tmux& tmux) {
+    const std::string pane =
+        tmux.Command({"display-message", "-p", "-t", "main", "#{pane_tty}"}).output;
+    return terminal_test::Run({"stty", "-a", "-F", pane.substr(0, pane.find('\n'))}).output;
+}
+
+// Under tmux's own command no shell can continue a stopped program (its process group is
+// orphaned), and the kernel drops the stop: the terminal is never given back for it, and the
+// program goes on with the terminal it needs.
+TEST_F(WindowedWriteTest, AStopWithoutJobControlLeavesTheTerminalAsTheProgramNeedsIt) {
+    const pid_t pid = StartWriting();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(WaitFor("Programovani je ukonceno.")) << Screen();
+    const std::string modes = PaneModes(*tmux_);
+    EXPECT_NE(modes.find("-icanon"), std::string::npos) << modes;
+    EXPECT_NE(modes.find("-echo "), std::string::npos) << modes;
     tmux_->SendKeys({"Enter"});
-    ASSERT_TRUE(WaitFor("Zapisuji na adresu")) << Screen();
-    const pid_t pid = std::stoi(ReadAll((dir_.Path() / "pid").string()));
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    ExpectRestored("program-exit=143", "Konfigurace");
+    Quit();
+    ExpectCleanTrace();
+}
+
+// The start-up's offer of a connection test, taken with no chip in the socket: the test's
+// trace shows no moment where the latch and the chip drive P1 together.
+TEST_F(WindowedTest, TheConnectionTestOfTheStartUpNeverDrivesP1FromBothSides) {
+    Start("", "CIPOVAR_SIM=chip=none");
+    for (const char* next : {"Pripojte a zapnete", "Nyni vlozte procesor", "test jeho pripojeni?",
+                             "Programator je pripojen", "Inicializace     Alt-Q"}) {
+        tmux_->SendKeys({"Enter"}); // the About box, the two prompts, Yes, OK
+        ASSERT_TRUE(WaitFor(next)) << Screen();
+    }
+    Quit();
     ExpectCleanTrace();
 }
 
