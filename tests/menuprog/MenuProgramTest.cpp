@@ -113,7 +113,7 @@ TEST_F(MenuProgramTest, NoticeFileThatCannotBeCreatedEndsWithARuntimeError) {
     std::filesystem::remove("read_me.txt");
     std::filesystem::create_symlink("missing-folder/read_me.txt", "read_me.txt");
     EXPECT_EQ(Run("x"), 2);
-    EXPECT_EQ(program.FailureReport(), "Runtime error 2 (creating read_me.txt)");
+    EXPECT_EQ(program.FailureReport(), "Chyba za behu 2 (vytvoreni souboru read_me.txt)");
     EXPECT_TRUE(ports.log.empty()) << "the board is not touched before the notice";
 }
 
@@ -122,13 +122,13 @@ TEST_F(MenuProgramTest, NoticeFileThatIsAFifoCountsAsOneThatCannotBeOpened) {
     ASSERT_EQ(mkfifo("read_me.txt", 0644), 0);
     EXPECT_FALSE(menuprog::NoticeFileExists("read_me.txt"));
     EXPECT_EQ(Run("x"), 5) << "no hang: it cannot be created either";
-    EXPECT_EQ(program.FailureReport(), "Runtime error 5 (creating read_me.txt)");
+    EXPECT_EQ(program.FailureReport(), "Chyba za behu 5 (vytvoreni souboru read_me.txt)");
 }
 
 TEST_F(MenuProgramTest, FailingScreenOutputEndsWithARuntimeError) {
     crt.FailOutput(5);
     EXPECT_EQ(Run("x"), 101);
-    EXPECT_EQ(program.FailureReport().rfind("Runtime error 101", 0), 0u);
+    EXPECT_EQ(program.FailureReport().rfind("Chyba za behu 101", 0), 0u);
 }
 
 TEST_F(MenuProgramTest, StartUpResetsBothPortsThenPromptsInBlinkingRed) {

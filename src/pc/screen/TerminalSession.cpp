@@ -1,5 +1,7 @@
 #include "pc/screen/TerminalSession.h"
 
+#include "pc/errors/ErrorText.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -235,26 +237,26 @@ const char* TerminalSession::ClosingSequence() {
 std::unique_ptr<TerminalSession>
 TerminalSession::Start(int inFd, int outFd, const SessionOptions& options, std::string& error) {
     if (g_terminal.active) {
-        error = "the terminal is already in use by this program";
+        error = "terminal uz tento program pouziva";
         return nullptr;
     }
     if (::isatty(inFd) == 0 || ::isatty(outFd) == 0) {
-        error = "standard input and output must be a terminal";
+        error = "standardni vstup i vystup musi byt terminal";
         return nullptr;
     }
     if (options.opening.size() > sizeof g_terminal.opening ||
         options.closing.size() > sizeof g_terminal.closing) {
-        error = "the terminal's opening or closing sequence is too long";
+        error = "uvodni nebo zaverecna sekvence terminalu je prilis dlouha";
         return nullptr;
     }
     termios saved{};
     if (::tcgetattr(inFd, &saved) != 0) {
-        error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+        error = "nemohu precist nastaveni terminalu: " + ErrorText(errno);
         return nullptr;
     }
     if (g_terminal.wakePipe[0] < 0) {
         if (::pipe2(g_terminal.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            error = std::string("cannot create a pipe: ") + std::strerror(errno);
+            error = "nemohu vytvorit rouru: " + ErrorText(errno);
             return nullptr;
         }
         std::atexit(RestoreAtExit);

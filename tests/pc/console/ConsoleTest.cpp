@@ -193,7 +193,7 @@ TEST(StdConsole, ANoteOnTheSameTerminalStartsALineOfItsOwn) {
     {
         pc::StdConsole console(pty.Terminal(), pty.Terminal(), pty.Terminal());
         console.Write("\nZapnete programator a stisknete libovolnou klavesu...");
-        console.Diagnostic("LPT1 (0x378): driving the SIMULATED board.");
+        console.Diagnostic("LPT1 (0x378): pracuji se SIMULOVANYM programatorem.");
         console.WriteLine("done");
         console.Diagnostic("a note after a whole line");
     }
@@ -204,7 +204,7 @@ TEST(StdConsole, ANoteOnTheSameTerminalStartsALineOfItsOwn) {
         shown.append(buffer, static_cast<std::size_t>(n));
     }
     EXPECT_EQ(shown, "\r\nZapnete programator a stisknete libovolnou klavesu...\r\n"
-                     "LPT1 (0x378): driving the SIMULATED board.\r\ndone\r\n"
+                     "LPT1 (0x378): pracuji se SIMULOVANYM programatorem.\r\ndone\r\n"
                      "a note after a whole line\r\n");
 }
 
