@@ -145,9 +145,11 @@ void MenuProgram::MainMenu() {
 
 bool MenuProgram::Dispatch(char key) {
     // What the item writes scrolls above the bottom row, where the note about the board (the
-    // simulated one, a port that failed) stays in sight.
+    // simulated one, a port that failed) stays in sight. It starts on a row of its own below
+    // the menu, whose last line the window's last row holds: the menu moves up one row.
     screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows - 1);
     screen_.GotoXY(1, pc::kCrtRows - 1);
+    screen_.Write("\n");
     try {
         return RunItem(key);
     } catch (const PortGaveOut&) {

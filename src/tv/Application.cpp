@@ -14,7 +14,8 @@ Application::Application(pc::Screen& screen, pc::Clock& clock)
     // until it has grown.
     : Group(Rect{0, 0, std::max(screen.Buffer().Width(), kMinimumSize.x),
                  std::max(screen.Buffer().Height(), kMinimumSize.y)}),
-      screen_(screen), clock_(clock), screenMode_(screen.HasColour() ? smCO80 : smMono) {}
+      screen_(screen), clock_(clock),
+      screenMode_(ClassifyScreen(screen.HasColour(), screen.Buffer().Height())) {}
 
 Application::~Application() = default;
 

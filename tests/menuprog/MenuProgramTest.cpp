@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -330,6 +331,27 @@ TEST_F(MenuProgramTest, EachExitKeyEndsWithTheLinesReset) {
                   (Writes{{0x278, 0x00}, {0x27A, 0x06}, {0x278, 0x00}, {0x27A, 0x07}}));
         EXPECT_EQ(screen.KeysMissing(), 0);
     }
+}
+
+// Item 9 without a file name in debug mode: the message and the debug stop come below the
+// whole menu, whose long name line takes two rows.
+TEST_F(MenuProgramTest, ItemNineRefusalStartsOnARowBelowTheMenu) {
+    std::vector<std::string> screens;
+    crt.OnKeyWait([&](pc::MemoryCrt& s) { screens.push_back(s.ScreenText()); });
+    EXPECT_EQ(Run("d9 x"), 0);
+    ASSERT_EQ(screens.size(), 5u) << "switch-on, two menus, the debug stop, the last menu";
+    std::vector<std::string> rows;
+    std::istringstream lines(screens[3]);
+    for (std::string row; std::getline(lines, row);) {
+        rows.push_back(row);
+    }
+    const auto menuEnd =
+        std::find(rows.begin(), rows.end(), std::string(33, ' ') + "Stiskni klavesu");
+    ASSERT_NE(menuEnd, rows.end()) << "the menu's last line is whole:\n" << screens[3];
+    ASSERT_GE(rows.end() - menuEnd, 3) << screens[3];
+    EXPECT_EQ(menuEnd[1], "nebylo zadano platne jmeno souboru!!") << screens[3];
+    EXPECT_EQ(menuEnd[2], "Klabni keybu") << screens[3];
+    EXPECT_NE(screens[3].find("D) vypnout debug / ozivovaci mod"), std::string::npos);
 }
 
 TEST_F(MenuProgramTest, Utf8FileNamesShowAsTypedAndEditByCharacter) {

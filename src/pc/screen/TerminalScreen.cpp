@@ -69,6 +69,11 @@ TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSession> session, int inF
 
 TerminalScreen::~TerminalScreen() = default;
 
+int TerminalRows(int fd) {
+    winsize size{};
+    return ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
+}
+
 bool TerminalScreen::ReadSize(int& width, int& height) const {
     winsize size{};
     if (::ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {

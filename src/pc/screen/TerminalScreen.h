@@ -31,6 +31,9 @@ struct TerminalOptions {
     static TerminalOptions FromEnvironment();
 };
 
+// The rows of the terminal on fd; 0 when it is none.
+int TerminalRows(int fd);
+
 class TerminalScreen : public Screen {
 public:
     // The program's own terminal (standard input and output); nullptr and a message in error
