@@ -279,7 +279,7 @@ TEST_F(BoardPortsTest, TheFirstFailedAccessStopsTheOperationAndTriesThePowerDown
         data::WorkData work;
         std::fill(std::begin(work.WorkBuffer), std::end(work.WorkBuffer), 0x5A);
         board::ChipOperations ops(link, settings, work);
-        ops.Step().LineMode = true;
+        ops.Step().EnterLineMode();
         port.failAt = c.failAt;
         port.failAtRead = c.failAtRead;
         port.goneForGood = c.goneForGood;

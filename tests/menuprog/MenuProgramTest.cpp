@@ -8,6 +8,7 @@
 #include "pc/clock/VirtualClock.h"
 #include "pc/crt/MemoryCrt.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -365,6 +366,24 @@ TEST_F(MenuProgramTest, EachExitKeyEndsWithTheLinesReset) {
                   (Writes{{0x278, 0x00}, {0x27A, 0x06}, {0x278, 0x00}, {0x27A, 0x07}}));
         EXPECT_EQ(screen.KeysMissing(), 0);
     }
+}
+
+TEST_F(MenuProgramTest, Utf8FileNamesShowAsTypedAndEditByCharacter) {
+    std::vector<std::string> screens;
+    crt.OnKeyWait([&](pc::MemoryCrt& s) { screens.push_back(s.ScreenText()); });
+    crt.PushKeys("s2");
+    crt.PushText("bs\u017E");
+    crt.PushKeys("\bx.bin\rx");
+    EXPECT_EQ(program.Run({"my file \u010D\u0161\u017E.bin"}), 0);
+    EXPECT_EQ(program.State().BurnFileName, "bsx.bin");
+    const auto shows = [&screens](const std::string& text) {
+        return std::any_of(screens.begin(), screens.end(), [&text](const std::string& screen) {
+            return screen.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(shows("pro vypalovani= my file \u010D\u0161\u017E.bin")) << "the argument";
+    EXPECT_TRUE(shows("pro vypalovani= bsx.bin")) << "the name typed";
+    EXPECT_FALSE(shows("\u2500")) << "no byte shown as a code page glyph";
 }
 
 TEST_F(MenuProgramTest, FileNamePromptsTakeTheLineAsTyped) {

@@ -32,9 +32,10 @@ constexpr const char kOpening[] = "\x1b[?1049h"            // alternate screen
                                   "\x1b[0m\x1b[H\x1b[2J";
 
 // Cleared before leaving the alternate screen, so a terminal that has none (the Linux console)
-// is not left full of the program's picture.
+// is not left full of the program's picture. G0 is ASCII again in case a frame's line drawing
+// was cut short.
 constexpr const char kClosing[] =
-    "\x1b[0m\x1b[H\x1b[2J"
+    "\x1b[0m\x1b(B\x1b[H\x1b[2J"
     "\x1b[?1006l\x1b[?1002l\x1b[?1000l" CIPOVAR_META_GIVEN_BACK "\x1b>"
     "\x1b[?7h"
     "\x1b[?25h"
@@ -43,7 +44,7 @@ constexpr const char kClosing[] =
 // A screen that stays: only what the drawing needs (no autowrap, so the last column is safe) is
 // changed, and given back with the colours and the cursor.
 constexpr const char kStayingOpening[] = CIPOVAR_META_SENDS_ESCAPE "\x1b[?7l";
-constexpr const char kStayingClosing[] = CIPOVAR_META_GIVEN_BACK "\x1b[?7h\x1b[0m\x1b[?25h";
+constexpr const char kStayingClosing[] = CIPOVAR_META_GIVEN_BACK "\x1b[?7h\x1b(B\x1b[0m\x1b[?25h";
 
 #undef CIPOVAR_META_SENDS_ESCAPE
 #undef CIPOVAR_META_GIVEN_BACK

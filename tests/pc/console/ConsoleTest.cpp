@@ -101,6 +101,31 @@ TEST(StdConsole, PipesGetFilteredTextAndOneByteKeys) {
     close(error[0]);
 }
 
+TEST(StdConsole, OutsideUtf8TheGlyphsGoAsAscii) {
+    struct Case {
+        pc::TerminalCharset charset;
+        const char* expected;
+    };
+    // The banner's half blocks, a frame, a Czech letter, and a byte of some other character set
+    // (a file name typed in Latin-2), which is the user's and passes as it is.
+    const char* text = "AT89C2051\u2584 \u2554\u2550\u2557 \u010Dip \xE8ip";
+    const Case cases[] = {
+        {pc::TerminalCharset::Utf8, "AT89C2051\u2584 \u2554\u2550\u2557 \u010Dip \xE8ip\n"},
+        {pc::TerminalCharset::Ascii, "AT89C2051  +-+ cip \xE8ip\n"},
+    };
+    for (const Case& c : cases) {
+        int output[2];
+        ASSERT_EQ(pipe(output), 0);
+        {
+            pc::StdConsole console(-1, output[1], -1, c.charset);
+            console.WriteLine(text);
+        }
+        close(output[1]);
+        EXPECT_EQ(Drain(output[0]), c.expected);
+        close(output[0]);
+    }
+}
+
 // A pseudo terminal: the console reads its keys from the terminal side.
 class PseudoTerminal {
 public:
