@@ -590,9 +590,8 @@ TEST(Help, EachRequestShowsItsTopicInTheHelpWindow) {
     }
 }
 
-// F1 in the chip commands' boxes, with the help file the build made: the help window opens on
-// the topic for that box, the one the file titles with the box's own words.
-// F1 in a box of a chip command, and on the main screen, shows the topic of that place.
+// F1 in the chip commands' boxes and on the main screen, with the help file the build made: the
+// help window opens on the topic for that place, the one the file titles with its own words.
 TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
     std::string error;
     const auto file = tv::HelpFile::Load(CIPOVAR_HELP_FILE, error);

@@ -125,6 +125,11 @@ void TerminalScreen::TakeWakeups() {
 void TerminalScreen::Flush() {
     TakeWakeups();
     output_.clear();
+    if (sixelDisplayMode_) {
+        output_ += kSixelDisplayModeBack;
+        sixelDisplayMode_ = false;
+        UpdateClosing();
+    }
     const bool shapeChangedBefore = encoder_.CursorShapeChanged();
     encoder_.Encode(buffer_, cursorX_, cursorY_, cursorVisible_, output_);
     if (encoder_.CursorShapeChanged() && !shapeChangedBefore) {
@@ -145,6 +150,9 @@ void TerminalScreen::UpdateClosing() {
     }
     if (encoder_.CursorShapeChanged()) {
         extra += "\x1b[0 q"; // the user's own cursor shape again
+    }
+    if (sixelDisplayMode_) {
+        extra += kSixelDisplayModeBack;
     }
     session_->SetExtraClosing(extra);
 }
@@ -331,7 +339,15 @@ GraphicsSupport TerminalScreen::Graphics() {
 }
 
 void TerminalScreen::ShowGraphics(const std::string& encoded) {
-    Write("\x1b[?25l\x1b[0m\x1b[H\x1b[2J" + encoded);
+    std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+    if (sixel_.value_or(false) && !sixelDisplayMode_) {
+        // xterm's sixel display mode while a picture is shown, so that it never scrolls the
+        // screen; the user's own setting is saved and comes back with the text.
+        out += kSixelDisplayModeSet;
+        sixelDisplayMode_ = true;
+        UpdateClosing();
+    }
+    Write(out + encoded);
     encoder_.Invalidate();
 }
 

@@ -102,6 +102,11 @@ private:
     int originalRows_ = 0; // the size before the first RequestRows that changed it
     int originalColumns_ = 0;
     std::optional<bool> sixel_; // the terminal's answer, once asked
+    // xterm's sixel display mode (80) is set for a picture, the user's setting saved
+    // (XTSAVE), until the next flush of the cells puts it back (XTRESTORE).
+    static constexpr const char* kSixelDisplayModeSet = "\x1b[?80s\x1b[?80h";
+    static constexpr const char* kSixelDisplayModeBack = "\x1b[?80r";
+    bool sixelDisplayMode_ = false;
     std::string output_;
     std::uint64_t bytesWritten_ = 0;
 };
