@@ -1,5 +1,6 @@
 #include "menuprog/MenuProgram.h"
 
+#include "menuprog/BoardNote.h"
 #include "menuprog/IoFailure.h"
 #include "menuprog/Notice.h"
 #include "menuprog/ProgramEnd.h"
@@ -125,7 +126,7 @@ void MenuProgram::DrawMenu() {
         !note.empty()) {
         // On the bottom row, right of the cursor, short of the last column (which would
         // scroll the screen).
-        const std::string shown = note.substr(0, pc::kCrtColumns - 2);
+        const std::string shown = FittedNote(note, pc::kCrtColumns - 2);
         const int row = screen_.WhereY();
         screen_.GotoXY(static_cast<int>(pc::kCrtColumns - shown.size()), row);
         screen_.Write(shown);

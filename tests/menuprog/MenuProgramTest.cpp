@@ -3,6 +3,7 @@
 #include "menuprog/MenuProgram.h"
 
 #include "MenuFakes.h"
+#include "menuprog/BoardNote.h"
 #include "menuprog/Notice.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/crt/MemoryCrt.h"
@@ -261,6 +262,44 @@ TEST_F(MenuProgramTest, BoardNoteStaysOnTheBottomRowWhileAnItemWrites) {
     ASSERT_EQ(bottoms.size(), 4u);
     EXPECT_EQ(bottoms[2], std::string(57, ' ') + "SIMULOVANY programator ")
         << "at the signature's own key wait";
+}
+
+TEST(BoardNote, IsKeptWholeByShorteningItsPathOrEndsAfterAWholeWord) {
+    const struct {
+        const char* note;
+        std::size_t room;
+        const char* shown;
+    } cases[] = {
+        {"SIMULOVANY programator", 78, "SIMULOVANY programator"},
+        {"Chyba: LPT2 (0x278), /home/uzivatel/zarizeni/porty/parport-test: soubor nebo "
+         "adresar neexistuje",
+         78, "Chyba: LPT2 (0x278), /home/.../parport-test: soubor nebo adresar neexistuje"},
+        {"Chyba: LPT1 (0x378), /dev/parport0: soubor nebo adresar neexistuje", 40,
+         "Chyba: LPT1 (0x378), /dev/parport0:..."},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = menuprog::FittedNote(c.note, c.room);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_LE(shown.size(), c.room);
+    }
+}
+
+TEST_F(MenuProgramTest, APortNoteLongerThanTheRowIsShownWholeWithItsPathShortened) {
+    pc::MemoryCrt screen;
+    const std::string note = "Chyba: LPT2 (0x278), /home/uzivatel/zarizeni/paralelni/"
+                             "parport-test: soubor nebo adresar neexistuje";
+    menuprog::MenuProgram run{screen, ports, clock, {}, [&](std::uint16_t base) {
+                                  return base == 0x278 ? note : std::string();
+                              }};
+    std::vector<std::string> bottoms;
+    screen.OnKeyWait([&](pc::MemoryCrt& s) { bottoms.push_back(s.RowText(25)); });
+    screen.PushKeys("s0x");
+    EXPECT_EQ(run.Run({}), 0);
+    ASSERT_EQ(bottoms.size(), 3u);
+    EXPECT_NE(bottoms[1].find("Chyba: LPT2 (0x278), /home/.../parport-test: soubor nebo "
+                              "adresar neexistuje "),
+              std::string::npos)
+        << bottoms[1];
 }
 
 TEST_F(MenuProgramTest, BurnFileNameComesFromExactlyOneArgument) {
