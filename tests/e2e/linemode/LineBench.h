@@ -88,6 +88,11 @@ public:
         ASSERT_TRUE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)).Succeeded());
     }
 
+    // Runs from now on start with a limit on their processor time.
+    void LimitCpuSeconds(rlim_t seconds) { cpuSeconds_ = seconds; }
+    // Runs from now on start with standard output and error closed (`>&- 2>&-`).
+    void CloseOutputs() { outputsClosed_ = true; }
+
     // Starts cipovar in the bench's directory, in a process group of its own (so that a stop
     // stops it); standard input is `keys` from a pipe. With `output` standard output goes to a
     // pipe whose reading end is put there.
@@ -108,6 +113,10 @@ public:
             setpgid(0, 0);
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
+            if (cpuSeconds_ > 0) {
+                const rlimit cpu{cpuSeconds_, RLIM_INFINITY}; // a soft limit: SIGXCPU
+                setrlimit(RLIMIT_CPU, &cpu);
+            }
             setenv("CIPOVAR_BOARD", "sim", 1);
             setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
             setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
@@ -126,6 +135,10 @@ public:
             close(out[0]);
             close(out[1]);
             dup2(open(File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            if (outputsClosed_) {
+                close(1);
+                close(2);
+            }
             test_process::ExecProgram(CIPOVAR_BINARY, arguments);
         }
         close(input[0]);
@@ -154,7 +167,7 @@ public:
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         const std::string out = ReadAll(File("stdout.txt"));
-        EXPECT_NE(out.find(cipovar_texts::kBannerEnd), std::string::npos) << out;
+        EXPECT_NE(out.find(cipovar_texts::kBannerEnd) != std::string::npos, outputsClosed_) << out;
         result.out = cipovar_texts::AfterBanner(out);
         result.err = ReadAll(File("stderr.txt"));
         return result;
@@ -230,6 +243,8 @@ private:
     std::string simOptions_;
     std::string chipBefore_;
     std::vector<std::pair<std::string, std::string>> environment_;
+    bool outputsClosed_ = false;
+    rlim_t cpuSeconds_ = 0;
 };
 
 inline Bytes Image(std::size_t size, unsigned seed) {
