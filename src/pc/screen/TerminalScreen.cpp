@@ -154,6 +154,9 @@ void TerminalScreen::UpdateClosing() {
     if (sixelDisplayMode_) {
         extra += kSixelDisplayModeBack;
     }
+    if (encoder_.UsesPalette()) {
+        extra += kPaletteGivenBack;
+    }
     session_->SetExtraClosing(extra);
 }
 
@@ -270,9 +273,10 @@ std::optional<InputEvent> TerminalScreen::Poll(int timeoutMillis) {
     }
 }
 
-bool TerminalScreen::AskSixel() {
-    Write("\x1b[c");
-    // The answer is ESC [ ? Ps ; Ps ... c; attribute 4 means sixel graphics.
+TerminalScreen::Answers TerminalScreen::AskTerminal(const std::string& query,
+                                                    const std::string& lead) {
+    Write(query + "\x1b[c");
+    // The attributes' answer is ESC [ ? Ps ; Ps ... c.
     std::string received;
     std::size_t answerStart = std::string::npos;
     std::size_t answerEnd = std::string::npos;
@@ -300,24 +304,57 @@ bool TerminalScreen::AskSixel() {
             answerEnd = received.find('c', answerStart);
         }
     }
-    bool sixel = false;
+    Answers answers;
     std::string other = received;
     if (answerEnd != std::string::npos) {
-        const std::string params = received.substr(answerStart + 3, answerEnd - answerStart - 3);
-        std::size_t from = 0;
-        while (from <= params.size()) {
-            const std::size_t to = std::min(params.find(';', from), params.size());
-            sixel = sixel || params.substr(from, to - from) == "4";
-            from = to + 1;
-        }
+        answers.attributes = received.substr(answerStart + 3, answerEnd - answerStart - 3);
         other = received.substr(0, answerStart) + received.substr(answerEnd + 1);
+    }
+    if (const std::size_t at = lead.empty() ? std::string::npos : other.find(lead);
+        at != std::string::npos) {
+        const std::size_t end = other.find_first_of("\a\x1b", at + lead.size());
+        if (end != std::string::npos) {
+            answers.replied = true;
+            answers.reply = other.substr(at + lead.size(), end - at - lead.size());
+            // BEL, or ESC \ (ST).
+            const std::size_t stop = other[end] == '\a' ? end + 1 : std::min(end + 2, other.size());
+            other.erase(at, stop - at);
+        }
     }
     if (!other.empty()) {
         std::vector<DecodedInput> decoded;
         decoder_.Feed(other, decoded);
         Queue(decoded, SteadyMicros());
     }
+    return answers;
+}
+
+bool TerminalScreen::AskSixel() {
+    // Attribute 4 means sixel graphics.
+    const std::string params = AskTerminal("", "").attributes;
+    bool sixel = false;
+    std::size_t from = 0;
+    while (from <= params.size()) {
+        const std::size_t to = std::min(params.find(';', from), params.size());
+        sixel = sixel || params.substr(from, to - from) == "4";
+        from = to + 1;
+    }
     return sixel;
+}
+
+bool TerminalScreen::UseTerminalPalette() {
+    if (!TrueColour()) {
+        return false;
+    }
+    if (!palette_) {
+        // A terminal that takes palette changes tells its colour 0 when asked.
+        palette_ = AskTerminal("\x1b]4;0;?\x1b\\", "\x1b]4;0;").replied;
+        if (*palette_) {
+            encoder_.UsePalette();
+            UpdateClosing();
+        }
+    }
+    return *palette_;
 }
 
 GraphicsSupport TerminalScreen::Graphics() {

@@ -52,6 +52,9 @@ public:
     void SetLook(ScreenLook look) override { encoder_.SetLook(look); }
     bool TrueColour() const override { return options_.colours == ColourMode::TrueColour; }
     void SetTextColours(const TextColours& colours) override { encoder_.SetTextColours(colours); }
+    // True colour only, where the terminal answers a palette query (OSC 4) before its device
+    // attributes; asked once.
+    bool UseTerminalPalette() override;
     // Sixel where the terminal's primary device attributes list them (asked once), else half
     // blocks in true colour where the terminal takes UTF-8.
     GraphicsSupport Graphics() override;
@@ -78,8 +81,16 @@ private:
     // What the session sends before its closing sequence: the size and cursor shape the
     // terminal had before the program changed them.
     void UpdateClosing();
-    // Sends the primary device-attributes query and reads its answer; input that comes
-    // around it is decoded as usual.
+    // Sends `query` and then the primary device-attributes query, which every terminal
+    // answers, so that no wait is longer than that answer (ESC [ ? ... c). The query's own
+    // answer is the control string that starts with `lead` (ended by BEL or ST) before it;
+    // input that comes around the answers is decoded as usual.
+    struct Answers {
+        bool replied = false;   // the query was answered
+        std::string reply;      // its answer after `lead`
+        std::string attributes; // the attributes' parameters, "62;4;22" say
+    };
+    Answers AskTerminal(const std::string& query, const std::string& lead);
     bool AskSixel();
 
     std::unique_ptr<TerminalSession> session_;
@@ -107,6 +118,7 @@ private:
     static constexpr const char* kSixelDisplayModeSet = "\x1b[?80s\x1b[?80h";
     static constexpr const char* kSixelDisplayModeBack = "\x1b[?80r";
     bool sixelDisplayMode_ = false;
+    std::optional<bool> palette_; // the terminal takes palette changes, once asked
     std::string output_;
     std::uint64_t bytesWritten_ = 0;
 };

@@ -76,4 +76,42 @@ TEST(TerminalGraphics, WithoutSixelHalfBlocksInTrueColourOrNothing) {
     }
 }
 
+TEST(TerminalGraphics, ThePaletteIsUsedWhereTheTerminalAnswersForItAndGivenBackAtTheEnd) {
+    struct Case {
+        pc::ColourMode colours;
+        const char* answers; // to the palette query, then to the attributes query
+        bool palette;
+    };
+    const Case cases[] = {
+        {pc::ColourMode::TrueColour, "a\x1b]4;0;rgb:0000/0000/0000\x1b\\b\x1b[?62;22c", true},
+        {pc::ColourMode::TrueColour, "a\x1b]4;0;rgb:0000/0000/0000\ab\x1b[?62;22c", true},
+        {pc::ColourMode::TrueColour, "ab\x1b[?62;22c", false}, // no palette answer
+        {pc::ColourMode::Ansi16, "", false},                   // not asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        Pty pty;
+        auto screen = OpenOn(pty, c.colours);
+        ASSERT_TRUE(screen);
+        pty.Output();
+        pty.Type(c.answers);
+        EXPECT_EQ(screen->UseTerminalPalette(), c.palette);
+        const std::string asked = pty.Output();
+        EXPECT_EQ(asked.find("\x1b]4;0;?"), c.colours == pc::ColourMode::TrueColour
+                                                ? asked.find("\x1b]4;0;?")
+                                                : std::string::npos);
+        if (c.colours == pc::ColourMode::TrueColour) {
+            // The keys typed around the answers stay keys.
+            for (char32_t typed : {U'a', U'b'}) {
+                const auto key = screen->Poll(1000);
+                ASSERT_TRUE(key);
+                EXPECT_EQ(key->character, typed);
+            }
+        }
+        screen->Restore();
+        EXPECT_EQ(pty.Output().find("\x1b]104"), c.palette ? 0u : std::string::npos)
+            << "the terminal's own palette back";
+    }
+}
+
 } // namespace
