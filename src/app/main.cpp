@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
     if (next == app::ConsoleStartup::Next::EndProgram) {
         return 0;
     }
+    if (next == app::ConsoleStartup::Next::LineModeFailed) {
+        return app::kLineModeFailure;
+    }
     board::ChipOperations ops(link, settings, work);
     ops.SetExitGuard(&guard);
     ops.SetRealtime(&realtime);

@@ -6,6 +6,7 @@
 #include "menuprog/Notice.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/crt/MemoryCrt.h"
+#include "support/FileKinds.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -116,12 +117,14 @@ TEST_F(MenuProgramTest, NoticeFileThatCannotBeCreatedEndsWithARuntimeError) {
     EXPECT_TRUE(ports.log.empty()) << "the board is not touched before the notice";
 }
 
-TEST_F(MenuProgramTest, NoticeFileThatIsAFifoCountsAsOneThatCannotBeOpened) {
-    std::filesystem::remove("read_me.txt");
-    ASSERT_EQ(mkfifo("read_me.txt", 0644), 0);
-    EXPECT_FALSE(menuprog::NoticeFileExists("read_me.txt"));
-    EXPECT_EQ(Run("x"), 5) << "no hang: it cannot be created either";
-    EXPECT_EQ(program.FailureReport(), "Chyba za behu 5 (vytvoreni souboru read_me.txt)");
+TEST_F(MenuProgramTest, NoticeFileThatIsNoRegularFileCountsAsOneThatCannotBeOpened) {
+    test_files::EachKindNamed("read_me.txt", [&](const test_files::FileKind& kind) {
+        SCOPED_TRACE(kind.kind);
+        EXPECT_FALSE(menuprog::NoticeFileExists("read_me.txt"));
+        menuprog::MenuProgram fresh(crt, ports, clock);
+        EXPECT_EQ(fresh.Run({}), 5) << "no hang: it cannot be created either";
+        EXPECT_EQ(fresh.FailureReport(), "Chyba za behu 5 (vytvoreni souboru read_me.txt)");
+    });
 }
 
 TEST_F(MenuProgramTest, FailingScreenOutputEndsWithARuntimeError) {

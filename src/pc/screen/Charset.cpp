@@ -98,7 +98,9 @@ constexpr Mapping kSymbols[] = {
     {U'\u2019', '\''},
     {U'\u201C', '"'},
     {U'\u201D', '"'},
-    {U'\u2026', '.'},
+    // The framework's mark of a cut text: "~", which no name ends in by accident the way a
+    // dot would look like an extension.
+    {U'\u2026', '~'},
 };
 
 // Latin-1's signs (U+00A0-U+00BF) and letters (U+00C0-U+00FF), and the letters of Latin

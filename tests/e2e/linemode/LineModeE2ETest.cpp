@@ -88,7 +88,7 @@ public:
         return dir_.Write(name, std::string(bytes.begin(), bytes.end()));
     }
     void WriteSettings(const data::ProgSettings& settings) {
-        ASSERT_FALSE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)));
+        ASSERT_TRUE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)).Succeeded());
     }
 
     // Starts cipovar in the bench's directory, in a process group of its own (so that a stop

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -279,6 +280,30 @@ TEST_F(WindowedTest, ATooSmallTerminalSaysSoUntilItIsLargeEnough) {
     ASSERT_TRUE(WaitFor("Programator AT89CX051")) << Screen();
     EXPECT_EQ(Screen().find("mensi nez 80 x 25"), std::string::npos) << Screen();
     AnswerStartup();
+    Quit();
+    ExpectCleanTrace();
+}
+
+TEST_F(WindowedTest, NoFileThatIsNoRegularFileHoldsTheStartOrTheOpenDialog) {
+    // A FIFO as the palette, a link to /dev/zero as the settings: both count as missing.
+    const std::filesystem::path d = dir_.Path();
+    ASSERT_EQ(mkfifo((d / "cipovar.pal").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", d / "cipovar.cfg");
+    ASSERT_EQ(mkfifo((d / "pipe.bin").c_str(), 0644), 0);
+    Start();
+    AnswerStartup();
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitGone("Cteni z ATMELu")) << "the Data menu closed";
+    // F3 with a FIFO named: refused at once with the box of a file that cannot be read.
+    tmux_->SendKeys({"F3"});
+    ASSERT_TRUE(WaitFor("Otevreni souboru")) << Screen();
+    ASSERT_TRUE(WaitFor("pipe.bin")) << "the list shows it";
+    tmux_->SendKeys({"C-y"});
+    tmux_->SendKeys({"-l", "pipe.bin"});
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitFor("Nastala chyba pri cteni souboru.")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitGone("Nastala chyba pri cteni souboru.")) << Screen();
     Quit();
     ExpectCleanTrace();
 }
