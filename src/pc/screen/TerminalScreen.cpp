@@ -37,8 +37,9 @@ TerminalOptions TerminalOptions::FromEnvironment() {
     if (const char* delay = Env("ESCDELAY"); delay != nullptr && delay[0] != '\0') {
         options.escapeDelayMillis = std::clamp(std::atoi(delay), 10, 2000);
     }
-    options.canResize =
+    options.xterm =
         Env("XTERM_VERSION") != nullptr && Env("TMUX") == nullptr && Env("STY") == nullptr;
+    options.canResize = options.xterm;
     return options;
 }
 
@@ -377,7 +378,7 @@ GraphicsSupport TerminalScreen::Graphics() {
 
 void TerminalScreen::ShowGraphics(const std::string& encoded) {
     std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
-    if (sixel_.value_or(false) && !sixelDisplayMode_) {
+    if (options_.xterm && sixel_.value_or(false) && !sixelDisplayMode_) {
         // xterm's sixel display mode while a picture is shown, so that it never scrolls the
         // screen; the user's own setting is saved and comes back with the text.
         out += kSixelDisplayModeSet;

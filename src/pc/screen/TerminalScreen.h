@@ -21,13 +21,14 @@ struct TerminalOptions {
     bool linuxConsole = false;   // TERM=linux: its own function keys and keypad
     int escapeDelayMillis = 100; // quiet time after Esc before it counts as the Esc key
     bool canResize = false;      // the terminal obeys xterm's "resize to rows" request
+    bool xterm = false;          // xterm itself: its sixel display mode, saved and restored
     MouseTiming mouse;
     // How the terminal is held: a full screen of its own unless asked otherwise.
     SessionOptions session = SessionOptions::FullScreen();
 
     // From TERM, COLORTERM, NO_COLOR, the locale (LC_ALL, LC_CTYPE, LANG), ESCDELAY (milliseconds,
-    // as curses programs read it), XTERM_VERSION (a real xterm, which can resize) and TMUX/STY (a
-    // multiplexer, which cannot).
+    // as curses programs read it), XTERM_VERSION (a real xterm, which can resize and has its
+    // sixel display mode) and TMUX/STY (a multiplexer, which is neither).
     static TerminalOptions FromEnvironment();
 };
 

@@ -8,9 +8,11 @@ namespace {
 
 using screen_test::Pty;
 
-std::unique_ptr<pc::TerminalScreen> OpenOn(const Pty& pty, pc::ColourMode colours) {
+std::unique_ptr<pc::TerminalScreen> OpenOn(const Pty& pty, pc::ColourMode colours,
+                                           bool xterm = false) {
     pc::TerminalOptions options;
     options.colours = colours;
+    options.xterm = xterm;
     std::string error;
     auto screen = pc::TerminalScreen::Open(pty.Slave(), pty.Slave(), options, error);
     EXPECT_TRUE(screen) << error;
@@ -19,7 +21,7 @@ std::unique_ptr<pc::TerminalScreen> OpenOn(const Pty& pty, pc::ColourMode colour
 
 TEST(TerminalGraphics, SixelWhereTheAttributesListThemAndKeysAroundTheAnswerStay) {
     Pty pty;
-    auto screen = OpenOn(pty, pc::ColourMode::Ansi16);
+    auto screen = OpenOn(pty, pc::ColourMode::Ansi16, true);
     ASSERT_TRUE(screen);
     pty.Output();
     pty.Type("x\x1b[?62;4;22cy");
@@ -54,6 +56,17 @@ TEST(TerminalGraphics, SixelWhereTheAttributesListThemAndKeysAroundTheAnswerStay
     pty.Output();
     screen->Restore();
     EXPECT_NE(pty.Output().find("\x1b[?80r"), std::string::npos);
+}
+
+TEST(TerminalGraphics, OtherTerminalsWithSixelAreNotSentXtermsModes) {
+    Pty pty;
+    auto screen = OpenOn(pty, pc::ColourMode::Ansi16);
+    ASSERT_TRUE(screen);
+    pty.Type("\x1b[?62;4;22c");
+    ASSERT_EQ(screen->Graphics().kind, pc::GraphicsKind::Sixel);
+    pty.Output();
+    screen->ShowGraphics("PICTURE");
+    EXPECT_EQ(pty.Output().find("?80"), std::string::npos);
 }
 
 TEST(TerminalGraphics, WithoutSixelHalfBlocksInTrueColourOrNothing) {
