@@ -334,6 +334,12 @@ void EmitMouse(std::vector<DecodedInput>& out, int code, int column, int row, bo
     if ((code & 64) != 0) {
         return; // wheel: the PC mouse has none
     }
+    // Terminals count from 1. A legacy report of a column beyond 223 carries a 0 byte, and
+    // bytes that only look like a report can carry anything: such a report places the mouse
+    // nowhere on the screen, so it is no report at all.
+    if (column < 1 || row < 1) {
+        return;
+    }
     MouseReport report;
     report.x = column - 1;
     report.y = row - 1;

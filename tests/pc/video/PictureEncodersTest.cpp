@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <string>
 #include <unistd.h>
+
+#ifdef SIXEL2PNG
+#include <png.h>
+#endif
 
 namespace {
 
@@ -51,6 +54,9 @@ protected:
 };
 
 TEST_F(SixelTest, ReadBackBySixel2pngGivesEveryPixel) {
+#ifndef SIXEL2PNG
+    GTEST_SKIP() << "libsixel's sixel2png or libpng was not found when the tests were built";
+#else
     const IndexedFrame frame = Pattern(23, 20); // a last band of two rows only
     const DacColours dac = PatternDac();
     const std::string sixel = pc::video::EncodeSixel(frame, dac);
@@ -83,6 +89,7 @@ TEST_F(SixelTest, ReadBackBySixel2pngGivesEveryPixel) {
             }
         }
     }
+#endif
 }
 
 // Reads back what EncodeHalfBlocks sent: cursor positions, the two colours, the half block.
