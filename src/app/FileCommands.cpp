@@ -126,6 +126,7 @@ void FileCommands::LoadBinFile(const std::string& Name) {
     work_.DataLoaded = true;
     // A file longer than the chip in force is cut; the user learns what was left out.
     if (const std::string cut = BinaryCutBoxText(loaded); !cut.empty()) {
+        app_.SetHelpCtx(hc::FileCut);
         tv::MessageBox(app_, tv::BoxKind::Information, cut, tv::BoxButton::OK);
     }
 }
@@ -139,6 +140,8 @@ void FileCommands::OpenHex() {
     data::HexLoadReport report;
     const std::uint8_t result = data::LoadHexFile(choice.name, work_.WorkBuffer, report);
     if (result != data::kHexLoaded) {
+        const HelpContextKept kept(app_);
+        app_.SetHelpCtx(hc::HexOpenFailed);
         ErrorBox(HexLoadFailedText(result, report));
         return;
     }
@@ -196,6 +199,7 @@ void FileCommands::SaveHex() {
     const int error = tv::RetryOnDiskError(app_, work_.SaveFileName, true, [&] {
         return data::ReplaceFileError(work_.SaveFileName, text);
     });
+    app_.SetHelpCtx(hc::HexSaveFailed);
     if (error != 0) {
         tv::MessageBox(
             app_, tv::BoxKind::Warning,

@@ -18,6 +18,10 @@ namespace app {
 
 namespace {
 
+// The settings word goes to the framework's screen mode as it is.
+static_assert(data::kVideoBW80 == tv::smBW80 && data::kVideoCO80 == tv::smCO80 &&
+              data::kVideoMono == tv::smMono && data::kVideoFont8x8 == tv::smFont8x8);
+
 // The About box's lines, each centred.
 const std::string& AboutText() {
     static const std::string text = BoxText(

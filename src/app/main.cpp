@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     std::string error;
     std::unique_ptr<pc::TerminalScreen> screen = pc::TerminalScreen::Open(error);
     if (screen == nullptr) {
-        console.Diagnostic("cipovar: the windowed program cannot start: " + error +
-                           "; \"/LINE\" with a file name programs a chip from the console");
+        console.Diagnostic("cipovar: okenni program nelze spustit: " + error +
+                           "; \"/LINE\" se jmenem souboru naprogramuje cip z konzole.");
         return 1;
     }
     // A signal or a stop that waited for a chip operation ends or stops the program through the

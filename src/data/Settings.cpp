@@ -22,8 +22,8 @@ bool IsChipLastAddress(std::uint16_t value) {
 
 bool IsVideoMode(std::uint16_t value) {
     const std::uint16_t textMode = value & 0x00FF;
-    return (value & ~std::uint16_t{0x01FF}) == 0 &&
-           (textMode == 2 || textMode == 3 || textMode == 7);
+    return (value & ~std::uint16_t{0x00FF | kVideoFont8x8}) == 0 &&
+           (textMode == kVideoBW80 || textMode == kVideoCO80 || textMode == kVideoMono);
 }
 
 // Replaces each field outside its allowed set by the field's default.
@@ -36,16 +36,16 @@ void ReplaceOutOfRange(ProgSettings& s, const ProgSettings& defaults) {
     if (s.ChipCount < 1 || s.ChipCount > 32767) {
         s.ChipCount = defaults.ChipCount;
     }
-    if (s.StepMode > 2) {
+    if (s.StepMode > kStepModeFull) {
         s.StepMode = defaults.StepMode;
     }
-    if (s.EraseRepeat > 2) {
+    if (s.EraseRepeat > kEraseRepeatUpToMax) {
         s.EraseRepeat = defaults.EraseRepeat;
     }
     if (s.EraseRepeatMax < 1 || s.EraseRepeatMax > 9999) {
         s.EraseRepeatMax = defaults.EraseRepeatMax;
     }
-    if (s.SignatureCheck > 2) {
+    if (s.SignatureCheck > kSignatureCheckEqual) {
         s.SignatureCheck = defaults.SignatureCheck;
     }
     if (s.ExpectedSignature == 0) {
@@ -68,10 +68,10 @@ ProgSettings DefaultSettings(std::uint16_t StartVideoMode) {
     ProgSettings s;
     s.ProgOptions = kOptBlankCheck | kOptVerify;
     s.ChipCount = 1;
-    s.StepMode = 0;
-    s.EraseRepeat = 1;
+    s.StepMode = kStepModeNone;
+    s.EraseRepeat = kEraseRepeatAsk;
     s.EraseRepeatMax = 10;
-    s.SignatureCheck = 1;
+    s.SignatureCheck = kSignatureCheckPresence;
     s.ExpectedSignature = 0x1E21;
     s.PortIndex = 0;
     s.LastAddress = 0x07FF;

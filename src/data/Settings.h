@@ -15,7 +15,7 @@ inline constexpr char kSettingsFileName[] = "cipovar.cfg";
 inline constexpr std::size_t kSettingsFileSize = 22;
 
 // The screen mode a fresh start uses when nothing else is known: colour text, 80 columns.
-inline constexpr std::uint16_t kColourTextMode = 0x0003;
+inline constexpr std::uint16_t kColourTextMode = kVideoCO80;
 
 // The record used when no valid file is found; VideoMode is the screen mode found at start.
 ProgSettings DefaultSettings(std::uint16_t StartVideoMode);

@@ -1,5 +1,7 @@
 #include "sim/ChipFile.h"
 
+#include "pc/errors/ErrorText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -66,7 +68,7 @@ std::string ChipFile::Claim(pc::Clock& clock) {
         std::uint32_t waited = 0;
         while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kClaimWaitMillis) {
-                cause = "the simulated chip file " + path_ + " is in use by another run";
+                cause = "soubor simulovaneho cipu " + path_ + " pouziva jiny beh programu";
                 break;
             }
             clock.WaitMillis(kClaimPollMillis);
@@ -78,7 +80,7 @@ std::string ChipFile::Claim(pc::Clock& clock) {
     }
     if (!cause.empty()) {
         refused_ = true;
-        report_("CIPOVAR_SIM_CHIP: " + cause + "; the file is left as it is and this run fails.");
+        report_("CIPOVAR_SIM_CHIP: " + cause + "; soubor zustava beze zmeny a tento beh selze.");
     }
     return cause;
 }
@@ -86,22 +88,22 @@ std::string ChipFile::Claim(pc::Clock& clock) {
 std::string ChipFile::CheckKind() const {
     struct stat status {};
     if (::stat(path_.c_str(), &status) != 0) {
-        return errno == ENOENT ? std::string{} : path_ + ": " + std::strerror(errno);
+        return errno == ENOENT ? std::string{} : path_ + ": " + pc::ErrorText(errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        return path_ + " is not a regular file";
+        return path_ + " neni obycejny soubor";
     }
     // O_NONBLOCK: a file that turned into a FIFO since the check cannot hold the run up.
     const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return path_ + ": " + std::strerror(errno);
+        return path_ + ": " + pc::ErrorText(errno);
     }
     const std::string_view magic = kMagic;
     char start[sizeof kMagic] = {};
     const ssize_t got = ::read(fd, start, magic.size());
     ::close(fd);
     if (got != 0 && std::string_view(start, got > 0 ? static_cast<std::size_t>(got) : 0) != magic) {
-        return path_ + " is not a simulated chip file";
+        return path_ + " neni soubor simulovaneho cipu";
     }
     return {};
 }
@@ -119,9 +121,9 @@ void ChipFile::Load(Chip& chip) {
     const std::size_t dataOffset = header_.size() + 3;
     if (!headerMatches || content.size() != dataOffset + model_.size ||
         content[dataOffset - 1] != '\n') {
-        report_("Simulated chip file " + path_ + " does not hold an " + model_.name + " of " +
+        report_("Soubor simulovaneho cipu " + path_ + " neobsahuje " + model_.name + " o " +
                 std::to_string(model_.size) +
-                " bytes; the simulated chip starts blank and the file will be replaced.");
+                " bajtech; simulovany cip zacina vymazany a soubor bude nahrazen.");
         return;
     }
     chip.SetLockBits(content[header_.size()] == '1', content[header_.size() + 1] == '1');
@@ -148,8 +150,8 @@ bool ChipFile::Save(const Chip& chip) {
     }
     if (!ok && !reportedSaveError_) {
         reportedSaveError_ = true;
-        report_("Cannot write the simulated chip file " + path_ + ": " + std::strerror(errno) +
-                "; the chip is kept for this run only.");
+        report_("Nemohu zapsat soubor simulovaneho cipu " + path_ + ": " + pc::ErrorText(errno) +
+                "; cip zustava jen pro tento beh.");
     }
     return ok;
 }

@@ -55,11 +55,13 @@ struct FileRig : app_test::WindowRig {
     }
     // The file dialog on the screen, if one is.
     tv::FileDialog* Dialog() { return dynamic_cast<tv::FileDialog*>(h.App().TopModal()); }
-    // Closes the box on the screen after checking it shows `text`.
-    void ExpectBox(const std::string& title, const std::string& text) {
-        h.Then([this, title, text] {
+    // Closes the box on the screen after checking it shows `text` and F1 there would show
+    // topic `context`.
+    void ExpectBox(const std::string& title, const std::string& text, std::uint16_t context) {
+        h.Then([this, title, text, context] {
             EXPECT_NE(h.FindRow(title), -1) << h.Text();
             EXPECT_NE(h.FindRow(text), -1) << h.Text();
+            EXPECT_EQ(h.App().CurrentHelpContext(), context);
             h.Key(tv::kbEnter);
         });
     }
@@ -90,6 +92,7 @@ TEST(FileCommands, OpenLoadsAtMostTheChipAndErasesTheRest) {
         if (c.cutNote != nullptr) {
             rig.h.Then([&] {
                 noted = rig.h.FindRow("Informace") != -1 && rig.h.FindRow(c.cutNote) != -1;
+                EXPECT_EQ(rig.h.App().CurrentHelpContext(), app::hc::FileCut);
                 rig.h.Key(tv::kbEnter);
             });
         }
@@ -170,7 +173,7 @@ TEST(FileCommands, OpenHexFailuresShowTheirBoxAndChangeNothing) {
             rig.dir.Write(c.file, c.contents);
         }
         rig.Name(c.file);
-        rig.ExpectBox("Chyba", c.text);
+        rig.ExpectBox("Chyba", c.text, app::hc::HexOpenFailed);
         rig.Run(app::cmOpenHex);
         EXPECT_EQ(rig.work.WorkBuffer[0], 0x55) << "the memory is untouched";
         EXPECT_EQ(rig.work.HexFileName, "before.hex");
@@ -293,16 +296,19 @@ TEST(FileCommands, AReadOnlyTargetKeepsItsContentsAndShowsTheBox) {
         std::uint16_t command;
         const char* title;
         const char* text;
+        std::uint16_t context;
     };
-    for (const Case& c : {Case{app::cmSaveAs, "Chyba", "Nastala chyba pri ukladani"},
-                          Case{app::cmSaveHex, "Varovani", "Soubor se nepodarilo zapsat."}}) {
+    for (const Case& c :
+         {Case{app::cmSaveAs, "Chyba", "Nastala chyba pri ukladani", app::hc::FileSaveFailed},
+          Case{app::cmSaveHex, "Varovani", "Soubor se nepodarilo zapsat.",
+               app::hc::HexSaveFailed}}) {
         SCOPED_TRACE(c.title);
         FileRig rig;
         rig.work.DataLoaded = true;
         const std::string file = rig.dir.Write("ro.bin", "old contents");
         ASSERT_EQ(chmod(file.c_str(), 0444), 0);
         rig.Name("ro.bin");
-        rig.ExpectBox(c.title, c.text);
+        rig.ExpectBox(c.title, c.text, c.context);
         rig.Run(c.command);
         EXPECT_EQ(ReadAll(file), "old contents");
         EXPECT_EQ(rig.work.SaveFileName, file) << "the new name is kept";
@@ -330,7 +336,7 @@ TEST(FileCommands, AReadThatFailsAfterTheOpenLeavesEverythingAsItWas) {
     rig.work.BinFileName = "before.bin";
     rig.work.SaveFileName = "save.bin";
     rig.Name(file);
-    rig.ExpectBox("Chyba", "Nastala chyba pri cteni");
+    rig.ExpectBox("Chyba", "Nastala chyba pri cteni", app::hc::FileOpened);
     rig.Run(app::cmOpen);
     EXPECT_EQ(rig.work.WorkBuffer[0], 0x55);
     EXPECT_EQ(rig.work.WorkBuffer[0x7FF], 0x55);
@@ -344,7 +350,7 @@ TEST(FileCommands, AFileThatDoesNotOpenChangesNothing) {
     FileRig rig;
     rig.work.BinFileName = "before.bin";
     rig.Name("missing.bin");
-    rig.ExpectBox("Chyba", "Nastala chyba pri cteni");
+    rig.ExpectBox("Chyba", "Nastala chyba pri cteni", app::hc::FileOpened);
     rig.Run(app::cmOpen);
     EXPECT_EQ(rig.work.WorkBuffer[0], 0x55);
     EXPECT_FALSE(rig.work.DataLoaded);

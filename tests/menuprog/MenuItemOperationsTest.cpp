@@ -358,7 +358,7 @@ TEST_F(MenuItemOperationsTest, SignalDuringAnOperationPowersTheChipDown) {
     crt.PushKeys("s1");
     const int code = program.Run({"image.bin"});
     EXPECT_EQ(code, 128 + SIGINT);
-    EXPECT_NE(program.FailureReport().find("powered down"), std::string::npos);
+    EXPECT_NE(program.FailureReport().find("procesor je vypnut"), std::string::npos);
     EXPECT_NE(crt.Transcript().find("Zapisuji do jednocipu 2k dat"), std::string::npos);
 }
 

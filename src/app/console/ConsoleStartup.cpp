@@ -88,9 +88,9 @@ bool ConsoleStartup::ApplyOption(const std::string& upperCased) {
         upperCased == "--HELP") {
         ShowUsage = true;
     } else if (upperCased == "/SAFE") {
-        Settings.StepMode = 1;
+        Settings.StepMode = data::kStepModeSafe;
     } else if (upperCased == "/STEP") {
-        Settings.StepMode = 2;
+        Settings.StepMode = data::kStepModeFull;
     } else if (upperCased == "/LINE") {
         LineMode = true;
     } else if (upperCased == "/NOASK") {

@@ -32,6 +32,7 @@ TerminalOptions TerminalOptions::FromEnvironment() {
     TerminalOptions options;
     const char* term = Env("TERM");
     options.colours = ColourModeFromEnvironment(term, Env("COLORTERM"), Env("NO_COLOR"));
+    options.charset = CharsetFromEnvironment();
     options.linuxConsole = term != nullptr && std::string_view(term).substr(0, 5) == "linux";
     if (const char* delay = Env("ESCDELAY"); delay != nullptr && delay[0] != '\0') {
         options.escapeDelayMillis = std::clamp(std::atoi(delay), 10, 2000);
@@ -58,8 +59,8 @@ TerminalScreen::Open(int inFd, int outFd, const TerminalOptions& options, std::s
 TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSession> session, int inFd, int outFd,
                                const TerminalOptions& options)
     : session_(std::move(session)), inFd_(inFd), outFd_(outFd), options_(options),
-      encoder_(options.colours, !options.linuxConsole), decoder_(options.linuxConsole),
-      mouse_(options.mouse) {
+      encoder_(options.colours, !options.linuxConsole, options.charset),
+      decoder_(options.linuxConsole), mouse_(options.mouse) {
     int width = kFallbackWidth;
     int height = kFallbackHeight;
     ReadSize(width, height);
@@ -318,7 +319,7 @@ GraphicsSupport TerminalScreen::Graphics() {
     GraphicsSupport support;
     if (*sixel_) {
         support.kind = GraphicsKind::Sixel;
-    } else if (TrueColour()) {
+    } else if (TrueColour() && options_.charset == TerminalCharset::Utf8) {
         support.kind = GraphicsKind::HalfBlocks;
     }
     winsize size{};

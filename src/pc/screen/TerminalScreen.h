@@ -17,6 +17,7 @@ namespace pc {
 
 struct TerminalOptions {
     ColourMode colours = ColourMode::Ansi16;
+    TerminalCharset charset = TerminalCharset::Utf8;
     bool linuxConsole = false;   // TERM=linux: its own function keys and keypad
     int escapeDelayMillis = 100; // quiet time after Esc before it counts as the Esc key
     bool canResize = false;      // the terminal obeys xterm's "resize to rows" request
@@ -24,8 +25,9 @@ struct TerminalOptions {
     // How the terminal is held: a full screen of its own unless asked otherwise.
     SessionOptions session = SessionOptions::FullScreen();
 
-    // From TERM, COLORTERM, NO_COLOR, ESCDELAY (milliseconds, as curses programs read it),
-    // XTERM_VERSION (a real xterm, which can resize) and TMUX/STY (a multiplexer, which cannot).
+    // From TERM, COLORTERM, NO_COLOR, the locale (LC_ALL, LC_CTYPE, LANG), ESCDELAY (milliseconds,
+    // as curses programs read it), XTERM_VERSION (a real xterm, which can resize) and TMUX/STY (a
+    // multiplexer, which cannot).
     static TerminalOptions FromEnvironment();
 };
 
@@ -51,7 +53,7 @@ public:
     bool TrueColour() const override { return options_.colours == ColourMode::TrueColour; }
     void SetTextColours(const TextColours& colours) override { encoder_.SetTextColours(colours); }
     // Sixel where the terminal's primary device attributes list them (asked once), else half
-    // blocks in true colour.
+    // blocks in true colour where the terminal takes UTF-8.
     GraphicsSupport Graphics() override;
     void ShowGraphics(const std::string& encoded) override;
     void Bell() override { bellPending_ = true; }

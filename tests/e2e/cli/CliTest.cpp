@@ -109,7 +109,8 @@ TEST_P(LoadedFile, IsProgrammedIntoTheSimulatedChip) {
     // A 1 KB chip keeps the real-time runs short; the example fits it many times over.
     const RunResult first = RunCipovar(dir, {"/line", "/noask", "/1kb", file});
     EXPECT_EQ(first.exitCode, 0) << first.out << first.err;
-    EXPECT_NE(first.err.find("SIMULATED board"), std::string::npos) << "the board must be named";
+    EXPECT_NE(first.err.find("SIMULOVANYM programatorem"), std::string::npos)
+        << "the board must be named";
     EXPECT_NE(first.out.find("Programovani probehlo uspesne.\n"), std::string::npos) << first.out;
     const RunResult second = RunCipovar(dir, {"/LINE", "/NOASK", "/1KB", file});
     EXPECT_EQ(second.exitCode, 255);
@@ -127,8 +128,8 @@ std::vector<std::string> LoadNotes(const std::string& err) {
     std::vector<std::string> notes;
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);) {
-        if (line.find("driving the SIMULATED board") == std::string::npos &&
-            line.find("the windowed program cannot start") == std::string::npos) {
+        if (line.find("pracuji se SIMULOVANYM programatorem") == std::string::npos &&
+            line.find("okenni program nelze spustit") == std::string::npos) {
             notes.push_back(line);
         }
     }
@@ -261,8 +262,8 @@ TEST(Windowed, WithoutATerminalTheProgramSaysWhatIsMissing) {
     const RunResult run = RunCipovar(dir, {});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("the windowed program cannot start: standard input and output must be "
-                           "a terminal"),
+    EXPECT_NE(run.err.find("okenni program nelze spustit: standardni vstup i vystup musi byt "
+                           "terminal"),
               std::string::npos)
         << run.err;
 }

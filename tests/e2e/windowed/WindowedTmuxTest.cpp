@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -61,7 +62,8 @@ protected:
         EXPECT_NE(Screen().find("Inicializace"), std::string::npos) << "the monitor's title";
         tmux_->SendKeys({"Enter"});
         ASSERT_TRUE(WaitFor("Nyni vlozte procesor")) << Screen();
-        ASSERT_TRUE(WaitFor("SIMULATED board")) << "the board is named on screen\n" << Screen();
+        ASSERT_TRUE(WaitFor("SIMULOVANYM programatorem")) << "the board is named on screen\n"
+                                                          << Screen();
         tmux_->SendKeys({"Enter"});
         ASSERT_TRUE(WaitFor("Inicializace     Alt-Q")) << Screen();
     }
@@ -163,6 +165,46 @@ TEST_F(WindowedTest, ProgramsTheExampleFromTheMenu) {
                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
     EXPECT_EQ(differs.first - image.begin(), static_cast<long>(image.size()))
         << "the chip holds the example";
+}
+
+// In step mode, a click on "~N~ekrokovat" at one prompt does not stay the answer: Enter at the
+// next operation's first prompt goes on by one step, and Esc then cancels the command.
+TEST_F(WindowedTest, AfterAClickOnNekrokovatTheNextPromptsEnterStepsOnce) {
+    Start("/STEP " + std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.hex");
+    AnswerStartup();
+    tmux_->SendKeys({"M-p"});
+    ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitFor("Cteni signatury")) << "the signature check's first prompt\n" << Screen();
+    // Press and release on the button (SGR mouse report, 1-based column and row).
+    const std::vector<std::string> rows = terminal_test::Rows(Screen());
+    int row = -1;
+    int column = -1;
+    for (std::size_t y = 0; y < rows.size() && row < 0; ++y) {
+        const std::size_t at = rows[y].find("Nekrokovat");
+        if (at != std::string::npos) {
+            row = static_cast<int>(y);
+            // Columns count characters, not the bytes of the frame's UTF-8 lines.
+            column = static_cast<int>(std::count_if(rows[y].begin(), rows[y].begin() + at,
+                                                    [](char c) { return (c & 0xC0) != 0x80; }));
+        }
+    }
+    ASSERT_GE(row, 0) << Screen();
+    const std::string at = std::to_string(column + 2) + ";" + std::to_string(row + 1);
+    tmux_->SendBytes("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+    ASSERT_TRUE(WaitFor("Kontrola vymazani")) << "the blank check prompts\n" << Screen();
+    ASSERT_TRUE(WaitFor("Zapinam napajeni")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitFor("Pripojuji RESET")) << "one step on\n" << Screen();
+    EXPECT_NE(Screen().find("Kontrola vymazani"), std::string::npos) << Screen();
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitFor("Operace byla zastavena uzivatelem.")) << Screen();
+    EXPECT_NE(Screen().find("Procesor je bez napajeni."), std::string::npos) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitGone("Operace byla zastavena")) << Screen();
+    EXPECT_EQ(Screen().find("Zapis dat"), std::string::npos) << "nothing was written";
+    Quit();
+    ExpectCleanTrace();
 }
 
 // Whether the screen shows a picture in half blocks: a run of upper-half blocks far wider than
