@@ -9,10 +9,10 @@
 #include "app/PortMonitor.h"
 #include "app/ScreenLooks.h"
 #include "app/SplashCountdown.h"
-#include "app/console/DiagnosticRelay.h"
 #include "board/ChipOperations.h"
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
+#include "pc/console/DiagnosticRelay.h"
 #include "pc/video/DacPalette.h"
 #include "pc/video/TerminalVideo.h"
 #include "tv/Application.h"
@@ -51,7 +51,7 @@ public:
     // The diagnostics kept while the application owns the terminal (which board it drives)
     // stand on the two rows above the status line from the next idle step on, for the rest of
     // the run.
-    void ShowDiagnosticsOf(DiagnosticRelay& relay) { diagnostics_ = &relay; }
+    void ShowDiagnosticsOf(pc::DiagnosticRelay& relay) { diagnostics_ = &relay; }
     // Work done whenever the program waits for the user (the port trace and the simulated chip
     // written out, so that what a finished operation did is on disk while the user looks).
     void WhileWaiting(std::function<void()> work) { whileWaiting_ = std::move(work); }
@@ -93,7 +93,7 @@ private:
     FileCommands fileCommands_;
     tv::HelpHistory helpHistory_{1};
     bool helpOpen_ = false;
-    DiagnosticRelay* diagnostics_ = nullptr;
+    pc::DiagnosticRelay* diagnostics_ = nullptr;
     std::function<void()> whileWaiting_;
     tv::StaticText* diagnosticsView_ = nullptr;
     TPortMonitor* PortMonitor_ = nullptr;

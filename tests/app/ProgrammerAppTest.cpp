@@ -55,10 +55,10 @@ class CountingMonitor : public board::StepMonitor {
 public:
     explicit CountingMonitor(board::StepMonitor& monitor) : monitor_(monitor) {}
     void WindowTitleChanged(std::string_view title) override { monitor_.WindowTitleChanged(title); }
-    void OutputHistoryChanged(const board::TLineHistory& h) override {
+    void OutputHistoryChanged(const board::LineHistory& h) override {
         monitor_.OutputHistoryChanged(h);
     }
-    void InputHistoryChanged(const board::TLineHistory& h) override {
+    void InputHistoryChanged(const board::LineHistory& h) override {
         monitor_.InputHistoryChanged(h);
     }
     void InfoTextChanged(std::string_view text) override { monitor_.InfoTextChanged(text); }
@@ -180,7 +180,7 @@ TEST(WindowedStartup, WithAChipTheDataMenuIsOpenAfterTheTwoPrompts) {
 
 TEST(WindowedStartup, DiagnosticsOfTheBoardLayerStandAboveTheStatusLine) {
     AppRig rig;
-    app::DiagnosticRelay relay(rig.console);
+    pc::DiagnosticRelay relay(rig.console);
     relay.KeepLines();
     rig.app->ShowDiagnosticsOf(relay);
     relay.Diagnostic("LPT1 (0x378): driving the SIMULATED board.");
