@@ -17,7 +17,7 @@
 
 namespace {
 
-using testing_files::ReadAll;
+using test_support::ReadAll;
 
 std::string Pattern(std::size_t size, unsigned seed) {
     std::string bytes(size, '\0');

@@ -153,7 +153,7 @@ struct AppRig : app_test::BoardRig {
     // Row of the port monitor's output history (screen row of its line k).
     std::string OutputLine(int k) const { return h.Cells(4, 6 + k, 43); }
 
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     std::string helpFile = dir.File("CIPOVAR.HLP");
     std::string paletteFile = dir.File("cipovar.pal");
     std::unique_ptr<app::TProgrammerApp> app;

@@ -40,7 +40,7 @@ protected:
         }
         return all;
     }
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     boardports::PortEnvironment environment;
     pc::VirtualClock clock;
     pc::MemoryConsole console;
@@ -69,7 +69,7 @@ TEST_F(BoardPortsTest, SimIsSaidOnceAPortAndEveryAccessIsTraced) {
         << Diagnostics();
     EXPECT_NE(console.Diagnostics()[0].find(environment.simChip), std::string::npos);
     EXPECT_NE(console.Diagnostics()[1].find("LPT2 (0x278)"), std::string::npos);
-    EXPECT_EQ(testing_files::ReadAll(environment.trace), "earlier run\n"
+    EXPECT_EQ(test_support::ReadAll(environment.trace), "earlier run\n"
                                                          "0 w 378 55\n"
                                                          "10452 w 37A 1D\n"
                                                          "10452 r 379 7F\n"

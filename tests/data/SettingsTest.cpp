@@ -7,8 +7,8 @@
 
 namespace {
 
-using testing_files::ReadAll;
-using testing_files::TempDir;
+using test_support::ReadAll;
+using test_support::TempDir;
 
 constexpr std::uint16_t kStartMode = 0x0107;
 

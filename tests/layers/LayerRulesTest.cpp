@@ -14,7 +14,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 std::string Readme() {
-    return testing_files::ReadAll(CIPOVAR_SOURCE_DIR "/README.md");
+    return test_support::ReadAll(CIPOVAR_SOURCE_DIR "/README.md");
 }
 
 TEST(LayerRules, TheSourceTreeKeepsTheReadmesTable) {
@@ -51,7 +51,7 @@ protected:
                                     "target_link_libraries(board PUBLIC pc_clock)\n");
     }
 
-    testing_files::TempDir dir_;
+    test_support::TempDir dir_;
 };
 
 constexpr const char* kRows = "| `pc/clock` | nothing | `board` |\n"

@@ -9,9 +9,9 @@
 
 namespace {
 
-using test_process::Finished;
-using test_process::RunProgram;
-using testing_files::TempDir;
+using test_support::Finished;
+using test_support::RunProgram;
+using test_support::TempDir;
 
 // What a user without GoogleTest, Google Benchmark, libpng and pkg-config gets.
 const std::vector<std::string> kBareMachine = {

@@ -6,6 +6,7 @@
 #include "e2e/terminal/ProgramInTmux.h"
 #include "sim/Chip.h"
 #include "sim/ChipFile.h"
+#include "support/PollUntil.h"
 #include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
@@ -16,11 +17,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 
 namespace {
 
-using testing_files::ReadAll;
+using test_support::ReadAll;
 
 // The terminal the program starts in, and what it shows once it is ready.
 struct Terminal {
@@ -29,7 +29,7 @@ struct Terminal {
     const char* readyText = "Programator AT89CX051";
 };
 
-class WindowedTest : public terminal_test::ProgramInTmux {
+class WindowedTest : public test_support::ProgramInTmux {
 protected:
     // Starts cipovar through a small script that notes its process id and then becomes it;
     // `environment` is put before the program's name (VAR=value ...).
@@ -45,15 +45,7 @@ protected:
     bool WaitFor(const std::string& text) { return tmux_->WaitFor(text); }
     const std::string& Screen() const { return tmux_->LastScreen(); }
     // Polls until the text has left the screen.
-    bool WaitGone(const std::string& text) {
-        for (int attempt = 0; attempt < 500; ++attempt) {
-            if (tmux_->Capture().find(text) == std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
+    bool WaitGone(const std::string& text) { return tmux_->WaitGone(text); }
     // The About box closed and the two start-up prompts answered; the "Data" menu is then open.
     void AnswerStartup() {
         EXPECT_EQ(Screen().find("Pripojte a zapnete"), std::string::npos) << "About comes first";
@@ -74,10 +66,13 @@ protected:
         tmux_->SendKeys({"Enter"});
         ExpectRestored("program-exit=0", "Konfigurace");
     }
+    test_support::Replay Replayed(const std::string& replayChip) const {
+        return test_support::ReplayTrace((dir_.Path() / "trace.txt").string(), "", "",
+                                         (dir_.Path() / replayChip).string());
+    }
     // replayChip: the file the replaying board keeps its chip in (one per replay).
     void ExpectCleanTrace(const std::string& replayChip = "replay.sim") {
-        const test_trace::Replay replay = test_trace::ReplayTrace(
-            (dir_.Path() / "trace.txt").string(), "", "", (dir_.Path() / replayChip).string());
+        const test_support::Replay replay = Replayed(replayChip);
         ASSERT_TRUE(replay.opened) << "no trace written";
         EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
         EXPECT_GT(replay.accesses, 0);
@@ -146,7 +141,8 @@ TEST_F(WindowedTest, ProgramsTheExampleFromTheMenu) {
     {
         SCOPED_TRACE("while the result box waits, the trace on disk ends idle");
         // The idle step writes it out within its 50 ms wait.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        test_support::PollUntil(test_support::Within(std::chrono::seconds(10)),
+                                [&] { return Replayed("replay-waiting.sim").idle; });
         ExpectCleanTrace("replay-waiting.sim");
     }
     tmux_->SendKeys({"Enter"});
@@ -177,7 +173,7 @@ TEST_F(WindowedTest, AfterAClickOnNekrokovatTheNextPromptsEnterStepsOnce) {
     tmux_->SendKeys({"Enter"});
     ASSERT_TRUE(WaitFor("Cteni signatury")) << "the signature check's first prompt\n" << Screen();
     // Press and release on the button (SGR mouse report, 1-based column and row).
-    const std::vector<std::string> rows = terminal_test::Rows(Screen());
+    const std::vector<std::string> rows = test_support::Rows(Screen());
     int row = -1;
     int column = -1;
     for (std::size_t y = 0; y < rows.size() && row < 0; ++y) {
@@ -249,11 +245,8 @@ TEST_F(WindowedTest, TheHiddenSequenceShowsThePictureUntilAKey) {
     tmux_->SendKeys({"Escape"});
     ASSERT_TRUE(WaitGone("pripravenost pro")) << Screen();
     about();
-    bool shown = false;
-    for (int attempt = 0; attempt < 500 && !shown; ++attempt) {
-        shown = ShowsPicture(tmux_->Capture());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool shown = test_support::PollUntil(test_support::Within(std::chrono::seconds(5)),
+                                               [&] { return ShowsPicture(tmux_->Capture()); });
     ASSERT_TRUE(shown) << tmux_->Capture();
     EXPECT_EQ(tmux_->Capture().find("Konfigurace"), std::string::npos) << "the whole screen";
     tmux_->SendKeys({"Escape"});
@@ -267,7 +260,7 @@ TEST_F(WindowedTest, TheHiddenSequenceShowsThePictureUntilAKey) {
 
 TEST_F(WindowedTest, ATooSmallTerminalSaysSoUntilItIsLargeEnough) {
     Start("", "", {.width = 70, .height = 20, .readyText = "mensi nez 80 x 25 znaku"});
-    const auto rows = terminal_test::Rows(Screen());
+    const auto rows = test_support::Rows(Screen());
     ASSERT_GE(rows.size(), 10u) << Screen();
     EXPECT_NE(rows[9].find("Okno terminalu je mensi nez 80 x 25 znaku; zvetsete jej."),
               std::string::npos)

@@ -50,7 +50,7 @@ std::array<int, 3> Expected(const IndexedFrame& frame, const DacColours& dac, in
 
 class SixelTest : public ::testing::Test {
 protected:
-    testing_files::TempDir dir_;
+    test_support::TempDir dir_;
 };
 
 TEST_F(SixelTest, ReadBackBySixel2pngGivesEveryPixel) {
