@@ -1,7 +1,7 @@
 #include "data/Settings.h"
 
-#include "data/FileReplace.h"
-#include "data/ReadableFile.h"
+#include "pc/files/FileReplace.h"
+#include "pc/files/RegularFile.h"
 
 #include <string_view>
 
@@ -99,8 +99,8 @@ ProgSettings SettingsFromFile(std::span<const std::uint8_t> bytes, std::uint16_t
 void LoadSettings(ProgSettings& Settings, std::uint16_t StartVideoMode,
                   const std::string& FileName) {
     std::array<std::uint8_t, kSettingsFileSize> bytes{};
-    const std::size_t got = ReadableFile(FileName, ReadableFile::Accepts::RegularOnly)
-                                .ReadUpTo(bytes.data(), bytes.size());
+    // Bytes beyond the record are never read: a file of any size costs one short read.
+    const std::size_t got = pc::RegularFile(FileName).ReadUpTo(bytes.data(), bytes.size());
     Settings = SettingsFromFile(std::span(bytes.data(), got), StartVideoMode);
 }
 
@@ -115,10 +115,10 @@ std::array<std::uint8_t, kSettingsFileSize> EncodeSettings(const ProgSettings& S
     return bytes;
 }
 
-bool SaveSettings(const ProgSettings& Settings, const std::string& FileName) {
+pc::FileResult SaveSettings(const ProgSettings& Settings, const std::string& FileName) {
     const auto bytes = EncodeSettings(Settings);
-    return ReplaceFile(FileName,
-                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return pc::ReplaceFile(
+        FileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace data

@@ -1,11 +1,12 @@
 #pragma once
-// A C stream that is closed when it goes, for the files the menu program reads and writes.
+// A C stream that is closed when it goes, for the notice file the menu program writes and
+// reads.
+#include "pc/files/RegularFile.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace menuprog {
@@ -19,19 +20,23 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // regular file counts as one that cannot be opened (errno EACCES), so a FIFO or a device can
 // neither block the program nor feed it.
 inline File OpenOwnFile(const std::string& name, bool write) {
-    const int fd =
-        ::open(name.c_str(),
-               (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == ENXIO) {
-            errno = EACCES; // a FIFO nobody reads, or a device without its hardware
+    int fd = -1;
+    if (write) {
+        fd = pc::OpenRegularForWriting(name, true);
+        if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            fd = -1;
         }
-        return nullptr;
+    } else {
+        pc::RegularFile file(name);
+        fd = file.Release();
+        errno = file.Opened().Error();
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        errno = EACCES;
+    if (fd < 0) {
+        // A FIFO nobody reads, a device, a socket: a file that cannot be opened.
+        if (errno == pc::kNotRegularFile || errno == ENXIO) {
+            errno = EACCES;
+        }
         return nullptr;
     }
     std::FILE* file = ::fdopen(fd, write ? "w" : "r");

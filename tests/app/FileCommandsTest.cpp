@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "data/HexFile.h"
+#include "support/FileKinds.h"
 #include "tv/dialogs/FileDialog.h"
 
 #include <cstdio>
@@ -355,6 +356,68 @@ TEST(FileCommands, AFileThatDoesNotOpenChangesNothing) {
     EXPECT_EQ(rig.work.WorkBuffer[0], 0x55);
     EXPECT_FALSE(rig.work.DataLoaded);
     EXPECT_EQ(rig.work.BinFileName, "before.bin");
+}
+
+TEST(FileCommands, NoFileThatIsNoRegularFileIsReadOrWritten) {
+    struct Command {
+        std::uint16_t command;
+        const char* title;
+        const char* text;
+        std::uint16_t context;
+    };
+    const Command commands[] = {
+        {app::cmOpen, "Chyba", "Nastala chyba pri cteni", app::hc::FileOpened},
+        {app::cmOpenHex, "Chyba", "Nenalezl jsem", app::hc::HexOpenFailed},
+        {app::cmSaveAs, "Chyba", "Nastala chyba pri ukladani", app::hc::FileSaveFailed},
+        {app::cmSaveHex, "Varovani", "Soubor se nepodarilo zapsat.", app::hc::HexSaveFailed},
+    };
+    for (const Command& c : commands) {
+        FileRig rig;
+        rig.work.DataLoaded = true;
+        rig.work.BinFileName = "before.bin";
+        rig.work.HexFileName = "before.hex";
+        for (const test_support::FileKind& kind : test_support::SpecialFiles(rig.dir.Path())) {
+            SCOPED_TRACE(testing::Message() << c.command << " on a " << kind.kind);
+            struct stat before {};
+            ASSERT_EQ(lstat(kind.path.c_str(), &before), 0);
+            rig.Name(kind.path);
+            if (kind.kind == "directory") {
+                // Confirmed in the name line, a directory is entered and listed.
+                rig.h.Then([&rig, &kind] {
+                    ASSERT_NE(rig.Dialog(), nullptr);
+                    EXPECT_EQ(rig.Dialog()->Browser().Directory(), kind.path);
+                    rig.h.Key(tv::kbEsc);
+                });
+            } else {
+                rig.ExpectBox(c.title, c.text, c.context);
+            }
+            rig.Run(c.command);
+            EXPECT_EQ(rig.work.WorkBuffer[0], 0x55) << "the working memory is untouched";
+            EXPECT_EQ(rig.work.BinFileName, "before.bin");
+            EXPECT_EQ(rig.work.HexFileName, "before.hex");
+            struct stat after {};
+            ASSERT_EQ(lstat(kind.path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+    }
+}
+
+TEST(FileCommands, AFifoChosenInTheListIsRefusedWithoutWaitingForAWriter) {
+    FileRig rig;
+    ASSERT_EQ(mkfifo(rig.dir.File("pipe.bin").c_str(), 0644), 0);
+    // The list still shows it; a double click chooses it.
+    rig.h.Then([&rig] {
+        const int y = rig.h.FindRow("pipe.bin");
+        ASSERT_GE(y, 0) << rig.h.Text();
+        const int x = rig.h.FindInRow(y, "pipe.bin");
+        rig.h.Click(x, y);
+        rig.h.Click(x, y, true);
+    });
+    rig.ExpectBox("Chyba", "Nastala chyba pri cteni", app::hc::FileOpened);
+    rig.Run(app::cmOpen);
+    EXPECT_FALSE(rig.work.DataLoaded);
+    EXPECT_EQ(rig.work.WorkBuffer[0], 0x55);
 }
 
 TEST(FileCommands, OtherCommandsAreNotTheirs) {

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <initializer_list>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <signal.h>
 #include <sstream>
@@ -59,6 +59,9 @@ struct ProgramOptions {
     bool outputToPipe = false;    // standard output to a pipe: Started::output reads it
     bool ownProcessGroup = false; // a stop or a signal to its group reaches it alone
     bool noCoreDump = false;      // a signal that would leave a core file does not
+    rlim_t cpuSeconds = 0;        // a soft CPU-time limit (SIGXCPU), as `ulimit -S -t` sets it
+    unsigned alarmSeconds = 0;    // a deadline for a run that may hang: SIGALRM ends it
+    bool closeOutputs = false;    // standard output and error closed, as a daemon's may be
 };
 
 struct Started {
@@ -121,6 +124,10 @@ inline Started StartProgram(const std::string& binary, const std::vector<std::st
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
         }
+        if (options.cpuSeconds > 0) {
+            const rlimit cpu{options.cpuSeconds, RLIM_INFINITY};
+            setrlimit(RLIMIT_CPU, &cpu);
+        }
         for (const auto& [name, value] : options.environment.Entries()) {
             if (value) {
                 setenv(name.c_str(), value->c_str(), 1);
@@ -139,6 +146,13 @@ inline Started StartProgram(const std::string& binary, const std::vector<std::st
             dup2(open(started.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
         }
         dup2(open(started.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        if (options.closeOutputs) {
+            close(1);
+            close(2);
+        }
+        if (options.alarmSeconds > 0) {
+            alarm(options.alarmSeconds); // kept across the exec
+        }
         ExecProgram(binary.c_str(), arguments);
     }
     close(input[0]);

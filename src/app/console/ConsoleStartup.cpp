@@ -6,6 +6,7 @@
 #include "data/BinaryImage.h"
 #include "data/HexFile.h"
 #include "data/Settings.h"
+#include "pc/files/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -44,17 +45,21 @@ bool HasHexExtension(const std::string& path) {
 
 ConsoleStartup::ConsoleStartup(pc::Console& console, data::WorkData& Work_,
                                data::ProgSettings& Settings_, std::vector<std::string> Arguments,
-                               std::string ProgramDirectory, std::string SettingsFile)
+                               std::string ProgramDirectory, std::string SettingsFile,
+                               std::uint16_t StartVideoMode)
     : Work(Work_), Settings(Settings_), console_(console), arguments_(std::move(Arguments)),
-      programDirectory_(std::move(ProgramDirectory)), settingsFile_(std::move(SettingsFile)) {}
+      programDirectory_(std::move(ProgramDirectory)), settingsFile_(std::move(SettingsFile)),
+      startVideoMode_(StartVideoMode) {}
 
 ConsoleStartup::Next ConsoleStartup::Run() {
     WriteBanner(console_);
     Work.Erase();
-    // The console phase knows no screen yet; the windowed start-up classifies the real one.
-    data::LoadSettings(Settings, data::kColourTextMode, settingsFile_);
+    data::LoadSettings(Settings, startVideoMode_, settingsFile_);
     HelpFileName = ProgramFile(programDirectory_, HelpFileName);
     ParseCommandLine();
+    if (Refused) {
+        return Next::LineModeFailed;
+    }
     if (ShowUsage) {
         return Next::EndProgram;
     }
@@ -103,6 +108,11 @@ bool ConsoleStartup::ApplyOption(const std::string& upperCased) {
     return true;
 }
 
+bool ConsoleStartup::LineModeAsked() const {
+    return LineMode || std::any_of(arguments_.begin(), arguments_.end(),
+                                   [](const std::string& a) { return UpperCase(a) == "/LINE"; });
+}
+
 bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t position) {
     // The file system tells upper from lower case: the file is opened, remembered and named
     // in messages as the user typed it.
@@ -112,7 +122,16 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
         console_.WriteLine("Neznamy parametr nebo neexistujici ci nedostupny soubor.");
         return false;
     };
-    if (!data::CanOpenForReading(argument)) {
+    // Only a regular file is opened at all: a FIFO would hold the start-up, a device feed it.
+    if (const pc::FileResult readable = pc::RegularFile(argument).Opened(); readable.Failed()) {
+        if (pc::IsNotRegularFile(readable) && LineModeAsked()) {
+            // A script learns it from the exit code, with one line that says why.
+            console_.WriteLine("\nSoubor " + argument +
+                               " neni obycejny soubor (adresar, roura nebo zarizeni), "
+                               "programovani se neprovede!");
+            Refused = true;
+            return false;
+        }
         return cannotOpen();
     }
     if (HasHexExtension(argument)) {
@@ -131,10 +150,9 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
         loadedDataEnd_ = report.DataEnd; // the whole working memory was replaced
         return true;
     }
-    const data::BinLoadResult loaded =
-        data::LoadBinFile(argument, Work.WorkBuffer, Settings.LastAddress);
-    if (!loaded.Opened) {
-        return cannotOpen(); // gone since it was looked at
+    data::BinLoadReport loaded;
+    if (data::LoadBinFile(argument, Work.WorkBuffer, Settings.LastAddress, loaded).Failed()) {
+        return cannotOpen(); // gone, changed or unreadable since it was looked at
     }
     if (loaded.Cut()) {
         console_.Diagnostic(BinaryCutLine(argument, loaded));
@@ -154,9 +172,12 @@ void ConsoleStartup::ParseCommandLine() {
             continue;
         }
         if (!LoadFileArgument(argument, i + 1)) {
-            ShowUsage = true;
+            ShowUsage = !Refused;
             break;
         }
+    }
+    if (Refused) {
+        return;
     }
     if (LineMode && !Work.DataLoaded) {
         ShowUsage = true;

@@ -117,13 +117,37 @@ void FrameEncoder::SetLook(ScreenLook look) {
 }
 
 void FrameEncoder::SetTextColours(const TextColours& colours) {
-    if (colours != colours_) {
-        colours_ = colours;
-        // Only true colour shows the table; other modes keep the terminal's own colours.
-        if (mode_ == ColourMode::TrueColour) {
-            Restyle();
+    std::array<bool, 16> changed{};
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        changed[i] = colours[i] != colours_[i];
+    }
+    colours_ = colours;
+    // Only true colour shows the table; other modes keep the terminal's own colours.
+    if (mode_ != ColourMode::TrueColour) {
+        return;
+    }
+    // Only the cells drawn in a colour that changed look different now: those are drawn
+    // again (a fade to black changes the colours 64 times, a cell of black on black never).
+    attr_.reset();
+    if (!valid_) {
+        return;
+    }
+    for (int y = 0; y < shown_.Height(); ++y) {
+        Cell* const row = shown_.MutableRow(y);
+        for (int x = 0; x < shown_.Width(); ++x) {
+            const auto [foreground, background] = ColoursOf(row[x].attr);
+            if (changed[foreground] || changed[background]) {
+                row[x].glyph = kStaleGlyph;
+            }
         }
     }
+}
+
+std::pair<std::size_t, std::size_t> FrameEncoder::ColoursOf(std::uint8_t attr) const {
+    if (Monochrome()) {
+        return {(attr & 0x08) != 0 ? 15u : 7u, 0u};
+    }
+    return {attr & 0x0Fu, (attr >> 4) & 0x07u};
 }
 
 void FrameEncoder::Restyle() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace pc {
 
@@ -73,6 +74,11 @@ private:
     // Whether erasing the screen in these colours gives exactly blanks of this attribute.
     bool ClearShowsBlank(std::uint8_t attr) const;
     void Restyle();
+    // The entries of the true-colour table that an attribute's foreground and background
+    // are drawn in.
+    std::pair<std::size_t, std::size_t> ColoursOf(std::uint8_t attr) const;
+    // Marks a cell of the terminal's content as unknown, so that Encode draws it again.
+    static constexpr char32_t kStaleGlyph = 0xFFFFFFFF;
 
     ColourMode mode_;
     TerminalCharset charset_;

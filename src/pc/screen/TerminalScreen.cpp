@@ -69,6 +69,11 @@ TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSession> session, int inF
 
 TerminalScreen::~TerminalScreen() = default;
 
+int TerminalRows(int fd) {
+    winsize size{};
+    return ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
+}
+
 bool TerminalScreen::ReadSize(int& width, int& height) const {
     winsize size{};
     if (::ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
@@ -125,6 +130,11 @@ void TerminalScreen::TakeWakeups() {
 void TerminalScreen::Flush() {
     TakeWakeups();
     output_.clear();
+    if (sixelDisplayMode_) {
+        output_ += kSixelDisplayModeBack;
+        sixelDisplayMode_ = false;
+        UpdateClosing();
+    }
     const bool shapeChangedBefore = encoder_.CursorShapeChanged();
     encoder_.Encode(buffer_, cursorX_, cursorY_, cursorVisible_, output_);
     if (encoder_.CursorShapeChanged() && !shapeChangedBefore) {
@@ -145,6 +155,9 @@ void TerminalScreen::UpdateClosing() {
     }
     if (encoder_.CursorShapeChanged()) {
         extra += "\x1b[0 q"; // the user's own cursor shape again
+    }
+    if (sixelDisplayMode_) {
+        extra += kSixelDisplayModeBack;
     }
     session_->SetExtraClosing(extra);
 }
@@ -262,6 +275,15 @@ std::optional<InputEvent> TerminalScreen::Poll(int timeoutMillis) {
     }
 }
 
+void TerminalScreen::DiscardInput() {
+    // What the terminal holds, a sequence begun, and what was decoded but not taken; a new
+    // size still counts.
+    ::tcflush(inFd_, TCIFLUSH);
+    std::vector<DecodedInput> begun;
+    decoder_.Timeout(begun);
+    std::erase_if(queue_, [](const InputEvent& event) { return event.kind != InputKind::Resize; });
+}
+
 bool TerminalScreen::AskSixel() {
     Write("\x1b[c");
     // The answer is ESC [ ? Ps ; Ps ... c; attribute 4 means sixel graphics.
@@ -331,7 +353,15 @@ GraphicsSupport TerminalScreen::Graphics() {
 }
 
 void TerminalScreen::ShowGraphics(const std::string& encoded) {
-    Write("\x1b[?25l\x1b[0m\x1b[H\x1b[2J" + encoded);
+    std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+    if (sixel_.value_or(false) && !sixelDisplayMode_) {
+        // xterm's sixel display mode while a picture is shown, so that it never scrolls the
+        // screen; the user's own setting is saved and comes back with the text.
+        out += kSixelDisplayModeSet;
+        sixelDisplayMode_ = true;
+        UpdateClosing();
+    }
+    Write(out + encoded);
     encoder_.Invalidate();
 }
 

@@ -31,6 +31,9 @@ struct TerminalOptions {
     static TerminalOptions FromEnvironment();
 };
 
+// The rows of the terminal on fd; 0 when it is none.
+int TerminalRows(int fd);
+
 class TerminalScreen : public Screen {
 public:
     // The program's own terminal (standard input and output); nullptr and a message in error
@@ -44,6 +47,7 @@ public:
     void Flush() override;
     // A negative timeout waits until there is input.
     std::optional<InputEvent> Poll(int timeoutMillis) override;
+    void DiscardInput() override;
     int RequestRows(int rows) override;
     void SetCursor(int x, int y, bool visible) override;
     void SetCursorBlock(bool block) override { encoder_.SetCursorBlock(block); }
@@ -102,6 +106,11 @@ private:
     int originalRows_ = 0; // the size before the first RequestRows that changed it
     int originalColumns_ = 0;
     std::optional<bool> sixel_; // the terminal's answer, once asked
+    // xterm's sixel display mode (80) is set for a picture, the user's setting saved
+    // (XTSAVE), until the next flush of the cells puts it back (XTRESTORE).
+    static constexpr const char* kSixelDisplayModeSet = "\x1b[?80s\x1b[?80h";
+    static constexpr const char* kSixelDisplayModeBack = "\x1b[?80r";
+    bool sixelDisplayMode_ = false;
     std::string output_;
     std::uint64_t bytesWritten_ = 0;
 };

@@ -1,6 +1,7 @@
 // Runs the cipovar binary with a command line and checks what it writes and its exit code.
 #include "data/HexRecord.h"
 #include "support/CipovarTexts.h"
+#include "support/FileKinds.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -21,14 +22,20 @@ struct RunResult {
     std::string err;
 };
 
+// A run that takes longer has hung: it is ended by SIGALRM (exit code -1).
+constexpr unsigned kRunDeadlineSeconds = 60;
+
 // Runs the program in dir with the simulated board and the chip kept in dir.
 RunResult RunCipovar(const TempDir& dir, const std::vector<std::string>& arguments) {
-    const test_support::Finished finished = test_support::RunProgram(
-        CIPOVAR_BINARY, arguments, dir.Path().string(), dir.Path().string(),
-        {{"CIPOVAR_BOARD", "sim"},
-         {"CIPOVAR_SIM_CHIP", dir.File("chip.sim")},
-         {"CIPOVAR_SIM", std::nullopt},
-         {"CIPOVAR_TRACE", std::nullopt}});
+    test_support::ProgramOptions options;
+    options.directory = dir.Path().string();
+    options.environment = {{"CIPOVAR_BOARD", "sim"},
+                           {"CIPOVAR_SIM_CHIP", dir.File("chip.sim")},
+                           {"CIPOVAR_SIM", std::nullopt},
+                           {"CIPOVAR_TRACE", std::nullopt}};
+    options.alarmSeconds = kRunDeadlineSeconds;
+    const test_support::Finished finished =
+        test_support::RunProgram(CIPOVAR_BINARY, arguments, dir.Path().string(), options);
     RunResult result;
     result.exitCode = finished.exitCode;
     const std::string& out = finished.out;
@@ -242,6 +249,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "neukladaji; pro vsechna data zadejte /4KB."}},
         NoteCase{"hex_data_within_a_larger_chip", {"/4KB", "HIGH.HEX"}, kWindowed, "", {}}),
     [](const testing::TestParamInfo<NoteCase>& param) { return std::string(param.param.name); });
+
+// Named on the command line, a FIFO, a device, a socket or a directory is never opened: the
+// line mode ends with one line and its failure code, wherever "/LINE" stands; otherwise the
+// program says the file cannot be opened and shows the usage, as for a missing file.
+TEST(FileKinds, NoRegularFileEndsTheLineModeWithOneLineAndTheStartWithTheUsage) {
+    for (const char* suffix : {".hex", ".bin"}) {
+        TempDir dir;
+        for (const test_support::FileKind& kind : test_support::SpecialFiles(dir.Path(), suffix)) {
+            SCOPED_TRACE(kind.path);
+            const std::string refused = "\nSoubor " + kind.path +
+                                        " neni obycejny soubor (adresar, roura nebo zarizeni), "
+                                        "programovani se neprovede!\n";
+            for (const std::vector<std::string>& arguments :
+                 {std::vector<std::string>{"/LINE", "/NOASK", kind.path},
+                  std::vector<std::string>{kind.path, "/line"}}) {
+                const RunResult line = RunCipovar(dir, arguments);
+                EXPECT_EQ(line.exitCode, 255);
+                EXPECT_EQ(line.out, refused);
+            }
+            const RunResult start = RunCipovar(dir, {kind.path});
+            EXPECT_EQ(start.exitCode, 0);
+            EXPECT_EQ(start.out, "\nChyba v zadani 1. parametru: " + kind.path +
+                                     "\nNeznamy parametr nebo neexistujici ci nedostupny "
+                                     "soubor.\n" +
+                                     kUsage);
+        }
+    }
+}
 
 TEST(Windowed, WithoutATerminalTheProgramSaysWhatIsMissing) {
     TempDir dir;

@@ -86,8 +86,13 @@ public:
         return dir_.Write(name, std::string(bytes.begin(), bytes.end()));
     }
     void WriteSettings(const data::ProgSettings& settings) {
-        ASSERT_FALSE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)));
+        ASSERT_TRUE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)).Succeeded());
     }
+
+    // Runs from now on start with a limit on their processor time.
+    void LimitCpuSeconds(rlim_t seconds) { cpuSeconds_ = seconds; }
+    // Runs from now on start with standard output and error closed (`>&- 2>&-`).
+    void CloseOutputs() { outputsClosed_ = true; }
 
     // Starts cipovar in the bench's directory, in a process group of its own (so that a stop
     // stops it); standard input is `keys` from a pipe. With `output` standard output goes to a
@@ -106,7 +111,10 @@ public:
                                                .input = keys,
                                                .outputToPipe = output != nullptr,
                                                .ownProcessGroup = true,
-                                               .noCoreDump = true});
+                                               .noCoreDump = true,
+                                               .cpuSeconds = cpuSeconds_,
+                                               .alarmSeconds = 0,
+                                               .closeOutputs = outputsClosed_});
         EXPECT_GT(started_.pid, 0) << "the run did not start";
         if (output != nullptr) {
             *output = started_.output;
@@ -120,7 +128,8 @@ public:
         RunResult result;
         result.exitCode = finished.exitCode;
         result.signal = finished.signal;
-        EXPECT_NE(finished.out.find(test_support::kBannerEnd), std::string::npos) << finished.out;
+        EXPECT_NE(finished.out.find(test_support::kBannerEnd) != std::string::npos, outputsClosed_)
+            << finished.out;
         result.out = test_support::AfterBanner(finished.out);
         result.err = finished.err;
         return result;
@@ -189,6 +198,8 @@ private:
     std::string chipBefore_;
     test_support::Environment environment_;
     test_support::Started started_;
+    bool outputsClosed_ = false;
+    rlim_t cpuSeconds_ = 0;
 };
 
 Bytes Image(std::size_t size, unsigned seed) {
@@ -450,6 +461,56 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Every other signal whose default action ends a process takes the same course as SIGTERM
+// (a CPU-time limit sends SIGXCPU in the middle of the busy-waiting write); an abort ends the
+// program at once, after its exit actions leave the board idle. One test each.
+class EndingSignal : public testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, PowersTheChipDownFirst) {
+    const int signal = GetParam();
+    Bench bench("chip=1051");
+    const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
+    if (!WaitForTheWrite(bench, child)) {
+        bench.Wait(child);
+        FAIL() << "the program ended before its write was under way";
+    }
+    kill(child, signal);
+    const RunResult r = bench.Wait(child);
+    EXPECT_EQ(r.signal, signal) << r.exitCode;
+    if (signal != SIGABRT) {
+        EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
+    const Bytes chip = bench.Chip();
+    EXPECT_EQ(chip[0], 0x00) << "what was written stays";
+    EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
+    bench.ExpectCleanTrace();
+}
+
+INSTANTIATE_TEST_SUITE_P(LineModeE2E, EndingSignal,
+                         testing::Values(SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                         SIGTRAP, SIGSYS, SIGPOLL, SIGRTMIN, SIGRTMAX, SIGABRT),
+                         [](const testing::TestParamInfo<int>& tested) {
+                             return tested.param == SIGRTMIN ? std::string("RTMIN")
+                                    : tested.param == SIGRTMAX
+                                        ? std::string("RTMAX")
+                                        : std::string(sigabbrev_np(tested.param));
+                         });
+
+// A CPU-time limit as a shell sets it (`ulimit -S -t 1`): the busy-waiting blank check, write
+// and verify of 2 KB take longer than that, and the run ends by SIGXCPU with the chip powered
+// down.
+TEST(LineModeE2E, ACpuTimeLimitEndsTheRunWithTheChipPoweredDown) {
+    Bench bench("chip=2051");
+    bench.LimitCpuSeconds(1);
+    const RunResult r =
+        bench.Run({"/LINE", "/NOASK", bench.WriteFile("prog.bin", Bytes(2048, 0x00))});
+    EXPECT_EQ(r.signal, SIGXCPU) << r.exitCode;
+    EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+    bench.ExpectCleanTrace();
+}
+
 TEST(LineModeE2E, AReaderThatGoesAwayDoesNotStopTheChipOperation) {
     Bench bench("chip=1051");
     const Bytes image = Image(1024, 7);
@@ -517,6 +578,20 @@ TEST(LineModeE2E, AChipFilePathNamingAnotherFileIsRefusedAndLeftUntouched) {
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_NE(r.err.find(other + " neni soubor simulovaneho cipu"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(other), notes);
+}
+
+// The texts of a run whose outputs were closed go nowhere: not into the trace, the chip's file
+// or its lock, which would otherwise get descriptors 1 and 2.
+TEST(LineModeE2E, ClosedOutputsCarryNoTextIntoTheTraceOrTheChipFile) {
+    Bench bench("chip=1051");
+    bench.CloseOutputs();
+    const Bytes image = Image(1024, 14);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", bench.WriteFile("p.bin", image)});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
 }
 
 TEST(LineModeE2E, AFifoNamedLikeTheSettingsFileDoesNotHoldTheStartUp) {

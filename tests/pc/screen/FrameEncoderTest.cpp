@@ -404,6 +404,34 @@ TEST(FrameEncoder, TrueColourShowsTheTextColoursAndRedrawsWhenTheyChange) {
     EXPECT_EQ(out, "");
 }
 
+TEST(FrameEncoder, ANewColourTableDrawsOnlyTheCellsInAColourThatChanged) {
+    FrameEncoder encoder(ColourMode::TrueColour);
+    CellBuffer frame(4, 2);
+    frame.Fill(Cell{U'y', 0x07}); // light grey on black
+    for (int x = 0; x < 4; ++x) {
+        frame.Put(x, 0, Cell{U'x', 0x1E}); // yellow on blue
+    }
+    std::string out;
+    encoder.Encode(frame, 0, 0, false, out);
+    pc::TextColours colours = pc::StandardTextColours();
+    struct Step {
+        std::size_t colour;
+        int xs, ys; // the cells drawn again
+    };
+    for (const Step& step : {Step{14, 4, 0}, Step{0, 0, 4}, Step{3, 0, 0}, Step{1, 4, 0}}) {
+        SCOPED_TRACE(step.colour);
+        colours[step.colour] = {5, 6, 7};
+        encoder.SetTextColours(colours);
+        out.clear();
+        encoder.Encode(frame, 0, 0, false, out);
+        EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << "no clear, no full redraw";
+        EXPECT_EQ(std::count(out.begin(), out.end(), 'x'), step.xs);
+        EXPECT_EQ(std::count(out.begin(), out.end(), 'y'), step.ys);
+    }
+    // In the new colours: the last cells drawn start with their colour sequence.
+    EXPECT_NE(out.find("\x1b[0;38;2;5;6;7;48;2;5;6;7mxxxx"), std::string::npos) << out;
+}
+
 // A monochrome screen as the programs draw it: an inverse menu bar whose first cell starts
 // the frame, a plain desktop, a dialog with an underlined and a bright line, an inverse
 // status line.
@@ -498,6 +526,7 @@ TEST(FrameEncoder, FollowsTheLocalesCharacterSet) {
         {nullptr, nullptr, "cs_CZ.UTF-8", pc::TerminalCharset::Utf8, drawn},
         {nullptr, nullptr, "C.utf8", pc::TerminalCharset::Utf8, drawn},
         {"", "en_US.UTF-8", "C", pc::TerminalCharset::Utf8, drawn},
+        {nullptr, "UTF-8", nullptr, pc::TerminalCharset::Utf8, drawn},
         {nullptr, nullptr, "C", pc::TerminalCharset::Ascii, asAscii},
         {"C", nullptr, "cs_CZ.UTF-8", pc::TerminalCharset::Ascii, asAscii},
         {nullptr, nullptr, "cs_CZ.ISO-8859-2", pc::TerminalCharset::Ascii, asAscii},
