@@ -8,8 +8,8 @@
 
 namespace {
 
-using testing_files::ReadAll;
-using testing_files::TempDir;
+using test_support::ReadAll;
+using test_support::TempDir;
 
 constexpr std::uint16_t kStartMode = 0x0107;
 
@@ -72,7 +72,7 @@ TEST(LoadSettings, MissingShortOrUnreadableFileGivesDefaults) {
         ExpectDefaults(s);
     }
     // None can block the start-up (a FIFO without a writer) nor feed it (a device).
-    for (const test_files::FileKind& kind : test_files::SpecialFiles(dir.Path())) {
+    for (const test_support::FileKind& kind : test_support::SpecialFiles(dir.Path())) {
         SCOPED_TRACE(kind.kind);
         data::ProgSettings s;
         data::LoadSettings(s, kStartMode, kind.path);

@@ -17,8 +17,8 @@
 
 namespace {
 
-using testing_files::ReadAll;
-using testing_files::TempDir;
+using test_support::ReadAll;
+using test_support::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -87,7 +87,7 @@ TEST(RegularFile, AHugeSparseFileCostsOnlyWhatIsRead) {
 
 TEST(RegularFile, EveryOtherKindIsRefusedAndNoneBlocks) {
     TempDir dir;
-    for (const test_files::FileKind& kind : test_files::SpecialFiles(dir.Path())) {
+    for (const test_support::FileKind& kind : test_support::SpecialFiles(dir.Path())) {
         SCOPED_TRACE(kind.kind);
         pc::RegularFile opened(kind.path);
         EXPECT_FALSE(opened.IsOpen());
@@ -101,7 +101,7 @@ TEST(RegularFile, EveryOtherKindIsRefusedAndNoneBlocks) {
 
 TEST(OpenRegularForWriting, OpensOrMakesARegularFileOnlyAndEmptiesNothing) {
     TempDir dir;
-    for (const test_files::FileKind& kind : test_files::SpecialFiles(dir.Path())) {
+    for (const test_support::FileKind& kind : test_support::SpecialFiles(dir.Path())) {
         SCOPED_TRACE(kind.kind);
         for (const bool create : {false, true}) {
             errno = 0;
@@ -139,8 +139,8 @@ TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneWhole) {
 
 TEST(ReplaceFile, ATargetThatIsNoRegularFileIsRefusedAndLeftAsItWas) {
     TempDir dir;
-    const std::vector<test_files::FileKind> kinds = test_files::SpecialFiles(dir.Path());
-    for (const test_files::FileKind& kind : kinds) {
+    const std::vector<test_support::FileKind> kinds = test_support::SpecialFiles(dir.Path());
+    for (const test_support::FileKind& kind : kinds) {
         SCOPED_TRACE(kind.kind);
         struct stat before {};
         ASSERT_EQ(lstat(kind.path.c_str(), &before), 0);
