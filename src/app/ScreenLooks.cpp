@@ -166,6 +166,9 @@ void ScreenLooks::FadeOut() {
     if (!vgaPresent_) {
         return;
     }
+    // Where the terminal takes palette changes each step is sixteen palette entries, not a
+    // redraw of every cell.
+    app_.Screen().UseTerminalPalette();
     using pc::video::DacPalette;
     dac_.ReadDac(DacPalette::kSource);
     for (int entry = 0; entry < static_cast<int>(pc::video::kDacEntries); ++entry) {
