@@ -1,6 +1,7 @@
 #include "data/Settings.h"
 
 #include "support/FileKinds.h"
+#include "support/LockedDirectory.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,16 @@ TEST(SaveSettings, ReadOnlyFileFailsAndKeepsItsContents) {
     EXPECT_EQ(
         data::SaveSettings(data::DefaultSettings(3), dir.File("no/such/dir/cipovar.cfg")).Error(),
         ENOENT);
+}
+
+TEST(SaveSettings, AFileTheUserMayWriteInADirectoryHeMayNotIsSavedInPlace) {
+    test_files::LockedDirectory dir;
+    const std::string file = dir.WritableFile("cipovar.cfg", std::string(22, '\0'));
+    data::ProgSettings s = data::DefaultSettings(kStartMode);
+    s.PortIndex = 2;
+    EXPECT_EQ(test_files::AsUserInChild([&] { return data::SaveSettings(s, file); }), 0);
+    const auto bytes = data::EncodeSettings(s);
+    EXPECT_EQ(ReadAll(file), std::string(bytes.begin(), bytes.end()));
 }
 
 } // namespace
