@@ -9,27 +9,28 @@
 #include "sim/SimBoard.h"
 #include "sim/SimOptions.h"
 #include "support/CipovarTexts.h"
-#include "support/ExecProgram.h"
+#include "support/PollUntil.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <signal.h>
+#include <sstream>
 #include <string>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace line_bench {
 
-using testing_files::ReadAll;
-using testing_files::TempDir;
+using test_support::ReadAll;
+using test_support::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string kSwitchOn = "\nZapnete programator a stisknete libovolnou klavesu...";
@@ -64,7 +65,7 @@ public:
 
     // An environment variable for the runs, set after the bench's own.
     void SetEnv(const std::string& name, const std::string& value) {
-        environment_.emplace_back(name, value);
+        environment_.Set(name, value);
     }
 
     // Puts a chip holding `flash` (and the lock bits given) into the socket file before the run.
@@ -99,77 +100,38 @@ public:
     pid_t Start(const std::vector<std::string>& arguments, const std::string& keys = "",
                 int* output = nullptr) {
         chipBefore_ = ReadAll(ChipFile());
-        int input[2];
-        int out[2];
-        if (pipe(input) != 0 || pipe(out) != 0) {
-            ADD_FAILURE() << "pipe";
-            return -1;
-        }
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(dir_.Path().c_str()) != 0) {
-                _exit(127);
-            }
-            setpgid(0, 0);
-            const rlimit noCore{0, 0};
-            setrlimit(RLIMIT_CORE, &noCore);
-            if (cpuSeconds_ > 0) {
-                const rlimit cpu{cpuSeconds_, RLIM_INFINITY}; // a soft limit: SIGXCPU
-                setrlimit(RLIMIT_CPU, &cpu);
-            }
-            setenv("CIPOVAR_BOARD", "sim", 1);
-            setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
-            setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
-            setenv("CIPOVAR_TRACE", Trace().c_str(), 1);
-            for (const auto& [name, value] : environment_) {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-            dup2(input[0], 0);
-            close(input[0]);
-            close(input[1]);
-            if (output != nullptr) {
-                dup2(out[1], 1);
-            } else {
-                dup2(open(File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            }
-            close(out[0]);
-            close(out[1]);
-            dup2(open(File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            if (outputsClosed_) {
-                close(1);
-                close(2);
-            }
-            test_process::ExecProgram(CIPOVAR_BINARY, arguments);
-        }
-        close(input[0]);
-        close(out[1]);
+        test_support::Environment environment = {{"CIPOVAR_BOARD", "sim"},
+                                                 {"CIPOVAR_SIM", simOptions_},
+                                                 {"CIPOVAR_SIM_CHIP", ChipFile()},
+                                                 {"CIPOVAR_TRACE", Trace()}};
+        environment.Add(environment_);
+        started_ = test_support::StartProgram(CIPOVAR_BINARY, arguments, dir_.Path().string(),
+                                              {.directory = dir_.Path().string(),
+                                               .environment = environment,
+                                               .input = keys,
+                                               .outputToPipe = output != nullptr,
+                                               .ownProcessGroup = true,
+                                               .noCoreDump = true,
+                                               .cpuSeconds = cpuSeconds_,
+                                               .alarmSeconds = 0,
+                                               .closeOutputs = outputsClosed_});
+        EXPECT_GT(started_.pid, 0) << "the run did not start";
         if (output != nullptr) {
-            *output = out[0];
-        } else {
-            close(out[0]);
+            *output = started_.output;
         }
-        if (!keys.empty()) {
-            EXPECT_EQ(write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-        }
-        close(input[1]);
-        return child;
+        return started_.pid;
     }
 
     RunResult Wait(pid_t child) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        return Result(status);
-    }
-
-    // How a run that has ended went, from its wait status.
-    RunResult Result(int status) {
+        EXPECT_EQ(child, started_.pid);
+        const test_support::Finished finished = test_support::WaitProgram(started_);
         RunResult result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        const std::string out = ReadAll(File("stdout.txt"));
-        EXPECT_NE(out.find(cipovar_texts::kBannerEnd) != std::string::npos, outputsClosed_) << out;
-        result.out = cipovar_texts::AfterBanner(out);
-        result.err = ReadAll(File("stderr.txt"));
+        result.exitCode = finished.exitCode;
+        result.signal = finished.signal;
+        EXPECT_NE(finished.out.find(test_support::kBannerEnd) != std::string::npos, outputsClosed_)
+            << finished.out;
+        result.out = test_support::AfterBanner(finished.out);
+        result.err = finished.err;
         return result;
     }
 
@@ -178,8 +140,8 @@ public:
     }
 
     // A second run beside one under way: on the same chip file, with its own trace and output.
-    test_process::Finished RunAside(const std::vector<std::string>& arguments) {
-        return test_process::RunProgram(CIPOVAR_BINARY, arguments, dir_.Path().string(),
+    test_support::Finished RunAside(const std::vector<std::string>& arguments) {
+        return test_support::RunProgram(CIPOVAR_BINARY, arguments, dir_.Path().string(),
                                         dir_.Path().string(),
                                         {{"CIPOVAR_BOARD", "sim"},
                                          {"CIPOVAR_SIM", simOptions_},
@@ -191,8 +153,8 @@ public:
     // `allowed` lists the violations a fault of the simulated chip makes unavoidable.
     void ExpectCleanTrace(const std::vector<sim::ViolationKind>& allowed = {}) const {
         const std::string replayChip = File("replay.sim");
-        const test_trace::Replay replay =
-            test_trace::ReplayTrace(Trace(), simOptions_, chipBefore_, replayChip);
+        const test_support::Replay replay =
+            test_support::ReplayTrace(Trace(), simOptions_, chipBefore_, replayChip);
         ASSERT_TRUE(replay.opened) << "no trace written";
         EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
         EXPECT_GT(replay.accesses, 0);
@@ -242,7 +204,8 @@ private:
     TempDir dir_;
     std::string simOptions_;
     std::string chipBefore_;
-    std::vector<std::pair<std::string, std::string>> environment_;
+    test_support::Environment environment_;
+    test_support::Started started_;
     bool outputsClosed_ = false;
     rlim_t cpuSeconds_ = 0;
 };

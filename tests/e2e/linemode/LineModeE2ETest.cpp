@@ -126,26 +126,34 @@ TEST(LineModeE2E, FullVoltageSteppingShowsNoPromptAndPrograms) {
     ExpectProgrammedAndVerified(bench, r, image);
 }
 
-TEST(LineModeE2E, ChipSizeFollowsTheOption) {
-    struct Case {
-        const char* sim;
-        const char* option;
-        std::size_t size;
-    };
-    for (const Case& c : {Case{"chip=1051", "/1KB", 1024}, Case{"chip=4051", "/4KB", 4096}}) {
-        SCOPED_TRACE(c.option);
-        Bench bench(c.sim);
-        const Bytes image = Image(c.size, 6);
-        const std::string file = bench.WriteFile("prog.bin", image);
-        // The size in force when the file is read decides how much of it is loaded.
-        const RunResult r = bench.Run({c.option, "/LINE", "/NOASK", file});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out.substr(r.out.size() - kSuccess.size() - kClosing.size()),
-                  kSuccess + kClosing);
-        EXPECT_EQ(bench.Chip(), image);
-        bench.ExpectCleanTrace();
-    }
+// Each size is a test of its own: one run takes seconds, and the suite's runs go in parallel.
+struct ChipSizeCase {
+    const char* sim;
+    const char* option;
+    std::size_t size;
+};
+
+class ChipSize : public testing::TestWithParam<ChipSizeCase> {};
+
+TEST_P(ChipSize, FollowsTheOption) {
+    const ChipSizeCase& c = GetParam();
+    Bench bench(c.sim);
+    const Bytes image = Image(c.size, 6);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    // The size in force when the file is read decides how much of it is loaded.
+    const RunResult r = bench.Run({c.option, "/LINE", "/NOASK", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.size() - kSuccess.size() - kClosing.size()), kSuccess + kClosing);
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
 }
+
+INSTANTIATE_TEST_SUITE_P(LineModeE2E, ChipSize,
+                         testing::Values(ChipSizeCase{"chip=1051", "/1KB", 1024},
+                                         ChipSizeCase{"chip=4051", "/4KB", 4096}),
+                         [](const testing::TestParamInfo<ChipSizeCase>& tested) {
+                             return std::string(tested.param.option + 1);
+                         });
 
 TEST(LineModeE2E, AChipThatNeverGetsReadyIsGivenUp) {
     Bench bench("chip=1051,ready=never");
@@ -163,102 +171,127 @@ TEST(LineModeE2E, AChipThatNeverGetsReadyIsGivenUp) {
     bench.ExpectCleanTrace({sim::ViolationKind::AddressStepWhileBusy});
 }
 
-TEST(LineModeE2E, NoChipOrNoBoardFailsTheVerify) {
-    for (const char* sim : {"chip=none", "board=absent"}) {
-        SCOPED_TRACE(sim);
-        Bench bench(sim);
-        Bytes image(1024, 0xFF);
-        image[0] = 0x12;
-        image[512] = 0x34;
-        image[1000] = 0x56;
-        const std::string file = bench.WriteFile("prog.bin", image);
-        const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", file});
-        EXPECT_EQ(r.exitCode, 255);
-        EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify +
-                             "   Programovani bylo neuspesne (3 chyb). Vymazte procesor a "
-                             "naprogramujte\nho znovu.\a\n" +
-                             kClosing);
-        bench.ExpectCleanTrace();
-    }
+class NoChipOrNoBoard : public testing::TestWithParam<const char*> {};
+
+TEST_P(NoChipOrNoBoard, FailsTheVerify) {
+    Bench bench(GetParam());
+    Bytes image(1024, 0xFF);
+    image[0] = 0x12;
+    image[512] = 0x34;
+    image[1000] = 0x56;
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", file});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify +
+                         "   Programovani bylo neuspesne (3 chyb). Vymazte procesor a "
+                         "naprogramujte\nho znovu.\a\n" +
+                         kClosing);
+    bench.ExpectCleanTrace();
 }
+
+INSTANTIATE_TEST_SUITE_P(LineModeE2E, NoChipOrNoBoard, testing::Values("chip=none", "board=absent"),
+                         [](const testing::TestParamInfo<const char*>& tested) {
+                             return std::string(tested.param) == "chip=none" ? "EmptySocket"
+                                                                             : "NoBoard";
+                         });
 
 // Waits until the write is under way: the fifth programmed byte shows in the trace. Polls the
-// child's progress (not its timing); false if the child ends (or stops) first.
+// child's progress (not its timing); false if the child ends (or stops) first, or the write has
+// not begun after a generous deadline.
 bool WaitForTheWrite(const Bench& bench, pid_t child) {
-    while (bench.CountTransfers(0x8E, 0) < 5) {
-        siginfo_t ended{};
-        waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
-        if (ended.si_pid != 0) {
-            return false;
-        }
-        usleep(1000);
-    }
-    return true;
+    bool ended = false;
+    const bool underWay = test_support::PollUntil(
+        test_support::Within(std::chrono::seconds(60)),
+        [&] {
+            if (bench.CountTransfers(0x8E, 0) >= 5) {
+                return true;
+            }
+            siginfo_t info{};
+            waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
+            ended = info.si_pid != 0;
+            return ended;
+        },
+        std::chrono::milliseconds(1));
+    return underWay && !ended;
 }
 
-TEST(LineModeE2E, InterruptionPowersTheChipDownAndFails) {
-    const std::vector<std::vector<int>> cases = {
-        {SIGINT},
-        {SIGTERM},
-        {SIGHUP},
-        {SIGQUIT},
-        // Two close together (a terminal's Ctrl+C and `timeout` both deliver one): the second
-        // waits for the power-down too, and one of them ends the program.
-        {SIGINT, SIGINT},
-        {SIGTERM, SIGINT}};
-    for (const std::vector<int>& signals : cases) {
-        SCOPED_TRACE(signals.front());
-        SCOPED_TRACE(signals.size());
-        Bench bench("chip=1051");
-        const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
-        const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
-        if (!WaitForTheWrite(bench, child)) {
-            bench.Wait(child);
-            FAIL() << "the program ended before its write was under way";
-        }
-        for (const int signal : signals) {
-            kill(child, signal);
-        }
-        const RunResult r = bench.Wait(child);
-        EXPECT_NE(std::find(signals.begin(), signals.end(), r.signal), signals.end())
-            << r.exitCode << " " << r.signal;
-        EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
-        const Bytes chip = bench.Chip();
-        EXPECT_EQ(chip[0], 0x00) << "what was written stays";
-        EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
-        bench.ExpectCleanTrace();
+// The signals sent during the write, one test each.
+class Interruption : public testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(Interruption, PowersTheChipDownAndFails) {
+    const std::vector<int>& signals = GetParam();
+    Bench bench("chip=1051");
+    const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
+    if (!WaitForTheWrite(bench, child)) {
+        bench.Wait(child);
+        FAIL() << "the program ended before its write was under way";
     }
+    for (const int signal : signals) {
+        kill(child, signal);
+    }
+    const RunResult r = bench.Wait(child);
+    EXPECT_NE(std::find(signals.begin(), signals.end(), r.signal), signals.end())
+        << r.exitCode << " " << r.signal;
+    EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
+    const Bytes chip = bench.Chip();
+    EXPECT_EQ(chip[0], 0x00) << "what was written stays";
+    EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
+    bench.ExpectCleanTrace();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LineModeE2E, Interruption,
+    testing::Values(std::vector<int>{SIGINT}, std::vector<int>{SIGTERM}, std::vector<int>{SIGHUP},
+                    std::vector<int>{SIGQUIT},
+                    // Two close together (a terminal's Ctrl+C and `timeout` both deliver one):
+                    // the second waits for the power-down too, and one of them ends the program.
+                    std::vector<int>{SIGINT, SIGINT}, std::vector<int>{SIGTERM, SIGINT}),
+    [](const testing::TestParamInfo<std::vector<int>>& tested) {
+        std::string name;
+        for (const int signal : tested.param) {
+            name += (name.empty() ? "" : "Then") + std::string(sigabbrev_np(signal));
+        }
+        return name;
+    });
 
 // Every other signal whose default action ends a process takes the same course as SIGTERM
 // (a CPU-time limit sends SIGXCPU in the middle of the busy-waiting write); an abort ends the
-// program at once, after its exit actions leave the board idle.
-TEST(LineModeE2E, EverySignalThatEndsAProcessPowersTheChipDownFirst) {
-    const std::vector<int> signals = {SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM, SIGPROF,
-                                      SIGTRAP, SIGSYS,  SIGPOLL, SIGRTMIN, SIGRTMAX,  SIGABRT};
-    for (const int signal : signals) {
-        SCOPED_TRACE(signal);
-        Bench bench("chip=1051");
-        const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
-        const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
-        if (!WaitForTheWrite(bench, child)) {
-            bench.Wait(child);
-            FAIL() << "the program ended before its write was under way";
-        }
-        kill(child, signal);
-        const RunResult r = bench.Wait(child);
-        EXPECT_EQ(r.signal, signal) << r.exitCode;
-        if (signal != SIGABRT) {
-            EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
-        }
-        EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
-        const Bytes chip = bench.Chip();
-        EXPECT_EQ(chip[0], 0x00) << "what was written stays";
-        EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
-        bench.ExpectCleanTrace();
+// program at once, after its exit actions leave the board idle. One test each.
+class EndingSignal : public testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, PowersTheChipDownFirst) {
+    const int signal = GetParam();
+    Bench bench("chip=1051");
+    const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
+    if (!WaitForTheWrite(bench, child)) {
+        bench.Wait(child);
+        FAIL() << "the program ended before its write was under way";
     }
+    kill(child, signal);
+    const RunResult r = bench.Wait(child);
+    EXPECT_EQ(r.signal, signal) << r.exitCode;
+    if (signal != SIGABRT) {
+        EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
+    const Bytes chip = bench.Chip();
+    EXPECT_EQ(chip[0], 0x00) << "what was written stays";
+    EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
+    bench.ExpectCleanTrace();
 }
+
+INSTANTIATE_TEST_SUITE_P(LineModeE2E, EndingSignal,
+                         testing::Values(SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                         SIGTRAP, SIGSYS, SIGPOLL, SIGRTMIN, SIGRTMAX, SIGABRT),
+                         [](const testing::TestParamInfo<int>& tested) {
+                             return tested.param == SIGRTMIN ? std::string("RTMIN")
+                                    : tested.param == SIGRTMAX
+                                        ? std::string("RTMAX")
+                                        : std::string(sigabbrev_np(tested.param));
+                         });
 
 // A CPU-time limit as a shell sets it (`ulimit -S -t 1`): the busy-waiting blank check, write
 // and verify of 2 KB take longer than that, and the run ends by SIGXCPU with the chip powered
@@ -316,7 +349,7 @@ TEST(LineModeE2E, TwoRunsOnOneChipFileOneIsRefused) {
     const Bytes first = Image(1024, 10);
     const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", bench.WriteFile("a.bin", first)});
     ASSERT_TRUE(WaitForTheWrite(bench, child));
-    test_process::Finished second =
+    test_support::Finished second =
         bench.RunAside({"/LINE", "/NOASK", "/1KB", bench.WriteFile("b.bin", Image(1024, 11))});
     const RunResult r = bench.Wait(child);
     EXPECT_EQ(second.exitCode, 255) << second.err;
