@@ -15,9 +15,11 @@
 #include "pc/exit/ExitGuard.h"
 #include "pc/realtime/RealtimeScheduling.h"
 #include "pc/screen/TerminalScreen.h"
+#include "tv/Palette.h"
 
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -45,9 +47,14 @@ int main(int argc, char** argv) {
 
     data::WorkData work;
     data::ProgSettings settings;
+    // The screen mode found at start, as the framework classifies the terminal: the default
+    // of VideoMode.
+    const std::uint16_t startVideoMode = tv::ClassifyScreen(
+        pc::TerminalOptions::FromEnvironment().colours != pc::ColourMode::Monochrome,
+        pc::TerminalRows(STDOUT_FILENO));
     app::ConsoleStartup startup(console, work, settings,
                                 std::vector<std::string>(argv + 1, argv + argc),
-                                app::ProgramDirectory(), data::kSettingsFileName);
+                                app::ProgramDirectory(), data::kSettingsFileName, startVideoMode);
     const app::ConsoleStartup::Next next = startup.Run();
     if (next == app::ConsoleStartup::Next::EndProgram) {
         return 0;

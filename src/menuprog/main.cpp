@@ -60,14 +60,17 @@ int main(int argc, char** argv) {
         }
         pc::TerminalCrt& screen = *terminal;
         // The selected port's backend: the simulated board is named, a port that could not
-        // be opened shows its reason, real hardware shows nothing.
+        // be opened shows its cause (the whole advice goes to standard error at the end),
+        // real hardware shows nothing.
         auto boardNote = [&](std::uint16_t base) -> std::string {
             const boardports::PortBackend backend = ports->Backend(base);
             switch (backend.kind) {
             case boardports::BackendKind::Simulated:
                 return "SIMULOVANY programator";
-            case boardports::BackendKind::Unavailable:
-                return backend.reason;
+            case boardports::BackendKind::Unavailable: {
+                const std::string cause = ports->PortFailure(base);
+                return cause.empty() ? backend.reason : "Chyba: " + cause;
+            }
             case boardports::BackendKind::NotChosen:
             case boardports::BackendKind::Ppdev:
             case boardports::BackendKind::RawPorts:

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -234,6 +235,26 @@ TEST(CipmenuTmuxTest, NewUserProgramsVerifiesReadsAndLocksAChip) {
     ASSERT_GE(writes.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(writes.end() - 4, writes.end()),
               (std::vector<std::string>{"278 2F", "27A 04", "278 FF", "27A 05"}));
+}
+
+TEST(CipmenuTmuxTest, AFifoAsBurnFileAndADeviceAsDumpFileAreRefusedAtOnce) {
+    TmuxSession tmux;
+    ASSERT_EQ(mkfifo((tmux.Folder() / "pipe.bin").c_str(), 0644), 0);
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu(tmux, "pipe.bin"));
+    tmux.Keys("1"); // a FIFO without a writer would hold the open for ever
+    ASSERT_TRUE(tmux.Answer("soubor pipe.bin nelze otevrit ani precist", " ")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    tmux.Keys("4");
+    ASSERT_TRUE(tmux.Answer("ukladani dat z atmela na disk:", "/dev/zero")) << tmux.Screen();
+    tmux.Key("Enter");
+    ASSERT_TRUE(tmux.WaitFor("save= /dev/zero")) << tmux.Screen();
+    tmux.Keys("3"); // the chip is read, the device is never written
+    ASSERT_TRUE(tmux.Answer("soubor /dev/zero nelze vytvorit ani zapsat", " ")) << tmux.Screen();
+    ASSERT_TRUE(tmux.Answer("X, ESC) exit", "x")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    EXPECT_TRUE(fs::is_fifo(tmux.Folder() / "pipe.bin"));
+    ExpectCleanTrace(tmux.Folder());
 }
 
 TEST(CipmenuTmuxTest, ATooSmallTerminalSaysWhatItNeedsAndWaitsForIt) {

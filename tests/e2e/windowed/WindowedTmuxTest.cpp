@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -319,6 +320,69 @@ TEST_F(WindowedTest, TheHiddenSequenceShowsThePictureUntilAKey) {
     ASSERT_TRUE(WaitFor("Datovy port   Ridici port")) << Screen();
     EXPECT_FALSE(ShowsPicture(Screen())) << Screen();
     EXPECT_EQ(Screen().find("Programator AT89CX051"), std::string::npos) << "no About box";
+    Quit();
+    ExpectCleanTrace();
+}
+
+// Characters of a captured row (with its escape sequences, capture-pane -e) shown other than
+// in reverse video.
+int NotReversed(const std::string& row) {
+    int count = 0;
+    bool reverse = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == '\x1b' && i + 1 < row.size() && row[i + 1] == '[') {
+            const std::size_t end = row.find('m', i);
+            std::istringstream params(row.substr(i + 2, end - i - 2));
+            std::string param;
+            bool any = false;
+            while (std::getline(params, param, ';')) {
+                any = true;
+                if (param.empty() || param == "0" || param == "27") {
+                    reverse = false;
+                } else if (param == "7") {
+                    reverse = true;
+                }
+            }
+            if (!any) {
+                reverse = false;
+            }
+            i = end;
+        } else if (static_cast<unsigned char>(row[i]) >= 0x20) {
+            count += reverse ? 0 : 1;
+        }
+    }
+    return count;
+}
+
+// A monochrome terminal in the C locale: the menu bar and the status line whole in reverse
+// video after a full redraw, frames in the terminal's line drawing set, and no byte above
+// ASCII sent.
+TEST_F(WindowedTest, MonochromeAsciiTerminalGetsWholeInverseBarsAndLineDrawing) {
+    Start("", "TERM=xterm-mono LANG=C LC_ALL=C");
+    ASSERT_TRUE(tmux_
+                    ->Command({"pipe-pane", "-o", "-t", "main",
+                               "cat > " + (dir_.Path() / "sent.bin").string()})
+                    .status == 0);
+    tmux_->Resize(82, 26); // a full redraw, now recorded
+    ASSERT_TRUE(WaitFor("Programator AT89CX051")) << Screen();
+    const auto bars = [this] {
+        const auto rows =
+            terminal_test::Rows(tmux_->Command({"capture-pane", "-p", "-e", "-t", "main"}).output);
+        return rows.size() < 26 ? -1 : NotReversed(rows[0]) + NotReversed(rows[25]);
+    };
+    int notReversed = bars();
+    for (int attempt = 0; attempt < 200 && notReversed != 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        notReversed = bars();
+    }
+    EXPECT_EQ(notReversed, 0) << tmux_->Command({"capture-pane", "-p", "-e"}).output;
+    tmux_->Command({"pipe-pane", "-t", "main"});
+    const std::string sent = ReadAll(dir_.Path() / "sent.bin");
+    EXPECT_NE(sent.find("\x1b(0"), std::string::npos) << "frames in the line drawing set";
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+              0);
+    AnswerStartup();
     Quit();
     ExpectCleanTrace();
 }
