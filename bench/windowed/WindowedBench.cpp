@@ -10,7 +10,7 @@
 //   - the resident memory at the end of the run (target at most 16 MiB).
 // The exit code is 1 when a target is missed or the run did not succeed.
 #include "../common/TraceFloor.h"
-#include "support/ShellOutput.h"
+#include "support/Tmux.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,32 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kStartupTarget = 1.0;    // seconds
 constexpr double kCommandTarget = 1.10;   // times the floor
 constexpr double kMemoryTargetMiB = 16.0; // resident
-
-class Terminal {
-public:
-    explicit Terminal(std::string tmux) : tmux_(std::move(tmux)) {}
-    ~Terminal() { test_process::ShellOutput(tmux_ + " kill-server 2>/dev/null"); }
-    std::string Screen() const {
-        return test_process::ShellOutput(tmux_ + " capture-pane -p -t main");
-    }
-    void Keys(const std::string& keys) const {
-        test_process::ShellOutput(tmux_ + " send-keys -t main " + keys);
-    }
-    // Polls until text is on the screen; false after the timeout.
-    bool WaitFor(const std::string& text, double seconds = 30.0) const {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            if (Screen().find(text) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-
-private:
-    std::string tmux_;
-};
+constexpr std::chrono::seconds kPatience{30};
 
 double ResidentMiB(const std::string& pid) {
     std::ifstream status("/proc/" + pid + "/status");
@@ -98,29 +73,26 @@ int main() {
                                   << "/trace.txt exec " CIPOVAR_BINARY " " CIPOVAR_EXAMPLES_DIR
                                      "/blink.hex 2>"
                                   << d << "/stderr.txt\n";
-    const std::string tmux = "tmux -L cipovar-bench-" + std::to_string(getpid()) + " -f /dev/null";
-    Terminal terminal(tmux);
     const auto started = Clock::now();
-    test_process::ShellOutput(tmux + " new-session -d -s main -x 80 -y 25 'sh " + d +
-                              "/run.sh; echo EXIT=$?; " + "exec sleep 120'");
-    bool ok = terminal.WaitFor("Programator AT89CX051");
+    test_support::Tmux terminal("sh " + d + "/run.sh; echo EXIT=$?; exec sleep 120", 80, 25, dir);
+    bool ok = terminal.Started() && terminal.WaitFor("Programator AT89CX051", kPatience);
     const double startup = std::chrono::duration<double>(Clock::now() - started).count();
-    terminal.Keys("Enter");
-    ok = ok && terminal.WaitFor("Pripojte a zapnete");
-    terminal.Keys("Enter");
-    ok = ok && terminal.WaitFor("Nyni vlozte procesor");
-    terminal.Keys("Enter");
-    ok = ok && terminal.WaitFor("Inicializace     Alt-Q");
-    terminal.Keys("M-p");
-    ok = ok && terminal.WaitFor("Potvrdte pritomnost ATMELu");
+    terminal.SendKeys({"Enter"});
+    ok = ok && terminal.WaitFor("Pripojte a zapnete", kPatience);
+    terminal.SendKeys({"Enter"});
+    ok = ok && terminal.WaitFor("Nyni vlozte procesor", kPatience);
+    terminal.SendKeys({"Enter"});
+    ok = ok && terminal.WaitFor("Inicializace     Alt-Q", kPatience);
+    terminal.SendKeys({"M-p"});
+    ok = ok && terminal.WaitFor("Potvrdte pritomnost ATMELu", kPatience);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    terminal.Keys("Enter");
+    terminal.SendKeys({"Enter"});
     // Watch the monitor while the command runs.
     std::set<std::string> addresses;
     const auto end = Clock::now() + std::chrono::seconds(60);
     bool done = false;
     while (ok && !done && Clock::now() < end) {
-        const std::string screen = terminal.Screen();
+        const std::string screen = terminal.Capture();
         done = screen.find("Programovani je ukonceno.") != std::string::npos;
         const std::size_t at = screen.find(" adres"); // "Zapisuji na adresu: ..." and the like
         if (at != std::string::npos) {
@@ -132,11 +104,11 @@ int main() {
     std::string pid;
     std::ifstream(dir / "pid") >> pid;
     const double memory = ResidentMiB(pid);
-    terminal.Keys("Enter");
-    terminal.Keys("M-x");
-    ok = ok && terminal.WaitFor("Vyjmete procesor z");
-    terminal.Keys("Enter");
-    ok = ok && terminal.WaitFor("EXIT=0");
+    terminal.SendKeys({"Enter"});
+    terminal.SendKeys({"M-x"});
+    ok = ok && terminal.WaitFor("Vyjmete procesor z", kPatience);
+    terminal.SendKeys({"Enter"});
+    ok = ok && terminal.WaitFor("EXIT=0", kPatience);
 
     const std::vector<bench::Access> accesses = bench::ReadTrace(d + "/trace.txt");
     const auto [first, last] = CommandAccesses(accesses);
@@ -157,7 +129,7 @@ int main() {
     std::printf("  resident memory at the end %.1f MiB (target <= %.0f)\n", memory,
                 kMemoryTargetMiB);
     if (!ok) {
-        std::printf("  the run did not succeed; the screen was:\n%s\n", terminal.Screen().c_str());
+        std::printf("  the run did not succeed; the screen was:\n%s\n", terminal.Capture().c_str());
     }
     std::filesystem::remove_all(dir);
     const bool met = startup <= kStartupTarget && ratio > 0 && ratio <= kCommandTarget &&

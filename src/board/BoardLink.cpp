@@ -71,7 +71,7 @@ void BoardLink::SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::u
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),
                  pc::wiring::TransferControl(PortLines, false));
     }
-    Delay(1.0e-4);
+    Delay(kTransferPause);
     if (send) {
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Data), ControlByte);
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),

@@ -10,6 +10,10 @@
 
 namespace board {
 
+// The pause of one transfer between its two halves, in seconds; the chip operations hold a
+// programming pulse for it as well.
+inline constexpr double kTransferPause = 1.0e-4;
+
 struct BoardState {
     std::uint8_t DataByte = 0;
     std::uint8_t ControlByte = 0;
@@ -24,7 +28,7 @@ public:
     void SetPortBase(std::uint16_t PortIndex);
     std::uint16_t PortBase() const { return portBase_; }
 
-    // One transfer: data, control (STROBE low), 100 us, data, control (STROBE high).
+    // One transfer: data, control (STROBE low), kTransferPause, data, control (STROBE high).
     void SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     const BoardState& State() const { return state_; }
 

@@ -292,7 +292,7 @@ TEST(SimBoard, AddressCounterResetsOnRstAndWrapsAtTheChipSize) {
 
 class ChipFileTest : public testing::Test {
 protected:
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     std::string path = dir.File("chip.bin");
 };
 
@@ -381,7 +381,7 @@ TEST_F(ChipFileTest, AFileThatIsNotAChipFileIsRefusedAndLeftUntouched) {
         }
         EXPECT_TRUE(std::filesystem::exists(file));
     }
-    EXPECT_EQ(testing_files::ReadAll(path), notes);
+    EXPECT_EQ(test_support::ReadAll(path), notes);
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
