@@ -164,11 +164,11 @@ TEST(SaveSettings, ReadOnlyFileFailsAndKeepsItsContents) {
 }
 
 TEST(SaveSettings, AFileTheUserMayWriteInADirectoryHeMayNotIsSavedInPlace) {
-    test_files::LockedDirectory dir;
+    test_support::LockedDirectory dir;
     const std::string file = dir.WritableFile("cipovar.cfg", std::string(22, '\0'));
     data::ProgSettings s = data::DefaultSettings(kStartMode);
     s.PortIndex = 2;
-    EXPECT_EQ(test_files::AsUserInChild([&] { return data::SaveSettings(s, file); }), 0);
+    EXPECT_EQ(test_support::AsUserInChild([&] { return data::SaveSettings(s, file); }), 0);
     const auto bytes = data::EncodeSettings(s);
     EXPECT_EQ(ReadAll(file), std::string(bytes.begin(), bytes.end()));
 }

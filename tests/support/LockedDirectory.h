@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace test_files {
+namespace test_support {
 
 // Runs body in a child process as a user who is not root and gives the errno its result
 // carried, or -1 when the child did not end normally.
@@ -48,7 +48,7 @@ private:
     // Root's child is another user, for whom 0755 is locked; anyone else locks it for himself.
     void Lock() { ::chmod(dir_.Path().c_str(), geteuid() == 0 ? 0755 : 0555); }
 
-    testing_files::TempDir dir_;
+    TempDir dir_;
 };
 
-} // namespace test_files
+} // namespace test_support

@@ -123,14 +123,14 @@ TEST(ReplaceFile, ATargetThatIsNoRegularFileIsRefusedAndLeftAsItWas) {
 }
 
 TEST(ReplaceFile, WhereNoTemporaryFileCanBeMadeTheFileIsWrittenInPlace) {
-    test_files::LockedDirectory dir;
+    test_support::LockedDirectory dir;
     const std::string file = dir.WritableFile("cipovar.cfg", "the old contents, long");
     struct stat before {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
-    EXPECT_EQ(test_files::AsUserInChild([&] { return pc::ReplaceFile(file, "new"); }), 0);
+    EXPECT_EQ(test_support::AsUserInChild([&] { return pc::ReplaceFile(file, "new"); }), 0);
     EXPECT_EQ(ReadAll(file), "new") << "cut to the new length";
     EXPECT_EQ(
-        test_files::AsUserInChild([&] { return pc::ReplaceFile(file, "newer and longer still"); }),
+        test_support::AsUserInChild([&] { return pc::ReplaceFile(file, "newer and longer still"); }),
         0);
     EXPECT_EQ(ReadAll(file), "newer and longer still");
     struct stat after {};
@@ -140,7 +140,7 @@ TEST(ReplaceFile, WhereNoTemporaryFileCanBeMadeTheFileIsWrittenInPlace) {
 
     // A file that is not there yet cannot be made in such a directory.
     EXPECT_EQ(
-        test_files::AsUserInChild([&] { return pc::ReplaceFile(dir.Path() / "new.bin", "x"); }),
+        test_support::AsUserInChild([&] { return pc::ReplaceFile(dir.Path() / "new.bin", "x"); }),
         EACCES);
     EXPECT_EQ(EntriesIn(dir.Path()), 1u) << "nothing made beside the file";
 }
