@@ -91,6 +91,8 @@ public:
 
     // Runs from now on start with a limit on their processor time.
     void LimitCpuSeconds(rlim_t seconds) { cpuSeconds_ = seconds; }
+    // Runs from now on start with a limit on the size of the files they write.
+    void LimitFileBytes(rlim_t bytes) { fileBytes_ = bytes; }
     // Runs from now on start with standard output and error closed (`>&- 2>&-`).
     void CloseOutputs() { outputsClosed_ = true; }
 
@@ -113,6 +115,7 @@ public:
                                                .ownProcessGroup = true,
                                                .noCoreDump = true,
                                                .cpuSeconds = cpuSeconds_,
+                                               .fileBytes = fileBytes_,
                                                .alarmSeconds = 0,
                                                .closeOutputs = outputsClosed_});
         EXPECT_GT(started_.pid, 0) << "the run did not start";
@@ -208,6 +211,7 @@ private:
     test_support::Started started_;
     bool outputsClosed_ = false;
     rlim_t cpuSeconds_ = 0;
+    rlim_t fileBytes_ = 0;
 };
 
 inline Bytes Image(std::size_t size, unsigned seed) {

@@ -306,6 +306,19 @@ TEST(LineModeE2E, ACpuTimeLimitEndsTheRunWithTheChipPoweredDown) {
     bench.ExpectCleanTrace();
 }
 
+// A file-size limit (`ulimit -f`) that the port trace outgrows costs the trace its end, never
+// the run: the chip is programmed and verified.
+TEST(LineModeE2E, AFileSizeLimitTheTraceOutgrowsDoesNotStopTheRun) {
+    Bench bench("chip=1051");
+    bench.LimitFileBytes(64 * 1024);
+    const Bytes image = Image(1024, 15);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", bench.WriteFile("p.bin", image)});
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(bench.Chip(), image);
+    EXPECT_EQ(ReadAll(bench.Trace()).size(), 64u * 1024) << "the trace stops at the limit";
+}
+
 TEST(LineModeE2E, AReaderThatGoesAwayDoesNotStopTheChipOperation) {
     Bench bench("chip=1051");
     const Bytes image = Image(1024, 7);
