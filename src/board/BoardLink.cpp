@@ -65,6 +65,7 @@ bool BoardLink::PortSelected() {
 }
 
 void BoardLink::SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
+    const pc::TimedStretch stretch(bus_);
     const bool send = PortSelected();
     if (send) {
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Data), DataByte);
@@ -115,6 +116,7 @@ void BoardLink::Delay(double Seconds) {
     if (!(Seconds > 0.0)) {
         return;
     }
+    const pc::TimedStretch stretch(bus_);
     // The calibrated count alone is not enough: the loop runs at whatever speed the processor
     // has now (slower under load or in a power-saving state, faster after a boost), and a
     // programming pulse must be neither shorter than asked nor much longer. So the count runs
@@ -140,6 +142,7 @@ void BoardLink::Delay(double Seconds) {
 }
 
 void BoardLink::WaitMillis(std::uint32_t millis) {
+    const pc::TimedStretch stretch(bus_);
     clock_.WaitMillis(millis);
 }
 

@@ -51,6 +51,8 @@ public:
     double TimerCalibration() const { return timerCalibration_; }
 
     pc::Clock& GetClock() { return clock_; }
+    // A stretch whose timing the chip depends on: the port layer does no slow work inside.
+    [[nodiscard]] pc::TimedStretch Timed() { return pc::TimedStretch(bus_); }
 
 private:
     pc::PortBus& bus_;

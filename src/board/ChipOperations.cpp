@@ -109,6 +109,7 @@ void ChipOperations::Progress(std::uint16_t address) {
 }
 
 bool ChipOperations::WaitReady() {
+    const pc::TimedStretch stretch = link_.Timed();
     pc::Clock& clock = link_.GetClock();
     const std::uint64_t deadline = clock.MonotonicMicros() + kReadyTimeoutMicros;
     while ((link_.ReadStatus() & kReadyLine) == 0) {
@@ -308,9 +309,12 @@ void ChipOperations::WriteChip() {
         } else {
             Show(d, kWriteCode, kVppProgHigh);
             if (!step_.Aborted) {
-                Send(d, kWriteCode, kVppProgLow);
-                link_.Delay(kTransferPause);
-                Send(d, kWriteCode, kVppProgHigh);
+                {
+                    const pc::TimedStretch pulse = link_.Timed();
+                    Send(d, kWriteCode, kVppProgLow);
+                    link_.Delay(kTransferPause);
+                    Send(d, kWriteCode, kVppProgHigh);
+                }
                 ListPulse(d, kWriteCode);
             }
             Show(d, kWriteCodeNext, kVppProgHigh);
@@ -341,9 +345,12 @@ void ChipOperations::LongPulse(std::uint8_t mode, std::string_view prepare, std:
     if (step_.Aborted) {
         return;
     }
-    Send(0, mode, kVppProgLow);
-    link_.WaitMillis(11);
-    Send(0, mode, kVppProgHigh);
+    {
+        const pc::TimedStretch timed = link_.Timed();
+        Send(0, mode, kVppProgLow);
+        link_.WaitMillis(11);
+        Send(0, mode, kVppProgHigh);
+    }
     ListPulse(0, mode);
 }
 

@@ -6,6 +6,7 @@
 #include "pc/console/Console.h"
 #include "pc/crt/TerminalCrt.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     auto ports = std::make_unique<boardports::BoardPorts>(
         boardports::PortEnvironment::FromProcess(), clock, diagnostics, &guard);
     menuprog::SignalWatch signals;
+    // Its notes go with the port layer's to standard error once the terminal is back.
+    pc::RealtimeScheduling realtime(diagnostics, pc::RealtimeScheduling::WantedByEnvironment());
     int exitCode = 0;
     std::string report;
     bool keepLines = false;
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
         menuprog::MenuProgram program(screen, *ports, clock, &menuprog::SignalWatch::Pending,
                                       boardNote);
         program.Board().SetExitGuard(&guard);
+        program.Board().SetRealtime(&realtime);
         // Before every wait for a key the trace and the simulated chip are on disk.
         screen.SetInterruptCheck([&] {
             ports->KeepRecords();

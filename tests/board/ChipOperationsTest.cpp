@@ -127,6 +127,9 @@ TEST_P(WriteOneByte, SendsTheDescribedTransfers) {
     if (c.stepMode != 1) {
         EXPECT_GE(t[5].strobeLowMicros - t[4].strobeLowMicros, 200u) << "pulse width";
         EXPECT_LT(t[5].strobeLowMicros - t[4].strobeLowMicros, 400u) << "pulse width";
+        // PROG low to PROG high in one timed stretch: no trace is written out inside.
+        EXPECT_NE(t[4].stretch, 0);
+        EXPECT_EQ(t[5].stretch, t[4].stretch);
     }
 }
 
@@ -178,6 +181,8 @@ TEST_P(LongPulse, AtFullVoltageLastsElevenMilliseconds) {
     const auto& t = rig.bus.transfers;
     EXPECT_GE(t[5].strobeLowMicros - t[4].strobeLowMicros, 11000u);
     EXPECT_LT(t[5].strobeLowMicros - t[4].strobeLowMicros, 11500u);
+    EXPECT_NE(t[4].stretch, 0);
+    EXPECT_EQ(t[5].stretch, t[4].stretch);
     EXPECT_EQ(rig.monitor.titles, (Lines{c.title, "Vypnuti programatoru"}));
 }
 

@@ -363,6 +363,11 @@ TEST_F(MenuItemOperationsTest, WritePulseTimesItsWidthsBetweenMarks) {
     EXPECT_EQ(ports.log[low[0] + 1].address, 0x278);
     EXPECT_EQ(ports.log[low[0] + 1].value, 0x01);
     EXPECT_EQ(ports.log[low[0] + 2].value, 0x00);
+    // From 12 V on to 12 V off one timed stretch: the port layer writes no trace inside.
+    EXPECT_NE(twelveOn.stretch, 0);
+    for (std::size_t at = low[0] - 3; at <= low[0] + 6; ++at) {
+        EXPECT_EQ(ports.log[at].stretch, twelveOn.stretch) << at;
+    }
 }
 
 TEST_F(MenuItemOperationsTest, SignalDuringAnOperationPowersTheChipDown) {
