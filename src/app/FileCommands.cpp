@@ -3,7 +3,7 @@
 #include "app/BoxText.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
-#include "app/LoadNotes.h"
+#include "app/console/LoadNotes.h"
 #include "data/BinaryImage.h"
 #include "data/FileReplace.h"
 #include "data/HexFile.h"

@@ -5,11 +5,11 @@
 // mode, About box and picture, the VGA of the terminal and its fade), and the start-up that
 // leads the user from the About box and switching the programmer on to the open "Data" menu.
 #include "app/ChipCommands.h"
-#include "app/DiagnosticRelay.h"
 #include "app/FileCommands.h"
 #include "app/PortMonitor.h"
 #include "app/ScreenLooks.h"
 #include "app/SplashCountdown.h"
+#include "app/console/DiagnosticRelay.h"
 #include "board/ChipOperations.h"
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"

@@ -1,10 +1,10 @@
 // cipovar: the timing calibration, the console start-up, then the line mode or the windowed
 // interface.
-#include "app/ConsoleStartup.h"
-#include "app/DiagnosticRelay.h"
-#include "app/LineMode.h"
-#include "app/ProgramPath.h"
 #include "app/ProgrammerApp.h"
+#include "app/console/ConsoleStartup.h"
+#include "app/console/DiagnosticRelay.h"
+#include "app/console/LineMode.h"
+#include "app/console/ProgramPath.h"
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "boardports/BoardPorts.h"

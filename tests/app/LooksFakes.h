@@ -2,10 +2,10 @@
 // A DAC and a VESA BIOS that record what the program does with them, and one program run
 // of the screen looks on them.
 #include "app/ScreenLooks.h"
-#include "data/TempDir.h"
 #include "pc/video/DacPalette.h"
 #include "pc/video/VesaBios.h"
 #include "pc/video/VgaColours.h"
+#include "support/TempDir.h"
 #include "tv/testing/Harness.h"
 
 #include <memory>

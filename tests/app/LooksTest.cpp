@@ -3,7 +3,7 @@
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "app/ScreenLooks.h"
-#include "data/TempDir.h"
+#include "support/TempDir.h"
 #include "tv/Desktop.h"
 #include "tv/testing/Harness.h"
 

@@ -6,8 +6,8 @@
 #include "board/BoardFakes.h"
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
-#include "data/TempDir.h"
 #include "sim/SimBoard.h"
+#include "support/TempDir.h"
 #include "tv/testing/Harness.h"
 
 #include <filesystem>

@@ -3,12 +3,12 @@
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "data/Settings.h"
-#include "data/TempDir.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/ports/HardwareParallelPort.h"
 #include "sim/SimBoard.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // The bundled example: its binary holds exactly the bytes of its assembly listing, and its HEX
 // file describes the same image.
-#include "TempDir.h"
 #include "data/HexFile.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "data/HexFile.h"
 
 #include "HexRecord.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <cctype>
 #include <csignal>

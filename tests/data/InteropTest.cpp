@@ -1,7 +1,7 @@
 // Intel HEX written and read by tools nobody here wrote: GNU objcopy (binutils) and srec_cat
 // (srecord), installed by scripts/install-deps.sh.
-#include "TempDir.h"
 #include "data/HexFile.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

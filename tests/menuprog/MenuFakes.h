@@ -1,10 +1,10 @@
 #pragma once
 // Test seams for the menu programmer: a port bus that records every access with its virtual
 // time and answers status reads from a function, and a fresh working directory per test.
-#include "data/TempDir.h"
 #include "pc/clock/Clock.h"
 #include "pc/ports/PortBus.h"
 #include "support/BoardStatus.h"
+#include "support/TempDir.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "sim/SimBoard.h"
 
-#include "data/TempDir.h"
 #include "pc/clock/VirtualClock.h"
 #include "support/BoardScript.h"
+#include "support/TempDir.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #pragma once
 // Runs a program to its end from a test, without a terminal and with no standard input, and
 // gives its exit code and what it wrote; finds the outside tools some tests need on PATH.
-#include "data/TempDir.h"
 #include "support/ExecProgram.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <fcntl.h>

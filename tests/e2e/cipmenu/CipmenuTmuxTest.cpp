@@ -1,7 +1,7 @@
 // cipmenu as a user meets it: the real binary in a tmux terminal on the simulated board, keys
 // typed into the terminal, the screen read back, the files and the port trace checked after.
-#include "data/TempDir.h"
 #include "support/ShellOutput.h"
+#include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 // Runs the cipovar binary with a command line and checks what it writes and its exit code.
 #include "data/HexRecord.h"
-#include "data/TempDir.h"
 #include "support/CipovarTexts.h"
 #include "support/ExecProgram.h"
+#include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

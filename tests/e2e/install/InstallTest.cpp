@@ -1,10 +1,10 @@
 // The install as a user makes it, into a prefix of the test's own, and the manual pages as man
 // renders them.
-#include "app/ConsoleStartup.h"
-#include "app/ProgramPath.h"
-#include "data/TempDir.h"
+#include "app/console/ConsoleStartup.h"
+#include "app/console/ProgramPath.h"
 #include "e2e/terminal/Tmux.h"
 #include "support/RunProgram.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

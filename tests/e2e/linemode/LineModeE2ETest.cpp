@@ -3,7 +3,6 @@
 // fresh simulated board on the virtual clock, which must find no protocol violation, end idle
 // and hold exactly what the program left in the chip.
 #include "data/Settings.h"
-#include "data/TempDir.h"
 #include "pc/clock/VirtualClock.h"
 #include "sim/Chip.h"
 #include "sim/ChipFile.h"
@@ -12,6 +11,7 @@
 #include "support/CipovarTexts.h"
 #include "support/ExecProgram.h"
 #include "support/RunProgram.h"
+#include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
 #include <algorithm>

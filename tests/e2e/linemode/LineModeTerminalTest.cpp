@@ -1,8 +1,8 @@
 // cipovar /LINE in a real terminal (tmux): the address being worked on follows each message
 // while it runs, and when the run is done the screen shows the described lines and nothing
 // of the progress.
-#include "data/TempDir.h"
 #include "support/ShellOutput.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // terminal settings before and after it, and checks that the program gave the terminal back
 // as it found it.
 #include "Tmux.h"
-#include "data/TempDir.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // cipovar-wave as a user runs it: on the trace of a real line-mode run of cipovar on the
 // simulated board, with the dump read back by sigrok-cli (PulseView's reader) and converted by
 // GTKWave's vcd2fst; and on traces it must refuse.
-#include "data/TempDir.h"
 #include "pc/clock/VirtualClock.h"
 #include "sim/SimBoard.h"
 #include "sim/SimOptions.h"
 #include "support/RunProgram.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cstdio>

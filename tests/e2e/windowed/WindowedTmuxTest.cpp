@@ -3,10 +3,10 @@
 // outside, programming the example from the menu, and the About command's hidden picture. Every
 // run's trace is replayed on a fresh simulated board, which must find no protocol violation and
 // end idle.
-#include "data/TempDir.h"
 #include "e2e/terminal/ProgramInTmux.h"
 #include "sim/Chip.h"
 #include "sim/ChipFile.h"
+#include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
 #include <chrono>

@@ -2,11 +2,11 @@
 // server: keys and clicks go in through XTEST as a keyboard and a mouse would give them (xterm
 // ignores synthetic events), the screen is read back by replaying what xterm logged of the
 // program's output. Where no X server can start, the tests say so and are skipped.
-#include "data/TempDir.h"
 #include "e2e/terminal/Tmux.h"
 #include "pc/screen/CellBuffer.h"
 #include "sim/Chip.h"
 #include "sim/ChipFile.h"
+#include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "pc/ports/TracingPortBus.h"
 
-#include "data/TempDir.h"
 #include "pc/clock/RealClock.h"
 #include "pc/clock/VirtualClock.h"
+#include "support/TempDir.h"
 
 #include <cstdint>
 #include <fcntl.h>

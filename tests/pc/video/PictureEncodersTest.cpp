@@ -1,6 +1,6 @@
 #include "pc/video/PictureEncoders.h"
 
-#include "data/TempDir.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/ConsoleTexts.h"
+#include "app/console/ConsoleTexts.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "app/LoadNotes.h"
+#include "app/console/LoadNotes.h"
 
-#include "app/BoxText.h"
+#include "app/console/BoxText.h"
 #include "tv/StaticText.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/ProgramPath.h"
+#include "app/console/ProgramPath.h"
 
 #include <filesystem>
 #include <system_error>

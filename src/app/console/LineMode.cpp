@@ -1,4 +1,4 @@
-#include "app/LineMode.h"
+#include "app/console/LineMode.h"
 
 #include <string>
 #include <string_view>

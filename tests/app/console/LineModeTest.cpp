@@ -1,6 +1,6 @@
 // The line mode's texts, key waits, order and exit codes, on a recording port bus whose chip
 // reads back a fixed byte, and the virtual clock.
-#include "app/LineMode.h"
+#include "app/console/LineMode.h"
 
 #include "board/BoardFakes.h"
 #include "board/BoardLink.h"

@@ -1,8 +1,8 @@
-#include "app/ConsoleStartup.h"
+#include "app/console/ConsoleStartup.h"
 
-#include "app/ConsoleTexts.h"
-#include "app/LoadNotes.h"
-#include "app/ProgramPath.h"
+#include "app/console/ConsoleTexts.h"
+#include "app/console/LoadNotes.h"
+#include "app/console/ProgramPath.h"
 #include "data/BinaryImage.h"
 #include "data/HexFile.h"
 #include "data/Settings.h"

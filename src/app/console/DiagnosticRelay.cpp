@@ -1,4 +1,4 @@
-#include "app/DiagnosticRelay.h"
+#include "app/console/DiagnosticRelay.h"
 
 #include <utility>
 

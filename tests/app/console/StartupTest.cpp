@@ -1,9 +1,9 @@
-#include "app/ConsoleStartup.h"
-#include "app/ProgramPath.h"
+#include "app/console/ConsoleStartup.h"
+#include "app/console/ProgramPath.h"
 #include "data/Settings.h"
-#include "data/TempDir.h"
 #include "pc/console/MemoryConsole.h"
 #include "support/CipovarTexts.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
