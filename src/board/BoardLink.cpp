@@ -72,13 +72,21 @@ void BoardLink::SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::u
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),
                  pc::wiring::TransferControl(PortLines, false));
     }
-    Delay(1.0e-4);
+    Delay(transferPause_);
     if (send) {
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Data), ControlByte);
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),
                  pc::wiring::TransferControl(PortLines, true));
     }
     state_ = BoardState{DataByte, ControlByte, PortLines};
+}
+
+void BoardLink::SetPortLines(std::uint8_t PortLines) {
+    if (PortSelected()) {
+        bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),
+                 pc::wiring::TransferControl(PortLines, true));
+    }
+    state_.PortLines = PortLines;
 }
 
 std::uint8_t BoardLink::ReadStatus() {

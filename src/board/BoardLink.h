@@ -18,14 +18,21 @@ struct BoardState {
 
 class BoardLink {
 public:
+    static constexpr double kTransferPause = 1.0e-4;
+
     BoardLink(pc::PortBus& bus, pc::Clock& clock, pc::Console& console);
 
     // 0x378, 0x278 or 0x3BC for PortIndex 0, 1, 2; any other index keeps the base as it was.
     void SetPortBase(std::uint16_t PortIndex);
     std::uint16_t PortBase() const { return portBase_; }
 
-    // One transfer: data, control (STROBE low), 100 us, data, control (STROBE high).
+    // One transfer: data, control (STROBE low), 100 us, data, control (STROBE high). The
+    // fast mode shortens the pause to what the board needs.
     void SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
+    void SetTransferPause(double Seconds) { transferPause_ = Seconds; }
+    // The four control pins alone, in one write with STROBE high: the board's registers keep
+    // their bytes (a programming pulse of the fast mode, timed by Delay alone).
+    void SetPortLines(std::uint8_t PortLines);
     const BoardState& State() const { return state_; }
 
     // The four multiplexer lines in bits 7-4.
@@ -61,6 +68,7 @@ private:
     std::uint16_t portBase_ = 0;
     BoardState state_;
     double timerCalibration_ = 0.0;
+    double transferPause_ = kTransferPause;
     bool toldNoPort_ = false;
 
     // True when PortBase names a port; otherwise tells the user once that nothing reaches one.

@@ -5,7 +5,7 @@
 namespace data {
 
 struct ProgSettings {
-    std::uint16_t ProgOptions = 0;       // bit 0 blank check, 1 verify, 2/3 lock options, 4 multi
+    std::uint16_t ProgOptions = 0;       // bit 0 blank check, 1 verify, 2/3 lock, 4 multi, 5 fast
     std::uint16_t ChipCount = 0;         // chips in one multi-programming run
     std::uint16_t StepMode = 0;          // 0 none, 1 safe, 2 full voltage
     std::uint16_t EraseRepeat = 0;       // 0 never, 1 ask, 2 up to EraseRepeatMax
@@ -23,5 +23,16 @@ inline constexpr std::uint16_t kOptVerify = 0x02;
 inline constexpr std::uint16_t kOptProtectRead = 0x04;
 inline constexpr std::uint16_t kOptProtectWrite = 0x08;
 inline constexpr std::uint16_t kOptMultiProgram = 0x10;
+// The chip operations paced by the chip's datasheet instead of the fixed waits of the
+// programmer's own protocol. Opt-in; step mode, which walks the protocol's own transfers,
+// wins over it.
+inline constexpr std::uint16_t kOptFastMode = 0x20;
+
+inline bool FastModeAsked(const ProgSettings& s) {
+    return (s.ProgOptions & kOptFastMode) != 0;
+}
+inline bool FastModeInForce(const ProgSettings& s) {
+    return FastModeAsked(s) && s.StepMode == 0;
+}
 
 } // namespace data

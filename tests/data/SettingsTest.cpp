@@ -104,7 +104,8 @@ TEST(LoadSettings, OutOfRangeFieldTakesItsDefaultAndTheOthersStay) {
         std::uint16_t expected;
     };
     const Case cases[] = {
-        {0, 0x0020, 3},
+        {0, 0x0040, 3},
+        {0, 0x0023, 0x0023}, // the fast mode is a known option
         {1, 0, 1},
         {1, 0x8000, 1},
         {2, 3, 0},
