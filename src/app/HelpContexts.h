@@ -69,6 +69,7 @@ inline constexpr std::uint16_t ChipNotReady = 84;
 
 // The settings dialog's controls, its buttons and its error box.
 inline constexpr std::uint16_t OptionBoxes = 56;
+inline constexpr std::uint16_t FastModeBox = 85;
 inline constexpr std::uint16_t ChipCountLine = 61;
 inline constexpr std::uint16_t StepModeButtons = 62;
 inline constexpr std::uint16_t ErasePolicyButtons = 65;
@@ -138,6 +139,7 @@ inline constexpr std::array kHelpContexts{
     BoardAnswers,
     BoardMissing,
     OptionBoxes,
+    FastModeBox,
     ChipCountLine,
     StepModeButtons,
     ErasePolicyButtons,

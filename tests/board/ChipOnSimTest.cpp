@@ -7,9 +7,9 @@
 #include "pc/exit/ExitGuard.h"
 #include "sim/SimBoard.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <set>
 #include <string>
 
@@ -258,8 +258,8 @@ TEST(ChipOnSim, FastModeKeepsEveryDatasheetTime) {
         const auto written = rig.work.WorkBuffer;
         rig.work.WorkBuffer.fill(0);
         rig.ops.ReadChip();
-        EXPECT_TRUE(std::equal(written.begin(), written.begin() + bytes,
-                               rig.work.WorkBuffer.begin()));
+        EXPECT_TRUE(
+            std::equal(written.begin(), written.begin() + bytes, rig.work.WorkBuffer.begin()));
         rig.ops.WriteLockBit1();
         rig.ops.WriteLockBit2();
         EXPECT_TRUE(rig.board.GetChip()->LockBit1());
@@ -283,8 +283,8 @@ TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
     const Case cases[] = {
         {"enable set-up", [](board::FastTiming& t) { t.enableSetUp = 0.5e-6; },
          &ChipOperations::WriteChip, K::EnableSetUp},
-        {"12 V set-up", [](board::FastTiming& t) { t.vppSetUp = 5e-6; },
-         &ChipOperations::WriteChip, K::VppSetUp},
+        {"12 V set-up", [](board::FastTiming& t) { t.vppSetUp = 5e-6; }, &ChipOperations::WriteChip,
+         K::VppSetUp},
         {"data set-up",
          [](board::FastTiming& t) {
              t.transferPause = 0.5e-6;
@@ -303,8 +303,8 @@ TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
          &ChipOperations::WriteLockBit1, K::VppHold},
         {"lock-bit pulse", [](board::FastTiming& t) { t.writePulse = 0.5e-6; },
          &ChipOperations::WriteLockBit2, K::ShortWritePulse},
-        {"erase pulse", [](board::FastTiming& t) { t.eraseMillis = 9; },
-         &ChipOperations::EraseChip, K::ShortErasePulse},
+        {"erase pulse", [](board::FastTiming& t) { t.eraseMillis = 9; }, &ChipOperations::EraseChip,
+         K::ShortErasePulse},
         {"data valid",
          [](board::FastTiming& t) {
              t.transferPause = 0.2e-6;

@@ -139,6 +139,30 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{1, {"5A 8E 06", "5A 8E 04", "5A 8E 06", "5A CE 06"}, 10},
                       WriteCase{2, {"5A 8E 02", "5A 8E 00", "5A 8E 02", "5A CE 02"}, 8}));
 
+// Step mode walks the protocol's own transfers, so it wins over the fast mode: with both the
+// transfers and their pace are the stepping ones; without step mode the fast mode has its own.
+TEST(ChipOperations, StepModeWinsOverTheFastMode) {
+    for (const std::uint16_t stepMode : {0, 1, 2}) {
+        SCOPED_TRACE(stepMode);
+        Rig plain(stepMode, 0);
+        Rig fast(stepMode, 0);
+        fast.settings.ProgOptions = data::kOptFastMode;
+        for (Rig* rig : {&plain, &fast}) {
+            rig->work.WorkBuffer[0] = 0x5A;
+            rig->ops.WriteChip();
+            rig->ops.EraseChip();
+        }
+        if (stepMode != 0) {
+            EXPECT_EQ(fast.bus.Texts(), plain.bus.Texts());
+            EXPECT_EQ(fast.monitor.prompts, plain.monitor.prompts);
+            EXPECT_EQ(fast.clock.Nanos(), plain.clock.Nanos());
+        } else {
+            EXPECT_NE(fast.bus.Texts(), plain.bus.Texts());
+            EXPECT_EQ(fast.monitor.prompts, 0);
+        }
+    }
+}
+
 TEST(ChipOperations, FullVoltageSteppingListsThePulseBeforeTheNextStop) {
     Rig rig(2, 0);
     rig.work.WorkBuffer[0] = 0x5A;
