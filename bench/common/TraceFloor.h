@@ -70,13 +70,16 @@ inline TraceCounts CountTrace(const std::vector<Access>& accesses, std::size_t b
         }
         if ((a.address & 3) == 2) {
             const unsigned lines = (a.value ^ 0x1B) & 0x0E;
-            const bool low = (lines & 0x0C) == 0 && (lines & 0x02) == 0;
+            // 12 V (INIT low, whatever the 5 V switch) with P3.2 low.
+            const bool low = (lines & 0x04) == 0 && (lines & 0x02) == 0;
             if (low && !pulsing) {
+                // The mode pins: write code, or chip erase and the two lock bits.
+                const unsigned mode = boardControl & 0x0F;
                 pulseStart = a.micros;
-                writePulse = boardControl == 0x8E;
+                writePulse = mode == 0x0E;
                 if (writePulse) {
                     ++counts.programmingPulses;
-                } else if (boardControl == 0xA1 || boardControl == 0xAF || boardControl == 0xA3) {
+                } else if (mode == 0x01 || mode == 0x0F || mode == 0x03) {
                     ++counts.longPulses;
                 }
             } else if (!low && pulsing && writePulse) {

@@ -13,6 +13,7 @@
 // With --fast the program is started with /FAST, and the command's time is set against the
 // fast line mode's for the same image (cipovar /LINE /NOASK /FAST, first to last access;
 // target at most 1.10 x) instead of the protocol floor.
+#include "../common/Terminal.h"
 #include "../common/TraceFloor.h"
 #include "support/ShellOutput.h"
 
@@ -30,36 +31,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::Terminal;
 
 constexpr double kStartupTarget = 1.0;    // seconds
 constexpr double kCommandTarget = 1.10;   // times the floor
 constexpr double kMemoryTargetMiB = 16.0; // resident
-
-class Terminal {
-public:
-    explicit Terminal(std::string tmux) : tmux_(std::move(tmux)) {}
-    ~Terminal() { test_process::ShellOutput(tmux_ + " kill-server 2>/dev/null"); }
-    std::string Screen() const {
-        return test_process::ShellOutput(tmux_ + " capture-pane -p -t main");
-    }
-    void Keys(const std::string& keys) const {
-        test_process::ShellOutput(tmux_ + " send-keys -t main " + keys);
-    }
-    // Polls until text is on the screen; false after the timeout.
-    bool WaitFor(const std::string& text, double seconds = 30.0) const {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            if (Screen().find(text) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-
-private:
-    std::string tmux_;
-};
 
 double ResidentMiB(const std::string& pid) {
     std::ifstream status("/proc/" + pid + "/status");
@@ -169,7 +145,9 @@ int main(int argc, char** argv) {
     std::printf("  command: transfers         %ld\n", c.transfers);
     std::printf("  command: written bytes     %ld\n", c.programmingPulses);
     std::printf("  command: power-ups         %ld\n", c.powerUps);
-    std::printf("  command: protocol floor    %.3f s\n", floor);
+    if (!fast) {
+        std::printf("  command: protocol floor    %.3f s\n", floor);
+    }
     if (fast) {
         std::printf("  fast line mode, same image %.3f s, 1st to last access\n", lineSpan);
     }
