@@ -112,18 +112,23 @@ bool ChipOperations::WaitReady(std::uint64_t pollMicros) {
     const pc::TimedStretch stretch = link_.Timed();
     pc::Clock& clock = link_.GetClock();
     const std::uint64_t deadline = clock.MonotonicMicros() + kReadyTimeoutMicros;
-    while ((link_.ReadStatus() & kReadyLine) == 0) {
+    for (;;) {
+        // Only a read made after the deadline gives the chip up: a program held up between
+        // a read and the look at the clock would otherwise give up a chip that is ready.
+        const bool late = clock.MonotonicMicros() >= deadline;
+        if ((link_.ReadStatus() & kReadyLine) != 0) {
+            return true;
+        }
         NoteAbort();
         if (fault_ != OperationFault::None) {
             return false;
         }
-        if (clock.MonotonicMicros() >= deadline) {
+        if (late) {
             GiveUp(OperationFault::ChipNotReady);
             return false;
         }
         clock.WaitMicros(pollMicros);
     }
-    return true;
 }
 
 void ChipOperations::FastWait(double Seconds) {

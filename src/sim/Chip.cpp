@@ -63,6 +63,12 @@ bool Chip::Ready(std::uint64_t nanos) const {
     return !stuckBusy_ && nanos >= busyUntil_;
 }
 
+void Chip::ReadyObserved(std::uint64_t nanos) {
+    if (pins_.vcc && !stuckBusy_ && busyUntil_ > nanos) {
+        busyUntil_ = nanos;
+    }
+}
+
 std::optional<std::uint8_t> Chip::DrivenP1() const {
     if (!pins_.vcc || pins_.rst != RstLevel::High || !pins_.prog || !IsReadMode(pins_.mode)) {
         return std::nullopt;

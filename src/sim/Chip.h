@@ -50,6 +50,11 @@ public:
     // P1 is read at `nanos`: the chip's data must have settled.
     void P1Read(std::uint64_t nanos, const ViolationSink& violation) const;
 
+    // A record of a run (a port trace) shows this chip ready at `nanos`: a byte write under way
+    // ended by then. A replay follows the chip's recorded answers, since a trace's time stamps
+    // can come late by whatever delayed the program between an access and its stamp.
+    void ReadyObserved(std::uint64_t nanos);
+
     // The byte the chip drives onto P1, if it drives it now.
     std::optional<std::uint8_t> DrivenP1() const;
     // RDY/BSY as the chip drives it: false while a byte is being written.

@@ -133,6 +133,12 @@ void SimBoard::Record(ViolationKind kind, const char* text, bool note) {
         .push_back({kind, clock_.MonotonicMicros(), chip_ ? chip_->AddressCounter() : 0, text});
 }
 
+void SimBoard::ReadyObserved() {
+    if (chip_) {
+        chip_->ReadyObserved(clock_.MonotonicNanos());
+    }
+}
+
 void SimBoard::SetTimeResolution(std::uint64_t nanos) {
     if (chip_) {
         chip_->SetTimeResolution(nanos);

@@ -46,6 +46,8 @@ public:
     // Departures from the datasheet's figures that a chip takes (see Violation.h).
     const std::vector<Violation>& Notes() const { return notes_; }
     std::string NotesText() const;
+    // A replayed trace shows the chip ready now; see Chip::ReadyObserved.
+    void ReadyObserved();
     // How precisely the times of the accesses are known; see Chip::SetTimeResolution.
     void SetTimeResolution(std::uint64_t nanos);
     // VCC off, RST/VPP at 0 V and the latch not driving P1.

@@ -488,6 +488,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadyWait,
                                            ReadyCase{"Never", 0, true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A program held up for longer than the bound right after a read that found the chip busy
+// (a busy machine) reads once more before it gives the chip up: in either mode.
+TEST(ChipOperations, AHoldUpAfterABusyReadDoesNotGiveUpAReadyChip) {
+    for (const std::uint16_t options : {std::uint16_t{0}, data::kOptFastMode}) {
+        SCOPED_TRACE(options);
+        Rig rig(0, 3);
+        rig.settings.ProgOptions = options;
+        bool busyOnce = true;
+        rig.bus.status = [&](const RecordingBus&) {
+            if (busyOnce) {
+                busyOnce = false;
+                rig.clock.AdvanceMicros(board::ChipOperations::kReadyTimeoutMicros + 5000);
+                return StatusFor(0xF0, false);
+            }
+            return StatusFor(0xF0, true);
+        };
+        rig.ops.WriteChip();
+        EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+    }
+}
+
 TEST(ChipOperations, InterruptionWaitsForThePowerDown) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);

@@ -54,6 +54,10 @@ inline Replay ReplayTrace(const std::string& trace, const std::string& simOption
         if (kind == 'w') {
             board.Out(static_cast<std::uint16_t>(address), static_cast<std::uint8_t>(value));
         } else {
+            // The recorded answer rules on RDY/BSY (status bit 3): a stamp can come late.
+            if ((address & 3) == 1 && (value & 0x08) != 0) {
+                board.ReadyObserved();
+            }
             board.In(static_cast<std::uint16_t>(address));
         }
         ++replay.accesses;
