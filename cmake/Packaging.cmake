@@ -1,5 +1,6 @@
 # The Debian package of what `cmake --install` puts in place (scripts/package.sh builds it). Its
-# dependencies are those of the binaries, found by dpkg-shlibdeps: the C and C++ runtimes only.
+# dependencies are those of the binaries, found by dpkg-shlibdeps: the C and C++ runtimes and
+# libsixel (the pictures of the windowed program).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cipovar)
 set(CPACK_PACKAGE_VENDOR "The cipovar developers")

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-scripts/install-deps.sh
+scripts/install-deps.sh test
 # Libraries are instrumented for coverage too, so the fuzzer sees inside them.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCIPOVAR_FUZZ=ON \
   -DCIPOVAR_TESTS=OFF -DCIPOVAR_BENCH=OFF -DCIPOVAR_WERROR=OFF \

@@ -4,7 +4,7 @@
 # with `sudo apt install ./<package>.deb`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh package
 build=${BUILD_DIR:-build-package}
 # The optimisation the tests run at; CPack strips the debugging information.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCIPOVAR_TESTS=OFF \

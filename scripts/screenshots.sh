@@ -7,7 +7,7 @@
 # is the build it uses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target cipovar cipovar-wave cipovar_help
@@ -108,25 +108,17 @@ keys Enter
 wait_for "Zapisuji na adresu: 0000"
 shot cipovar-port-monitor-step
 
-# One byte write in GTKWave: the line mode programs the example; the first programming pulse
-# (control register 1A after the data byte 8E: P3.2 low at 12 V) is shown with what leads to it
-# and the address step after it.
+# One byte write in GTKWave: the line mode programs the example on the chip the windowed runs
+# left, erasing it first, as the README's recipe does; the view shipped beside the README shows
+# the first byte's programming pulse with what leads to it and the address step after it.
 # A chip file of its own: the windowed program above still holds its chip file's lock.
 (cd "$work" && rm -f trace.txt &&
   CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=line-chip.sim CIPOVAR_TRACE=trace.txt \
-    "$cipovar" /LINE /NOASK "$example" </dev/null >/dev/null 2>&1)
+    "$cipovar" /LINE /NOASK /ERASE "$example" </dev/null >/dev/null 2>&1)
 "$wave" "$work/trace.txt" "$work/trace.vcd"
-pulse=$(awk '$3 == "378" { data = $4 } $3 == "37A" && $4 == "1A" && data == "8E" { print $1; exit }' \
-  "$work/trace.txt")
-signals=(port.STROBE port.D0 port.D7 board.P1_0 board.P1_1 board.P1_2 board.P1_3 board.P1_4
-  board.P1_5 board.P1_6 board.P1_7 board.P3_3 board.P3_4 board.P3_5 board.P3_7 board.LATCH_OFF
-  board.XTAL1 board.VCC board.P3_2_PROG board.RST_5V board.RST_12V board.P3_1_RDY_BSY)
-cat >"$work/view.tcl" <<TCL
-gtkwave::addSignalsFromList [list ${signals[*]}]
-gtkwave::setZoomRangeTimes $(((pulse - 150) * 1000)) $(((pulse + 450) * 1000))
-TCL
+view=$PWD/docs/gtkwave-byte-write.tcl
 (cd "$work" && exec gtkwave --rcvar 'splash_disable 1' --rcvar 'initial_window_x 1280' \
-  --rcvar 'initial_window_y 720' -S view.tcl trace.vcd >/dev/null 2>&1) &
+  --rcvar 'initial_window_y 720' -S "$view" trace.vcd >/dev/null 2>&1) &
 pids+=($!)
 xdotool search --sync --name "GTKWave" >/dev/null
 sleep 3

@@ -4,11 +4,12 @@
 # number of parallel jobs for building and testing (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 jobs=${JOBS:-$(nproc)}
 for variant in build build-asan; do
-  extra=()
-  [ "$variant" = build-asan ] && extra=(-DCIPOVAR_SANITIZE=ON -DCIPOVAR_BENCH=OFF)
+  # The tests on also in a build folder that scripts/run.sh made without them.
+  extra=(-DCIPOVAR_TESTS=ON -DCIPOVAR_BENCH=ON)
+  [ "$variant" = build-asan ] && extra=(-DCIPOVAR_TESTS=ON -DCIPOVAR_SANITIZE=ON -DCIPOVAR_BENCH=OFF)
   cmake -S . -B "$variant" -G Ninja -DCIPOVAR_WERROR=ON "${extra[@]}" >/dev/null
   cmake --build "$variant" -j "$jobs"
 done

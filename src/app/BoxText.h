@@ -10,6 +10,20 @@
 
 namespace app {
 
+// The application's help context as it was before a command, put back when the command ends,
+// so that help and the status line no longer follow the command's last box.
+class HelpContextKept {
+public:
+    explicit HelpContextKept(tv::Application& app) : app_(app), saved_(app.HelpCtx()) {}
+    ~HelpContextKept() { app_.SetHelpCtx(saved_); }
+    HelpContextKept(const HelpContextKept&) = delete;
+    HelpContextKept& operator=(const HelpContextKept&) = delete;
+
+private:
+    tv::Application& app_;
+    std::uint16_t saved_;
+};
+
 // A message box of `lines`, each centred, with the application's help context set to
 // `context` so that F1 and the status line speak of this box.
 inline std::uint16_t Box(tv::Application& app, std::uint16_t context, tv::BoxKind kind,

@@ -16,20 +16,6 @@ using board::OperationFault;
 using tv::BoxKind;
 namespace Button = tv::BoxButton;
 
-// The application's help context as it was before a handler, put back when the handler ends,
-// so that help and the status line no longer follow the handler's last box.
-class HelpContextKept {
-public:
-    explicit HelpContextKept(tv::Application& app) : app_(app), saved_(app.HelpCtx()) {}
-    ~HelpContextKept() { app_.SetHelpCtx(saved_); }
-    HelpContextKept(const HelpContextKept&) = delete;
-    HelpContextKept& operator=(const HelpContextKept&) = delete;
-
-private:
-    tv::Application& app_;
-    std::uint16_t saved_;
-};
-
 // "(12 chyb)" and the rest of the line.
 std::string ErrorsLine(std::uint16_t count, std::string_view rest) {
     return "(" + std::to_string(count) + " chyb)" + std::string(rest);
@@ -44,6 +30,7 @@ ChipCommands::ChipCommands(tv::Application& app, board::ChipOperations& ops,
 
 bool ChipCommands::Handle(std::uint16_t command) {
     portFailed_ = false;
+    cancelled_ = false;
     switch (command) {
     case cmReadChip:
         ReadChip();
@@ -81,6 +68,11 @@ bool ChipCommands::Handle(std::uint16_t command) {
         Box(hc::BoardMissing, BoxKind::Warning,
             {"Programator neni dostupny:", ops_.PortFailure(), "Operace se neprovedla."},
             Button::OK);
+    } else if (cancelled_) {
+        // The command ended at the cancel: say so once, and that the chip is off.
+        const HelpContextKept kept(app_);
+        Box(hc::StepCancelled, BoxKind::Information,
+            {"Operace byla zastavena uzivatelem.", "Procesor je bez napajeni."}, Button::OK);
     }
     return true;
 }
@@ -96,33 +88,46 @@ bool ChipCommands::ConfirmPresence(std::string_view text, unsigned buttons) {
 }
 
 bool ChipCommands::Stopped() {
-    portFailed_ = portFailed_ || ops_.Fault() == OperationFault::PortFailed;
-    return ops_.Fault() == OperationFault::Interrupted ||
-           ops_.Fault() == OperationFault::PortFailed;
+    switch (ops_.Fault()) {
+    case OperationFault::PortFailed:
+        portFailed_ = true;
+        return true;
+    case OperationFault::Cancelled:
+        cancelled_ = true;
+        return true;
+    case OperationFault::Interrupted:
+        return true;
+    case OperationFault::None:
+    case OperationFault::ChipNotReady:
+        break;
+    }
+    return false;
 }
 
 bool ChipCommands::SignatureAccepted(std::string_view skipped) {
+    if (settings_.SignatureCheck != data::kSignatureCheckPresence &&
+        settings_.SignatureCheck != data::kSignatureCheckEqual) {
+        return true;
+    }
+    // A read that was stopped proves nothing about the chip, either way.
+    const std::uint16_t signature = ops_.ReadSignature();
+    if (Stopped()) {
+        return false;
+    }
     std::uint16_t context = 0;
-    switch (settings_.SignatureCheck) {
-    case 1:
-        if (!NoChipAnswered(ops_.ReadSignature())) {
+    if (settings_.SignatureCheck == data::kSignatureCheckPresence) {
+        if (!NoChipAnswered(signature)) {
             return true;
         }
         context = hc::NoChip;
-        break;
-    case 2:
-        if (ops_.ReadSignature() == settings_.ExpectedSignature) {
+    } else {
+        if (signature == settings_.ExpectedSignature) {
             return true;
         }
         context = hc::WrongChip;
-        break;
-    default:
-        return true;
     }
-    if (!Stopped()) {
-        Box(context, BoxKind::Warning,
-            {"Signatura procesoru neodpovida pozadovanym parametrum.", skipped}, Button::OK);
-    }
+    Box(context, BoxKind::Warning,
+        {"Signatura procesoru neodpovida pozadovanym parametrum.", skipped}, Button::OK);
     return false;
 }
 
@@ -132,10 +137,14 @@ void ChipCommands::ReadChip() {
         !SignatureAccepted("Cteni se neprovede.")) {
         return;
     }
+    // A read that stops early leaves the working memory as it was, not half replaced.
+    const data::Image before = work_.WorkBuffer;
     ops_.ReadChip();
-    if (!Stopped()) {
-        work_.DataLoaded = true;
+    if (Stopped()) {
+        work_.WorkBuffer = before;
+        return;
     }
+    work_.DataLoaded = true;
 }
 
 void ChipCommands::ProgramChip() {
@@ -278,7 +287,7 @@ void ChipCommands::EraseChip() {
             return;
         }
         switch (settings_.EraseRepeat) {
-        case 1:
+        case data::kEraseRepeatAsk:
             // Only No stops: Esc asks for another attempt like Yes.
             if (Box(hc::EraseAskAgain, BoxKind::Warning,
                     {"Mazani procesoru nebylo uspesne ",
@@ -287,7 +296,7 @@ void ChipCommands::EraseChip() {
                 return;
             }
             break;
-        case 2:
+        case data::kEraseRepeatUpToMax:
             // "At least" the maximum: a maximum of 0 still stops after the first attempt.
             if (attempts >= settings_.EraseRepeatMax) {
                 Box(hc::EraseGaveUp, BoxKind::Warning,
@@ -360,6 +369,9 @@ void ChipCommands::Reinit() {
         return;
     }
     ops_.ReinitBoard();
+    if (Stopped()) {
+        return;
+    }
     TestConnection();
 }
 

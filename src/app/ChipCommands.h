@@ -2,7 +2,9 @@
 // The handlers of the Data menu's chip commands (110 to 118): each decides the order of the
 // chip operations, the checks made before a chip is touched and every message box the user
 // sees, and sets the application's help context to the box's topic before each box. A handler
-// ends without a box when an operation was stopped because the program is being ended.
+// ends without a box when an operation was stopped because the program is being ended, and
+// with one box saying so when the user cancelled an operation at a step prompt: nothing after
+// the cancel is done, and nothing it did not finish is reported.
 #include "app/SplashCountdown.h"
 #include "board/ChipOperations.h"
 #include "data/ProgSettings.h"
@@ -66,8 +68,9 @@ private:
     // Lock bit 1 when `writing`, then lock bit 2 when `reading`; false when the program is
     // being ended.
     bool Lock(bool writing, bool reading);
-    // The last chip operation stopped early: the program is being ended, or an access to the
-    // port failed (noted for the box that ends the command).
+    // The last chip operation stopped early: the program is being ended, an access to the
+    // port failed or the user cancelled at a step prompt (the last two noted for the box that
+    // ends the command).
     bool Stopped();
 
     tv::Application& app_;
@@ -76,6 +79,7 @@ private:
     data::WorkData& work_;
     SplashCountdown& splash_;
     bool portFailed_ = false;
+    bool cancelled_ = false;
 };
 
 } // namespace app

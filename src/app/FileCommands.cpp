@@ -5,16 +5,13 @@
 #include "app/HelpContexts.h"
 #include "app/console/LoadNotes.h"
 #include "data/BinaryImage.h"
-#include "data/FileReplace.h"
 #include "data/HexFile.h"
 #include "tv/Application.h"
 #include "tv/DiskError.h"
 #include "tv/MessageBox.h"
 #include "tv/dialogs/FileDialog.h"
 
-#include <cerrno>
 #include <memory>
-#include <string_view>
 
 namespace app {
 
@@ -102,19 +99,15 @@ void FileCommands::Open() {
 void FileCommands::LoadBinFile(const std::string& Name) {
     // Read into a scratch image, so that a read that fails part way leaves the working memory
     // as it was instead of half filled.
+    // Anything but a regular file is refused unopened, with the same box.
     auto scratch = std::make_unique<data::Image>();
-    data::BinLoadResult loaded;
-    const int error = tv::RetryOnDiskError(app_, Name, false, [&] {
+    data::BinLoadReport loaded;
+    const pc::FileResult result = tv::RetryOnDiskError(app_, Name, false, [&] {
         scratch->fill(0xFF);
-        loaded = data::LoadBinFile(Name, *scratch, settings_.LastAddress);
-        if (loaded.Opened && loaded.Complete) {
-            return 0;
-        }
-        // A file that shrank while it was read reports no system error: no disk question.
-        return loaded.Error != 0 ? loaded.Error : ENODATA;
+        return data::LoadBinFile(Name, *scratch, settings_.LastAddress, loaded);
     });
     app_.SetHelpCtx(hc::FileOpened);
-    if (error != 0) {
+    if (result.Failed()) {
         ErrorBox(BoxText({"Nastala chyba pri cteni souboru. Zkontrolujte jmeno souboru apod."}));
         return;
     }
@@ -126,6 +119,7 @@ void FileCommands::LoadBinFile(const std::string& Name) {
     work_.DataLoaded = true;
     // A file longer than the chip in force is cut; the user learns what was left out.
     if (const std::string cut = BinaryCutBoxText(loaded); !cut.empty()) {
+        app_.SetHelpCtx(hc::FileCut);
         tv::MessageBox(app_, tv::BoxKind::Information, cut, tv::BoxButton::OK);
     }
 }
@@ -139,6 +133,8 @@ void FileCommands::OpenHex() {
     data::HexLoadReport report;
     const std::uint8_t result = data::LoadHexFile(choice.name, work_.WorkBuffer, report);
     if (result != data::kHexLoaded) {
+        const HelpContextKept kept(app_);
+        app_.SetHelpCtx(hc::HexOpenFailed);
         ErrorBox(HexLoadFailedText(result, report));
         return;
     }
@@ -177,12 +173,11 @@ void FileCommands::SaveBinFile(const std::string& Name) {
     if (WarnIfEmpty()) {
         return;
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(work_.WorkBuffer.data()),
-                                 data::ChipBytes(settings_.LastAddress));
-    const int error =
-        tv::RetryOnDiskError(app_, Name, true, [&] { return data::ReplaceFileError(Name, bytes); });
+    const pc::FileResult result = tv::RetryOnDiskError(app_, Name, true, [&] {
+        return data::SaveBinFile(Name, work_.WorkBuffer, settings_.LastAddress);
+    });
     app_.SetHelpCtx(hc::FileSaveFailed);
-    if (error != 0) {
+    if (result.Failed()) {
         ErrorBox(BoxText({"Nastala chyba pri ukladani souboru. Zkontrolujte jmeno souboru apod."}));
     }
 }
@@ -191,12 +186,12 @@ void FileCommands::SaveHex() {
     if (!AskSaveName(kHexFiles, "Ulozeni souboru HEX")) {
         return;
     }
-    const std::string text = data::FormatHexFile(
-        static_cast<std::uint16_t>(data::ChipBytes(settings_.LastAddress)), work_.WorkBuffer);
-    const int error = tv::RetryOnDiskError(app_, work_.SaveFileName, true, [&] {
-        return data::ReplaceFileError(work_.SaveFileName, text);
+    const auto count = static_cast<std::uint16_t>(data::ChipBytes(settings_.LastAddress));
+    const pc::FileResult result = tv::RetryOnDiskError(app_, work_.SaveFileName, true, [&] {
+        return data::SaveHexFile(work_.SaveFileName, count, work_.WorkBuffer);
     });
-    if (error != 0) {
+    app_.SetHelpCtx(hc::HexSaveFailed);
+    if (result.Failed()) {
         tv::MessageBox(
             app_, tv::BoxKind::Warning,
             BoxText({"Soubor se nepodarilo zapsat. Zkontrolujte platnost jednotky, souboru apod."}),

@@ -66,6 +66,14 @@ inline constexpr std::uint16_t BoardAnswers = 54;
 inline constexpr std::uint16_t BoardMissing = 55;
 // A written byte never reported ready.
 inline constexpr std::uint16_t ChipNotReady = 84;
+// The user cancelled an operation at a step prompt; the command ended there.
+inline constexpr std::uint16_t StepCancelled = 90;
+// The boxes of the HEX commands, of a binary file longer than the chip and of data left above
+// a chip made smaller.
+inline constexpr std::uint16_t HexOpenFailed = 91;
+inline constexpr std::uint16_t HexSaveFailed = 92;
+inline constexpr std::uint16_t FileCut = 93;
+inline constexpr std::uint16_t DataAboveChip = 94;
 
 // The settings dialog's controls, its buttons and its error box.
 inline constexpr std::uint16_t OptionBoxes = 56;
@@ -154,6 +162,11 @@ inline constexpr std::array kHelpContexts{
     SettingsError,
     QuitBox,
     ChipNotReady,
+    StepCancelled,
+    HexOpenFailed,
+    HexSaveFailed,
+    FileCut,
+    DataAboveChip,
 };
 
 } // namespace app::hc

@@ -39,14 +39,20 @@ TPortMonitor::TPortMonitor(std::string title)
     input_ = Insert(std::make_unique<TLineHistory>(tv::Rect{46, 4, 62, 9}));
     Insert(std::make_unique<tv::StaticText>(tv::Rect{2, 10, 61, 11}, "Informace:"));
     info_ = Insert(std::make_unique<tv::StaticText>(tv::Rect{2, 11, 61, 13}, ""));
-    auto* goOn =
-        Insert(std::make_unique<tv::Button>(tv::Rect{2, 14, 15, 16}, "O~K~", tv::cmOK, true));
-    goOn->SetHelpCtx(hc::StepGoOn);
-    Insert(std::make_unique<tv::Button>(tv::Rect{17, 14, 30, 16}, "~N~ekrokovat", tv::cmYes))
-        ->SetHelpCtx(hc::StepNoPrompts);
-    Insert(std::make_unique<tv::Button>(tv::Rect{32, 14, 45, 16}, "~Z~rusit", tv::cmCancel))
-        ->SetHelpCtx(hc::StepCancel);
-    goOn->Select();
+    goOn_ = Insert(std::make_unique<tv::Button>(tv::Rect{2, 14, 15, 16}, "O~K~", tv::cmOK, true));
+    goOn_->SetHelpCtx(hc::StepGoOn);
+    noPrompts_ =
+        Insert(std::make_unique<tv::Button>(tv::Rect{17, 14, 30, 16}, "~N~ekrokovat", tv::cmYes));
+    noPrompts_->SetHelpCtx(hc::StepNoPrompts);
+    cancel_ =
+        Insert(std::make_unique<tv::Button>(tv::Rect{32, 14, 45, 16}, "~Z~rusit", tv::cmCancel));
+    cancel_->SetHelpCtx(hc::StepCancel);
+    goOn_->Select();
+}
+
+bool TPortMonitor::OnAButton(const tv::Event& event) const {
+    return event.IsMouse() && (goOn_->ContainsMouse(event) || noPrompts_->ContainsMouse(event) ||
+                               cancel_->ContainsMouse(event));
 }
 
 void TPortMonitor::HandleEvent(tv::Event& event) {
@@ -54,7 +60,15 @@ void TPortMonitor::HandleEvent(tv::Event& event) {
         event.Clear();
         return;
     }
+    if (!prompting_ && OnAButton(event)) {
+        event.Clear();
+        return;
+    }
     tv::Dialog::HandleEvent(event);
+}
+
+std::uint16_t TPortMonitor::GetHelpCtx() const {
+    return prompting_ ? tv::Dialog::GetHelpCtx() : HelpCtx();
 }
 
 void TPortMonitor::WindowTitleChanged(std::string_view title) {
@@ -92,7 +106,13 @@ board::PromptAnswer TPortMonitor::Prompt() {
     if (Owner() == nullptr || pc::ExitGuard::InterruptPending()) {
         return board::PromptAnswer::Cancel;
     }
-    switch (Owner()->ExecView(*this)) {
+    // Whatever the user chose at an earlier prompt, this one starts on OK.
+    SetCurrent(goOn_);
+    prompting_ = true;
+    const std::uint16_t answer = Owner()->ExecView(*this);
+    prompting_ = false;
+    SetCurrent(goOn_);
+    switch (answer) {
     case tv::cmYes:
         return board::PromptAnswer::StopPrompting;
     case tv::cmCancel:

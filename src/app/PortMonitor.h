@@ -32,13 +32,18 @@ public:
     explicit TPortMonitor(std::string title);
 
     // The close command is not for this window: it stays on the desktop for the whole run.
+    // Outside a prompt its buttons take no click (and so no focus).
     void HandleEvent(tv::Event& event) override;
+    // Outside a prompt the window's own topic, whichever button holds the focus; in a prompt
+    // the focused button's.
+    std::uint16_t GetHelpCtx() const override;
 
     void WindowTitleChanged(std::string_view title) override;
     void OutputHistoryChanged(const board::TLineHistory& history) override;
     void InputHistoryChanged(const board::TLineHistory& history) override;
     void InfoTextChanged(std::string_view text) override;
     // The step prompt: the monitor runs modally in the desktop until one of its buttons ends it.
+    // Each prompt starts with the focus on OK, so Enter always means "go on one step".
     board::PromptAnswer Prompt() override;
 
     const std::string& InfoText() const { return info_->Text(); }
@@ -47,9 +52,16 @@ private:
     // An operation runs inside a command handler: the screen follows it at a bounded rate.
     void ShowProgress();
 
+    // A click on one of the buttons.
+    bool OnAButton(const tv::Event& event) const;
+
     TLineHistory* output_;
     TLineHistory* input_;
     tv::StaticText* info_;
+    tv::View* goOn_;
+    tv::View* noPrompts_;
+    tv::View* cancel_;
+    bool prompting_ = false;
 };
 
 } // namespace app

@@ -227,7 +227,7 @@ void TProgrammerApp::WindowedStartup() {
             }
         }
     }
-    ops_.Step().InStartup = false;
+    ops_.Step().EndStartup();
     PutEvent(tv::Event::Key(kbAltD));
 }
 
@@ -310,6 +310,7 @@ bool TProgrammerApp::Dispatch(tv::Event& event) {
             const std::string note =
                 DataAboveChipBoxText(DataEndOf(work_.WorkBuffer), settings_.LastAddress);
             if (!note.empty()) {
+                SetHelpCtx(hc::DataAboveChip);
                 tv::MessageBox(*this, tv::BoxKind::Information, note, tv::BoxButton::OK);
             }
         }

@@ -11,7 +11,7 @@ void RunSaveSettings(tv::Application& app, const data::ProgSettings& settings,
                      const std::string& fileName) {
     // The file is replaced only once the new record is written in full: a failed save keeps
     // the old settings file.
-    if (data::SaveSettings(settings, fileName)) {
+    if (data::SaveSettings(settings, fileName).Failed()) {
         Box(app, hc::SettingsSaveFailed, tv::BoxKind::Error,
             {"Chyba pri ukladani konfiguracniho souboru !"}, tv::BoxButton::OK);
         return;

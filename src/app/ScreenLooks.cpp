@@ -4,19 +4,23 @@
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "app/ScreenModeDialog.h"
-#include "data/FileReplace.h"
+#include "pc/files/FileReplace.h"
+#include "pc/files/RegularFile.h"
 #include "pc/video/TerminalVideo.h"
 #include "tv/Desktop.h"
 #include "tv/MessageBox.h"
 #include "tv/dialogs/ColourDialog.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <array>
 
 namespace app {
 
 namespace {
+
+// The settings word goes to the framework's screen mode as it is.
+static_assert(data::kVideoBW80 == tv::smBW80 && data::kVideoCO80 == tv::smCO80 &&
+              data::kVideoMono == tv::smMono && data::kVideoFont8x8 == tv::smFont8x8);
 
 // The About box's lines, each centred.
 const std::string& AboutText() {
@@ -68,23 +72,21 @@ ScreenLooks::ScreenLooks(tv::Application& app, data::ProgSettings& settings,
       splash_(app, dac, vesa) {}
 
 void ScreenLooks::LoadPalette() {
-    std::ifstream file(paletteFile_, std::ios::binary);
-    if (!file) {
+    // Like the settings file: a regular file only, and no more of it than the length byte and
+    // the largest palette; anything else counts as no palette file.
+    std::array<std::uint8_t, tv::kPaletteSize + 1> bytes{};
+    const std::size_t got = pc::RegularFile(paletteFile_).ReadUpTo(bytes.data(), bytes.size());
+    if (got == 0) {
         return;
     }
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
-                                  std::istreambuf_iterator<char>()};
-    if (bytes.empty()) {
-        return;
-    }
-    const auto count = static_cast<std::uint8_t>(bytes[0]);
-    if (count == 0 || count > tv::kPaletteSize || bytes.size() < std::size_t{count} + 1) {
+    const std::uint8_t count = bytes[0];
+    if (count == 0 || count > tv::kPaletteSize || got < std::size_t{count} + 1) {
         return;
     }
     // The palette in use is still that of the mode the program started in.
     tv::PaletteEntries& palette = app_.PaletteInUse();
     for (std::size_t i = 0; i < count; ++i) {
-        palette[i] = static_cast<std::uint8_t>(bytes[i + 1]);
+        palette[i] = bytes[i + 1];
     }
     app_.Redraw();
 }
@@ -95,7 +97,8 @@ void ScreenLooks::SavePalette() {
     // The length byte, then the entries.
     std::string bytes(palette.size() + 1, static_cast<char>(palette.size()));
     std::copy(palette.begin(), palette.end(), bytes.begin() + 1);
-    data::ReplaceFile(paletteFile_, bytes);
+    // Nothing is told either way: the colours on screen are already the new ones.
+    [[maybe_unused]] const pc::FileResult saved = pc::ReplaceFile(paletteFile_, bytes);
 }
 
 void ScreenLooks::ApplyVideoMode() {

@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
     if (next == app::ConsoleStartup::Next::EndProgram) {
         return 0;
     }
+    if (next == app::ConsoleStartup::Next::LineModeFailed) {
+        return app::kLineModeFailure;
+    }
     board::ChipOperations ops(link, settings, work);
     ops.SetExitGuard(&guard);
     ops.SetRealtime(&realtime);
@@ -57,8 +60,8 @@ int main(int argc, char** argv) {
     std::string error;
     std::unique_ptr<pc::TerminalScreen> screen = pc::TerminalScreen::Open(error);
     if (screen == nullptr) {
-        console.Diagnostic("cipovar: the windowed program cannot start: " + error +
-                           "; \"/LINE\" with a file name programs a chip from the console");
+        console.Diagnostic("cipovar: okenni program nelze spustit: " + error +
+                           "; \"/LINE\" se jmenem souboru naprogramuje cip z konzole.");
         return 1;
     }
     // A signal or a stop that waited for a chip operation ends or stops the program through the

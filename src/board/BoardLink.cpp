@@ -58,8 +58,8 @@ bool BoardLink::PortSelected() {
     }
     if (!toldNoPort_) {
         toldNoPort_ = true;
-        console_.Diagnostic("No parallel port is selected (port index not 0, 1 or 2): nothing "
-                            "is sent to the board and its lines read as unconnected.");
+        console_.Diagnostic("Neni zvolen zadny paralelni port (cislo portu neni 0, 1 ani 2): na "
+                            "programator se nic neposila a jeho linky se ctou jako nepripojene.");
     }
     return false;
 }

@@ -55,22 +55,36 @@ ChipOperations::ChipOperations(BoardLink& link, const data::ProgSettings& settin
                                data::WorkData& work)
     : link_(link), settings_(settings), work_(work), step_(link, settings) {}
 
+void ChipOperations::ClearFault() {
+    fault_ = OperationFault::None;
+    faultAddress_ = 0;
+    portFailure_.clear();
+    address_ = 0;
+}
+
 void ChipOperations::GiveUp(OperationFault fault) {
     fault_ = fault;
     faultAddress_ = address_;
-    step_.Aborted = true;
-    step_.StepActive = false;
+    step_.Cancel();
 }
 
 void ChipOperations::NoteAbort() {
-    if (fault_ != OperationFault::None) {
+    // An interruption wins over a cancel: the program ends, and no box may wait for the user.
+    if (fault_ != OperationFault::None && fault_ != OperationFault::Cancelled) {
         return;
     }
     if (guard_ != nullptr && pc::ExitGuard::InterruptPending()) {
         GiveUp(OperationFault::Interrupted);
+    } else if (fault_ == OperationFault::Cancelled) {
+        return;
     } else if (std::string failure = link_.PortFailure(); !failure.empty()) {
         portFailure_ = std::move(failure);
         GiveUp(OperationFault::PortFailed);
+    } else if (step_.CancelledByUser()) {
+        // The prompt has stopped the sending itself; what a power-down step sends after it
+        // is left as it is.
+        fault_ = OperationFault::Cancelled;
+        faultAddress_ = address_;
     }
 }
 
@@ -80,7 +94,7 @@ void ChipOperations::Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::
 }
 
 void ChipOperations::Send(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
-    if (!step_.Aborted) {
+    if (step_.MaySend()) {
         link_.SetLines(DataByte, ControlByte, PortLines);
     }
 }
@@ -91,7 +105,7 @@ void ChipOperations::ListPulse(std::uint8_t DataByte, std::uint8_t mode) {
 }
 
 void ChipOperations::SteppingText(std::string_view text) {
-    if (settings_.StepMode != 0) {
+    if (settings_.StepMode != data::kStepModeNone) {
         step_.SetStepText(text);
     }
 }
@@ -132,7 +146,7 @@ bool ChipOperations::WaitReady(std::uint64_t pollMicros) {
 }
 
 void ChipOperations::FastWait(double Seconds) {
-    if (fastMode_ && !step_.Aborted) {
+    if (fastMode_ && step_.MaySend()) {
         link_.Delay(Seconds);
     }
 }
@@ -151,7 +165,7 @@ void ChipOperations::FastVppOff(std::uint8_t DataByte, std::uint8_t mode) {
 }
 
 void ChipOperations::FastPulse(std::uint8_t DataByte, std::uint8_t mode) {
-    if (step_.Aborted) {
+    if (!step_.MaySend()) {
         return;
     }
     {
@@ -168,9 +182,13 @@ void ChipOperations::FastPulse(std::uint8_t DataByte, std::uint8_t mode) {
 }
 
 void ChipOperations::BoardInit() {
+    // No power-up: whether it prompts and sends follows the last operation's end.
+    ClearFault();
+    step_.BeginUnpoweredSequence();
     step_.SetStepText("Inicializuji programator");
     Show(0, kIdle, kRstOff);
     Show(0, kIdle, kRstOff);
+    NoteAbort();
 }
 
 void ChipOperations::ReinitBoard() {
@@ -179,7 +197,7 @@ void ChipOperations::ReinitBoard() {
 }
 
 void ChipOperations::PowerOn(std::string_view Title) {
-    if (!step_.LineMode) {
+    if (!step_.LineMode()) {
         step_.SetWindowTitle(Title);
     }
     if (guard_ != nullptr) {
@@ -188,12 +206,8 @@ void ChipOperations::PowerOn(std::string_view Title) {
     if (realtime_ != nullptr) {
         fast_ = realtime_->Enter();
     }
-    fault_ = OperationFault::None;
-    faultAddress_ = 0;
-    portFailure_.clear();
-    address_ = 0;
-    step_.StepActive = true;
-    step_.Aborted = false;
+    ClearFault();
+    step_.BeginOperation();
     step_.SetStepText("Zapinam napajeni");
     Show(0, kPowered, kRstOff);
     link_.WaitMillis(10);
@@ -209,23 +223,24 @@ void ChipOperations::PowerOn(std::string_view Title) {
 }
 
 void ChipOperations::PowerOff() {
-    // Aborted is cleared before every step so the chip is always powered down, after a cancel,
-    // a chip that stayed busy or an interruption alike.
-    if (!step_.LineMode) {
+    // Every step is sent so the chip is always powered down, after a cancel, a chip that
+    // stayed busy or an interruption alike.
+    if (!step_.LineMode()) {
         step_.SetWindowTitle("Vypnuti programatoru");
     }
     fastMode_ = false;
     link_.SetTransferPause(kTransferPause);
     step_.SetStepText("Priprava na vypnuti");
-    step_.Aborted = false;
+    step_.SendPowerDownStep();
     step_.SetLinesShown(0, kPowered, kRstHighProgHigh);
     step_.SetStepText("Deinicializace RESETu");
-    step_.Aborted = false;
+    step_.SendPowerDownStep();
     step_.SetLinesShown(0, kPowered, kRstOffProgHigh);
     step_.SetStepText("Operace ukoncena, vypnuto");
-    step_.Aborted = false;
+    step_.SendPowerDownStep();
     step_.SetLinesShown(0, kIdle, kRstOff);
-    // A port that failed during the power-down itself still fails the operation.
+    // A port that failed during the power-down itself still fails the operation, and a cancel
+    // at one of its prompts still cancels the command.
     NoteAbort();
     // The chip is unpowered: the normal priority again, and an interruption or a stop that
     // waited for it takes its course here.
@@ -357,7 +372,7 @@ void ChipOperations::WriteChip() {
         Progress(address);
         step_.SetStepText("Zapisuji na adresu: " + FormatAddress(address));
         const std::uint8_t d = work_.WorkBuffer[i];
-        if (settings_.StepMode == 1) {
+        if (settings_.StepMode == data::kStepModeSafe) {
             // RST stays at 5 V: the pulse is walked through but nothing is programmed.
             Show(d, kWriteCode, kRstHighProgHigh);
             Show(d, kWriteCode, kRstHigh);
@@ -365,7 +380,7 @@ void ChipOperations::WriteChip() {
             Show(d, kWriteCodeNext, kRstHighProgHigh);
         } else {
             Show(d, kWriteCode, kVppProgHigh);
-            if (!step_.Aborted) {
+            if (step_.MaySend()) {
                 {
                     const pc::TimedStretch pulse = link_.Timed();
                     Send(d, kWriteCode, kVppProgLow);
@@ -377,7 +392,7 @@ void ChipOperations::WriteChip() {
             Show(d, kWriteCodeNext, kVppProgHigh);
         }
         // Nothing was sent after a cancel, so there is nothing to wait for.
-        if (!step_.Aborted) {
+        if (step_.MaySend()) {
             link_.WaitMillis(2);
             if (!WaitReady(kReadyPollMicros)) {
                 break;
@@ -407,7 +422,7 @@ void ChipOperations::WriteChipFast() {
         }
         FastWait(fastTiming_.dataSetUp);
         FastPulse(d, kWriteCode);
-        if (!step_.Aborted) {
+        if (step_.MaySend()) {
             if (!WaitReady(fastTiming_.readyPollMicros)) {
                 break;
             }
@@ -430,7 +445,7 @@ void ChipOperations::LongPulse(std::uint8_t mode, std::string_view prepare, std:
         FastVppOff(0, mode);
         return;
     }
-    if (settings_.StepMode == 1) {
+    if (settings_.StepMode == data::kStepModeSafe) {
         Show(0, mode, kRstHighProgHigh);
         step_.SetStepText(pulse);
         Show(0, mode, kRstHigh);
@@ -439,7 +454,7 @@ void ChipOperations::LongPulse(std::uint8_t mode, std::string_view prepare, std:
         return;
     }
     Show(0, mode, kVppProgHigh);
-    if (step_.Aborted) {
+    if (!step_.MaySend()) {
         return;
     }
     {

@@ -22,6 +22,7 @@ enum class OperationFault {
     ChipNotReady, // a written byte never reported ready; nothing more was sent to the chip
     Interrupted,  // the program was asked to end; nothing more was sent to the chip
     PortFailed,   // the port could not be reached or an access failed (see PortFailure())
+    Cancelled,    // the user answered "~Z~rusit" at a step prompt; nothing more was sent
 };
 
 // Told the address an address loop has reached (progress for a user to watch).
@@ -83,7 +84,7 @@ public:
 
     std::uint16_t ChipSignature() const { return chipSignature_; }
     std::uint16_t ErrorCount() const { return errorCount_; }
-    // The fault of the last operation, cleared at each power-up.
+    // The fault of the last operation (or board initialisation), cleared as each begins.
     OperationFault Fault() const { return fault_; }
     // The address the last operation stopped at when Fault() is not None.
     std::uint16_t FaultAddress() const { return faultAddress_; }
@@ -91,9 +92,12 @@ public:
     const std::string& PortFailure() const { return portFailure_; }
 
 private:
+    // A new operation: no fault yet.
+    void ClearFault();
     // Stops the operation: nothing more is sent until the power-down.
     void GiveUp(OperationFault fault);
-    // Gives up when the program is being interrupted or the port has failed.
+    // Gives up when the program is being interrupted or the port has failed, and notes a
+    // cancel the user gave at a step prompt.
     void NoteAbort();
     // A shown transfer of this operation, unless the program is being interrupted.
     void Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);

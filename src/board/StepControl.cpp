@@ -14,17 +14,29 @@ void StepControl::SetStepText(std::string_view text) {
     stepText_ = std::string(text.substr(0, kStepTextMax));
 }
 
+void StepControl::BeginOperation() {
+    stepActive_ = true;
+    aborted_ = false;
+    cancelledByUser_ = false;
+}
+
+void StepControl::Cancel() {
+    aborted_ = true;
+    stepActive_ = false;
+}
+
 void StepControl::SetLinesShown(std::uint8_t DataByte, std::uint8_t ControlByte,
                                 std::uint8_t PortLines) {
-    if (Aborted) {
+    if (aborted_) {
         return;
     }
     link_.SetLines(DataByte, ControlByte, PortLines);
     ShowTransfer(DataByte, ControlByte, PortLines);
-    if (!LineMode) {
+    if (!lineMode_) {
         UpdateStepInfo(stepText_);
     }
-    if (LineMode || !StepActive || InStartup || settings_.StepMode == 0 || monitor_ == nullptr) {
+    if (lineMode_ || !stepActive_ || inStartup_ || settings_.StepMode == data::kStepModeNone ||
+        monitor_ == nullptr) {
         return;
     }
     const pc::RealtimeScheduling::UserWait userWait(realtime_);
@@ -32,11 +44,11 @@ void StepControl::SetLinesShown(std::uint8_t DataByte, std::uint8_t ControlByte,
     case PromptAnswer::GoOn:
         break;
     case PromptAnswer::StopPrompting:
-        StepActive = false;
+        stepActive_ = false;
         break;
     case PromptAnswer::Cancel:
-        Aborted = true;
-        StepActive = false;
+        Cancel();
+        cancelledByUser_ = true;
         break;
     }
 }
@@ -49,7 +61,7 @@ void StepControl::ShowTransfer(std::uint8_t DataByte, std::uint8_t ControlByte,
 }
 
 void StepControl::ShowOutputLine(std::string_view text) {
-    if (settings_.StepMode == 0) {
+    if (settings_.StepMode == data::kStepModeNone) {
         return;
     }
     output_.AddLine(text);
@@ -59,7 +71,7 @@ void StepControl::ShowOutputLine(std::string_view text) {
 }
 
 void StepControl::ShowInputLine(std::string_view text) {
-    if (settings_.StepMode == 0) {
+    if (settings_.StepMode == data::kStepModeNone) {
         return;
     }
     input_.AddLine(text);
@@ -89,6 +101,7 @@ std::string OutputLineText(std::uint8_t DataByte, std::uint8_t ControlByte,
 }
 
 std::string StepInfoText(std::string_view text, const data::ProgSettings& settings) {
+    // By StepMode: kStepModeNone, kStepModeSafe, kStepModeFull.
     static constexpr const char* kStepModes[] = {"ne, ", "bezpecne, ", "ano, "};
     std::string info(text);
     info += "\rKrokovani ";

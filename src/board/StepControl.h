@@ -26,14 +26,34 @@ public:
     // The program's scheduling: a prompt waits for the user at the normal priority.
     void SetRealtime(pc::RealtimeScheduling* realtime) { realtime_ = realtime; }
 
+    // The state that decides whether a transfer is sent and whether the user is asked, under
+    // its described names; it changes only through the operations below.
     // The program runs as the console line mode: nothing is displayed, no prompt is shown.
-    bool LineMode = false;
+    bool LineMode() const { return lineMode_; }
     // Start-up is still under way: no prompts whatever the step mode.
-    bool InStartup = true;
-    // Cleared by PowerOn; set by a cancel. While set nothing is sent, shown or asked.
-    bool Aborted = false;
-    // Set by PowerOn; cleared by "stop prompting" and by a cancel.
-    bool StepActive = true;
+    bool InStartup() const { return inStartup_; }
+    // While set nothing is sent, shown or asked.
+    bool Aborted() const { return aborted_; }
+    // While clear no prompt is shown.
+    bool StepActive() const { return stepActive_; }
+    // Whether a transfer of the operation under way still goes to the board.
+    bool MaySend() const { return !aborted_; }
+    // The user answered "~Z~rusit" (or Esc) at a prompt since the operation began.
+    bool CancelledByUser() const { return cancelledByUser_; }
+
+    // For good, before any operation: the console line mode.
+    void EnterLineMode() { lineMode_ = true; }
+    // Once, when the windowed start-up has done its own board work.
+    void EndStartup() { inStartup_ = false; }
+    // A power-up: prompts again where the step mode asks for them, nothing cancelled.
+    void BeginOperation();
+    // A sequence without a power-up (the board's initialisation): the prompting and sending of
+    // the last operation carry on, but only a cancel at one of its own prompts counts.
+    void BeginUnpoweredSequence() { cancelledByUser_ = false; }
+    // Nothing more of the operation is sent, shown or asked until its power-down.
+    void Cancel();
+    // Each step of a power-down goes to the board, cancelled or not, so the chip ends unpowered.
+    void SendPowerDownStep() { aborted_ = false; }
 
     const std::string& StepText() const { return stepText_; }
     void SetStepText(std::string_view text);
@@ -41,7 +61,7 @@ public:
     void SetLinesShown(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     // The monitor keeps its transfer and input panes (not in line mode, not with step mode 0);
     // their lines are built only then.
-    bool PanesShown() const { return !LineMode && settings_.StepMode != 0; }
+    bool PanesShown() const { return !lineMode_ && settings_.StepMode != data::kStepModeNone; }
     // Lists a transfer in the output pane while the panes are kept.
     void ShowTransfer(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     void ShowOutputLine(std::string_view text);
@@ -63,6 +83,11 @@ private:
     TLineHistory output_;
     TLineHistory input_;
     std::string windowTitle_;
+    bool lineMode_ = false;
+    bool inStartup_ = true;
+    bool aborted_ = false;
+    bool stepActive_ = true;
+    bool cancelledByUser_ = false;
 };
 
 // The three bytes of a transfer as the monitor lists them, under its column headings.

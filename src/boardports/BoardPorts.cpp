@@ -1,5 +1,6 @@
 #include "boardports/BoardPorts.h"
 
+#include "pc/errors/ErrorText.h"
 #include "pc/ports/IoPort.h"
 #include "pc/ports/ParallelPort.h"
 #include "pc/ports/PpdevPort.h"
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,14 +50,14 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc:
         choice_ = Choice::IoPort;
     } else {
         console_.Diagnostic("CIPOVAR_BOARD=" + board +
-                            " is not one of auto, sim, ppdev, ioport; using auto.");
+                            ": neznama volba (zname jsou auto, sim, ppdev, ioport), beru auto.");
     }
     if (!environment_.trace.empty()) {
         const int fd =
             ::open(environment_.trace.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0) {
-            console_.Diagnostic("CIPOVAR_TRACE: cannot open " + environment_.trace + " (" +
-                                std::strerror(errno) + "); no trace is written.");
+            console_.Diagnostic("CIPOVAR_TRACE: nemohu otevrit " + environment_.trace + " (" +
+                                pc::ErrorText(errno) + "), zaznam portu se nepise.");
         } else {
             tracer_ = std::make_unique<pc::TracingPortBus>(dispatch_, clock_, fd);
             if (guard_ != nullptr) {
@@ -141,7 +141,7 @@ PortBackend BoardPorts::Backend(std::uint16_t base) const {
             return {kinds_[i], {}};
         }
     }
-    return {BackendKind::Unavailable, pc::PortName(base) + " is not a standard parallel port"};
+    return {BackendKind::Unavailable, pc::PortName(base) + " neni standardni paralelni port"};
 }
 
 std::size_t BoardPorts::PortIndex(std::uint16_t address) {
@@ -177,8 +177,7 @@ sim::SimBoard& BoardPorts::Sim() {
         }
         simDescription_ = sim::Describe(parsed.options);
         if (parsed.options.chip != nullptr && !parsed.options.boardAbsent) {
-            simDescription_ +=
-                file.empty() ? ", chip kept for this run only" : ", chip kept in " + file;
+            simDescription_ += file.empty() ? ", cip jen pro tento beh" : ", cip ulozen v " + file;
         }
         sim_ = std::make_unique<sim::SimBoard>(
             clock_, parsed.options, file,
@@ -201,13 +200,13 @@ pc::PortBus* BoardPorts::Choose(std::size_t index) {
     Choice choice = choice_;
     if (choice == Choice::Auto) {
         if (::access(device.c_str(), F_OK) == 0) {
-            console_.Diagnostic(port + ": auto: driving the board on " + device + ".");
+            console_.Diagnostic(port + ": pracuji s programatorem na " + device + ".");
             choice = Choice::Ppdev;
         } else {
             Sim();
-            console_.Diagnostic(port + ": auto: " + device +
-                                " does not exist, driving the SIMULATED board: " + simDescription_ +
-                                ".");
+            console_.Diagnostic(
+                port + ": " + device +
+                " neexistuje, pracuji se SIMULOVANYM programatorem: " + simDescription_ + ".");
             kinds_[index] = BackendKind::Simulated;
             return sim_.get();
         }
@@ -215,7 +214,8 @@ pc::PortBus* BoardPorts::Choose(std::size_t index) {
     switch (choice) {
     case Choice::Sim:
         Sim();
-        console_.Diagnostic(port + ": driving the SIMULATED board: " + simDescription_ + ".");
+        console_.Diagnostic(port + ": pracuji se SIMULOVANYM programatorem: " + simDescription_ +
+                            ".");
         kinds_[index] = BackendKind::Simulated;
         return sim_.get();
     case Choice::Ppdev:

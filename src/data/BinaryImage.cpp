@@ -1,9 +1,10 @@
 #include "data/BinaryImage.h"
 
-#include "data/FileReplace.h"
-#include "data/ReadableFile.h"
+#include "pc/files/FileReplace.h"
+#include "pc/files/RegularFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 namespace data {
@@ -12,30 +13,28 @@ std::size_t ChipBytes(std::uint16_t LastAddress) {
     return std::min<std::size_t>(std::size_t{LastAddress} + 1, kWorkBufferSize);
 }
 
-bool CanOpenForReading(const std::string& Name) {
-    return ReadableFile(Name).IsOpen();
-}
-
-BinLoadResult LoadBinFile(const std::string& Name, Image& WorkBuffer, std::uint16_t LastAddress) {
-    BinLoadResult result;
-    ReadableFile file(Name);
+pc::FileResult LoadBinFile(const std::string& Name, Image& WorkBuffer, std::uint16_t LastAddress,
+                           BinLoadReport& Report) {
+    Report = {};
+    pc::RegularFile file(Name);
     if (!file.IsOpen()) {
-        result.Error = file.Error();
-        return result;
+        return file.Opened();
     }
-    result.Opened = true;
-    result.FileSize = file.Size();
-    const std::size_t wanted = std::min(file.Size(), ChipBytes(LastAddress));
-    result.Count = file.ReadUpTo(WorkBuffer.data(), wanted);
-    result.Complete = result.Count == wanted;
-    result.Error = file.Error();
-    return result;
+    Report.FileSize = file.Size();
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uintmax_t>(file.Size(), ChipBytes(LastAddress)));
+    Report.Count = file.ReadUpTo(WorkBuffer.data(), wanted);
+    if (file.Reads().Failed()) {
+        return file.Reads();
+    }
+    return Report.Count == wanted ? pc::FileResult::Success() : pc::FileResult::Failure(ENODATA);
 }
 
-bool SaveBinFile(const std::string& Name, const Image& WorkBuffer, std::uint16_t LastAddress) {
+pc::FileResult SaveBinFile(const std::string& Name, const Image& WorkBuffer,
+                           std::uint16_t LastAddress) {
     const std::string_view bytes(reinterpret_cast<const char*>(WorkBuffer.data()),
                                  ChipBytes(LastAddress));
-    return ReplaceFile(Name, bytes);
+    return pc::ReplaceFile(Name, bytes);
 }
 
 } // namespace data

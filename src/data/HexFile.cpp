@@ -1,8 +1,8 @@
 #include "data/HexFile.h"
 
-#include "data/FileReplace.h"
 #include "data/NumberText.h"
-#include "data/ReadableFile.h"
+#include "pc/files/FileReplace.h"
+#include "pc/files/RegularFile.h"
 
 #include <algorithm>
 #include <memory>
@@ -175,7 +175,7 @@ std::uint8_t ReadHexRecords(ByteStream& File, Image& image, HexLoadReport& Repor
 
 std::uint8_t LoadHexFile(const std::string& Name, Image& WorkBuffer, HexLoadReport& Report) {
     Report = {};
-    const ReadableFile file(Name);
+    const pc::RegularFile file(Name);
     if (!file.IsOpen()) {
         return kHexCannotOpen;
     }
@@ -221,8 +221,8 @@ std::string FormatHexFile(std::uint16_t Count, const Image& WorkBuffer) {
     return text;
 }
 
-bool SaveHexFile(const std::string& Name, std::uint16_t Count, const Image& WorkBuffer) {
-    return ReplaceFile(Name, FormatHexFile(Count, WorkBuffer));
+pc::FileResult SaveHexFile(const std::string& Name, std::uint16_t Count, const Image& WorkBuffer) {
+    return pc::ReplaceFile(Name, FormatHexFile(Count, WorkBuffer));
 }
 
 } // namespace data

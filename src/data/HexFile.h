@@ -2,6 +2,7 @@
 // 8-bit Intel HEX files: reading them into the working memory and writing the chip's part of it.
 #include "data/ByteStream.h"
 #include "data/WorkData.h"
+#include "pc/files/FileResult.h"
 
 #include <cstdint>
 #include <string>
@@ -56,7 +57,8 @@ struct HexLoadReport {
     std::uint32_t DataEnd = 0;       // kHexLoaded: the address after the highest byte stored
 };
 
-// Reads the file Name into WorkBuffer. Every record goes to a staging image first, so on any
+// Reads the file Name into WorkBuffer; anything but a regular file cannot be opened (result
+// kHexCannotOpen) and is never opened. Every record goes to a staging image first, so on any
 // result but kHexLoaded WorkBuffer is unchanged; on success the whole buffer is replaced and
 // addresses no record wrote are 0xFF. Report tells which line was refused and why, or how far
 // the loaded data reach.
@@ -84,8 +86,8 @@ HexRecordCheck ParseHexRecord(std::string_view Line, Image& image, bool& EndSeen
 
 // Writes the first Count bytes of WorkBuffer (at most the whole buffer) as records of 16 bytes
 // with CR LF line ends, then the end record with no line break. The previous file survives a
-// failed save. Returns true on failure.
-bool SaveHexFile(const std::string& Name, std::uint16_t Count, const Image& WorkBuffer);
+// failed save.
+pc::FileResult SaveHexFile(const std::string& Name, std::uint16_t Count, const Image& WorkBuffer);
 
 // The text SaveHexFile writes.
 std::string FormatHexFile(std::uint16_t Count, const Image& WorkBuffer);

@@ -1,7 +1,7 @@
 #include "data/Settings.h"
 
-#include "data/FileReplace.h"
-#include "data/ReadableFile.h"
+#include "pc/files/FileReplace.h"
+#include "pc/files/RegularFile.h"
 
 #include <string_view>
 
@@ -22,8 +22,8 @@ bool IsChipLastAddress(std::uint16_t value) {
 
 bool IsVideoMode(std::uint16_t value) {
     const std::uint16_t textMode = value & 0x00FF;
-    return (value & ~std::uint16_t{0x01FF}) == 0 &&
-           (textMode == 2 || textMode == 3 || textMode == 7);
+    return (value & ~std::uint16_t{0x00FF | kVideoFont8x8}) == 0 &&
+           (textMode == kVideoBW80 || textMode == kVideoCO80 || textMode == kVideoMono);
 }
 
 // Replaces each field outside its allowed set by the field's default.
@@ -36,16 +36,16 @@ void ReplaceOutOfRange(ProgSettings& s, const ProgSettings& defaults) {
     if (s.ChipCount < 1 || s.ChipCount > 32767) {
         s.ChipCount = defaults.ChipCount;
     }
-    if (s.StepMode > 2) {
+    if (s.StepMode > kStepModeFull) {
         s.StepMode = defaults.StepMode;
     }
-    if (s.EraseRepeat > 2) {
+    if (s.EraseRepeat > kEraseRepeatUpToMax) {
         s.EraseRepeat = defaults.EraseRepeat;
     }
     if (s.EraseRepeatMax < 1 || s.EraseRepeatMax > 9999) {
         s.EraseRepeatMax = defaults.EraseRepeatMax;
     }
-    if (s.SignatureCheck > 2) {
+    if (s.SignatureCheck > kSignatureCheckEqual) {
         s.SignatureCheck = defaults.SignatureCheck;
     }
     if (s.ExpectedSignature == 0) {
@@ -68,10 +68,10 @@ ProgSettings DefaultSettings(std::uint16_t StartVideoMode) {
     ProgSettings s;
     s.ProgOptions = kOptBlankCheck | kOptVerify;
     s.ChipCount = 1;
-    s.StepMode = 0;
-    s.EraseRepeat = 1;
+    s.StepMode = kStepModeNone;
+    s.EraseRepeat = kEraseRepeatAsk;
     s.EraseRepeatMax = 10;
-    s.SignatureCheck = 1;
+    s.SignatureCheck = kSignatureCheckPresence;
     s.ExpectedSignature = 0x1E21;
     s.PortIndex = 0;
     s.LastAddress = 0x07FF;
@@ -99,8 +99,8 @@ ProgSettings SettingsFromFile(std::span<const std::uint8_t> bytes, std::uint16_t
 void LoadSettings(ProgSettings& Settings, std::uint16_t StartVideoMode,
                   const std::string& FileName) {
     std::array<std::uint8_t, kSettingsFileSize> bytes{};
-    const std::size_t got = ReadableFile(FileName, ReadableFile::Accepts::RegularOnly)
-                                .ReadUpTo(bytes.data(), bytes.size());
+    // Bytes beyond the record are never read: a file of any size costs one short read.
+    const std::size_t got = pc::RegularFile(FileName).ReadUpTo(bytes.data(), bytes.size());
     Settings = SettingsFromFile(std::span(bytes.data(), got), StartVideoMode);
 }
 
@@ -115,10 +115,10 @@ std::array<std::uint8_t, kSettingsFileSize> EncodeSettings(const ProgSettings& S
     return bytes;
 }
 
-bool SaveSettings(const ProgSettings& Settings, const std::string& FileName) {
+pc::FileResult SaveSettings(const ProgSettings& Settings, const std::string& FileName) {
     const auto bytes = EncodeSettings(Settings);
-    return ReplaceFile(FileName,
-                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return pc::ReplaceFile(
+        FileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace data

@@ -2,6 +2,7 @@
 // The settings record in cipovar.cfg: the eleven words of ProgSettings, each little-endian,
 // 22 bytes, no header.
 #include "data/ProgSettings.h"
+#include "pc/files/FileResult.h"
 
 #include <array>
 #include <cstddef>
@@ -15,7 +16,7 @@ inline constexpr char kSettingsFileName[] = "cipovar.cfg";
 inline constexpr std::size_t kSettingsFileSize = 22;
 
 // The screen mode a fresh start uses when nothing else is known: colour text, 80 columns.
-inline constexpr std::uint16_t kColourTextMode = 0x0003;
+inline constexpr std::uint16_t kColourTextMode = kVideoCO80;
 
 // The record used when no valid file is found; VideoMode is the screen mode found at start.
 ProgSettings DefaultSettings(std::uint16_t StartVideoMode);
@@ -26,14 +27,16 @@ ProgSettings DefaultSettings(std::uint16_t StartVideoMode);
 ProgSettings SettingsFromFile(std::span<const std::uint8_t> bytes, std::uint16_t StartVideoMode);
 
 // Fills Settings from FileName (cipovar.cfg in the current directory): a missing, unreadable or
-// short file gives the defaults, silently.
+// short file gives the defaults, silently, and so does anything but a regular file (a FIFO, a
+// device, a directory), which is never opened.
 void LoadSettings(ProgSettings& Settings, std::uint16_t StartVideoMode,
                   const std::string& FileName = kSettingsFileName);
 
 // The 22 bytes of the record as they are in memory, ProgrammedCount included.
 std::array<std::uint8_t, kSettingsFileSize> EncodeSettings(const ProgSettings& Settings);
 
-// Writes the record to FileName; the previous file survives a failed save. True on failure.
-bool SaveSettings(const ProgSettings& Settings, const std::string& FileName = kSettingsFileName);
+// Writes the record to FileName; the previous file survives a failed save.
+pc::FileResult SaveSettings(const ProgSettings& Settings,
+                            const std::string& FileName = kSettingsFileName);
 
 } // namespace data

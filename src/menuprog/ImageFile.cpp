@@ -1,41 +1,26 @@
 #include "menuprog/ImageFile.h"
 
-#include "menuprog/OpenFile.h"
+#include "pc/files/FileReplace.h"
+#include "pc/files/RegularFile.h"
 
-#include <cstdio>
+#include <string_view>
 
 namespace menuprog {
 
 ImageFileRead ReadImageFile(const std::string& name, ChipImage& image) {
-    File file(std::fopen(name.c_str(), "rb"));
-    if (file == nullptr) {
+    pc::RegularFile file(name);
+    if (!file.IsOpen()) {
         return {};
     }
     image.fill(0xFF);
-    std::size_t count = 0;
-    int c = 0;
-    while (count < image.size() && (c = std::fgetc(file.get())) != EOF) {
-        image[count++] = static_cast<std::uint8_t>(c);
-    }
-    // The rest is only counted, so that the menu can say how much of the file was left out.
-    std::size_t size = count;
-    if (count == image.size()) {
-        char rest[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(rest, 1, sizeof rest, file.get())) > 0) {
-            size += got;
-        }
-    }
-    return {std::ferror(file.get()) == 0, size};
+    // The chip takes no more: a file of any size costs one read of 2048 bytes.
+    file.ReadUpTo(image.data(), kChipSize);
+    return {file.Reads().Succeeded(), file.Size()};
 }
 
-bool WriteImageFile(const std::string& name, const ChipImage& image) {
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(image.data(), 1, kChipSize, file) == kChipSize;
-    return std::fclose(file) == 0 && written;
+pc::FileResult WriteImageFile(const std::string& name, const ChipImage& image) {
+    return pc::ReplaceFile(
+        name, std::string_view(reinterpret_cast<const char*>(image.data()), kChipSize));
 }
 
 } // namespace menuprog

@@ -288,7 +288,7 @@ bool MenuItemOperations::LoadImage() {
                          " nelze otevrit ani precist, nic nebylo naprogramovano!!\a\r\n");
         return false;
     }
-    if (read.size > kChipSize) {
+    if (read.size > std::uintmax_t{kChipSize}) {
         screen_.Write("soubor ma " + std::to_string(read.size) +
                       " bajtu, do atmela jde jen prvnich 2048 bajtu\r\n");
     }
@@ -299,7 +299,7 @@ bool MenuItemOperations::LoadImage() {
 
 bool MenuItemOperations::SaveImage() {
     screen_.ClrScr();
-    if (!WriteImageFile(state_.DumpFileName, ImageBuffer)) {
+    if (WriteImageFile(state_.DumpFileName, ImageBuffer).Failed()) {
         ReportAndWaitKey("soubor " + state_.DumpFileName +
                          " nelze vytvorit ani zapsat, obsah atmela nebyl ulozen!!\a\r\n");
         return false;

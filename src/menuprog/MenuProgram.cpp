@@ -17,7 +17,7 @@ constexpr std::uint8_t kTextColour = 15;       // white
 
 void CheckScreen(const pc::Crt& screen) {
     if (screen.OutputError() != 0) {
-        throw IoFailure{kScreenWriteError, "screen output"};
+        throw IoFailure{kScreenWriteError, "vystup na obrazovku"};
     }
 }
 
@@ -43,12 +43,12 @@ int MenuProgram::Run(const std::vector<std::string>& args) {
         return end.exitCode; // Esc at a debug stop: the lines stay as the user stopped them
     } catch (const SignalReceived& received) {
         board_.PowerDownAfterSignal();
-        failureReport_ = "cipmenu: ended by signal " + std::to_string(received.signalNumber) +
-                         "; the chip has been powered down";
+        failureReport_ = "cipmenu: ukonceno signalem " + std::to_string(received.signalNumber) +
+                         ", procesor je vypnut.";
         return 128 + received.signalNumber;
     } catch (const IoFailure& failure) {
         failureReport_ =
-            "Runtime error " + std::to_string(failure.code) + " (" + failure.what + ")";
+            "Chyba za behu " + std::to_string(failure.code) + " (" + failure.what + ")";
         return failure.code;
     }
 }

@@ -91,7 +91,7 @@ bool AtEnd(std::FILE* file) {
 
 void CheckScreen(const pc::Crt& screen) {
     if (screen.OutputError() != 0) {
-        throw IoFailure{kScreenWriteError, "screen output"};
+        throw IoFailure{kScreenWriteError, "vystup na obrazovku"};
     }
 }
 
@@ -99,15 +99,15 @@ void WriteNoticeFile(const std::string& name) {
     errno = 0;
     File file = OpenOwnFile(name, true);
     if (!file) {
-        Fail(true, "creating " + name);
+        Fail(true, "vytvoreni souboru " + name);
     }
     for (const std::string& line : NoticeFileLines()) {
         if (std::fputs(line.c_str(), file.get()) < 0 || std::fputc('\n', file.get()) == EOF) {
-            Fail(true, "writing " + name);
+            Fail(true, "zapis souboru " + name);
         }
     }
     if (std::fclose(file.release()) != 0) {
-        Fail(true, "closing " + name);
+        Fail(true, "zavreni souboru " + name);
     }
 }
 
@@ -164,13 +164,13 @@ void ShowNotice(pc::Crt& screen, pc::Clock& clock, MenuState& state) {
     errno = 0;
     File file = OpenOwnFile(name, false);
     if (!file) {
-        Fail(false, "opening " + name);
+        Fail(false, "otevreni souboru " + name);
     }
     for (bool end = AtEnd(file.get()); !end;) {
         for (int row = 0; row < kNoticePageLines && !end; ++row) {
             const std::string line = ReadNoticeLine(file.get());
             if (std::ferror(file.get())) {
-                Fail(false, "reading " + name);
+                Fail(false, "cteni souboru " + name);
             }
             screen.Write(line + "\r\n");
             CheckScreen(screen);
@@ -180,7 +180,7 @@ void ShowNotice(pc::Crt& screen, pc::Clock& clock, MenuState& state) {
         state.LastKey = screen.ReadKey();
     }
     if (std::fclose(file.release()) != 0) {
-        Fail(false, "closing " + name);
+        Fail(false, "zavreni souboru " + name);
     }
 }
 

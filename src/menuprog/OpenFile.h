@@ -1,5 +1,8 @@
 #pragma once
-// A C stream that is closed when it goes, for the files the menu program reads and writes.
+// A C stream that is closed when it goes, for the notice file the menu program writes and
+// reads.
+#include "pc/files/RegularFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -19,19 +22,26 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // regular file counts as one that cannot be opened (errno EACCES), so a FIFO or a device can
 // neither block the program nor feed it.
 inline File OpenOwnFile(const std::string& name, bool write) {
-    const int fd =
-        ::open(name.c_str(),
-               (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == ENXIO) {
+    int fd = -1;
+    if (write) {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+        struct stat status {};
+        if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+            ::close(fd);
+            fd = -1;
+            errno = EACCES;
+        }
+        if (fd < 0 && errno == ENXIO) {
             errno = EACCES; // a FIFO nobody reads, or a device without its hardware
         }
-        return nullptr;
+    } else {
+        pc::RegularFile file(name);
+        fd = file.Release();
+        if (fd < 0) {
+            errno = pc::IsNotRegularFile(file.Opened()) ? EACCES : file.Opened().Error();
+        }
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        errno = EACCES;
+    if (fd < 0) {
         return nullptr;
     }
     std::FILE* file = ::fdopen(fd, write ? "w" : "r");

@@ -1,11 +1,12 @@
 #include "sim/ChipFile.h"
 
+#include "pc/errors/ErrorText.h"
+#include "pc/files/RegularFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -66,7 +67,7 @@ std::string ChipFile::Claim(pc::Clock& clock) {
         std::uint32_t waited = 0;
         while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kClaimWaitMillis) {
-                cause = "the simulated chip file " + path_ + " is in use by another run";
+                cause = "soubor simulovaneho cipu " + path_ + " pouziva jiny beh programu";
                 break;
             }
             clock.WaitMillis(kClaimPollMillis);
@@ -78,30 +79,27 @@ std::string ChipFile::Claim(pc::Clock& clock) {
     }
     if (!cause.empty()) {
         refused_ = true;
-        report_("CIPOVAR_SIM_CHIP: " + cause + "; the file is left as it is and this run fails.");
+        report_("CIPOVAR_SIM_CHIP: " + cause + "; soubor zustava beze zmeny a tento beh selze.");
     }
     return cause;
 }
 
 std::string ChipFile::CheckKind() const {
-    struct stat status {};
-    if (::stat(path_.c_str(), &status) != 0) {
-        return errno == ENOENT ? std::string{} : path_ + ": " + std::strerror(errno);
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return path_ + " is not a regular file";
-    }
-    // O_NONBLOCK: a file that turned into a FIFO since the check cannot hold the run up.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return path_ + ": " + std::strerror(errno);
+    // Only a regular file is opened at all: a FIFO or a device can neither hold the run up
+    // nor feed it.
+    pc::RegularFile file(path_);
+    if (const pc::FileResult opened = file.Opened(); opened.Failed()) {
+        if (opened.Error() == ENOENT) {
+            return {};
+        }
+        return pc::IsNotRegularFile(opened) ? path_ + " neni obycejny soubor"
+                                            : path_ + ": " + pc::ErrorText(opened.Error());
     }
     const std::string_view magic = kMagic;
-    char start[sizeof kMagic] = {};
-    const ssize_t got = ::read(fd, start, magic.size());
-    ::close(fd);
-    if (got != 0 && std::string_view(start, got > 0 ? static_cast<std::size_t>(got) : 0) != magic) {
-        return path_ + " is not a simulated chip file";
+    std::uint8_t start[sizeof kMagic] = {};
+    const std::size_t got = file.ReadUpTo(start, magic.size());
+    if (got != 0 && std::string_view(reinterpret_cast<const char*>(start), got) != magic) {
+        return path_ + " neni soubor simulovaneho cipu";
     }
     return {};
 }
@@ -110,18 +108,20 @@ void ChipFile::Load(Chip& chip) {
     if (refused_) {
         return;
     }
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    pc::RegularFile file(path_);
+    if (!file.IsOpen()) {
         return; // a new chip, blank
     }
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // One byte more than the chip's file holds tells a longer file from a good one.
+    std::string content(buffer_.size() + 1, '\0');
+    content.resize(file.ReadUpTo(reinterpret_cast<std::uint8_t*>(content.data()), content.size()));
     const bool headerMatches = content.compare(0, header_.size(), header_) == 0;
     const std::size_t dataOffset = header_.size() + 3;
     if (!headerMatches || content.size() != dataOffset + model_.size ||
         content[dataOffset - 1] != '\n') {
-        report_("Simulated chip file " + path_ + " does not hold an " + model_.name + " of " +
+        report_("Soubor simulovaneho cipu " + path_ + " neobsahuje " + model_.name + " o " +
                 std::to_string(model_.size) +
-                " bytes; the simulated chip starts blank and the file will be replaced.");
+                " bajtech; simulovany cip zacina vymazany a soubor bude nahrazen.");
         return;
     }
     chip.SetLockBits(content[header_.size()] == '1', content[header_.size() + 1] == '1');
@@ -148,8 +148,8 @@ bool ChipFile::Save(const Chip& chip) {
     }
     if (!ok && !reportedSaveError_) {
         reportedSaveError_ = true;
-        report_("Cannot write the simulated chip file " + path_ + ": " + std::strerror(errno) +
-                "; the chip is kept for this run only.");
+        report_("Nemohu zapsat soubor simulovaneho cipu " + path_ + ": " + pc::ErrorText(errno) +
+                "; cip zustava jen pro tento beh.");
     }
     return ok;
 }

@@ -97,8 +97,8 @@ ParsedSimOptions ParseSimOptions(std::string_view text) {
         }
         if (!understood) {
             parsed.errors.push_back(
-                "CIPOVAR_SIM: '" + std::string(item) +
-                "' is not understood and is ignored (known: chip=1051|2051|4051|8k|16k|none, "
+                "CIPOVAR_SIM: polozce '" + std::string(item) +
+                "' nerozumim a vynechavam ji (zname jsou chip=1051|2051|4051|8k|16k|none, "
                 "board=absent, mux=stuck, ready=never, weak=ADDR, erase-tries=N)");
         }
     }
@@ -108,30 +108,30 @@ ParsedSimOptions ParseSimOptions(std::string_view text) {
 std::string Describe(const SimOptions& options) {
     std::string text;
     if (options.boardAbsent) {
-        text = "no board on the port";
+        text = "na portu neni programator";
     } else if (options.chip == nullptr) {
-        text = "empty socket";
+        text = "prazdna patice";
     } else {
         text =
-            std::string(options.chip->name) + " (" + std::to_string(options.chip->size) + " bytes)";
+            std::string(options.chip->name) + " (" + std::to_string(options.chip->size) + " bajtu)";
     }
     std::string faults;
     const auto add = [&faults](const std::string& fault) {
         faults += (faults.empty() ? "" : ", ") + fault;
     };
     if (options.muxStuck) {
-        add("multiplexer stuck on P1.3-P1.0");
+        add("multiplexer stale na P1.3-P1.0");
     }
     if (options.neverReady) {
-        add("never ready after a write");
+        add("po zapisu nikdy neni pripraven");
     }
     for (const std::uint32_t address : options.weakAddresses) {
-        add("byte " + std::to_string(address) + " will not program");
+        add("bajt " + std::to_string(address) + " nejde naprogramovat");
     }
     if (options.eraseTries > 1) {
-        add("needs " + std::to_string(options.eraseTries) + " erases");
+        add("vymaze se az na " + std::to_string(options.eraseTries) + ". pokus");
     }
-    return faults.empty() ? text : text + "; faults: " + faults;
+    return faults.empty() ? text : text + "; zavady: " + faults;
 }
 
 } // namespace sim

@@ -217,11 +217,6 @@ bool Application::IsModal(const View& view) const {
     return std::find(modal_.begin(), modal_.end(), &view) != modal_.end();
 }
 
-bool Application::ScreenTooSmall() const {
-    const pc::CellBuffer& buffer = screen_.Buffer();
-    return buffer.Width() < kMinimumSize.x || buffer.Height() < kMinimumSize.y;
-}
-
 void Application::WaitForLargerScreen() {
     DrawScreenTooSmall();
     while (ScreenTooSmall() && !terminating_) {
@@ -238,15 +233,7 @@ void Application::WaitForLargerScreen() {
 }
 
 void Application::DrawScreenTooSmall() {
-    pc::CellBuffer& buffer = screen_.Buffer();
-    buffer.Fill(pc::Cell{U' ', 0x07});
-    // Cut at the right edge of a very narrow terminal.
-    const int shown = std::min(static_cast<int>(kScreenTooSmallText.size()), buffer.Width());
-    const int x = (buffer.Width() - shown) / 2;
-    const int y = (buffer.Height() - 1) / 2;
-    for (int i = 0; i < shown; ++i) {
-        buffer.Put(x + i, y, pc::Cell{static_cast<char32_t>(kScreenTooSmallText[i]), 0x07});
-    }
+    pc::DrawScreenTooSmall(screen_.Buffer());
     screen_.SetCursor(0, 0, false);
     screen_.Flush();
     // The views are drawn again in full once there is room.

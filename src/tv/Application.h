@@ -10,11 +10,12 @@
 // the application waits for input, and then flushed; the terminal backend sends only changes.
 //
 // The layouts are made for a screen of at least 80 by 25 cells. On a smaller terminal the
-// application draws one line saying so instead of clipped views, drops keys and mouse actions
-// (they would act on views the user cannot see) and waits until the terminal is made large
+// application says so (wrapped to the width) instead of drawing clipped views, drops keys and mouse
+// actions (they would act on views the user cannot see) and waits until the terminal is made large
 // enough; then it lays the views out and redraws them.
 #include "pc/clock/Clock.h"
 #include "pc/screen/Screen.h"
+#include "pc/screen/ScreenTooSmall.h"
 #include "tv/Group.h"
 #include "tv/History.h"
 #include "tv/Palette.h"
@@ -104,11 +105,10 @@ public:
 
     // Lays the views out again after the terminal's size changed.
     void ScreenResized();
-    static constexpr Point kMinimumSize{80, 25};
-    static constexpr std::string_view kScreenTooSmallText =
-        "Okno terminalu je mensi nez 80 x 25 znaku; zvetsete jej.";
+    static constexpr Point kMinimumSize{pc::kLayoutColumns, pc::kLayoutRows};
+    static constexpr std::string_view kScreenTooSmallText = pc::kScreenTooSmallText;
     // The terminal is smaller than the layouts need.
-    bool ScreenTooSmall() const;
+    bool ScreenTooSmall() const { return pc::ScreenTooSmall(screen_.Buffer()); }
 
 protected:
     void ChildrenResized(Point oldSize) override;
@@ -120,7 +120,7 @@ private:
     void SetCommand(std::uint16_t command, bool enabled);
     void RequestRedraw() { redrawWanted_ = true; }
     void DrawScreen();
-    // The one line of a screen that is too small, centred, and nothing else.
+    // The message of a screen that is too small, and nothing else.
     void DrawScreenTooSmall();
     // Until the terminal is large enough (or the application terminates); input is dropped.
     void WaitForLargerScreen();

@@ -2,6 +2,7 @@
 
 #include "tv/Application.h"
 #include "tv/StatusLine.h"
+#include "tv/Text.h"
 
 #include <array>
 #include <cerrno>
@@ -42,6 +43,20 @@ std::string DiskErrorMessage(int number, std::string_view drive) {
         text.replace(at, 2, drive);
     }
     return text;
+}
+
+std::string DiskErrorMessage(int number, std::string_view drive, int room) {
+    // Fewer cells of a path than this tell nothing: the message's end gives way instead.
+    constexpr int kShortestDrive = 6;
+    const std::string whole = DiskErrorMessage(number, drive);
+    if (TextWidth(whole) <= room) {
+        return whole;
+    }
+    const int driveRoom = room - TextWidth(DiskErrorMessage(number, ""));
+    if (driveRoom >= kShortestDrive) {
+        return DiskErrorMessage(number, CutFromLeft(drive, driveRoom));
+    }
+    return CutToWidth(whole, room);
 }
 
 std::optional<int> DiskErrorNumber(int errnoValue, bool writing) {
@@ -100,17 +115,17 @@ bool AskDiskError(Application& app, int number, std::string_view drive) {
     if (status == nullptr) {
         return false;
     }
-    return status->AskRetry(DiskErrorMessage(number, drive));
+    return status->AskRetry(DiskErrorMessage(number, drive, status->RetryMessageRoom()));
 }
 
-int RetryOnDiskError(Application& app, const std::string& path, bool writing,
-                     const std::function<int()>& operation) {
+pc::FileResult RetryOnDiskError(Application& app, const std::string& path, bool writing,
+                                const std::function<pc::FileResult()>& operation) {
     for (;;) {
-        const int result = operation();
-        if (result == 0) {
-            return 0;
+        const pc::FileResult result = operation();
+        if (result.Succeeded()) {
+            return result;
         }
-        const std::optional<int> number = DiskErrorNumber(result, writing);
+        const std::optional<int> number = DiskErrorNumber(result.Error(), writing);
         if (!number || !AskDiskError(app, *number, DriveOf(path))) {
             return result;
         }

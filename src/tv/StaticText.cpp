@@ -41,15 +41,20 @@ std::vector<StaticText::Line> StaticText::Layout(std::string_view text, int widt
             centred = true;
             paragraph.erase(0, 1);
         }
-        // Greedy word wrap: break at the last blank that fits, or hard at the width.
+        // Greedy word wrap: break at the last blank that fits; in a word longer than the line
+        // (a file's path) after its last slash that fits, so that names stay whole; else hard
+        // at the width.
         std::size_t pos = 0;
         do {
             std::size_t take = paragraph.size() - pos;
             if (width > 0 && take > static_cast<std::size_t>(width)) {
                 take = static_cast<std::size_t>(width);
-                std::size_t blank = paragraph.rfind(U' ', pos + take);
+                const std::size_t blank = paragraph.rfind(U' ', pos + take);
+                const std::size_t slash = paragraph.rfind(U'/', pos + take - 1);
                 if (blank != std::u32string::npos && blank > pos) {
                     take = blank - pos;
+                } else if (slash != std::u32string::npos && slash > pos) {
+                    take = slash + 1 - pos;
                 }
             }
             std::u32string piece = paragraph.substr(pos, take);

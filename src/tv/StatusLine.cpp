@@ -76,9 +76,9 @@ void StatusLine::Draw() {
     const int width = Size().x;
     WriteChar(0, 0, U' ', normal, width);
     if (message_ != nullptr) {
-        WriteText(1, 0, *message_, normal, width - 2);
-        const int choice = HotTextWidth(kRetryChoice);
-        WriteHotText(std::max(0, width - choice - 1), 0, kRetryChoice, normal, hot);
+        WriteText(1, 0, CutToWidth(*message_, RetryMessageRoom()), normal);
+        WriteHotText(std::max(0, width - HotTextWidth(kRetryChoice) - 1), 0, kRetryChoice, normal,
+                     hot);
         return;
     }
     int x = 0;
@@ -139,6 +139,11 @@ void StatusLine::HandleEvent(Event& event) {
             event.Clear();
         }
     }
+}
+
+int StatusLine::RetryMessageRoom() const {
+    // A blank at either end of the line, and one between the message and the choice.
+    return std::max(0, Size().x - HotTextWidth(kRetryChoice) - 3);
 }
 
 bool StatusLine::AskRetry(const std::string& message) {

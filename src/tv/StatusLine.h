@@ -35,8 +35,11 @@ public:
     // Follows the application's current help context (redraws when it changed).
     void Update();
     // Shows message at the left and the Enter/Esc choice at the right until the user
-    // answers; true for Enter (try again), false for Esc (give up).
+    // answers; true for Enter (try again), false for Esc (give up). A message longer than
+    // RetryMessageRoom is cut and ends in the cut mark, one blank before the choice.
     bool AskRetry(const std::string& message);
+    // Cells the message of AskRetry has.
+    int RetryMessageRoom() const;
 
 private:
     const StatusDef* DefinitionFor(std::uint16_t context) const;

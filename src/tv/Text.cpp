@@ -50,4 +50,30 @@ char32_t HotLetter(std::string_view text) {
     return 0;
 }
 
+std::string CutToWidth(std::string_view text, int width) {
+    std::u32string glyphs = DecodeUtf8(text);
+    if (static_cast<int>(glyphs.size()) <= width) {
+        return std::string(text);
+    }
+    if (width <= 0) {
+        return {};
+    }
+    glyphs.resize(static_cast<std::size_t>(width - 1));
+    glyphs.push_back(kCutMark);
+    return EncodeUtf8(glyphs);
+}
+
+std::string CutFromLeft(std::string_view text, int width) {
+    const std::u32string glyphs = DecodeUtf8(text);
+    if (static_cast<int>(glyphs.size()) <= width) {
+        return std::string(text);
+    }
+    if (width <= 0) {
+        return {};
+    }
+    std::u32string kept(1, kCutMark);
+    kept.append(glyphs, glyphs.size() - static_cast<std::size_t>(width - 1));
+    return EncodeUtf8(kept);
+}
+
 } // namespace tv

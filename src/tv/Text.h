@@ -20,4 +20,13 @@ std::string StripTildes(std::string_view text);
 char32_t HotLetter(std::string_view text);
 char32_t FoldCase(char32_t c);
 
+// The mark that ends a text cut to fit its room: an ellipsis, which a terminal without it
+// shows as "~".
+inline constexpr char32_t kCutMark = U'\u2026';
+// text in at most width cells: a longer one keeps its first width - 1 characters and the mark.
+std::string CutToWidth(std::string_view text, int width);
+// The same keeping the end: the mark, then the last width - 1 characters (for paths, whose
+// end names the file).
+std::string CutFromLeft(std::string_view text, int width);
+
 } // namespace tv

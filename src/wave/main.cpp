@@ -1,6 +1,6 @@
 // cipovar-wave: turns a port trace of cipovar or cipmenu (CIPOVAR_TRACE) into a Value Change
 // Dump of the programmer board's lines, for GTKWave or PulseView.
-#include "data/FileReplace.h"
+#include "pc/files/FileReplace.h"
 #include "pc/ports/ParallelPort.h"
 #include "wave/BoardDecoder.h"
 #include "wave/TraceReader.h"
@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     }
     const std::string dump = wave::MakeWaveform(trace.accesses, choice.base, traceName);
     // A failed write leaves whatever was there before, never half a dump.
-    if (const int error = data::ReplaceFileError(outputName, dump); error != 0) {
-        return Fail(outputName + ": " + std::strerror(error));
+    if (const pc::FileResult saved = pc::ReplaceFile(outputName, dump); saved.Failed()) {
+        return Fail(outputName + ": " + std::strerror(saved.Error()));
     }
     return 0;
 }

@@ -38,6 +38,8 @@ const std::string kErasePresence = "42 Informace: Potvrdte pritomnost ATMELu v /
                                    "pripravenost pro / mazani procesoru. [OK Zrus]";
 const std::string kProgramDone = "47 Informace: Programovani je ukonceno. [OK]";
 const std::string kEraseDone = "50 Informace: Mazani probehlo uspesne. [OK]";
+const std::string kCancelled =
+    "90 Informace: Operace byla zastavena uzivatelem. / Procesor je bez napajeni. [OK]";
 
 // The operations by their monitor titles.
 const std::string kBlankCheck = "> Kontrola vymazani";
@@ -47,6 +49,7 @@ const std::string kErase = "> Mazani procesoru";
 const std::string kLockBit1 = "> Zakazuji dalsi programovani";
 const std::string kLockBit2 = "> Zakazuji dalsi cteni";
 const std::string kSignature = "> Cteni signatury";
+const std::string kRead = "> Cteni dat";
 
 // The port monitor's part the commands reach: the operation titles go into the transcript.
 class TranscriptMonitor : public board_test::ScriptedMonitor {
@@ -75,7 +78,7 @@ struct CommandRig : app_test::BoardRig {
         work.DataLoaded = true;
         ops.ReinitBoard();
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        ops.Step().InStartup = false;
+        ops.Step().EndStartup();
         ops.Step().SetMonitor(&monitor);
     }
     ~CommandRig() {
@@ -288,7 +291,7 @@ TEST(ChipCommands, MultiProgrammingCancelledAtTheSecondChipStartsAfreshNextTime)
 TEST(ChipCommands, MultiProgrammingCountsChipsThatFailTheSignatureCheck) {
     CommandRig rig("chip=none");
     rig.settings.ProgOptions = data::kOptBlankCheck | data::kOptMultiProgram;
-    rig.settings.SignatureCheck = 1;
+    rig.settings.SignatureCheck = data::kSignatureCheckPresence;
     rig.settings.ChipCount = 2;
     rig.Answers({tv::kbEnter, tv::kbEnter, tv::kbEnter, tv::kbEnter, tv::kbEnter});
     rig.Run(app::cmProgramChip);
@@ -346,7 +349,7 @@ TEST(ChipCommands, EraseRetriesByItsPolicy) {
         "52 Varovani: Mazani procesoru nebylo uspesne / (3 chyb). Mam to zkusit znovu? [Ano Ne]";
     const Case cases[] = {
         {"no repeat",
-         0,
+         data::kEraseRepeatNever,
          3,
          "chip=2051,erase-tries=1000",
          {tv::kbEnter, tv::kbEnter},
@@ -354,7 +357,7 @@ TEST(ChipCommands, EraseRetriesByItsPolicy) {
           "51 Varovani: Mazani procesoru neprobehlo / uspesne / (3 chyb). [OK]"},
          1},
         {"ask: Esc and Yes erase again, No stops",
-         1,
+         data::kEraseRepeatAsk,
          3,
          "chip=2051,erase-tries=1000",
          {tv::kbEnter, tv::kbEsc, tv::kbEnter, kNo},
@@ -362,7 +365,7 @@ TEST(ChipCommands, EraseRetriesByItsPolicy) {
           kBlankCheck, asked},
          3},
         {"up to the maximum, never blank",
-         2,
+         data::kEraseRepeatUpToMax,
          3,
          "chip=2051,erase-tries=1000",
          {tv::kbEnter, tv::kbEnter},
@@ -371,7 +374,7 @@ TEST(ChipCommands, EraseRetriesByItsPolicy) {
           "(3 chyb). [OK]"},
          3},
         {"up to the maximum, blank at the second",
-         2,
+         data::kEraseRepeatUpToMax,
          3,
          "chip=2051,erase-tries=2",
          {tv::kbEnter, tv::kbEnter},
@@ -413,6 +416,167 @@ TEST(ChipCommands, CancelledEraseStepsTheAboutCounterInItsTurnOnly) {
     EXPECT_EQ(rig.ErasePulses(), 0);
 }
 
+TEST(ChipCommands, ACancelAtAStepPromptEndsTheCommandThere) {
+    // The step prompts are answered from a list: "~N~ekrokovat" at the first prompt of the
+    // operations named, then "~Z~rusit" at prompt `cancelAt` of the operation after them. After
+    // the cancel the board gets the power-down and nothing else, no later operation of the
+    // command runs (no other chip either), and one box says what happened instead of a result.
+    using board::PromptAnswer;
+    struct Case {
+        const char* name;
+        std::uint16_t command;
+        std::uint16_t options;
+        std::uint16_t eraseRepeat;
+        const char* simOptions;
+        int stepsUnprompted; // operations run through with "~N~ekrokovat" before the cancel
+        int cancelAt;        // prompt of the next operation answered with "~Z~rusit"
+        Transcript transcript;
+        int erases;
+        int bytesWritten;
+    };
+    const std::uint16_t programOptions =
+        data::kOptBlankCheck | data::kOptVerify | data::kOptProtectWrite | data::kOptMultiProgram;
+    const Case cases[] = {
+        {"erase, at the prompt before its pulse",
+         app::cmEraseChip,
+         0,
+         data::kEraseRepeatNever,
+         "chip=2051",
+         0,
+         4,
+         {kErasePresence, kErase, kCancelled},
+         0,
+         0},
+        {"erase, at the power-down's first prompt",
+         app::cmEraseChip,
+         0,
+         data::kEraseRepeatNever,
+         "chip=2051",
+         0,
+         5,
+         {kErasePresence, kErase, kCancelled},
+         1,
+         0},
+        {"blank check inside programming",
+         app::cmProgramChip,
+         programOptions,
+         data::kEraseRepeatNever,
+         "chip=2051",
+         0,
+         9,
+         {kPresence, kBlankCheck, kCancelled},
+         0,
+         0},
+        {"verify after the write",
+         app::cmProgramChip,
+         programOptions,
+         data::kEraseRepeatNever,
+         "chip=2051",
+         2,
+         1,
+         {kPresence, kBlankCheck, kWrite, kVerify, kCancelled},
+         0,
+         256},
+        {"the erase retry loop, at the second erase",
+         app::cmEraseChip,
+         0,
+         data::kEraseRepeatUpToMax,
+         "chip=2051,erase-tries=1000",
+         2,
+         2,
+         {kErasePresence, kErase, kBlankCheck, kErase, kCancelled},
+         1,
+         0},
+        {"the signature check before a read",
+         app::cmReadChip,
+         0,
+         data::kEraseRepeatNever,
+         "chip=2051",
+         0,
+         6,
+         {kPresenceOkOnly, kSignature, kCancelled},
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandRig rig(c.simOptions);
+        rig.settings.StepMode = data::kStepModeFull;
+        rig.settings.ProgOptions = c.options;
+        rig.settings.ChipCount = 3;
+        rig.settings.EraseRepeat = c.eraseRepeat;
+        rig.settings.EraseRepeatMax = 42;
+        rig.settings.SignatureCheck = c.command == app::cmReadChip ? data::kSignatureCheckPresence
+                                                                   : data::kSignatureCheckNone;
+        const bool erase = c.command == app::cmEraseChip;
+        if (erase) {
+            rig.Flash()[1] = 0x00;
+        }
+        const data::Image memory = rig.work.WorkBuffer;
+        std::size_t sentAtCancel = 0;
+        int prompts = 0;
+        int operations = 0;
+        rig.monitor.onPrompt = [&] {
+            // The operation under way: the last one the transcript names.
+            const int operation = static_cast<int>(
+                std::count_if(rig.transcript.begin(), rig.transcript.end(),
+                              [](const std::string& entry) { return entry.front() == '>'; }));
+            if (operation != operations) {
+                operations = operation;
+                prompts = 0;
+            }
+            ++prompts;
+            if (operation <= c.stepsUnprompted && prompts == 1) {
+                rig.monitor.answers = {PromptAnswer::StopPrompting};
+            } else if (operation == c.stepsUnprompted + 1 && prompts == c.cancelAt &&
+                       sentAtCancel == 0) {
+                rig.monitor.answers = {PromptAnswer::Cancel};
+                sentAtCancel = rig.bus.transfers.size();
+            } else {
+                rig.monitor.answers.clear();
+            }
+        };
+        for (const std::string& entry : c.transcript) {
+            if (entry.front() != '>') {
+                rig.Answers({tv::kbEnter});
+            }
+        }
+        rig.Run(c.command);
+        EXPECT_EQ(rig.transcript, c.transcript);
+        EXPECT_GT(sentAtCancel, 0u) << "no prompt was cancelled";
+        // What the board got after the cancel: the rest of the power-down (all of it unless
+        // the cancel came at one of its own prompts), which leaves the board idle.
+        const std::vector<std::string> sent = rig.bus.Texts();
+        const std::vector<std::string> after(sent.begin() + static_cast<long>(sentAtCancel),
+                                             sent.end());
+        const std::vector<std::string> powerDown = {"00 A0 06", "00 A0 0E", "00 20 0C"};
+        EXPECT_TRUE(after.size() <= powerDown.size() &&
+                    std::equal(after.begin(), after.end(), powerDown.end() - after.size()))
+            << "only the power-down after the cancel, not " << after.size() << " transfers";
+        EXPECT_EQ(rig.ErasePulses(), c.erases);
+        EXPECT_EQ(rig.BytePulses(), c.bytesWritten);
+        EXPECT_FALSE(rig.board.GetChip()->LockBit1());
+        if (erase && c.erases == 0) {
+            EXPECT_EQ(rig.Flash()[1], 0x00) << "the chip keeps its data";
+        }
+        EXPECT_EQ(rig.work.WorkBuffer, memory) << "a cancelled read replaces nothing";
+        EXPECT_TRUE(rig.work.DataLoaded);
+    }
+}
+
+TEST(ChipCommands, ACancelledBoardInitialisationSkipsTheConnectionTest) {
+    CommandRig rig;
+    rig.settings.StepMode = data::kStepModeSafe;
+    rig.monitor.answers = {board::PromptAnswer::Cancel};
+    rig.bus.transfers.clear();
+    rig.Answers({tv::kbEnter, tv::kbEnter});
+    rig.Run(app::cmReinit);
+    EXPECT_EQ(rig.transcript, (Transcript{"34 Informace: Pripojte a zapnete programator, / pote "
+                                          "stisknete klavesu Enter. [OK]",
+                                          kCancelled}));
+    EXPECT_EQ(rig.bus.Texts(), (std::vector<std::string>{"00 20 0C"}));
+}
+
 TEST(ChipCommands, SignatureBoxShowsWhateverAnswered) {
     struct Case {
         const char* simOptions;
@@ -421,8 +585,10 @@ TEST(ChipCommands, SignatureBoxShowsWhateverAnswered) {
     };
     // No check is made before the signature is shown, whatever the settings ask.
     const Case cases[] = {
-        {"chip=2051", 0, "23 Informace: Signatura cipu je 1E21h / (00011110 00100001b). [OK]"},
-        {"chip=none", 1, "23 Informace: Signatura cipu je FFFFh / (11111111 11111111b). [OK]"},
+        {"chip=2051", data::kSignatureCheckNone,
+         "23 Informace: Signatura cipu je 1E21h / (00011110 00100001b). [OK]"},
+        {"chip=none", data::kSignatureCheckPresence,
+         "23 Informace: Signatura cipu je FFFFh / (11111111 11111111b). [OK]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.simOptions);
@@ -443,19 +609,19 @@ TEST(ChipCommands, VerifyComparesAfterTheSignatureCheck) {
     };
     const Case cases[] = {
         {"chip=none",
-         1,
+         data::kSignatureCheckPresence,
          0,
          {kPresence, kSignature,
           "43 Varovani: Signatura procesoru neodpovida / pozadovanym parametrum. / Overeni "
           "obsahu se neprovede. [OK]"}},
         {"chip=1051",
-         2,
+         data::kSignatureCheckEqual,
          0x1E21,
          {kPresence, kSignature,
           "44 Varovani: Signatura procesoru neodpovida / pozadovanym parametrum. / Overeni "
           "obsahu se neprovede. [OK]"}},
         {"chip=2051",
-         2,
+         data::kSignatureCheckEqual,
          0x1E21,
          {kPresence, kSignature, kVerify,
           "48 Varovani: Obsah procesoru se neshoduje s / obsahem pracovni pameti / (16 chyb). "
@@ -515,7 +681,7 @@ TEST(ChipCommands, ReadReplacesTheMemoryWithoutAskingUnlessEscaped) {
 
 TEST(ChipCommands, ReadIsRefusedByAFailedSignatureCheck) {
     CommandRig rig("chip=none");
-    rig.settings.SignatureCheck = 1;
+    rig.settings.SignatureCheck = data::kSignatureCheckPresence;
     rig.Answers({tv::kbEnter, tv::kbEnter});
     rig.Run(app::cmReadChip);
     EXPECT_EQ(rig.transcript, (Transcript{kPresenceOkOnly, kSignature,
@@ -640,10 +806,11 @@ TEST(ChipCommands, AnInterruptionEndsTheCommandWithoutABox) {
 TEST(ChipCommands, APortThatFailsEndsTheCommandWithItsCause) {
     // Each command stops at the failed access: no verify, no lock bits, no closing box, and no
     // signature refusal for a chip that was never asked; the last box names the port's fault.
-    const std::string failure = "LPT1 (0x378), /dev/parport0: Input/output error";
+    const std::string failure = "LPT1 (0x378), /dev/parport0: chyba vstupu a vystupu";
     // The box breaks the cause where it reaches the box's edge.
-    const std::string portBox = "55 Varovani: Programator neni dostupny: / LPT1 (0x378), "
-                                "/dev/parport0: / Input/output error / Operace se neprovedla. [OK]";
+    const std::string portBox =
+        "55 Varovani: Programator neni dostupny: / LPT1 (0x378), "
+        "/dev/parport0: chyba / vstupu a vystupu / Operace se neprovedla. [OK]";
     struct Case {
         std::uint16_t command;
         std::uint16_t signatureCheck;

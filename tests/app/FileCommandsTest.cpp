@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "data/HexFile.h"
+#include "support/FileKinds.h"
 #include "tv/dialogs/FileDialog.h"
 
 #include <cstdio>
@@ -55,11 +56,13 @@ struct FileRig : app_test::WindowRig {
     }
     // The file dialog on the screen, if one is.
     tv::FileDialog* Dialog() { return dynamic_cast<tv::FileDialog*>(h.App().TopModal()); }
-    // Closes the box on the screen after checking it shows `text`.
-    void ExpectBox(const std::string& title, const std::string& text) {
-        h.Then([this, title, text] {
+    // Closes the box on the screen after checking it shows `text` and F1 there would show
+    // topic `context`.
+    void ExpectBox(const std::string& title, const std::string& text, std::uint16_t context) {
+        h.Then([this, title, text, context] {
             EXPECT_NE(h.FindRow(title), -1) << h.Text();
             EXPECT_NE(h.FindRow(text), -1) << h.Text();
+            EXPECT_EQ(h.App().CurrentHelpContext(), context);
             h.Key(tv::kbEnter);
         });
     }
@@ -90,6 +93,7 @@ TEST(FileCommands, OpenLoadsAtMostTheChipAndErasesTheRest) {
         if (c.cutNote != nullptr) {
             rig.h.Then([&] {
                 noted = rig.h.FindRow("Informace") != -1 && rig.h.FindRow(c.cutNote) != -1;
+                EXPECT_EQ(rig.h.App().CurrentHelpContext(), app::hc::FileCut);
                 rig.h.Key(tv::kbEnter);
             });
         }
@@ -170,7 +174,7 @@ TEST(FileCommands, OpenHexFailuresShowTheirBoxAndChangeNothing) {
             rig.dir.Write(c.file, c.contents);
         }
         rig.Name(c.file);
-        rig.ExpectBox("Chyba", c.text);
+        rig.ExpectBox("Chyba", c.text, app::hc::HexOpenFailed);
         rig.Run(app::cmOpenHex);
         EXPECT_EQ(rig.work.WorkBuffer[0], 0x55) << "the memory is untouched";
         EXPECT_EQ(rig.work.HexFileName, "before.hex");
@@ -293,16 +297,19 @@ TEST(FileCommands, AReadOnlyTargetKeepsItsContentsAndShowsTheBox) {
         std::uint16_t command;
         const char* title;
         const char* text;
+        std::uint16_t context;
     };
-    for (const Case& c : {Case{app::cmSaveAs, "Chyba", "Nastala chyba pri ukladani"},
-                          Case{app::cmSaveHex, "Varovani", "Soubor se nepodarilo zapsat."}}) {
+    for (const Case& c :
+         {Case{app::cmSaveAs, "Chyba", "Nastala chyba pri ukladani", app::hc::FileSaveFailed},
+          Case{app::cmSaveHex, "Varovani", "Soubor se nepodarilo zapsat.",
+               app::hc::HexSaveFailed}}) {
         SCOPED_TRACE(c.title);
         FileRig rig;
         rig.work.DataLoaded = true;
         const std::string file = rig.dir.Write("ro.bin", "old contents");
         ASSERT_EQ(chmod(file.c_str(), 0444), 0);
         rig.Name("ro.bin");
-        rig.ExpectBox(c.title, c.text);
+        rig.ExpectBox(c.title, c.text, c.context);
         rig.Run(c.command);
         EXPECT_EQ(ReadAll(file), "old contents");
         EXPECT_EQ(rig.work.SaveFileName, file) << "the new name is kept";
@@ -330,7 +337,7 @@ TEST(FileCommands, AReadThatFailsAfterTheOpenLeavesEverythingAsItWas) {
     rig.work.BinFileName = "before.bin";
     rig.work.SaveFileName = "save.bin";
     rig.Name(file);
-    rig.ExpectBox("Chyba", "Nastala chyba pri cteni");
+    rig.ExpectBox("Chyba", "Nastala chyba pri cteni", app::hc::FileOpened);
     rig.Run(app::cmOpen);
     EXPECT_EQ(rig.work.WorkBuffer[0], 0x55);
     EXPECT_EQ(rig.work.WorkBuffer[0x7FF], 0x55);
@@ -344,11 +351,73 @@ TEST(FileCommands, AFileThatDoesNotOpenChangesNothing) {
     FileRig rig;
     rig.work.BinFileName = "before.bin";
     rig.Name("missing.bin");
-    rig.ExpectBox("Chyba", "Nastala chyba pri cteni");
+    rig.ExpectBox("Chyba", "Nastala chyba pri cteni", app::hc::FileOpened);
     rig.Run(app::cmOpen);
     EXPECT_EQ(rig.work.WorkBuffer[0], 0x55);
     EXPECT_FALSE(rig.work.DataLoaded);
     EXPECT_EQ(rig.work.BinFileName, "before.bin");
+}
+
+TEST(FileCommands, NoFileThatIsNoRegularFileIsReadOrWritten) {
+    struct Command {
+        std::uint16_t command;
+        const char* title;
+        const char* text;
+        std::uint16_t context;
+    };
+    const Command commands[] = {
+        {app::cmOpen, "Chyba", "Nastala chyba pri cteni", app::hc::FileOpened},
+        {app::cmOpenHex, "Chyba", "Nenalezl jsem", app::hc::HexOpenFailed},
+        {app::cmSaveAs, "Chyba", "Nastala chyba pri ukladani", app::hc::FileSaveFailed},
+        {app::cmSaveHex, "Varovani", "Soubor se nepodarilo zapsat.", app::hc::HexSaveFailed},
+    };
+    for (const Command& c : commands) {
+        FileRig rig;
+        rig.work.DataLoaded = true;
+        rig.work.BinFileName = "before.bin";
+        rig.work.HexFileName = "before.hex";
+        for (const test_files::FileKind& kind : test_files::SpecialFiles(rig.dir.Path())) {
+            SCOPED_TRACE(testing::Message() << c.command << " on a " << kind.kind);
+            struct stat before {};
+            ASSERT_EQ(lstat(kind.path.c_str(), &before), 0);
+            rig.Name(kind.path);
+            if (kind.kind == "directory") {
+                // Confirmed in the name line, a directory is entered and listed.
+                rig.h.Then([&rig, &kind] {
+                    ASSERT_NE(rig.Dialog(), nullptr);
+                    EXPECT_EQ(rig.Dialog()->Browser().Directory(), kind.path);
+                    rig.h.Key(tv::kbEsc);
+                });
+            } else {
+                rig.ExpectBox(c.title, c.text, c.context);
+            }
+            rig.Run(c.command);
+            EXPECT_EQ(rig.work.WorkBuffer[0], 0x55) << "the working memory is untouched";
+            EXPECT_EQ(rig.work.BinFileName, "before.bin");
+            EXPECT_EQ(rig.work.HexFileName, "before.hex");
+            struct stat after {};
+            ASSERT_EQ(lstat(kind.path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+    }
+}
+
+TEST(FileCommands, AFifoChosenInTheListIsRefusedWithoutWaitingForAWriter) {
+    FileRig rig;
+    ASSERT_EQ(mkfifo(rig.dir.File("pipe.bin").c_str(), 0644), 0);
+    // The list still shows it; a double click chooses it.
+    rig.h.Then([&rig] {
+        const int y = rig.h.FindRow("pipe.bin");
+        ASSERT_GE(y, 0) << rig.h.Text();
+        const int x = rig.h.FindInRow(y, "pipe.bin");
+        rig.h.Click(x, y);
+        rig.h.Click(x, y, true);
+    });
+    rig.ExpectBox("Chyba", "Nastala chyba pri cteni", app::hc::FileOpened);
+    rig.Run(app::cmOpen);
+    EXPECT_FALSE(rig.work.DataLoaded);
+    EXPECT_EQ(rig.work.WorkBuffer[0], 0x55);
 }
 
 TEST(FileCommands, OtherCommandsAreNotTheirs) {

@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
 #include "app/ScreenLooks.h"
+#include "support/FileKinds.h"
 #include "support/TempDir.h"
 #include "tv/Desktop.h"
 #include "tv/testing/Harness.h"
@@ -138,6 +139,17 @@ TEST(Palette, BadFilesAreIgnoredWhole) {
     expected[0] = 0x4E;
     expected[1] = 0x5F;
     EXPECT_EQ(run.h.App().PaletteInUse(), expected) << "extra bytes after the entries are ignored";
+}
+
+TEST(Palette, APaletteFileThatIsNoRegularFileCountsAsMissing) {
+    testing_files::TempDir dir;
+    test_files::EachKindNamed(
+        dir.File(app::kPaletteFileName), [&](const test_files::FileKind& kind) {
+            SCOPED_TRACE(kind.kind);
+            apptest::ProgramRun run(dir);
+            run.looks->LoadPalette();
+            EXPECT_EQ(run.h.App().PaletteInUse(), tv::StandardPalette(tv::PaletteKind::Colour));
+        });
 }
 
 TEST(ScreenMode, VideoModeFromTheFileStartsInItsMode) {

@@ -34,6 +34,7 @@ namespace {
 using tv::kbEnter;
 using tv::kbEsc;
 
+constexpr std::uint16_t kbAltI = 0x1700;
 constexpr std::uint16_t kbAltN = 0x3100;
 constexpr std::uint16_t kbAltZ = 0x2C00;
 constexpr std::uint16_t kbF8 = 0x4200;
@@ -164,7 +165,7 @@ TEST(WindowedStartup, WithAChipTheDataMenuIsOpenAfterTheTwoPrompts) {
     rig.h.Then([&] {
         EXPECT_TRUE(rig.DataMenuOpen()) << rig.h.Text();
         EXPECT_EQ(rig.h.FindRow("nenalezl procesor"), -1);
-        EXPECT_FALSE(rig.ops.Step().InStartup);
+        EXPECT_FALSE(rig.ops.Step().InStartup());
         EXPECT_EQ(rig.ops.ChipSignature(), 0x1E21);
         EXPECT_EQ(rig.app->PortMonitor()->Title(), "Vypnuti programatoru");
         EXPECT_NE(rig.h.FindRow("Krokovani ne, 2048 Bytes EEPROM, LPT1"), -1) << rig.h.Text();
@@ -234,9 +235,9 @@ TEST(WindowedStartup, NoChipAndYesTestsTheConnection) {
 
 TEST(WindowedStartup, StepModeStartsWithoutPromptsAndTheFirstBoardCommandPrompts) {
     AppRig rig;
-    rig.settings.StepMode = 2;
+    rig.settings.StepMode = data::kStepModeFull;
     rig.Start(); // only the two prompts were answered: a step prompt would have ended the script
-    EXPECT_FALSE(rig.ops.Step().InStartup);
+    EXPECT_FALSE(rig.ops.Step().InStartup());
     CountingMonitor counter(*rig.app->PortMonitor());
     rig.ops.Step().SetMonitor(&counter);
     rig.h.Then([&] {
@@ -250,7 +251,7 @@ TEST(WindowedStartup, StepModeStartsWithoutPromptsAndTheFirstBoardCommandPrompts
 TEST(StepPrompt, SafeReadOfA2KChipPromptsFourTimesPerAddressAndThreeAtEachEnd) {
     AppRig rig;
     rig.Start();
-    rig.settings.StepMode = 1;
+    rig.settings.StepMode = data::kStepModeSafe;
     CountingMonitor counter(*rig.app->PortMonitor());
     rig.ops.Step().SetMonitor(&counter);
     const int expected = 4 * 2048 + 3 + 3;
@@ -273,7 +274,7 @@ TEST(StepPrompt, NekrokovatStopsPromptingAndZrusitStopsSendingForOneOperation) {
     for (const Case& c : {Case{kbAltN, true}, Case{kbAltZ, false}, Case{kbEsc, false}}) {
         AppRig rig;
         rig.Start();
-        rig.settings.StepMode = 2;
+        rig.settings.StepMode = data::kStepModeFull;
         CountingMonitor counter(*rig.app->PortMonitor());
         rig.ops.Step().SetMonitor(&counter);
         const std::size_t before = rig.bus.transfers.size();
@@ -296,13 +297,78 @@ TEST(StepPrompt, NekrokovatStopsPromptingAndZrusitStopsSendingForOneOperation) {
     }
 }
 
+// Enter at a prompt is OK whatever the user clicked before: a button clicked at an earlier
+// prompt, or one clicked while no prompt ran, does not answer a later prompt.
+TEST(StepPrompt, EveryPromptStartsWithTheFocusOnOk) {
+    AppRig rig;
+    rig.settings.StepMode = data::kStepModeFull;
+    rig.Start();
+    CountingMonitor counter(*rig.app->PortMonitor());
+    rig.ops.Step().SetMonitor(&counter);
+    const app::TPortMonitor& monitor = *rig.app->PortMonitor();
+    // A click on one of the monitor's buttons, found on the screen by its title.
+    const auto click = [&](const char* title) {
+        const int row = rig.h.FindRow(title);
+        ASSERT_NE(row, -1) << rig.h.Text();
+        rig.h.Click(rig.h.FindInRow(row, title) + 1, row);
+    };
+    const auto focusedContext = [&] { return monitor.Current()->HelpCtx(); };
+    rig.h.Then([&] { rig.h.Key(kbEsc); }); // the Data menu closes
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::PortMonitor) << "F1 on the main screen";
+        click("Zrusit");
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(focusedContext(), app::hc::StepGoOn) << "no prompt runs: the click moves nothing";
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::PortMonitor);
+        rig.h.Key(kbAltI); // the signature
+    });
+    rig.h.Then([&] { rig.h.Key(kbEnter); }); // the chip is in place
+    rig.h.Then([&] {
+        EXPECT_EQ(counter.prompts, 1);
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::StepGoOn) << "the first prompt on OK";
+        click("Nekrokovat");
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(counter.prompts, 1) << "no more prompts in that read";
+        EXPECT_NE(rig.BoxLetters().find("Signaturacipuje1E21h"), std::string::npos) << rig.h.Text();
+        rig.h.Key(kbEnter);
+    });
+    rig.h.Then([&] { rig.h.Key(kbAltI); });
+    rig.h.Then([&] { rig.h.Key(kbEnter); });
+    rig.h.Then([&] {
+        EXPECT_EQ(counter.prompts, 2);
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::StepGoOn) << "back on OK";
+        rig.h.Key(kbEnter);
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(counter.prompts, 3) << "Enter went on one step only";
+        EXPECT_TRUE(rig.app->IsModal(*rig.app->PortMonitor()));
+        rig.h.Key(kbEsc);
+    });
+    rig.h.Then([&] {
+        EXPECT_NE(rig.BoxLetters().find("Operacebylazastavenauzivatelem."), std::string::npos)
+            << rig.h.Text();
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::StepCancelled);
+        rig.h.Key(kbEnter);
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.BoxLetters().find("Signatura"), std::string::npos)
+            << "no signature from a cancelled read\n"
+            << rig.h.Text();
+        EXPECT_EQ(rig.app->TopModal(), rig.app.get());
+    });
+    rig.h.Drive([&] { return rig.app->Run(); });
+    EXPECT_EQ(counter.prompts, 3);
+}
+
 TEST(StepPrompt, ASignalWhileThePromptWaitsCancelsTheOperationWhichPowersTheChipDown) {
     AppRig rig;
     rig.Start();
     board_test::SignalCatcher catcher(SIGTERM); // lets the test live on after the signal
     pc::ExitGuard guard;
     rig.ops.SetExitGuard(&guard);
-    rig.settings.StepMode = 2;
+    rig.settings.StepMode = data::kStepModeFull;
     CountingMonitor counter(*rig.app->PortMonitor());
     rig.ops.Step().SetMonitor(&counter);
     rig.h.Then([&] {
@@ -322,7 +388,7 @@ TEST(StepPrompt, ASignalWhileThePromptWaitsCancelsTheOperationWhichPowersTheChip
 TEST(PortMonitor, SevenOutputLinesShowTheLastFiveAndLongLinesAreCut) {
     AppRig rig;
     rig.Start();
-    rig.settings.StepMode = 1;
+    rig.settings.StepMode = data::kStepModeSafe;
     for (int line = 1; line <= 7; ++line) {
         rig.ops.Step().ShowOutputLine("radek " + std::to_string(line));
     }
@@ -480,8 +546,8 @@ TEST(Help, EachRequestShowsItsTopicInTheHelpWindow) {
     }
 }
 
-// F1 in the chip commands' boxes, with the help file the build made: the help window opens on
-// the topic for that box, the one the file titles with the box's own words.
+// F1 in the chip commands' boxes and on the main screen, with the help file the build made: the
+// help window opens on the topic for that place, the one the file titles with its own words.
 TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
     std::string error;
     const auto file = tv::HelpFile::Load(CIPOVAR_HELP_FILE, error);
@@ -514,6 +580,16 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
          "erase-tries=1000",
          {kbEnter},
          {kNo}},
+        // No command: on the main screen the port monitor is the window in front, with its OK
+        // button focused (where every step prompt starts); F1 speaks of the monitor.
+        {app::hc::PortMonitor, "Okno Inicializace", 0, "", {}, {}},
+        // In step mode: Esc at the erase's first step prompt.
+        {app::hc::StepCancelled,
+         "Operace byla zastavena uzivatelem",
+         app::cmEraseChip,
+         "",
+         {kbEnter, kbEsc},
+         {kbEnter}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.context);
@@ -523,11 +599,15 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
         app_test::CurrentDirectory cwd(rig.dir.Path());
         rig.work.DataLoaded = true;
         rig.settings.ProgOptions = data::kOptBlankCheck;
-        rig.settings.EraseRepeat = 1;             // ask whether to erase again
+        rig.settings.EraseRepeat = data::kEraseRepeatAsk;
         rig.board.GetChip()->Flash()[200] = 0x00; // a chip that is not blank
+        rig.settings.StepMode =
+            c.context == app::hc::StepCancelled ? data::kStepModeFull : data::kStepModeNone;
         rig.Start();
         rig.h.Then([&] { rig.h.Key(kbEsc); }); // the Data menu closes
-        rig.h.Then([&] { rig.app->PutEvent(tv::Event::Command(c.command)); });
+        if (c.command != 0) {
+            rig.h.Then([&] { rig.app->PutEvent(tv::Event::Command(c.command)); });
+        }
         for (const std::uint16_t key : c.answersBefore) {
             rig.h.Then([&rig, key] { rig.h.Key(key); });
         }
@@ -837,6 +917,7 @@ TEST(Shell, MakingTheChipSmallerThanTheLoadedDataSaysWhatIsLeftOut) {
         EXPECT_EQ(rig.settings.LastAddress, 0x3FF);
         EXPECT_NE(rig.h.FindRow("Data nad adresou 03FF (az do 05FF)"), -1) << rig.h.Text();
         EXPECT_NE(rig.h.FindRow("Informace"), -1);
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::DataAboveChip);
         rig.h.Key(kbEnter);
         toOneKilobyte(); // already 1 KB: nothing new is left out, nothing is said
     });

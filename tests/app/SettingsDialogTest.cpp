@@ -73,7 +73,7 @@ struct SettingsRig : app_test::WindowRig {
         settings = Defaults();
         ops.ReinitBoard();
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        ops.Step().InStartup = false;
+        ops.Step().EndStartup();
         ops.Step().SetMonitor(&monitor);
         bus.writes.clear();
         // Two About commands bring the picture's counter to the settings dialog's turn.
@@ -259,7 +259,7 @@ TEST(SettingsDialog, EntriesAreCheckedInOrderAndTheFirstFailureIsShown) {
          Signature("1e21", 2),
          nullptr,
          {},
-         [](data::ProgSettings& s) { s.SignatureCheck = 2; }},
+         [](data::ProgSettings& s) { s.SignatureCheck = data::kSignatureCheckEqual; }},
         {"signature 0 unchecked", Signature("0", 0), kSignatureMessage, SignatureLine, {}},
         {"signature empty", Signature("", 1), kSignatureMessage, SignatureLine, {}},
         {"signature 12G4", Signature("12G4", 2), kSignatureMessage, SignatureLine, {}},

@@ -18,14 +18,18 @@ namespace {
 using board::OperationFault;
 
 struct SimRig {
-    explicit SimRig(const std::string& simOptions, std::uint16_t lastAddress = 0x7FF)
+    // lineMode: no monitor and no prompts, as the line mode runs the operations.
+    explicit SimRig(const std::string& simOptions, std::uint16_t lastAddress = 0x7FF,
+                    bool lineMode = true)
         : board(clock, Parsed(simOptions)) {
         settings.LastAddress = lastAddress;
         settings.PortIndex = 0;
         ops.ReinitBoard();
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        ops.Step().InStartup = false;
-        ops.Step().LineMode = true;
+        ops.Step().EndStartup();
+        if (lineMode) {
+            ops.Step().EnterLineMode();
+        }
     }
     ~SimRig() {
         std::vector<sim::ViolationKind> kinds;
@@ -98,7 +102,7 @@ TEST(ChipOnSim, SafeSteppingChangesNothing) {
     SimRig rig("chip=2051");
     rig.Flash()[5] = 0x33;
     const auto before = rig.Flash();
-    rig.settings.StepMode = 1;
+    rig.settings.StepMode = data::kStepModeSafe;
     rig.work.WorkBuffer.fill(0x00);
     rig.ops.EraseChip();
     rig.ops.WriteChip();
@@ -162,12 +166,11 @@ TEST(ChipOnSim, AChipThatNeverGetsReadyIsGivenUpAndPoweredDown) {
 
 TEST(ChipOnSim, CancelAndInterruptionLeaveTheChipPoweredDown) {
     {
-        SimRig rig("chip=2051");
+        SimRig rig("chip=2051", 0x7FF, false);
         board_test::ScriptedMonitor monitor;
         monitor.answers = {board::PromptAnswer::Cancel};
-        rig.ops.Step().LineMode = false;
         rig.ops.Step().SetMonitor(&monitor);
-        rig.settings.StepMode = 2;
+        rig.settings.StepMode = data::kStepModeFull;
         rig.work.WorkBuffer.fill(0x00);
         rig.ops.WriteChip();
         EXPECT_EQ(std::count(rig.Flash().begin(), rig.Flash().end(), 0xFF), 2048);

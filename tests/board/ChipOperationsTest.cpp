@@ -33,13 +33,16 @@ Lines Bracketed(const Lines& middle) {
 }
 
 struct Rig {
-    Rig(std::uint16_t stepMode, std::uint16_t lastAddress) {
+    // inStartup: the operations run as the windowed start-up's own board work.
+    Rig(std::uint16_t stepMode, std::uint16_t lastAddress, bool inStartup = false) {
         settings.StepMode = stepMode;
         settings.LastAddress = lastAddress;
         settings.PortIndex = 0;
         link.SetPortBase(settings.PortIndex);
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        ops.Step().InStartup = false;
+        if (!inStartup) {
+            ops.Step().EndStartup();
+        }
         ops.Step().SetMonitor(&monitor);
     }
     ~Rig() { EXPECT_EQ(bus.strayWrites, 0) << "only the data and control registers are written"; }
@@ -55,14 +58,14 @@ struct Rig {
 };
 
 TEST(ChipOperations, BoardInitLeavesTheBoardIdleTwice) {
-    Rig rig(0, 0x7FF);
+    Rig rig(data::kStepModeNone, 0x7FF);
     rig.ops.ReinitBoard();
     EXPECT_EQ(rig.bus.Texts(), (Lines{"00 20 0C", "00 20 0C"}));
     EXPECT_EQ(rig.ops.Step().StepText(), "Inicializuji programator");
 }
 
 TEST(ChipOperations, ReadChipReadsEachAddressInFourTransfers) {
-    Rig rig(0, 2);
+    Rig rig(data::kStepModeNone, 2);
     const std::uint8_t chip[] = {0x12, 0xA5, 0x0F};
     // Which address the chip is at follows from the XTAL1 pulses since the power-up.
     rig.bus.status = [&chip](const RecordingBus& bus) {
@@ -89,7 +92,7 @@ TEST(ChipOperations, ReadChipReadsEachAddressInFourTransfers) {
 }
 
 TEST(ChipOperations, ReadSignatureReadsAddressesZeroAndOne) {
-    Rig rig(0, 0x7FF);
+    Rig rig(data::kStepModeNone, 0x7FF);
     rig.bus.status = [](const RecordingBus& bus) {
         const bool second = bus.transfers.size() > 7;
         return StatusFor(bus.NibbleOf(second ? 0x21 : 0x1E), true);
@@ -164,7 +167,7 @@ TEST(ChipOperations, StepModeWinsOverTheFastMode) {
 }
 
 TEST(ChipOperations, FullVoltageSteppingListsThePulseBeforeTheNextStop) {
-    Rig rig(2, 0);
+    Rig rig(data::kStepModeFull, 0);
     rig.work.WorkBuffer[0] = 0x5A;
     std::vector<Lines> outputAtPrompt;
     rig.monitor.onPrompt = [&] {
@@ -197,7 +200,7 @@ class LongPulse : public ::testing::TestWithParam<PulseCase> {};
 
 TEST_P(LongPulse, AtFullVoltageLastsElevenMilliseconds) {
     const PulseCase& c = GetParam();
-    Rig rig(0, 0x7FF);
+    Rig rig(data::kStepModeNone, 0x7FF);
     (rig.ops.*c.operation)();
     const std::string M = data::HexStr(c.mode, 2);
     EXPECT_EQ(rig.bus.Texts(),
@@ -212,7 +215,7 @@ TEST_P(LongPulse, AtFullVoltageLastsElevenMilliseconds) {
 
 TEST_P(LongPulse, SafeSteppingKeepsRstAtFiveVolts) {
     const PulseCase& c = GetParam();
-    Rig rig(1, 0x7FF);
+    Rig rig(data::kStepModeSafe, 0x7FF);
     (rig.ops.*c.operation)();
     const std::string M = data::HexStr(c.mode, 2);
     EXPECT_EQ(rig.bus.Texts(),
@@ -230,12 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ChipOperations, CancelAtTheFirstPromptSendsOnlyThePowerDown) {
-    Rig rig(2, 15);
+    Rig rig(data::kStepModeFull, 15);
     rig.monitor.answers = {PromptAnswer::Cancel};
     rig.ops.WriteChip();
     EXPECT_EQ(rig.bus.Texts(), (Lines{"00 A0 0C", "00 A0 06", "00 A0 0E", "00 20 0C"}));
     EXPECT_EQ(rig.monitor.prompts, 1) << "the power-down is sent without prompts";
-    EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+    EXPECT_EQ(rig.ops.Fault(), OperationFault::Cancelled);
+    EXPECT_EQ(rig.ops.FaultAddress(), 0);
 
     // The next operation starts armed again.
     rig.bus.transfers.clear();
@@ -261,7 +265,7 @@ TEST(ChipOperations, PowerDownIsSentWhateverTheAnswerAndBoardInitPromptsOnlyWhil
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig(1, 0x7FF);
+        Rig rig(data::kStepModeSafe, 0x7FF);
         rig.monitor.answers.assign(c.answerAt - 1, PromptAnswer::GoOn);
         rig.monitor.answers.push_back(c.answer);
         rig.ops.ReadSignature();
@@ -269,6 +273,9 @@ TEST(ChipOperations, PowerDownIsSentWhateverTheAnswerAndBoardInitPromptsOnlyWhil
         EXPECT_EQ(rig.bus.transfers.size(), 13u);
         const Lines all = rig.bus.Texts();
         EXPECT_EQ(Lines(all.end() - 3, all.end()), kPowerDown);
+        // A cancel at a prompt of the power-down still cancels the operation for its caller.
+        EXPECT_EQ(rig.ops.Fault(), c.answer == PromptAnswer::Cancel ? OperationFault::Cancelled
+                                                                    : OperationFault::None);
 
         // No power-up re-arms the prompts of the board's initialisation.
         rig.bus.transfers.clear();
@@ -276,6 +283,7 @@ TEST(ChipOperations, PowerDownIsSentWhateverTheAnswerAndBoardInitPromptsOnlyWhil
         rig.ops.BoardInit();
         EXPECT_EQ(rig.bus.transfers.size(), c.boardInitTransfers);
         EXPECT_EQ(rig.monitor.prompts, c.answerAt + c.boardInitPrompts);
+        EXPECT_EQ(rig.ops.Fault(), OperationFault::None) << "nobody cancelled the initialisation";
     }
 }
 
@@ -353,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ChipOperations, StopPromptingLastsToTheEndOfTheOperation) {
-    Rig rig(1, 3);
+    Rig rig(data::kStepModeSafe, 3);
     rig.monitor.answers = {PromptAnswer::StopPrompting};
     rig.ops.ReadChip();
     EXPECT_EQ(rig.monitor.prompts, 1);
@@ -376,9 +384,10 @@ class NoPrompts : public ::testing::TestWithParam<QuietCase> {};
 
 TEST_P(NoPrompts, ReadAndWriteRunThrough) {
     const QuietCase& c = GetParam();
-    Rig rig(c.stepMode, 3);
-    rig.ops.Step().LineMode = c.lineMode;
-    rig.ops.Step().InStartup = c.inStartup;
+    Rig rig(c.stepMode, 3, c.inStartup);
+    if (c.lineMode) {
+        rig.ops.Step().EnterLineMode();
+    }
     rig.ops.ReadChip();
     EXPECT_EQ(rig.monitor.prompts, 0);
     EXPECT_EQ(rig.bus.transfers.size(), 22u);
@@ -407,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoPrompts,
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ChipOperations, WithoutSteppingTheInformationFollowsTheAddress) {
-    Rig rig(0, 1);
+    Rig rig(data::kStepModeNone, 1);
     rig.ops.ReadChip();
     const auto& info = rig.monitor.infoTexts;
     EXPECT_NE(std::find(info.begin(), info.end(),
@@ -417,7 +426,7 @@ TEST(ChipOperations, WithoutSteppingTheInformationFollowsTheAddress) {
 }
 
 TEST(ChipOperations, TestConnectionReadsEveryByteBackThroughTheLatch) {
-    Rig rig(0, 0x7FF);
+    Rig rig(data::kStepModeNone, 0x7FF);
     rig.bus.status = [](const RecordingBus& bus) {
         return StatusFor(bus.NibbleOf(bus.transfers.back().DataByte), true);
     };
@@ -436,7 +445,7 @@ TEST(ChipOperations, FormatAddressPadsBothNumbersToFourDigits) {
     };
     for (const Case& c : {Case{0, 2047, "0000/2047"}, Case{12, 1023, "0012/1023"},
                           Case{16383, 16383, "16383/16383"}, Case{7, 0x3FFF, "0007/16383"}}) {
-        Rig rig(0, c.last);
+        Rig rig(data::kStepModeNone, c.last);
         EXPECT_EQ(rig.ops.FormatAddress(c.address), c.text);
     }
 }
@@ -451,7 +460,7 @@ class ReadyWait : public ::testing::TestWithParam<ReadyCase> {};
 
 TEST_P(ReadyWait, IsBounded) {
     const ReadyCase& c = GetParam();
-    Rig rig(0, 3);
+    Rig rig(data::kStepModeNone, 3);
     std::uint64_t pulseAt = 0;
     rig.bus.status = [&](const RecordingBus& bus) {
         for (const auto& t : bus.transfers) {
@@ -512,7 +521,7 @@ TEST(ChipOperations, AHoldUpAfterABusyReadDoesNotGiveUpAReadyChip) {
 TEST(ChipOperations, InterruptionWaitsForThePowerDown) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
-        Rig rig(0, 100);
+        Rig rig(data::kStepModeNone, 100);
         board_test::SignalCatcher catcher(signal);
         pc::ExitGuard guard;
         std::size_t transfersWhenEnding = 0;
@@ -538,10 +547,10 @@ TEST(ChipOperations, InterruptionWaitsForThePowerDown) {
 }
 
 TEST(ChipOperations, APortThatFailsStopsTheOperationAndTriesThePowerDownOnce) {
-    const std::string failure = "LPT1 (0x378), /dev/parport0: Input/output error";
+    const std::string failure = "LPT1 (0x378), /dev/parport0: chyba vstupu a vystupu";
     {
         SCOPED_TRACE("failing in the middle of a write");
-        Rig rig(0, 100);
+        Rig rig(data::kStepModeNone, 100);
         rig.bus.status = [&](const RecordingBus& bus) {
             if (bus.transfers.size() == 3 + 4 * 6) { // the sixth byte's ready wait
                 rig.bus.failure = failure;
@@ -558,7 +567,7 @@ TEST(ChipOperations, APortThatFailsStopsTheOperationAndTriesThePowerDownOnce) {
     }
     {
         SCOPED_TRACE("never reached");
-        Rig rig(0, 100);
+        Rig rig(data::kStepModeNone, 100);
         rig.bus.failure = failure;
         EXPECT_EQ(rig.ops.BlankCheck(), 0);
         EXPECT_EQ(rig.ops.Fault(), OperationFault::PortFailed);
@@ -568,7 +577,7 @@ TEST(ChipOperations, APortThatFailsStopsTheOperationAndTriesThePowerDownOnce) {
 }
 
 TEST(ChipOperations, InterruptionOutsideAnOperationIsNotHeldBack) {
-    Rig rig(0, 3);
+    Rig rig(data::kStepModeNone, 3);
     board_test::SignalCatcher catcher(SIGTERM);
     pc::ExitGuard guard;
     rig.ops.SetExitGuard(&guard);

@@ -63,7 +63,8 @@ TEST_F(BoardPortsTest, SimIsSaidOnceAPortAndEveryAccessIsTraced) {
         EXPECT_EQ(ports.Simulation()->DataLatch(), 0x55);
     }
     ASSERT_EQ(console.Diagnostics().size(), 2u) << Diagnostics();
-    EXPECT_NE(console.Diagnostics()[0].find("LPT1 (0x378): driving the SIMULATED board: AT89C2051"),
+    EXPECT_NE(console.Diagnostics()[0].find(
+                  "LPT1 (0x378): pracuji se SIMULOVANYM programatorem: AT89C2051"),
               std::string::npos)
         << Diagnostics();
     EXPECT_NE(console.Diagnostics()[0].find(environment.simChip), std::string::npos);
@@ -83,10 +84,10 @@ TEST_F(BoardPortsTest, AutoTakesTheSimWhenTheDeviceIsMissingAndSaysWhichItTook) 
     ASSERT_NE(ports.Simulation(), nullptr);
     ASSERT_EQ(console.Diagnostics().size(), 1u);
     const std::string& line = console.Diagnostics()[0];
-    EXPECT_NE(line.find("LPT3 (0x3BC): auto: " + environment.parport[2] + " does not exist"),
+    EXPECT_NE(line.find("LPT3 (0x3BC): " + environment.parport[2] + " neexistuje"),
               std::string::npos)
         << line;
-    EXPECT_NE(line.find("SIMULATED"), std::string::npos);
+    EXPECT_NE(line.find("SIMULOVANYM"), std::string::npos);
 }
 
 TEST_F(BoardPortsTest, DeviceThatCannotBeUsedIsNamedOnceAndNothingFallsBackToTheSim) {
@@ -95,8 +96,8 @@ TEST_F(BoardPortsTest, DeviceThatCannotBeUsedIsNamedOnceAndNothingFallsBackToThe
         const char* board;
         bool createDevice;
         const char* expected;
-    } cases[] = {{"ppdev", false, "does not exist"},
-                 {"auto", true, "is not a parallel port that can be claimed"}};
+    } cases[] = {{"ppdev", false, "neexistuje"},
+                 {"auto", true, "nelze zabrat jako paralelni port"}};
     for (const auto& c : cases) {
         pc::MemoryConsole lines;
         environment.board = c.board;
@@ -117,7 +118,7 @@ TEST_F(BoardPortsTest, DeviceThatCannotBeUsedIsNamedOnceAndNothingFallsBackToThe
         const std::string& failure = lines.Diagnostics().back();
         EXPECT_NE(failure.find(environment.parport[0]), std::string::npos) << failure;
         EXPECT_NE(failure.find(c.expected), std::string::npos) << failure;
-        EXPECT_EQ(failure.find("'lp' group") != std::string::npos, !c.createDevice) << failure;
+        EXPECT_EQ(failure.find("skupiny lp") != std::string::npos, !c.createDevice) << failure;
     }
 }
 
@@ -134,7 +135,7 @@ TEST_F(BoardPortsTest, BackendIsToldAsAValueOncePortIsUsed) {
                  {"sim", true, BackendKind::Simulated, ""},
                  {"auto", true, BackendKind::Simulated, ""},
                  {"ppdev", false, BackendKind::NotChosen, ""},
-                 {"ppdev", true, BackendKind::Unavailable, "does not exist"}};
+                 {"ppdev", true, BackendKind::Unavailable, "neexistuje"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.board) + (c.access ? " after an access" : " before"));
         pc::MemoryConsole lines;
@@ -278,17 +279,18 @@ TEST_F(BoardPortsTest, TheFirstFailedAccessStopsTheOperationAndTriesThePowerDown
         data::WorkData work;
         std::fill(std::begin(work.WorkBuffer), std::end(work.WorkBuffer), 0x5A);
         board::ChipOperations ops(link, settings, work);
-        ops.Step().LineMode = true;
+        ops.Step().EnterLineMode();
         port.failAt = c.failAt;
         port.failAtRead = c.failAtRead;
         port.goneForGood = c.goneForGood;
         ops.WriteChip();
         EXPECT_EQ(ops.Fault(), board::OperationFault::PortFailed);
-        EXPECT_EQ(ops.PortFailure(), "LPT1 (0x378), /dev/parport-test: Input/output error");
+        EXPECT_EQ(ops.PortFailure(), "LPT1 (0x378), /dev/parport-test: chyba vstupu a vystupu");
         ASSERT_EQ(portConsole.Diagnostics().size(), 1u);
-        EXPECT_EQ(portConsole.Diagnostics()[0].rfind(
-                      "LPT1 (0x378): port neodpovida (/dev/parport-test: Input/output error)", 0),
-                  0u)
+        EXPECT_EQ(
+            portConsole.Diagnostics()[0].rfind(
+                "LPT1 (0x378): port neodpovida (/dev/parport-test: chyba vstupu a vystupu)", 0),
+            0u)
             << portConsole.Diagnostics()[0];
         EXPECT_EQ(port.triedAfterTheFailure, 5) << "the idle transfer once, nothing else";
         EXPECT_EQ(port.board.Idle(), !c.goneForGood);

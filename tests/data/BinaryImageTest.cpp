@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,11 +36,13 @@ TEST(BinaryImage, LoadReadsAtMostTheChipAndLeavesTheRest) {
         const std::string content = Pattern(c.fileSize);
         data::Image buffer;
         buffer.fill(0x5A);
-        const auto result = data::LoadBinFile(dir.Write("a.bin", content), buffer, c.lastAddress);
-        EXPECT_TRUE(result.Opened);
-        ASSERT_EQ(result.Count, c.expectedCount);
-        EXPECT_EQ(result.FileSize, c.fileSize);
-        EXPECT_EQ(result.Cut(), c.fileSize > c.expectedCount) << "the file's end was left out";
+        data::BinLoadReport report;
+        const pc::FileResult result =
+            data::LoadBinFile(dir.Write("a.bin", content), buffer, c.lastAddress, report);
+        EXPECT_TRUE(result.Succeeded());
+        ASSERT_EQ(report.Count, c.expectedCount);
+        EXPECT_EQ(report.FileSize, c.fileSize);
+        EXPECT_EQ(report.Cut(), c.fileSize > c.expectedCount) << "the file's end was left out";
         for (std::size_t a = 0; a < buffer.size(); ++a) {
             const std::uint8_t expected =
                 a < c.expectedCount ? static_cast<std::uint8_t>(content[a]) : 0x5A;
@@ -51,10 +54,10 @@ TEST(BinaryImage, LoadReadsAtMostTheChipAndLeavesTheRest) {
 TEST(BinaryImage, MissingFileOrDirectoryIsNotOpened) {
     TempDir dir;
     data::Image buffer{};
-    EXPECT_FALSE(data::LoadBinFile(dir.File("none.bin"), buffer, 0x7FF).Opened);
-    EXPECT_FALSE(data::LoadBinFile(dir.Path().string(), buffer, 0x7FF).Opened);
-    EXPECT_FALSE(data::CanOpenForReading(dir.Path().string()));
-    EXPECT_TRUE(data::CanOpenForReading(dir.Write("x", "")));
+    data::BinLoadReport report;
+    EXPECT_EQ(data::LoadBinFile(dir.File("none.bin"), buffer, 0x7FF, report).Error(), ENOENT);
+    EXPECT_EQ(data::LoadBinFile(dir.Path().string(), buffer, 0x7FF, report).Error(), EISDIR);
+    EXPECT_TRUE(data::LoadBinFile(dir.Write("x", ""), buffer, 0x7FF, report).Succeeded());
 }
 
 TEST(BinaryImage, SaveWritesTheChipBytesAndKeepsPermissions) {
@@ -64,7 +67,7 @@ TEST(BinaryImage, SaveWritesTheChipBytesAndKeepsPermissions) {
     std::copy(content.begin(), content.end(), buffer.begin());
     const std::string file = dir.Write("chip.bin", "previous contents");
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-    ASSERT_FALSE(data::SaveBinFile(file, buffer, 0x03FF));
+    ASSERT_TRUE(data::SaveBinFile(file, buffer, 0x03FF).Succeeded());
     EXPECT_EQ(ReadAll(file), content.substr(0, 1024));
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -73,7 +76,7 @@ TEST(BinaryImage, SaveWritesTheChipBytesAndKeepsPermissions) {
     // Saving through a symbolic link replaces the file it points to and keeps the link.
     const std::string link = dir.File("link.bin");
     ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
-    ASSERT_FALSE(data::SaveBinFile(link, buffer, 0x07FF));
+    ASSERT_TRUE(data::SaveBinFile(link, buffer, 0x07FF).Succeeded());
     EXPECT_EQ(ReadAll(file), content.substr(0, 2048));
     struct stat linkStat {};
     ASSERT_EQ(lstat(link.c_str(), &linkStat), 0);
@@ -85,11 +88,11 @@ TEST(BinaryImage, SaveFailsOverReadOnlyFileOrDirectory) {
     data::Image buffer{};
     const std::string file = dir.Write("ro.bin", "keep me");
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-    EXPECT_TRUE(data::SaveBinFile(file, buffer, 0x07FF));
+    EXPECT_EQ(data::SaveBinFile(file, buffer, 0x07FF).Error(), EACCES);
     EXPECT_EQ(ReadAll(file), "keep me");
     std::filesystem::create_directory(dir.File("sub"));
-    EXPECT_TRUE(data::SaveBinFile(dir.File("sub"), buffer, 0x07FF));
-    EXPECT_TRUE(data::SaveBinFile("", buffer, 0x07FF));
+    EXPECT_EQ(data::SaveBinFile(dir.File("sub"), buffer, 0x07FF).Error(), EISDIR);
+    EXPECT_TRUE(data::SaveBinFile("", buffer, 0x07FF).Failed());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
               2)

@@ -238,7 +238,7 @@ TEST(ReadStreamLine, SplitsOnAnyLineEndKeeps521CharactersAndCountsLines) {
 TEST(SaveHexFile, ErasedTwoKilobytesGive128RecordsThenTheEndRecord) {
     TempDir dir;
     const std::string file = dir.File("out.hex");
-    ASSERT_FALSE(data::SaveHexFile(file, 2048, Filled(0xFF)));
+    ASSERT_TRUE(data::SaveHexFile(file, 2048, Filled(0xFF)).Succeeded());
     const std::string text = ReadAll(file);
     ASSERT_EQ(text.size(), 128u * 45u + 11u);
     EXPECT_EQ(text.substr(0, 45), ":10000000" + std::string(32, 'F') + "00\r\n");
@@ -259,7 +259,7 @@ TEST(SaveHexFile, WhatIsSavedLoadsBackAndOnlyTheChipPartIsWritten) {
          {std::uint16_t{1}, std::uint16_t{1024}, std::uint16_t{1000}, std::uint16_t{16384}}) {
         TempDir dir;
         const std::string file = dir.File("round.hex");
-        ASSERT_FALSE(data::SaveHexFile(file, count, image));
+        ASSERT_TRUE(data::SaveHexFile(file, count, image).Succeeded());
         data::Image loaded = Filled(0);
         ASSERT_EQ(data::LoadHexFile(file, loaded), 0) << count;
         for (std::size_t a = 0; a < data::kWorkBufferSize; ++a) {
@@ -281,10 +281,10 @@ TEST(SaveHexFile, WriteFailureKeepsThePreviousFile) {
     rlimit small = saved;
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool failed = data::SaveHexFile(file, 2048, Filled(0xFF));
+    const pc::FileResult result = data::SaveHexFile(file, 2048, Filled(0xFF));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, SIG_DFL);
-    EXPECT_TRUE(failed);
+    EXPECT_EQ(result.Error(), EFBIG);
     EXPECT_EQ(ReadAll(file), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),

@@ -91,7 +91,7 @@ TEST(HexInterop, SavedFilesConvertBackWithSrecCat) {
         data::Image image;
         std::copy(binary.begin(), binary.end(), image.begin());
         const std::string hex = dir.File("saved.hex");
-        ASSERT_FALSE(data::SaveHexFile(hex, static_cast<std::uint16_t>(size), image));
+        ASSERT_TRUE(data::SaveHexFile(hex, static_cast<std::uint16_t>(size), image).Succeeded());
         const std::string back = dir.File("back.bin");
         RunTool("srec_cat '" + hex + "' -intel -o '" + back + "' -binary");
         EXPECT_EQ(ReadAll(back), binary.substr(0, size));

@@ -1,5 +1,6 @@
 #include "data/Settings.h"
 
+#include "support/FileKinds.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -70,13 +71,11 @@ TEST(LoadSettings, MissingShortOrUnreadableFileGivesDefaults) {
         data::LoadSettings(s, kStartMode, dir.Path().string());
         ExpectDefaults(s);
     }
-    // Neither can block the start-up (a FIFO without a writer) nor feed it (a device).
-    const std::string fifo = dir.File("fifo.cfg");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    for (const std::string& name : {fifo, std::string("/dev/zero")}) {
-        SCOPED_TRACE(name);
+    // None can block the start-up (a FIFO without a writer) nor feed it (a device).
+    for (const test_files::FileKind& kind : test_files::SpecialFiles(dir.Path())) {
+        SCOPED_TRACE(kind.kind);
         data::ProgSettings s;
-        data::LoadSettings(s, kStartMode, name);
+        data::LoadSettings(s, kStartMode, kind.path);
         ExpectDefaults(s);
     }
 }
@@ -147,7 +146,7 @@ TEST(SaveSettings, WritesExactly22BytesAndAnOverrideReachesTheFile) {
     data::LoadSettings(s, kStartMode, file);
     s.PortIndex = 1;
     s.ProgrammedCount = 4;
-    ASSERT_FALSE(data::SaveSettings(s, file));
+    ASSERT_TRUE(data::SaveSettings(s, file).Succeeded());
     words[7] = 1;
     words[10] = 4; // written with the rest
     EXPECT_EQ(ReadAll(file), FileBytes(words));
@@ -157,9 +156,11 @@ TEST(SaveSettings, ReadOnlyFileFailsAndKeepsItsContents) {
     TempDir dir;
     const std::string file = dir.Write("cipovar.cfg", "old");
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-    EXPECT_TRUE(data::SaveSettings(data::DefaultSettings(3), file));
+    EXPECT_EQ(data::SaveSettings(data::DefaultSettings(3), file).Error(), EACCES);
     EXPECT_EQ(ReadAll(file), "old");
-    EXPECT_TRUE(data::SaveSettings(data::DefaultSettings(3), dir.File("no/such/dir/cipovar.cfg")));
+    EXPECT_EQ(
+        data::SaveSettings(data::DefaultSettings(3), dir.File("no/such/dir/cipovar.cfg")).Error(),
+        ENOENT);
 }
 
 } // namespace

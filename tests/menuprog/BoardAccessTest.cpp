@@ -174,7 +174,7 @@ TEST_F(BoardAccessTest, WhileTheChipIsPoweredSignalsAreHeldAndAFailedPortEndsThe
     board.SetExitGuard(&guard);
     board.ResetLines();
     EXPECT_FALSE(pc::ExitGuard::Deferring()) << "nothing powered, nothing held";
-    ports.failure = "LPT1 (0x378), /dev/parport0: Input/output error";
+    ports.failure = "LPT1 (0x378), /dev/parport0: chyba vstupu a vystupu";
     board.ResetLines();
     EXPECT_FALSE(pc::ExitGuard::Deferring()) << "a failed port outside an operation: no throw";
     ports.failure.clear();
@@ -183,7 +183,7 @@ TEST_F(BoardAccessTest, WhileTheChipIsPoweredSignalsAreHeldAndAFailedPortEndsThe
     EXPECT_TRUE(pc::ExitGuard::Deferring()) << "held from the transfer that powers the chip";
     board.Lines().Rst12 = 1;
     board.SendBoardLines(false);
-    ports.failure = "LPT1 (0x378), /dev/parport0: Input/output error";
+    ports.failure = "LPT1 (0x378), /dev/parport0: chyba vstupu a vystupu";
     try {
         board.ReadStatusLines();
         ADD_FAILURE() << "a failed port ends the operation";

@@ -23,7 +23,8 @@ TEST(ImageFile, ReadFillsTheRestWithFFAndTellsTheFileSize) {
         EXPECT_EQ(read.size, size);
         EXPECT_EQ(image[0], 0x01) << size;
         EXPECT_EQ(image[2], 0x5A) << size;
-        EXPECT_EQ(image[4095], size >= 4096 ? 0x5A : 0xFF) << size;
+        EXPECT_EQ(image[2047], size >= 2048 ? 0x5A : 0xFF) << size;
+        EXPECT_EQ(image[2048], 0xFF) << "no more than the chip is read";
     }
 }
 
@@ -35,12 +36,12 @@ TEST(ImageFile, MissingFileLeavesTheImageAndWriteSavesTheChipPart) {
     image[2048] = 0x56;
     EXPECT_FALSE(menuprog::ReadImageFile("missing.bin", image).readable);
     EXPECT_EQ(image[0], 0x12);
-    ASSERT_TRUE(menuprog::WriteImageFile("out.bin", image));
+    ASSERT_TRUE(menuprog::WriteImageFile("out.bin", image).Succeeded());
     const std::string saved = ReadFile("out.bin");
     ASSERT_EQ(saved.size(), 2048u);
     EXPECT_EQ(saved[0], '\x12');
     EXPECT_EQ(saved[2047], '\x34');
-    EXPECT_FALSE(menuprog::WriteImageFile("no/such/folder/out.bin", image));
+    EXPECT_TRUE(menuprog::WriteImageFile("no/such/folder/out.bin", image).Failed());
 }
 
 } // namespace

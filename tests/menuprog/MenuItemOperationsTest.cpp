@@ -6,12 +6,18 @@
 #include "menuprog/Texts.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/crt/MemoryCrt.h"
+#include "pc/exit/ExitGuard.h"
 #include "sim/SimBoard.h"
+#include "support/FileKinds.h"
 
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,7 +128,8 @@ TEST_F(MenuItemOperationsTest, WriteProgramsTheFileAndFFAboveIt) {
                       std::string::npos,
                   c.note)
             << c.size;
-        EXPECT_EQ(operations.ImageBuffer[4095], wanted(4095)) << c.size;
+        EXPECT_EQ(operations.ImageBuffer[2047], wanted(2047)) << c.size;
+        EXPECT_EQ(operations.ImageBuffer[2048], 0xFF) << "no more than the chip is read";
     }
     EXPECT_EQ(crt.BellCount(), 0);
 }
@@ -144,8 +151,13 @@ TEST_F(MenuItemOperationsTest, WrongByteIsReportedAndTheWriteGoesOn) {
 }
 
 TEST_F(MenuItemOperationsTest, UnreadableBurnFileProgramsNothing) {
-    std::filesystem::create_directory("folder.bin");
-    for (const std::string name : {"missing.bin", "folder.bin", ""}) {
+    // Neither a FIFO (which would block the open) nor a device (/dev/zero without end) is
+    // opened at all.
+    std::vector<std::string> names = {"missing.bin", ""};
+    for (const test_files::FileKind& kind : test_files::SpecialFiles(".", ".bin")) {
+        names.push_back(kind.path);
+    }
+    for (const std::string& name : names) {
         ports.log.clear();
         crt.PushKeys("k");
         state.BurnFileName = name;
@@ -196,16 +208,74 @@ TEST_F(MenuItemOperationsTest, ReadAsksForAMissingNameAndSavesExactly2048Bytes) 
 
 TEST_F(MenuItemOperationsTest, UnwritableDumpFileIsReportedAndTheReadStands) {
     Flash()[0] = 0x12;
-    state.DumpFileName = "no-such-folder/dump.bin";
-    crt.PushKeys("k");
-    operations.MenuReadChip();
-    const std::string text = Lower();
-    EXPECT_NE(text.find("soubor no-such-folder/dump.bin nelze vytvorit ani zapsat, obsah atmela "
-                        "nebyl ulozen!!\a\r\n"),
+    std::vector<std::string> names = {"no-such-folder/dump.bin"};
+    for (const test_files::FileKind& kind : test_files::SpecialFiles(".", ".bin")) {
+        names.push_back(kind.path);
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        struct stat before {};
+        lstat(name.c_str(), &before);
+        state.DumpFileName = name;
+        crt.PushKeys("k");
+        const std::size_t start = Lower().size();
+        operations.MenuReadChip();
+        const std::string text = Lower().substr(start);
+        EXPECT_NE(text.find("soubor " + name +
+                            " nelze vytvorit ani zapsat, obsah atmela nebyl ulozen!!\a\r\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("Snad se to zapsalo"), std::string::npos);
+        EXPECT_EQ(operations.ImageBuffer[0], 0x12);
+        EXPECT_EQ(crt.KeysLeft(), 0u);
+        struct stat after {};
+        lstat(name.c_str(), &after);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              4)
+        << "the four special files, and no temporary file";
+}
+
+TEST_F(MenuItemOperationsTest, ADumpThatFillsTheDiskKeepsTheOldDump) {
+    const std::string old(2048, 'o');
+    WriteFile("dump.bin", old);
+    state.DumpFileName = "dump.bin";
+    // In a child whose file size limit lets only half the dump through, with the signal of
+    // that limit handled as the program handles it.
+    const pid_t child = fork();
+    if (child == 0) {
+        pc::ExitGuard guard;
+        const rlimit half{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &half);
+        crt.PushKeys("k");
+        operations.MenuReadChip();
+        _exit(Lower().find("soubor dump.bin nelze vytvorit ani zapsat") != std::string::npos ? 0
+                                                                                             : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the limit's signal must not end the program";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed dump is reported";
+    EXPECT_EQ(ReadFile("dump.bin"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
+}
+
+TEST_F(MenuItemOperationsTest, AHugeSparseBurnFileGivesItsFirst2048BytesAtOnce) {
+    WriteFile("sparse.bin", Pattern(4096));
+    const std::uintmax_t size = std::uintmax_t{50} << 30;
+    ASSERT_EQ(truncate("sparse.bin", static_cast<off_t>(size)), 0);
+    state.BurnFileName = "sparse.bin";
+    operations.MenuWriteChip();
+    const std::string pattern = Pattern(2048);
+    EXPECT_EQ(std::string(Flash().begin(), Flash().end()), pattern);
+    EXPECT_NE(Full().find("soubor ma " + std::to_string(size) +
+                          " bajtu, do atmela jde jen prvnich 2048 bajtu\r\n"),
               std::string::npos);
-    EXPECT_EQ(text.find("Snad se to zapsalo"), std::string::npos);
-    EXPECT_EQ(operations.ImageBuffer[0], 0x12);
-    EXPECT_EQ(crt.KeysLeft(), 0u);
 }
 
 TEST_F(MenuItemOperationsTest, SignatureShowsTheFirstByte) {
@@ -377,7 +447,7 @@ TEST_F(MenuItemOperationsTest, SignalDuringAnOperationPowersTheChipDown) {
     crt.PushKeys("s1");
     const int code = program.Run({"image.bin"});
     EXPECT_EQ(code, 128 + SIGINT);
-    EXPECT_NE(program.FailureReport().find("powered down"), std::string::npos);
+    EXPECT_NE(program.FailureReport().find("procesor je vypnut"), std::string::npos);
     EXPECT_NE(crt.Transcript().find("Zapisuji do jednocipu 2k dat"), std::string::npos);
 }
 

@@ -6,7 +6,9 @@
 #include "menuprog/Notice.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/crt/MemoryCrt.h"
+#include "support/FileKinds.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -111,22 +113,24 @@ TEST_F(MenuProgramTest, NoticeFileThatCannotBeCreatedEndsWithARuntimeError) {
     std::filesystem::remove("read_me.txt");
     std::filesystem::create_symlink("missing-folder/read_me.txt", "read_me.txt");
     EXPECT_EQ(Run("x"), 2);
-    EXPECT_EQ(program.FailureReport(), "Runtime error 2 (creating read_me.txt)");
+    EXPECT_EQ(program.FailureReport(), "Chyba za behu 2 (vytvoreni souboru read_me.txt)");
     EXPECT_TRUE(ports.log.empty()) << "the board is not touched before the notice";
 }
 
-TEST_F(MenuProgramTest, NoticeFileThatIsAFifoCountsAsOneThatCannotBeOpened) {
-    std::filesystem::remove("read_me.txt");
-    ASSERT_EQ(mkfifo("read_me.txt", 0644), 0);
-    EXPECT_FALSE(menuprog::NoticeFileExists("read_me.txt"));
-    EXPECT_EQ(Run("x"), 5) << "no hang: it cannot be created either";
-    EXPECT_EQ(program.FailureReport(), "Runtime error 5 (creating read_me.txt)");
+TEST_F(MenuProgramTest, NoticeFileThatIsNoRegularFileCountsAsOneThatCannotBeOpened) {
+    test_files::EachKindNamed("read_me.txt", [&](const test_files::FileKind& kind) {
+        SCOPED_TRACE(kind.kind);
+        EXPECT_FALSE(menuprog::NoticeFileExists("read_me.txt"));
+        menuprog::MenuProgram fresh(crt, ports, clock);
+        EXPECT_EQ(fresh.Run({}), 5) << "no hang: it cannot be created either";
+        EXPECT_EQ(fresh.FailureReport(), "Chyba za behu 5 (vytvoreni souboru read_me.txt)");
+    });
 }
 
 TEST_F(MenuProgramTest, FailingScreenOutputEndsWithARuntimeError) {
     crt.FailOutput(5);
     EXPECT_EQ(Run("x"), 101);
-    EXPECT_EQ(program.FailureReport().rfind("Runtime error 101", 0), 0u);
+    EXPECT_EQ(program.FailureReport().rfind("Chyba za behu 101", 0), 0u);
 }
 
 TEST_F(MenuProgramTest, StartUpResetsBothPortsThenPromptsInBlinkingRed) {
@@ -326,6 +330,24 @@ TEST_F(MenuProgramTest, EachExitKeyEndsWithTheLinesReset) {
                   (Writes{{0x278, 0x00}, {0x27A, 0x06}, {0x278, 0x00}, {0x27A, 0x07}}));
         EXPECT_EQ(screen.KeysMissing(), 0);
     }
+}
+
+TEST_F(MenuProgramTest, Utf8FileNamesShowAsTypedAndEditByCharacter) {
+    std::vector<std::string> screens;
+    crt.OnKeyWait([&](pc::MemoryCrt& s) { screens.push_back(s.ScreenText()); });
+    crt.PushKeys("s2");
+    crt.PushText("bs\u017E");
+    crt.PushKeys("\bx.bin\rx");
+    EXPECT_EQ(program.Run({"my file \u010D\u0161\u017E.bin"}), 0);
+    EXPECT_EQ(program.State().BurnFileName, "bsx.bin");
+    const auto shows = [&screens](const std::string& text) {
+        return std::any_of(screens.begin(), screens.end(), [&text](const std::string& screen) {
+            return screen.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(shows("pro vypalovani= my file \u010D\u0161\u017E.bin")) << "the argument";
+    EXPECT_TRUE(shows("pro vypalovani= bsx.bin")) << "the name typed";
+    EXPECT_FALSE(shows("\u2500")) << "no byte shown as a code page glyph";
 }
 
 TEST_F(MenuProgramTest, FileNamePromptsTakeTheLineAsTyped) {

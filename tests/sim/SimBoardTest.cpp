@@ -338,7 +338,7 @@ TEST_F(ChipFileTest, ASecondRunOnTheSameFileWaitsThenIsRefusedAndChangesNothing)
     EXPECT_GE(second.clock.MonotonicMicros(), sim::ChipFile::kClaimWaitMillis * 1000u)
         << "it waited for the first run to end";
     ASSERT_EQ(second.reports.size(), 1u);
-    EXPECT_NE(second.reports[0].find("in use by another run"), std::string::npos)
+    EXPECT_NE(second.reports[0].find("pouziva jiny beh programu"), std::string::npos)
         << second.reports[0];
     EXPECT_NE(second.board.PortFailure(0x378), "");
     EXPECT_EQ(first.board.PortFailure(0x378), "");
@@ -360,7 +360,7 @@ TEST_F(ChipFileTest, AFileThatIsNotAChipFileIsRefusedAndLeftUntouched) {
         {
             Bench b("", file);
             ASSERT_EQ(b.reports.size(), 1u);
-            EXPECT_NE(b.reports[0].find("left as it is"), std::string::npos) << b.reports[0];
+            EXPECT_NE(b.reports[0].find("zustava beze zmeny"), std::string::npos) << b.reports[0];
             EXPECT_NE(b.board.PortFailure(0x37A), "");
             b.Write({0x00});
         }

@@ -6,6 +6,7 @@
 #include "data/BinaryImage.h"
 #include "data/HexFile.h"
 #include "data/Settings.h"
+#include "pc/files/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -55,6 +56,9 @@ ConsoleStartup::Next ConsoleStartup::Run() {
     data::LoadSettings(Settings, data::kColourTextMode, settingsFile_);
     HelpFileName = ProgramFile(programDirectory_, HelpFileName);
     ParseCommandLine();
+    if (Refused) {
+        return Next::LineModeFailed;
+    }
     if (ShowUsage) {
         return Next::EndProgram;
     }
@@ -88,9 +92,9 @@ bool ConsoleStartup::ApplyOption(const std::string& upperCased) {
         upperCased == "--HELP") {
         ShowUsage = true;
     } else if (upperCased == "/SAFE") {
-        Settings.StepMode = 1;
+        Settings.StepMode = data::kStepModeSafe;
     } else if (upperCased == "/STEP") {
-        Settings.StepMode = 2;
+        Settings.StepMode = data::kStepModeFull;
     } else if (upperCased == "/LINE") {
         LineMode = true;
     } else if (upperCased == "/NOASK") {
@@ -105,6 +109,11 @@ bool ConsoleStartup::ApplyOption(const std::string& upperCased) {
     return true;
 }
 
+bool ConsoleStartup::LineModeAsked() const {
+    return LineMode || std::any_of(arguments_.begin(), arguments_.end(),
+                                   [](const std::string& a) { return UpperCase(a) == "/LINE"; });
+}
+
 bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t position) {
     // The file system tells upper from lower case: the file is opened, remembered and named
     // in messages as the user typed it.
@@ -114,7 +123,16 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
         console_.WriteLine("Neznamy parametr nebo neexistujici ci nedostupny soubor.");
         return false;
     };
-    if (!data::CanOpenForReading(argument)) {
+    // Only a regular file is opened at all: a FIFO would hold the start-up, a device feed it.
+    if (const pc::FileResult readable = pc::RegularFile(argument).Opened(); readable.Failed()) {
+        if (pc::IsNotRegularFile(readable) && LineModeAsked()) {
+            // A script learns it from the exit code, with one line that says why.
+            console_.WriteLine("\nSoubor " + argument +
+                               " neni obycejny soubor (adresar, roura nebo zarizeni), "
+                               "programovani se neprovede!");
+            Refused = true;
+            return false;
+        }
         return cannotOpen();
     }
     if (HasHexExtension(argument)) {
@@ -133,10 +151,9 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
         loadedDataEnd_ = report.DataEnd; // the whole working memory was replaced
         return true;
     }
-    const data::BinLoadResult loaded =
-        data::LoadBinFile(argument, Work.WorkBuffer, Settings.LastAddress);
-    if (!loaded.Opened) {
-        return cannotOpen(); // gone since it was looked at
+    data::BinLoadReport loaded;
+    if (data::LoadBinFile(argument, Work.WorkBuffer, Settings.LastAddress, loaded).Failed()) {
+        return cannotOpen(); // gone, changed or unreadable since it was looked at
     }
     if (loaded.Cut()) {
         console_.Diagnostic(BinaryCutLine(argument, loaded));
@@ -156,9 +173,12 @@ void ConsoleStartup::ParseCommandLine() {
             continue;
         }
         if (!LoadFileArgument(argument, i + 1)) {
-            ShowUsage = true;
+            ShowUsage = !Refused;
             break;
         }
+    }
+    if (Refused) {
+        return;
     }
     if (LineMode && !Work.DataLoaded) {
         ShowUsage = true;

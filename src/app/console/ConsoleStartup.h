@@ -17,8 +17,11 @@ public:
     // What the program does once the console start-up is over.
     enum class Next {
         EndProgram, // the usage text has been written; exit code 0
-        LineMode,   // "/LINE" with a file loaded: the line mode runs and ends the program
-        Windowed,   // the windowed interface takes over
+        // "/LINE" was asked for with a file that is no regular file: one line said so; the
+        // program ends with the line mode's failure code
+        LineModeFailed,
+        LineMode, // "/LINE" with a file loaded: the line mode runs and ends the program
+        Windowed, // the windowed interface takes over
     };
 
     // Work and Settings are the program's working data and settings record; Arguments the
@@ -32,7 +35,8 @@ public:
     Next Run();
 
     // Reads the arguments in order: options set flags and settings, a file name loads the file.
-    // An unknown argument or a file that fails ends the reading with its error lines. When
+    // An unknown argument or a file that fails ends the reading with its error lines; for the
+    // line mode a file that is no regular file ends it with one line and no usage text. When
     // ShowUsage ends up set, the usage text is written. What a load left out (a binary image cut
     // to the chip size, data above the final chip size, the reason a HEX line was refused) is
     // told on the console's diagnostic lines.
@@ -45,11 +49,15 @@ public:
     bool NoAsk = false;
     bool EraseFirst = false;
     bool ShowUsage = false;
+    // A file argument was refused for the line mode (LineModeFailed).
+    bool Refused = false;
     std::string HelpFileName = kHelpFileBaseName;
 
 private:
     // Loads one file argument; false after writing the error lines.
     bool LoadFileArgument(const std::string& argument, std::size_t position);
+    // "/LINE" is set or stands anywhere on the command line, before or after the file.
+    bool LineModeAsked() const;
     // Applies an option; false when the argument is none.
     bool ApplyOption(const std::string& upperCased);
 

@@ -176,6 +176,7 @@ private:
             return true;
         case board::OperationFault::None:
         case board::OperationFault::ChipNotReady:
+        case board::OperationFault::Cancelled: // the line mode asks at no step prompt
             break;
         }
         return false;
@@ -193,7 +194,7 @@ private:
 int RunLineMode(board::ChipOperations& ops, const data::ProgSettings& settings,
                 pc::Console& console, const LineModeOptions& options) {
     // No monitor window exists here: the operations display nothing and never prompt.
-    ops.Step().LineMode = true;
+    ops.Step().EnterLineMode();
     return LineModeRun(ops, settings, console, options).Run();
 }
 

@@ -59,7 +59,7 @@ std::string RefusalReason(const data::HexLoadReport& report) {
 
 } // namespace
 
-std::string BinaryCutLine(std::string_view name, const data::BinLoadResult& loaded) {
+std::string BinaryCutLine(std::string_view name, const data::BinLoadReport& loaded) {
     if (!loaded.Cut()) {
         return {};
     }
@@ -72,7 +72,7 @@ std::string BinaryCutLine(std::string_view name, const data::BinLoadResult& load
     return line + "programator pojme nejvyse " + ChipSizeText(data::kWorkBufferSize) + ".";
 }
 
-std::string BinaryCutBoxText(const data::BinLoadResult& loaded) {
+std::string BinaryCutBoxText(const data::BinLoadReport& loaded) {
     if (!loaded.Cut()) {
         return {};
     }

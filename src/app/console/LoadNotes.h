@@ -15,11 +15,11 @@ namespace app {
 // The console line for a binary image whose end was cut off by the chip size in force, naming
 // the file, its size, the bytes loaded and the size option to put before the file name; empty
 // when the whole file was loaded.
-std::string BinaryCutLine(std::string_view name, const data::BinLoadResult& loaded);
+std::string BinaryCutLine(std::string_view name, const data::BinLoadReport& loaded);
 
 // The same for an information box of the windowed program (lines made with BoxText); empty when
 // the whole file was loaded.
-std::string BinaryCutBoxText(const data::BinLoadResult& loaded);
+std::string BinaryCutBoxText(const data::BinLoadReport& loaded);
 
 // The console line for loaded data that reach up to DataEnd (the address after the highest
 // byte), beyond the chip of LastAddress, which does not program, verify or save them; empty when

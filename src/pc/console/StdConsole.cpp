@@ -33,8 +33,8 @@ bool ReadOneByte(int fd, char& byte, int timeoutMillis = -1) {
 
 } // namespace
 
-StdConsole::StdConsole(int inputFd, int outputFd, int errorFd)
-    : inputFd_(inputFd), outputFd_(outputFd), errorFd_(errorFd) {}
+StdConsole::StdConsole(int inputFd, int outputFd, int errorFd, TerminalCharset charset)
+    : inputFd_(inputFd), outputFd_(outputFd), errorFd_(errorFd), charset_(charset) {}
 
 StdConsole::~StdConsole() {
     FlushHeld();
@@ -65,7 +65,11 @@ void StdConsole::WriteText(std::string_view bytes) {
     if (!bytes.empty()) {
         lineOpen_ = bytes.back() != '\n';
     }
-    WriteOut(outputFd_, bytes);
+    if (charset_ == TerminalCharset::Ascii) {
+        WriteOut(outputFd_, AsciiText(bytes));
+    } else {
+        WriteOut(outputFd_, bytes);
+    }
 }
 
 void StdConsole::Diagnostic(std::string_view line) {

@@ -3,13 +3,16 @@
 // on standard error, key presses from standard input.
 #include "pc/console/Console.h"
 #include "pc/console/LineBreakFilter.h"
+#include "pc/screen/Charset.h"
 
 namespace pc {
 
 class StdConsole : public Console {
 public:
-    // The descriptors are not owned; tests pass a pseudo terminal or pipes.
-    StdConsole(int inputFd = 0, int outputFd = 1, int errorFd = 2);
+    // The descriptors are not owned; tests pass a pseudo terminal or pipes. Outside a UTF-8
+    // locale the output's glyphs are sent as their nearest ASCII.
+    StdConsole(int inputFd = 0, int outputFd = 1, int errorFd = 2,
+               TerminalCharset charset = CharsetFromEnvironment());
     ~StdConsole() override;
     StdConsole(const StdConsole&) = delete;
     StdConsole& operator=(const StdConsole&) = delete;
@@ -32,6 +35,7 @@ private:
     int inputFd_;
     int outputFd_;
     int errorFd_;
+    TerminalCharset charset_;
     LineBreakFilter filter_;
     // The last text written to the output left its line open (a prompt awaiting its key).
     bool lineOpen_ = false;

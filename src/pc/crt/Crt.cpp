@@ -1,6 +1,7 @@
 #include "pc/crt/Crt.h"
 
 #include "pc/screen/InputDecoder.h"
+#include "pc/screen/ScreenTooSmall.h"
 
 namespace pc {
 
@@ -70,8 +71,20 @@ void Crt::ClrScr() {
 }
 
 void Crt::Write(std::string_view text) {
-    for (const char c : text) {
-        PutChar(c);
+    for (std::string_view rest = text; !rest.empty();) {
+        if (static_cast<unsigned char>(rest.front()) < 0x80) {
+            PutChar(rest.front());
+            rest.remove_prefix(1);
+            continue;
+        }
+        const Utf8Step step = DecodeUtf8Step(rest);
+        if (step.status == Utf8Step::Status::Decoded) {
+            PutGlyph(step.glyph);
+            rest.remove_prefix(step.length);
+        } else {
+            PutGlyph(Cp437Glyph(static_cast<std::uint8_t>(rest.front())));
+            rest.remove_prefix(1);
+        }
     }
     Written(text);
     Changed();
@@ -94,11 +107,15 @@ void Crt::PutChar(char c) {
         }
         return;
     default:
-        cells_[cursorRow_ - 1][cursorColumn_ - 1] = CrtCell{c, attribute_};
-        if (++cursorColumn_ > right_) {
-            cursorColumn_ = left_;
-            LineFeed();
-        }
+        PutGlyph(Cp437Glyph(static_cast<std::uint8_t>(c)));
+    }
+}
+
+void Crt::PutGlyph(char32_t glyph) {
+    cells_[cursorRow_ - 1][cursorColumn_ - 1] = CrtCell{glyph, attribute_};
+    if (++cursorColumn_ > right_) {
+        cursorColumn_ = left_;
+        LineFeed();
     }
 }
 
@@ -141,8 +158,11 @@ int Crt::WaitForKey() {
                 // signal, not an Esc made of the end, decides how the program ends.
                 interruptCheck_();
             }
+            return key;
         }
-        if (key != kInterrupted) {
+        // A key pressed while the screen is too small to show the question answers nothing:
+        // the wait goes on until the terminal is large enough again.
+        if (key != kInterrupted && !ScreenTooSmall(screen_.Buffer())) {
             return key;
         }
     }
@@ -155,26 +175,54 @@ char Crt::ReadKey() {
 
 std::string Crt::ReadLine(std::size_t maxLength) {
     std::string line;
-    auto eraseAll = [&] {
-        for (; !line.empty(); line.pop_back()) {
-            Write("\b \b");
+    std::size_t characters = 0;
+    std::string partial; // the first bytes of a character whose other bytes are still to come
+    auto removeLast = [&] {
+        std::size_t start = line.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80) {
+            --start; // a continuation byte: the character began before it
+        }
+        line.erase(start);
+        --characters;
+        Write("\b \b");
+    };
+    auto add = [&](std::string_view character) {
+        if (characters < maxLength) {
+            line += character;
+            ++characters;
+            Write(character);
         }
     };
     for (;;) {
         const int key = WaitForKey();
+        if (key >= 0x80) {
+            // The bytes of one key's character come together: show and keep it whole.
+            partial.push_back(static_cast<char>(key));
+            const Utf8Step step = DecodeUtf8Step(partial);
+            if (step.status == Utf8Step::Status::Incomplete) {
+                continue;
+            }
+            if (step.status == Utf8Step::Status::Decoded) {
+                add(partial);
+            }
+            partial.clear();
+            continue;
+        }
+        partial.clear();
         if (key == kEndOfInput || key == kKeyEnter || key == '\n') {
             break;
         }
         if (key == kKeyBackspace || key == 127) {
             if (!line.empty()) {
-                line.pop_back();
-                Write("\b \b");
+                removeLast();
             }
         } else if (key == kKeyEsc || key == 21 /* Ctrl+U */) {
-            eraseAll();
-        } else if (static_cast<unsigned char>(key) >= 32 && line.size() < maxLength) {
-            line.push_back(static_cast<char>(key));
-            Write(std::string_view(&line.back(), 1));
+            while (!line.empty()) {
+                removeLast();
+            }
+        } else if (key >= 32) {
+            const char c = static_cast<char>(key);
+            add(std::string_view(&c, 1));
         }
     }
     Write("\r\n");
@@ -183,11 +231,23 @@ std::string Crt::ReadLine(std::size_t maxLength) {
 
 void Crt::Flush() {
     CellBuffer& buffer = screen_.Buffer();
+    if (ScreenTooSmall(buffer)) {
+        // Clipped texts would read as something else: say what size is needed instead.
+        DrawScreenTooSmall(buffer);
+        screen_.SetCursor(0, 0, false);
+        screen_.Flush();
+        tooSmallShown_ = true;
+        return;
+    }
+    if (tooSmallShown_) {
+        // The message may reach beyond the columns and rows drawn here.
+        buffer.Fill(pc::Cell{});
+        tooSmallShown_ = false;
+    }
     for (int row = 0; row < kCrtRows; ++row) {
         for (int column = 0; column < kCrtColumns; ++column) {
             const CrtCell& cell = cells_[row][column];
-            buffer.Put(column, row,
-                       pc::Cell{Cp437Glyph(static_cast<std::uint8_t>(cell.glyph)), cell.attribute});
+            buffer.Put(column, row, pc::Cell{cell.glyph, cell.attribute});
         }
     }
     screen_.SetCursor(cursorColumn_ - 1, cursorRow_ - 1, CursorVisible());
@@ -223,7 +283,7 @@ CrtCell Crt::Cell(int column, int row) const {
 std::string Crt::RowText(int row) const {
     std::string text;
     for (int column = 1; column <= kCrtColumns; ++column) {
-        text.push_back(Cell(column, row).glyph);
+        AppendUtf8(text, Cell(column, row).glyph);
     }
     return text;
 }

@@ -27,7 +27,7 @@ inline constexpr char kKeyBackspace = 8;
 inline constexpr char kKeyExtended = 0;
 
 struct CrtCell {
-    char glyph = ' ';
+    char32_t glyph = U' '; // as the screen shows it
     std::uint8_t attribute = 0x07;
     friend bool operator==(const CrtCell&, const CrtCell&) = default;
 };
@@ -61,7 +61,9 @@ public:
 
     // Writes text at the cursor: "\r" returns to the window's first column, "\n" moves a row
     // down (scrolling the window at its bottom), "\a" sounds the bell, "\b" moves back one
-    // column; a character written in the window's last column wraps to the next row.
+    // column; a character written in the window's last column wraps to the next row. The text
+    // is the terminal's: a UTF-8 character takes one cell; any other byte shows as the PC's
+    // code page shows it (the other control characters as their symbols).
     void Write(std::string_view text);
 
     // The video BIOS cursor-type service: bit 5 of the start line switches the cursor off.
@@ -77,9 +79,9 @@ public:
     char ReadKey();
     // True once the input has ended: every key wait since has given Esc without a key.
     bool InputEnded() const { return inputEnded_; }
-    // Reads one line of at most maxLength characters with echo. Backspace removes the last
-    // character, Esc and Ctrl+U the whole line; Enter (or the end of input) ends it and moves
-    // the cursor to the next line.
+    // Reads one line of at most maxLength characters (a UTF-8 character counts as one) with
+    // echo. Backspace removes the last character (all its bytes), Esc and Ctrl+U the whole line;
+    // Enter (or the end of input) ends it and moves the cursor to the next line.
     std::string ReadLine(std::size_t maxLength = 255);
 
     // Called before every key wait, whenever a wait is interrupted by a signal and when the
@@ -87,14 +89,15 @@ public:
     // signal).
     void SetInterruptCheck(std::function<void()> check) { interruptCheck_ = std::move(check); }
 
-    // Shows the cells and the cursor on the screen now.
+    // Shows the cells and the cursor on the screen now; a screen smaller than 80 by 25 shows
+    // instead what size it needs, and key waits go on (the keys dropped) until it has grown.
     void Flush();
 
     // The first output error of the backend (an errno value), 0 while output works.
     virtual int OutputError() const = 0;
 
     CrtCell Cell(int column, int row) const; // screen coordinates, 1-based
-    std::string RowText(int row) const;      // the characters of a screen row
+    std::string RowText(int row) const;      // the characters of a screen row, in UTF-8
     int WindowLeft() const { return left_; }
     int WindowTop() const { return top_; }
     int WindowRight() const { return right_; }
@@ -120,6 +123,7 @@ private:
     using Cells = std::array<std::array<CrtCell, kCrtColumns>, kCrtRows>;
 
     void PutChar(char c);
+    void PutGlyph(char32_t glyph);
     void LineFeed();
     void ScrollWindowUp();
     int WaitForKey();
@@ -134,6 +138,7 @@ private:
     std::uint8_t cursorEnd_ = 0x07;
     std::function<void()> interruptCheck_;
     bool inputEnded_ = false;
+    bool tooSmallShown_ = false; // the screen shows that it is too small instead of the cells
 };
 
 } // namespace pc

@@ -19,6 +19,10 @@ public:
     // Appends keys to the script; each byte is one key press, read as a terminal would send
     // it alone.
     void PushKeys(std::string_view keys);
+    // Appends one key press for each character of the UTF-8 text.
+    void PushText(std::string_view text) { display_->PushText(text); }
+    // The terminal changes size now (a Resize event joins the script).
+    void ResizeTerminal(int width, int height) { display_->ResizeTerminal(width, height); }
     // Appends a key as the terminal's input decoder gives it.
     void PushEvent(const InputEvent& key) { display_->Push(key); }
     // Called at every key wait, before the next scripted key is taken (to look at the screen

@@ -284,6 +284,7 @@ ExitGuard::ExitGuard() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     Catch(SIGPIPE, ignore);
+    Catch(SIGXFSZ, ignore);
     previousTerminate = std::set_terminate(OnTerminate);
     if (!atexitInstalled) {
         atexitInstalled = std::atexit(OnExit) == 0;
@@ -300,6 +301,7 @@ ExitGuard::~ExitGuard() {
     }
     Release(SIGTSTP);
     Release(SIGPIPE);
+    Release(SIGXFSZ);
     std::set_terminate(previousTerminate);
     active = nullptr;
 }

@@ -7,9 +7,10 @@
 // ignored when the guard was made (a script's background job ignores SIGINT) stays ignored.
 //
 // While the guard exists SIGPIPE is ignored: output to a closed pipe fails as a write, and the
-// chip operation under way goes on. A stop (SIGTSTP, Ctrl+Z) first runs the actions marked to
-// run before a stop (writing out the port trace), then stops the process; on SIGCONT the
-// program goes on where it was.
+// chip operation under way goes on. So is SIGXFSZ: a file that would grow beyond the size
+// limit (ulimit -f) fails as a write, which the save reports, and the old file stays. A stop
+// (SIGTSTP, Ctrl+Z) first runs the actions marked to run before a stop (writing out the port
+// trace), then stops the process; on SIGCONT the program goes on where it was.
 //
 // The program owns one guard for its whole run. Actions run newest first, each at most once at
 // the end; an action that may run from a signal handler should stick to system calls (no

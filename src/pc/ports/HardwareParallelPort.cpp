@@ -1,8 +1,7 @@
 #include "pc/ports/HardwareParallelPort.h"
 
+#include "pc/errors/ErrorText.h"
 #include "pc/ports/BoardWiring.h"
-
-#include <cstring>
 
 namespace pc {
 namespace {
@@ -57,7 +56,7 @@ std::uint8_t HardwareParallelPort::In(std::uint16_t address) {
 
 void HardwareParallelPort::AccessFailed(int error) {
     state_ = State::Failed;
-    cause_ = Device() + ": " + std::strerror(error);
+    cause_ = Device() + ": " + ErrorText(error);
     failure_ = PortName(base_) + ": port neodpovida (" + cause_ +
                "); operace se zastavuje, programator se jednou zkusi vypnout a nic dalsiho se "
                "na port neposila.";

@@ -1,5 +1,7 @@
 #include "pc/ports/IoPort.h"
 
+#include "pc/errors/ErrorText.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -25,18 +27,18 @@ IoPort::~IoPort() {
 bool IoPort::Open(std::string& failure, std::string& cause) {
 #ifdef CIPOVAR_HAVE_IOPORT
     if (ioperm(Base(), 3, 1) != 0) {
-        cause = std::string("ioperm: ") + std::strerror(errno);
-        failure = PortName(Base()) + ": direct port access refused (" + std::strerror(errno) +
-                  "): it needs root; without root use CIPOVAR_BOARD=ppdev and the 'lp' group. "
-                  "Nothing is sent to the board.";
+        cause = std::string("ioperm: ") + ErrorText(errno);
+        failure = PortName(Base()) + ": primy pristup k portu odepren (" + ErrorText(errno) +
+                  "): potrebuje spravce (root); bez nej pouzijte CIPOVAR_BOARD=ppdev a skupinu "
+                  "lp. Na programator se nic neposila.";
         return false;
     }
     permitted_ = true;
     return true;
 #else
-    cause = "direct port access exists only on x86";
-    failure = PortName(Base()) + ": direct port access exists only on x86; use "
-                                 "CIPOVAR_BOARD=ppdev. Nothing is sent to the board.";
+    cause = "primy pristup k portu je jen na x86";
+    failure = PortName(Base()) + ": primy pristup k portu je jen na x86; pouzijte "
+                                 "CIPOVAR_BOARD=ppdev. Na programator se nic neposila.";
     return false;
 #endif
 }

@@ -1,7 +1,8 @@
 #include "pc/ports/PpdevPort.h"
 
+#include "pc/errors/ErrorText.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
@@ -27,29 +28,28 @@ bool PpdevPort::Open(std::string& failure, std::string& cause) {
     fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
         const int error = errno;
-        cause = device_ + ": " + std::strerror(error);
+        cause = device_ + ": " + ErrorText(error);
         if (error == EACCES || error == EPERM) {
-            failure = port + ": cannot open " + device_ + " (" + std::strerror(error) +
-                      "): add your user to the 'lp' group (sudo usermod -aG lp $USER, then "
-                      "log in again); nothing is sent to the board.";
+            failure = port + ": nemohu otevrit " + device_ + " (" + ErrorText(error) +
+                      "): pridejte se do skupiny lp (sudo usermod -aG lp $USER, pak se znovu "
+                      "prihlaste); na programator se nic neposila.";
         } else if (error == ENOENT || error == ENODEV || error == ENXIO) {
-            failure = port + ": " + device_ + " does not exist (" + std::strerror(error) +
-                      "): load the ppdev module (sudo modprobe ppdev), name the device in "
-                      "CIPOVAR_PARPORT_<n>, and be in the 'lp' group; nothing is sent to the "
-                      "board.";
+            failure = port + ": " + device_ + " neexistuje (" + ErrorText(error) +
+                      "): zavedte modul ppdev (sudo modprobe ppdev), zarizeni zadejte v "
+                      "CIPOVAR_PARPORT_<n> a pridejte se do skupiny lp; na programator se nic "
+                      "neposila.";
         } else {
-            failure = port + ": cannot open " + device_ + " (" + std::strerror(error) +
-                      "); nothing is sent to the board.";
+            failure = port + ": nemohu otevrit " + device_ + " (" + ErrorText(error) +
+                      "); na programator se nic neposila.";
         }
         return false;
     }
     int forward = 0;
     if (ioctl(fd_, PPCLAIM) != 0 || ioctl(fd_, PPDATADIR, &forward) != 0) {
         const int error = errno;
-        cause = device_ + ": " + std::strerror(error);
-        failure = port + ": " + device_ + " is not a parallel port that can be claimed (" +
-                  std::strerror(error) +
-                  "; is another program using it?); nothing is sent to the board.";
+        cause = device_ + ": " + ErrorText(error);
+        failure = port + ": " + device_ + " nelze zabrat jako paralelni port (" + ErrorText(error) +
+                  "; nepouziva jej jiny program?); na programator se nic neposila.";
         ::close(fd_);
         fd_ = -1;
         return false;

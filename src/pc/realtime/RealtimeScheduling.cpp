@@ -1,8 +1,9 @@
 #include "pc/realtime/RealtimeScheduling.h"
 
+#include "pc/errors/ErrorText.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
@@ -53,12 +54,11 @@ void RealtimeScheduling::Raise() {
     if (sched_setscheduler(0, SCHED_FIFO, &param) != 0) {
         if (!told_) {
             told_ = true;
-            console_.Diagnostic(std::string("Real-time scheduling is not allowed (") +
-                                std::strerror(errno) +
-                                "): on a busy system a programming pulse may last longer than "
-                                "the chip allows. Run as root, give the program CAP_SYS_NICE "
-                                "(sudo setcap cap_sys_nice+ep <program>), or set "
-                                "CIPOVAR_REALTIME=off to silence this note.");
+            console_.Diagnostic("Prioritu realneho casu system nepovolil (" + ErrorText(errno) +
+                                "): na vytizenem pocitaci muze programovaci impuls trvat dele, "
+                                "nez cip dovoluje. Spustte program jako root, dejte mu "
+                                "CAP_SYS_NICE (sudo setcap cap_sys_nice+ep <program>), nebo "
+                                "tuto poznamku vypnete promennou CIPOVAR_REALTIME=off.");
         }
         return;
     }

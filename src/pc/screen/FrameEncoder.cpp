@@ -1,5 +1,7 @@
 #include "pc/screen/FrameEncoder.h"
 
+#include "pc/screen/Charset.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -26,6 +28,23 @@ int GreyColourOf(int luminance) {
 
 bool StartsWith(const char* text, std::string_view prefix) {
     return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+// terminfo names a terminal's variants by parts after hyphens; "m", "m1", "m2b" and "mono"
+// are its monochrome ones.
+bool NamesMonochrome(std::string_view term) {
+    std::size_t from = term.find('-');
+    while (from != std::string_view::npos) {
+        const std::size_t to = term.find('-', from + 1);
+        const std::string_view part = term.substr(
+            from + 1, to == std::string_view::npos ? std::string_view::npos : to - from - 1);
+        if (part == "m" || part == "mono" ||
+            (part.size() >= 2 && part[0] == 'm' && part[1] >= '0' && part[1] <= '9')) {
+            return true;
+        }
+        from = to;
+    }
+    return false;
 }
 
 } // namespace
@@ -77,7 +96,7 @@ ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, co
         return ColourMode::Monochrome;
     }
     if (term == nullptr || term[0] == '\0' || StartsWith(term, "dumb") || StartsWith(term, "vt1") ||
-        StartsWith(term, "vt2")) {
+        StartsWith(term, "vt2") || NamesMonochrome(term)) {
         return ColourMode::Monochrome;
     }
     if (colorTerm != nullptr &&
@@ -98,13 +117,37 @@ void FrameEncoder::SetLook(ScreenLook look) {
 }
 
 void FrameEncoder::SetTextColours(const TextColours& colours) {
-    if (colours != colours_) {
-        colours_ = colours;
-        // Only true colour shows the table; other modes keep the terminal's own colours.
-        if (mode_ == ColourMode::TrueColour) {
-            Restyle();
+    std::array<bool, 16> changed{};
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        changed[i] = colours[i] != colours_[i];
+    }
+    colours_ = colours;
+    // Only true colour shows the table; other modes keep the terminal's own colours.
+    if (mode_ != ColourMode::TrueColour) {
+        return;
+    }
+    // Only the cells drawn in a colour that changed look different now: those are drawn
+    // again (a fade to black changes the colours 64 times, a cell of black on black never).
+    attr_.reset();
+    if (!valid_) {
+        return;
+    }
+    for (int y = 0; y < shown_.Height(); ++y) {
+        Cell* const row = shown_.MutableRow(y);
+        for (int x = 0; x < shown_.Width(); ++x) {
+            const auto [foreground, background] = ColoursOf(row[x].attr);
+            if (changed[foreground] || changed[background]) {
+                row[x].glyph = kStaleGlyph;
+            }
         }
     }
+}
+
+std::pair<std::size_t, std::size_t> FrameEncoder::ColoursOf(std::uint8_t attr) const {
+    if (Monochrome()) {
+        return {(attr & 0x08) != 0 ? 15u : 7u, 0u};
+    }
+    return {attr & 0x0Fu, (attr >> 4) & 0x07u};
 }
 
 void FrameEncoder::Restyle() {
@@ -114,27 +157,57 @@ void FrameEncoder::Restyle() {
 }
 
 std::string FrameEncoder::AttributeSequence(std::uint8_t attr) const {
-    if (mode_ == ColourMode::Monochrome || look_ == ScreenLook::Monochrome) {
+    if (Monochrome()) {
         return MonochromeSequence(attr);
     }
     return look_ == ScreenLook::Greys ? GreySequence(attr) : ColourSequence(attr);
 }
 
-std::string FrameEncoder::MonochromeSequence(std::uint8_t attr) const {
+bool FrameEncoder::Monochrome() const {
+    return mode_ == ColourMode::Monochrome || look_ == ScreenLook::Monochrome;
+}
+
+FrameEncoder::MonochromeStyle FrameEncoder::MonochromeStyleOf(std::uint8_t attr) {
     // A monochrome adapter: foreground 1 on black underlines, a light background reverses,
-    // bit 3 brightens, foreground and background alike hide the text.
+    // foreground and background alike hide the text.
     const int background = (attr >> 4) & 0x07;
     const int low = attr & 0x77;
+    if (low == 0x01) {
+        return MonochromeStyle::Underline;
+    }
+    if (background >= 4 || low == 0x70) {
+        return MonochromeStyle::Reverse;
+    }
+    return low == 0x00 ? MonochromeStyle::Hidden : MonochromeStyle::Normal;
+}
+
+bool FrameEncoder::ClearShowsBlank(std::uint8_t attr) const {
+    // A terminal erases with the background colour alone: never underlined, never in reverse
+    // video. In colour that is the blank itself; on a monochrome screen only the plain styles.
+    if (!Monochrome()) {
+        return true;
+    }
+    const MonochromeStyle style = MonochromeStyleOf(attr);
+    return style == MonochromeStyle::Normal || style == MonochromeStyle::Hidden;
+}
+
+std::string FrameEncoder::MonochromeSequence(std::uint8_t attr) const {
     std::string out = "\x1b[0";
     if ((attr & 0x08) != 0) {
-        out += ";1";
+        out += ";1"; // bit 3 brightens
     }
-    if (low == 0x01) {
+    switch (MonochromeStyleOf(attr)) {
+    case MonochromeStyle::Underline:
         out += ";4";
-    } else if (background >= 4 || low == 0x70) {
+        break;
+    case MonochromeStyle::Reverse:
         out += ";7";
-    } else if (low == 0x00) {
+        break;
+    case MonochromeStyle::Hidden:
         out += ";8";
+        break;
+    case MonochromeStyle::Normal:
+        break;
     }
     if (mode_ == ColourMode::TrueColour) {
         // A VGA drives its monochrome screen through the DAC too: the fade shows.
@@ -249,7 +322,7 @@ void FrameEncoder::PutCell(const Cell& cell, int width, std::string& out) {
     } else if (glyph == 0x7F || (glyph >= 0x80 && glyph < 0xA0)) {
         glyph = U'?';
     }
-    AppendUtf8(out, glyph);
+    PutGlyph(glyph, out);
     // Autowrap is off, so the cursor stays in the last column after writing there; other
     // columns advance by one.
     if (*cursorX_ + 1 < width) {
@@ -259,14 +332,30 @@ void FrameEncoder::PutCell(const Cell& cell, int width, std::string& out) {
     }
 }
 
+void FrameEncoder::PutGlyph(char32_t glyph, std::string& out) {
+    if (charset_ == TerminalCharset::Utf8) {
+        AppendUtf8(out, glyph);
+        return;
+    }
+    // Bytes above 0x7F would be read as other characters, some as C1 controls.
+    const AsciiGlyph ascii = NearestAscii(glyph);
+    if (ascii.lineDrawing != lineDrawing_ && !SameInLineDrawing(ascii.character)) {
+        out += ascii.lineDrawing ? "\x1b(0" : "\x1b(B";
+        lineDrawing_ = ascii.lineDrawing;
+    }
+    out += ascii.character;
+}
+
 void FrameEncoder::Encode(const CellBuffer& frame, int cursorX, int cursorY, bool cursorVisible,
                           std::string& out) {
     const bool full =
         !valid_ || shown_.Width() != frame.Width() || shown_.Height() != frame.Height();
     if (full) {
-        // Clear in the colours of the first cell, then draw everything that is not that blank.
-        const Cell background =
-            frame.Width() > 0 && frame.Height() > 0 ? Cell{U' ', frame.Get(0, 0).attr} : Cell{};
+        // Clear in the colours of the first cell where the clear really gives its blank (else
+        // in plain white on black), then draw everything that is not that blank.
+        const std::uint8_t first =
+            frame.Width() > 0 && frame.Height() > 0 ? frame.Get(0, 0).attr : Cell{}.attr;
+        const Cell background{U' ', ClearShowsBlank(first) ? first : Cell{}.attr};
         out += AttributeSequence(background.attr);
         attr_ = background.attr;
         out += "\x1b[H\x1b[2J";
@@ -322,6 +411,11 @@ void FrameEncoder::Encode(const CellBuffer& frame, int cursorX, int cursorY, boo
             }
             x = end;
         }
+    }
+    if (lineDrawing_) {
+        // ASCII again between frames: whatever else writes to the terminal reads as text.
+        out += "\x1b(B";
+        lineDrawing_ = false;
     }
     if (cursorVisible && frame.Contains(cursorX, cursorY)) {
         // The PC's shapes, whatever the terminal's own one is: an underline, or a block for

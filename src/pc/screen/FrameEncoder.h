@@ -4,12 +4,14 @@
 // its own copy of the terminal's content, its current colours and its cursor, so a flush after
 // one changed cell costs one cursor move, at most one colour change and the glyph.
 #include "pc/screen/CellBuffer.h"
+#include "pc/screen/Charset.h"
 #include "pc/screen/Screen.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace pc {
 
@@ -20,7 +22,9 @@ enum class ColourMode : std::uint8_t {
     TrueColour, // the PC's exact colours as 24-bit values
 };
 
-// The terminal's colour mode from TERM, COLORTERM and NO_COLOR.
+// The terminal's colour mode from TERM, COLORTERM and NO_COLOR. A terminal whose name says
+// monochrome (a part "m", "m" with a digit, or "mono" after a hyphen: xterm-mono, linux-m1)
+// has no colour whatever COLORTERM says.
 ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, const char* noColor);
 
 // Appends an unsigned decimal, without the locale's help.
@@ -33,8 +37,10 @@ class FrameEncoder {
 public:
     // cursorShapes: the terminal takes DECSCUSR for the cursor's shape (the Linux console
     // does not: it would show the sequence's last letter).
-    explicit FrameEncoder(ColourMode mode, bool cursorShapes = true)
-        : mode_(mode), cursorShapes_(cursorShapes) {}
+    // charset: glyphs outside ASCII go as UTF-8, or as line drawing and the nearest ASCII.
+    explicit FrameEncoder(ColourMode mode, bool cursorShapes = true,
+                          TerminalCharset charset = TerminalCharset::Utf8)
+        : mode_(mode), charset_(charset), cursorShapes_(cursorShapes) {}
 
     // The look and the true-colour table take effect from the next Encode, which redraws
     // everything when they changed what the cells show.
@@ -56,13 +62,27 @@ public:
 private:
     void MoveTo(int x, int y, std::string& out);
     void PutCell(const Cell& cell, int width, std::string& out);
+    void PutGlyph(char32_t glyph, std::string& out);
 
     std::string ColourSequence(std::uint8_t attr) const;
     std::string GreySequence(std::uint8_t attr) const;
     std::string MonochromeSequence(std::uint8_t attr) const;
+    // How a monochrome adapter shows an attribute, besides brightness and blink.
+    enum class MonochromeStyle : std::uint8_t { Normal, Underline, Reverse, Hidden };
+    static MonochromeStyle MonochromeStyleOf(std::uint8_t attr);
+    bool Monochrome() const;
+    // Whether erasing the screen in these colours gives exactly blanks of this attribute.
+    bool ClearShowsBlank(std::uint8_t attr) const;
     void Restyle();
+    // The entries of the true-colour table that an attribute's foreground and background
+    // are drawn in.
+    std::pair<std::size_t, std::size_t> ColoursOf(std::uint8_t attr) const;
+    // Marks a cell of the terminal's content as unknown, so that Encode draws it again.
+    static constexpr char32_t kStaleGlyph = 0xFFFFFFFF;
 
     ColourMode mode_;
+    TerminalCharset charset_;
+    bool lineDrawing_ = false; // G0 holds the line drawing set (between glyphs of one Encode)
     ScreenLook look_ = ScreenLook::Colour;
     TextColours colours_ = StandardTextColours();
     bool cursorShapes_;

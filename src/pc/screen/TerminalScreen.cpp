@@ -32,6 +32,7 @@ TerminalOptions TerminalOptions::FromEnvironment() {
     TerminalOptions options;
     const char* term = Env("TERM");
     options.colours = ColourModeFromEnvironment(term, Env("COLORTERM"), Env("NO_COLOR"));
+    options.charset = CharsetFromEnvironment();
     options.linuxConsole = term != nullptr && std::string_view(term).substr(0, 5) == "linux";
     if (const char* delay = Env("ESCDELAY"); delay != nullptr && delay[0] != '\0') {
         options.escapeDelayMillis = std::clamp(std::atoi(delay), 10, 2000);
@@ -58,8 +59,8 @@ TerminalScreen::Open(int inFd, int outFd, const TerminalOptions& options, std::s
 TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSession> session, int inFd, int outFd,
                                const TerminalOptions& options)
     : session_(std::move(session)), inFd_(inFd), outFd_(outFd), options_(options),
-      encoder_(options.colours, !options.linuxConsole), decoder_(options.linuxConsole),
-      mouse_(options.mouse) {
+      encoder_(options.colours, !options.linuxConsole, options.charset),
+      decoder_(options.linuxConsole), mouse_(options.mouse) {
     int width = kFallbackWidth;
     int height = kFallbackHeight;
     ReadSize(width, height);
@@ -124,6 +125,11 @@ void TerminalScreen::TakeWakeups() {
 void TerminalScreen::Flush() {
     TakeWakeups();
     output_.clear();
+    if (sixelDisplayMode_) {
+        output_ += kSixelDisplayModeBack;
+        sixelDisplayMode_ = false;
+        UpdateClosing();
+    }
     const bool shapeChangedBefore = encoder_.CursorShapeChanged();
     encoder_.Encode(buffer_, cursorX_, cursorY_, cursorVisible_, output_);
     if (encoder_.CursorShapeChanged() && !shapeChangedBefore) {
@@ -144,6 +150,9 @@ void TerminalScreen::UpdateClosing() {
     }
     if (encoder_.CursorShapeChanged()) {
         extra += "\x1b[0 q"; // the user's own cursor shape again
+    }
+    if (sixelDisplayMode_) {
+        extra += kSixelDisplayModeBack;
     }
     session_->SetExtraClosing(extra);
 }
@@ -318,7 +327,7 @@ GraphicsSupport TerminalScreen::Graphics() {
     GraphicsSupport support;
     if (*sixel_) {
         support.kind = GraphicsKind::Sixel;
-    } else if (TrueColour()) {
+    } else if (TrueColour() && options_.charset == TerminalCharset::Utf8) {
         support.kind = GraphicsKind::HalfBlocks;
     }
     winsize size{};
@@ -330,7 +339,15 @@ GraphicsSupport TerminalScreen::Graphics() {
 }
 
 void TerminalScreen::ShowGraphics(const std::string& encoded) {
-    Write("\x1b[?25l\x1b[0m\x1b[H\x1b[2J" + encoded);
+    std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+    if (sixel_.value_or(false) && !sixelDisplayMode_) {
+        // xterm's sixel display mode while a picture is shown, so that it never scrolls the
+        // screen; the user's own setting is saved and comes back with the text.
+        out += kSixelDisplayModeSet;
+        sixelDisplayMode_ = true;
+        UpdateClosing();
+    }
+    Write(out + encoded);
     encoder_.Invalidate();
 }
 

@@ -17,6 +17,7 @@ namespace pc {
 
 struct TerminalOptions {
     ColourMode colours = ColourMode::Ansi16;
+    TerminalCharset charset = TerminalCharset::Utf8;
     bool linuxConsole = false;   // TERM=linux: its own function keys and keypad
     int escapeDelayMillis = 100; // quiet time after Esc before it counts as the Esc key
     bool canResize = false;      // the terminal obeys xterm's "resize to rows" request
@@ -24,8 +25,9 @@ struct TerminalOptions {
     // How the terminal is held: a full screen of its own unless asked otherwise.
     SessionOptions session = SessionOptions::FullScreen();
 
-    // From TERM, COLORTERM, NO_COLOR, ESCDELAY (milliseconds, as curses programs read it),
-    // XTERM_VERSION (a real xterm, which can resize) and TMUX/STY (a multiplexer, which cannot).
+    // From TERM, COLORTERM, NO_COLOR, the locale (LC_ALL, LC_CTYPE, LANG), ESCDELAY (milliseconds,
+    // as curses programs read it), XTERM_VERSION (a real xterm, which can resize) and TMUX/STY (a
+    // multiplexer, which cannot).
     static TerminalOptions FromEnvironment();
 };
 
@@ -51,7 +53,7 @@ public:
     bool TrueColour() const override { return options_.colours == ColourMode::TrueColour; }
     void SetTextColours(const TextColours& colours) override { encoder_.SetTextColours(colours); }
     // Sixel where the terminal's primary device attributes list them (asked once), else half
-    // blocks in true colour.
+    // blocks in true colour where the terminal takes UTF-8.
     GraphicsSupport Graphics() override;
     void ShowGraphics(const std::string& encoded) override;
     void Bell() override { bellPending_ = true; }
@@ -100,6 +102,11 @@ private:
     int originalRows_ = 0; // the size before the first RequestRows that changed it
     int originalColumns_ = 0;
     std::optional<bool> sixel_; // the terminal's answer, once asked
+    // xterm's sixel display mode (80) is set for a picture, the user's setting saved
+    // (XTSAVE), until the next flush of the cells puts it back (XTRESTORE).
+    static constexpr const char* kSixelDisplayModeSet = "\x1b[?80s\x1b[?80h";
+    static constexpr const char* kSixelDisplayModeBack = "\x1b[?80r";
+    bool sixelDisplayMode_ = false;
     std::string output_;
     std::uint64_t bytesWritten_ = 0;
 };

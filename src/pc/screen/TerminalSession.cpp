@@ -1,5 +1,7 @@
 #include "pc/screen/TerminalSession.h"
 
+#include "pc/errors/ErrorText.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -30,9 +32,10 @@ constexpr const char kOpening[] = "\x1b[?1049h"            // alternate screen
                                   "\x1b[0m\x1b[H\x1b[2J";
 
 // Cleared before leaving the alternate screen, so a terminal that has none (the Linux console)
-// is not left full of the program's picture.
+// is not left full of the program's picture. G0 is ASCII again in case a frame's line drawing
+// was cut short.
 constexpr const char kClosing[] =
-    "\x1b[0m\x1b[H\x1b[2J"
+    "\x1b[0m\x1b(B\x1b[H\x1b[2J"
     "\x1b[?1006l\x1b[?1002l\x1b[?1000l" CIPOVAR_META_GIVEN_BACK "\x1b>"
     "\x1b[?7h"
     "\x1b[?25h"
@@ -41,7 +44,7 @@ constexpr const char kClosing[] =
 // A screen that stays: only what the drawing needs (no autowrap, so the last column is safe) is
 // changed, and given back with the colours and the cursor.
 constexpr const char kStayingOpening[] = CIPOVAR_META_SENDS_ESCAPE "\x1b[?7l";
-constexpr const char kStayingClosing[] = CIPOVAR_META_GIVEN_BACK "\x1b[?7h\x1b[0m\x1b[?25h";
+constexpr const char kStayingClosing[] = CIPOVAR_META_GIVEN_BACK "\x1b[?7h\x1b(B\x1b[0m\x1b[?25h";
 
 #undef CIPOVAR_META_SENDS_ESCAPE
 #undef CIPOVAR_META_GIVEN_BACK
@@ -234,26 +237,26 @@ const char* TerminalSession::ClosingSequence() {
 std::unique_ptr<TerminalSession>
 TerminalSession::Start(int inFd, int outFd, const SessionOptions& options, std::string& error) {
     if (g_terminal.active) {
-        error = "the terminal is already in use by this program";
+        error = "terminal uz tento program pouziva";
         return nullptr;
     }
     if (::isatty(inFd) == 0 || ::isatty(outFd) == 0) {
-        error = "standard input and output must be a terminal";
+        error = "standardni vstup i vystup musi byt terminal";
         return nullptr;
     }
     if (options.opening.size() > sizeof g_terminal.opening ||
         options.closing.size() > sizeof g_terminal.closing) {
-        error = "the terminal's opening or closing sequence is too long";
+        error = "uvodni nebo zaverecna sekvence terminalu je prilis dlouha";
         return nullptr;
     }
     termios saved{};
     if (::tcgetattr(inFd, &saved) != 0) {
-        error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+        error = "nemohu precist nastaveni terminalu: " + ErrorText(errno);
         return nullptr;
     }
     if (g_terminal.wakePipe[0] < 0) {
         if (::pipe2(g_terminal.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            error = std::string("cannot create a pipe: ") + std::strerror(errno);
+            error = "nemohu vytvorit rouru: " + ErrorText(errno);
             return nullptr;
         }
         std::atexit(RestoreAtExit);

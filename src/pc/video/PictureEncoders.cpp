@@ -20,6 +20,26 @@ int WriteToString(char* data, int size, void* target) {
 
 } // namespace
 
+IndexedFrame Cropped(const IndexedFrame& frame, int left, int top, int width, int height) {
+    IndexedFrame part{width, height, {}};
+    part.pixels.reserve(static_cast<std::size_t>(width) * height);
+    for (int y = top; y < top + height; ++y) {
+        const auto row = frame.pixels.begin() + static_cast<long>(y) * frame.width + left;
+        part.pixels.insert(part.pixels.end(), row, row + width);
+    }
+    return part;
+}
+
+IndexedFrame Placed(const IndexedFrame& frame, int width, int height, int left, int top) {
+    IndexedFrame whole{width, height,
+                       std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
+    for (int y = 0; y < frame.height; ++y) {
+        std::copy_n(frame.pixels.begin() + static_cast<long>(y) * frame.width, frame.width,
+                    whole.pixels.begin() + static_cast<long>(top + y) * width + left);
+    }
+    return whole;
+}
+
 IndexedFrame ShrinkToFit(const IndexedFrame& frame, int maxWidth, int maxHeight) {
     if (frame.width <= maxWidth && frame.height <= maxHeight) {
         return frame;
@@ -71,12 +91,20 @@ std::string EncodeHalfBlocks(const IndexedFrame& frame, const DacColours& dac, i
     if (columns <= 0 || rows <= 0 || frame.width <= 0 || frame.height <= 0) {
         return {};
     }
-    // Target size in half-cell pixels, proportions kept.
-    int width = columns;
-    int height = frame.height * columns / frame.width;
-    if (height > rows * 2) {
-        height = rows * 2;
-        width = std::max(1, frame.width * height / frame.height);
+    // Target size in half-cell pixels: the frame times a whole number, or divided by one.
+    const int across = columns / frame.width;
+    const int down = rows * 2 / frame.height;
+    int width = 0;
+    int height = 0;
+    if (across >= 1 && down >= 1) {
+        const int times = std::min(across, down);
+        width = frame.width * times;
+        height = frame.height * times;
+    } else {
+        const int divisor = std::max((frame.width + columns - 1) / columns,
+                                     (frame.height + rows * 2 - 1) / (rows * 2));
+        width = std::max(1, frame.width / divisor);
+        height = std::max(1, frame.height / divisor);
     }
     height = std::max(2, height - height % 2);
     const int left = (columns - width) / 2;

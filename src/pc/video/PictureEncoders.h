@@ -16,6 +16,12 @@ struct IndexedFrame {
     std::vector<std::uint8_t> pixels; // colour indices, row by row from the top
 };
 
+// The part of the frame from (left, top), width by height pixels.
+IndexedFrame Cropped(const IndexedFrame& frame, int left, int top, int width, int height);
+
+// The frame placed at (left, top) of a width by height frame of colour 0.
+IndexedFrame Placed(const IndexedFrame& frame, int width, int height, int left, int top);
+
 // The frame made smaller by whole pixels, nearest neighbour, to fit maxWidth by maxHeight with
 // its proportions kept; a frame that fits is returned as it is.
 IndexedFrame ShrinkToFit(const IndexedFrame& frame, int maxWidth, int maxHeight);
@@ -24,9 +30,10 @@ IndexedFrame ShrinkToFit(const IndexedFrame& frame, int maxWidth, int maxHeight)
 // failed.
 std::string EncodeSixel(const IndexedFrame& frame, const DacColours& dac);
 
-// The frame scaled to fit columns by rows cells (each cell two pixels high, a pixel about
-// square), every target pixel the average colour of the frame pixels it covers, centred; each
-// row starts with a cursor position.
+// The frame at the largest whole scale that fits columns by rows cells (each cell two pixels
+// high, a pixel about square): enlarged n times where it fits n times, else made n times
+// smaller, every target pixel the average colour of the frame pixels it covers; centred, each
+// row starting with a cursor position.
 std::string EncodeHalfBlocks(const IndexedFrame& frame, const DacColours& dac, int columns,
                              int rows);
 

@@ -59,6 +59,7 @@ void TerminalVideo::SetMode(std::uint16_t mode) {
         graphics_ = true;
         window_ = 0;
         std::fill(frame_.pixels.begin(), frame_.pixels.end(), std::uint8_t{0});
+        drawnLeft_ = drawnTop_ = drawnRight_ = drawnBottom_ = 0;
         return;
     }
     graphics_ = false;
@@ -71,12 +72,30 @@ void TerminalVideo::Store(std::uint16_t offset, std::uint8_t value) {
     const std::size_t address = std::size_t{window_} * kGranularityKb * 1024 + offset;
     if (graphics_ && address < frame_.pixels.size()) {
         frame_.pixels[address] = value;
+        const int x = static_cast<int>(address % kVesaWidth);
+        const int y = static_cast<int>(address / kVesaWidth);
+        if (drawnRight_ <= drawnLeft_) {
+            drawnLeft_ = x;
+            drawnTop_ = y;
+            drawnRight_ = x + 1;
+            drawnBottom_ = y + 1;
+        } else {
+            drawnLeft_ = std::min(drawnLeft_, x);
+            drawnTop_ = std::min(drawnTop_, y);
+            drawnRight_ = std::max(drawnRight_, x + 1);
+            drawnBottom_ = std::max(drawnBottom_, y + 1);
+        }
     }
 }
 
 void TerminalVideo::Present() {
     const GraphicsSupport support = screen_.Graphics();
     const CellBuffer& cells = screen_.Buffer();
+    // What was drawn, without the cleared margin around it: the picture itself.
+    const IndexedFrame picture = drawnRight_ > drawnLeft_
+                                     ? Cropped(frame_, drawnLeft_, drawnTop_,
+                                               drawnRight_ - drawnLeft_, drawnBottom_ - drawnTop_)
+                                     : frame_;
     switch (support.kind) {
     case GraphicsKind::None:
         return;
@@ -87,17 +106,19 @@ void TerminalVideo::Present() {
                                    ? support.pixelHeight / std::max(cells.Height(), 1)
                                    : kCellHeight;
         // Keep off the last row: a picture that reaches it would scroll the screen.
-        const IndexedFrame shown = ShrinkToFit(frame_, cellWidth * cells.Width(),
-                                               cellHeight * std::max(cells.Height() - 1, 1));
-        const int column = (cells.Width() * cellWidth - shown.width) / 2 / std::max(cellWidth, 1);
-        const int row = (std::max(cells.Height() - 1, 1) * cellHeight - shown.height) / 2 /
-                        std::max(cellHeight, 1);
-        screen_.ShowGraphics("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) +
-                             "H" + EncodeSixel(shown, dac_));
+        const int width = std::max(cellWidth * cells.Width(), 1);
+        const int height = std::max(cellHeight * std::max(cells.Height() - 1, 1), 1);
+        const IndexedFrame shown = ShrinkToFit(picture, width, height);
+        // Centred by the cleared screen around it, from the top left corner: the same whether
+        // the terminal places a picture at the cursor or, in its sixel display mode, there.
+        screen_.ShowGraphics("\x1b[H" +
+                             EncodeSixel(Placed(shown, width, height, (width - shown.width) / 2,
+                                                (height - shown.height) / 2),
+                                         dac_));
         return;
     }
     case GraphicsKind::HalfBlocks:
-        screen_.ShowGraphics(EncodeHalfBlocks(frame_, dac_, cells.Width(), cells.Height()));
+        screen_.ShowGraphics(EncodeHalfBlocks(picture, dac_, cells.Width(), cells.Height()));
         return;
     }
 }

@@ -41,7 +41,9 @@ public:
     void SetWindow(std::uint16_t position) override { window_ = position; }
     void Store(std::uint16_t offset, std::uint8_t value) override;
 
-    // Shows the framebuffer in the DAC's colours, fitted to the terminal.
+    // Shows the part of the framebuffer drawn since the mode was set (all of it when nothing
+    // was), in the DAC's colours, centred: in sixel pixel for pixel where it fits, else made
+    // smaller; in half blocks at the largest whole scale that fits.
     void Present() override;
     const IndexedFrame& Frame() const { return frame_; }
 
@@ -52,6 +54,12 @@ private:
     bool graphics_ = false;
     std::uint16_t window_ = 0;
     IndexedFrame frame_;
+    // The smallest rectangle holding every pixel stored since the mode was set; right and
+    // bottom exclusive, empty (right <= left) when none was.
+    int drawnLeft_ = 0;
+    int drawnTop_ = 0;
+    int drawnRight_ = 0;
+    int drawnBottom_ = 0;
 };
 
 } // namespace pc::video

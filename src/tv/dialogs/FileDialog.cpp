@@ -21,11 +21,16 @@ public:
     FileListView(const Rect& bounds, ScrollBar* scrollBar, FileDialog& dialog)
         : ListViewer(bounds, 2, scrollBar, nullptr), dialog_(dialog) {}
 
-    std::string GetText(int item, int /*maxWidth*/) override {
+    // A name longer than its column is cut and ends in the cut mark; a directory keeps its
+    // slash after the mark.
+    std::string GetText(int item, int maxWidth) override {
         const auto& entries = dialog_.browser_.Entries();
-        return item >= 0 && item < static_cast<int>(entries.size())
-                   ? entries[static_cast<std::size_t>(item)].ListText()
-                   : std::string();
+        if (item < 0 || item >= static_cast<int>(entries.size())) {
+            return {};
+        }
+        const FileEntry& entry = entries[static_cast<std::size_t>(item)];
+        return entry.directory ? CutToWidth(entry.name, maxWidth - 1) + "/"
+                               : CutToWidth(entry.name, maxWidth);
     }
     void FocusItem(int item) override {
         ListViewer::FocusItem(item);
@@ -56,11 +61,7 @@ public:
         const std::string where =
             (std::filesystem::path(browser_.Directory()) / browser_.Wildcard()).string();
         // A long path keeps its end, where the directory's own name is.
-        const std::u32string glyphs = DecodeUtf8(where);
-        const int room = Size().x - 1;
-        const std::size_t skip =
-            glyphs.size() > static_cast<std::size_t>(room) ? glyphs.size() - room : 0;
-        WriteText(1, 0, EncodeUtf8(std::u32string_view(glyphs).substr(skip)), attr);
+        WriteText(1, 0, CutFromLeft(where, Size().x - 1), attr);
         const int item = list_ != nullptr ? list_->Focused() : -1;
         const auto& entries = browser_.Entries();
         if (item >= 0 && item < static_cast<int>(entries.size())) {
@@ -143,15 +144,27 @@ void FileDialog::ShowError(const std::string& text) {
 void FileDialog::EntryFocused(int item) {
     const auto& entries = browser_.Entries();
     if (item >= 0 && item < static_cast<int>(entries.size())) {
-        nameLine_->SetText(browser_.NameLineText(entries[static_cast<std::size_t>(item)]));
+        listChoice_ = browser_.NameLineText(entries[static_cast<std::size_t>(item)]);
+        nameLine_->SetText(listChoice_);
+        listChoiceShown_ = nameLine_->Text();
         nameLine_->DrawView();
     }
     info_->DrawView();
 }
 
+std::string FileDialog::ConfirmedText() const {
+    // The name line holds at most its 79 characters (and shows a name that is no valid UTF-8
+    // in replacement characters): an entry taken from the list and left as it was counts
+    // whole.
+    std::string typed = nameLine_->Text();
+    return !listChoice_.empty() && typed == listChoiceShown_ ? listChoice_ : typed;
+}
+
 void FileDialog::ListChanged() {
     list_->SetRange(static_cast<int>(browser_.Entries().size()));
     list_->FocusItem(0);
+    listChoice_.clear();
+    listChoiceShown_.clear();
     nameLine_->SetText(browser_.Wildcard());
     nameLine_->Select();
     DrawView();
@@ -186,7 +199,7 @@ bool FileDialog::Valid(std::uint16_t command) {
     if (command != cmFileAccept) {
         return Dialog::Valid(command);
     }
-    const FileBrowser::Outcome outcome = browser_.Confirm(nameLine_->Text());
+    const FileBrowser::Outcome outcome = browser_.Confirm(ConfirmedText());
     if (outcome.accepted) {
         fileName_ = outcome.path;
         return true;

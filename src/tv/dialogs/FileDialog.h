@@ -49,6 +49,9 @@ public:
 private:
     friend class FileListView;
     void EntryFocused(int item);
+    // What confirming the name line means: its text, or the whole name of the list entry it
+    // was filled from while it still holds that entry.
+    std::string ConfirmedText() const;
     void ShowError(const std::string& text);
     // After the directory or the wildcard changed.
     void ListChanged();
@@ -56,6 +59,10 @@ private:
     FileBrowser browser_;
     std::string pendingError_;
     std::string fileName_;
+    // The name line's text for the entry last focused in the list, whole, and as the name line
+    // holds it.
+    std::string listChoice_;
+    std::string listChoiceShown_;
     InputLine* nameLine_;
     FileListView* list_;
     FileInfoPane* info_;

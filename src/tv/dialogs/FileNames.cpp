@@ -1,5 +1,7 @@
 #include "tv/dialogs/FileNames.h"
 
+#include "tv/Text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -139,17 +141,19 @@ std::string FileInfoLine(const FileEntry& entry, const std::tm& when) {
         hour = 12;
     }
     const char half = when.tm_hour < 12 ? 'a' : 'p';
-    char text[128];
+    // The name takes its twelve cells and no more, so that the date and time stay in view.
+    std::string line = " " + CutToWidth(entry.name, kInfoNameWidth);
+    line.append(static_cast<std::size_t>(kInfoNameWidth - TextWidth(line) + 1), ' ');
+    char rest[96];
     if (entry.directory) {
-        std::snprintf(text, sizeof text, " %-12s %-7s   %2d.%2d. %4d  %2d:%02d%cm",
-                      entry.name.c_str(), "Adresar", when.tm_mday, when.tm_mon + 1,
-                      when.tm_year + 1900, hour, when.tm_min, half);
+        std::snprintf(rest, sizeof rest, " %-7s   %2d.%2d. %4d  %2d:%02d%cm", "Adresar",
+                      when.tm_mday, when.tm_mon + 1, when.tm_year + 1900, hour, when.tm_min, half);
     } else {
-        std::snprintf(text, sizeof text, " %-12s %-9llu %2d.%2d. %4d  %2d:%02d%cm",
-                      entry.name.c_str(), static_cast<unsigned long long>(entry.size), when.tm_mday,
-                      when.tm_mon + 1, when.tm_year + 1900, hour, when.tm_min, half);
+        std::snprintf(rest, sizeof rest, " %-9llu %2d.%2d. %4d  %2d:%02d%cm",
+                      static_cast<unsigned long long>(entry.size), when.tm_mday, when.tm_mon + 1,
+                      when.tm_year + 1900, hour, when.tm_min, half);
     }
-    return text;
+    return line + rest;
 }
 
 std::string FileInfoLine(const FileEntry& entry) {

@@ -39,9 +39,12 @@ struct DirectoryListing {
 std::optional<DirectoryListing> ListDirectory(const std::string& directory,
                                               std::string_view wildcard, std::size_t limit);
 
+// Cells of the name in the information line; a longer name is cut and ends in the cut mark.
+inline constexpr int kInfoNameWidth = 12;
 // The information line for an entry modified at local time `when`:
 //   " %-12s %-9d %2d.%2d. %4d  %2d:%02d%cm" for a file, and with "Adresar" in a seven-column
-// second field followed by three blanks for a directory; hours on the 12-hour clock.
+// second field followed by three blanks for a directory; hours on the 12-hour clock. The name
+// field counts cells, not bytes.
 std::string FileInfoLine(const FileEntry& entry, const std::tm& when);
 // The same with the entry's own modification time in the local time zone.
 std::string FileInfoLine(const FileEntry& entry);

@@ -1,10 +1,10 @@
 #include "tv/help/HelpFile.h"
 
+#include "pc/files/RegularFile.h"
 #include "tv/help/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
 
@@ -249,21 +249,20 @@ std::optional<HelpFile> HelpFile::Parse(std::span<const std::uint8_t> bytes, std
 
 std::optional<HelpFile> HelpFile::Load(const std::string& path, std::string& error) {
     constexpr std::size_t kMaxSize = 16u << 20;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A regular file only: a FIFO or a device put in its place can neither hold the program
+    // nor feed it.
+    pc::RegularFile in(path);
+    if (!in.IsOpen()) {
         error = "cannot open " + path;
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes;
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-        if (bytes.size() > kMaxSize) {
-            error = path + " is too large for a help file";
-            return std::nullopt;
-        }
+    if (in.Size() > kMaxSize) {
+        error = path + " is too large for a help file";
+        return std::nullopt;
     }
-    if (in.bad()) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.Size()));
+    bytes.resize(in.ReadUpTo(bytes.data(), bytes.size()));
+    if (in.Reads().Failed()) {
         error = "cannot read " + path;
         return std::nullopt;
     }

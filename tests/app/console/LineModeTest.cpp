@@ -36,7 +36,7 @@ struct LineModeRig {
             return StatusFor(b.NibbleOf(chipByte), chipReady);
         };
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
-        ops.Step().InStartup = false;
+        ops.Step().EndStartup();
         ops.Step().SetMonitor(&monitor);
         calibrationText = console.Output();
     }
@@ -175,7 +175,7 @@ TEST(LineMode, OptionsDecideTheSteps) {
 
 TEST(LineMode, SafeSteppingProgramsNothingAndVerifyFails) {
     LineModeRig run(0xFF);
-    run.settings.StepMode = 1;
+    run.settings.StepMode = data::kStepModeSafe;
     run.options.EraseFirst = true;
     run.work.WorkBuffer[0] = 0x00;
     EXPECT_EQ(run.Go(), 255);

@@ -12,8 +12,8 @@ namespace {
 constexpr int kBoxTextWidth = 34;
 constexpr std::size_t kBoxTextRows = 4;
 
-data::BinLoadResult Loaded(std::size_t fileSize, std::size_t count, bool complete = true) {
-    return {.Opened = true, .FileSize = fileSize, .Count = count, .Complete = complete};
+data::BinLoadReport Loaded(std::size_t fileSize, std::size_t count) {
+    return {.FileSize = fileSize, .Count = count};
 }
 
 TEST(LoadNotes, BinaryCutNamesSizesAndTheOptionThatFits) {
@@ -46,15 +46,12 @@ TEST(LoadNotes, BinaryCutNamesSizesAndTheOptionThatFits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileSize);
-        const data::BinLoadResult loaded = Loaded(c.fileSize, c.count);
+        const data::BinLoadReport loaded = Loaded(c.fileSize, c.count);
         EXPECT_EQ(app::BinaryCutLine("A.BIN", loaded), c.line);
         EXPECT_EQ(app::BinaryCutBoxText(loaded), c.box);
         EXPECT_LE(tv::StaticText::Layout(c.box, kBoxTextWidth).size(), kBoxTextRows)
             << "the text must fit the message box";
     }
-    // A read that failed is reported as such, not as a cut.
-    EXPECT_EQ(app::BinaryCutLine("A.BIN", Loaded(16384, 100, false)), "");
-    EXPECT_EQ(app::BinaryCutBoxText(Loaded(16384, 100, false)), "");
 }
 
 TEST(LoadNotes, DataAboveTheChipOnlyWhenTheyReachBeyondIt) {

@@ -177,7 +177,7 @@ TEST_F(Startup, CommandLineWinsOverTheSettingsFile) {
     stored.PortIndex = 0;
     stored.LastAddress = 0x0FFF;
     stored.ProgrammedCount = 7;
-    ASSERT_FALSE(data::SaveSettings(stored));
+    ASSERT_TRUE(data::SaveSettings(stored).Succeeded());
     Run({"/LPT2"});
     EXPECT_EQ(settings_.PortIndex, 1);
     EXPECT_EQ(settings_.LastAddress, 0x0FFF);

@@ -55,6 +55,9 @@ public:
         Tmux("new-session -d -x 80 -y 25 " + Quoted("sh -c " + Quoted(script)));
     }
     void Keys(const std::string& keys) { Tmux("send-keys -l " + Quoted(keys)); }
+    void Resize(int width, int height) {
+        Tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
+    }
     void Key(const std::string& name) { Tmux("send-keys " + name); }
     std::string Screen() { return test_process::ShellOutput(TmuxCommand("capture-pane -p")); }
     // Polls the screen until it shows the text: the program runs in real time, so this is the
@@ -215,6 +218,25 @@ TEST(CipmenuTmuxTest, NewUserProgramsVerifiesReadsAndLocksAChip) {
     ASSERT_GE(writes.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(writes.end() - 4, writes.end()),
               (std::vector<std::string>{"278 2F", "27A 04", "278 FF", "27A 05"}));
+}
+
+TEST(CipmenuTmuxTest, ATooSmallTerminalSaysWhatItNeedsAndWaitsForIt) {
+    TmuxSession tmux;
+    StartAtMenu(tmux, "");
+    tmux.Resize(20, 5);
+    ASSERT_TRUE(tmux.WaitFor("mensi nez 80 x 25")) << tmux.Screen();
+    const std::string small = tmux.Screen();
+    EXPECT_NE(small.find("Okno terminalu je"), std::string::npos) << small;
+    EXPECT_NE(small.find("znaku; zvetsete jej."), std::string::npos) << "wrapped, not cut";
+    EXPECT_EQ(small.find("exit"), std::string::npos) << "no clipped menu";
+    tmux.Keys("7"); // would erase the chip, were it not dropped
+    tmux.Resize(80, 25);
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("mensi nez"), std::string::npos) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("chip_erase"), std::string::npos) << "the key answered nothing";
+    tmux.Keys("x");
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
 }
 
 TEST(CipmenuTmuxTest, SignalDuringAReadPowersTheChipDownAndRestoresTheTerminal) {

@@ -2,6 +2,7 @@
 #include "data/HexRecord.h"
 #include "support/CipovarTexts.h"
 #include "support/ExecProgram.h"
+#include "support/FileKinds.h"
 #include "support/TempDir.h"
 
 #include <fcntl.h>
@@ -23,6 +24,9 @@ struct RunResult {
     std::string err;
 };
 
+// A run that takes longer has hung: it is ended by SIGALRM (exit code -1).
+constexpr unsigned kRunDeadlineSeconds = 60;
+
 // Runs the program in dir with the simulated board and the chip kept in dir.
 RunResult RunCipovar(const TempDir& dir, const std::vector<std::string>& arguments) {
     const std::string outFile = dir.File("stdout.txt");
@@ -39,6 +43,7 @@ RunResult RunCipovar(const TempDir& dir, const std::vector<std::string>& argumen
         dup2(open("/dev/null", O_RDONLY), 0);
         dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
         dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        alarm(kRunDeadlineSeconds); // kept across the exec
         test_process::ExecProgram(CIPOVAR_BINARY, arguments);
     }
     int status = 0;
@@ -109,7 +114,8 @@ TEST_P(LoadedFile, IsProgrammedIntoTheSimulatedChip) {
     // A 1 KB chip keeps the real-time runs short; the example fits it many times over.
     const RunResult first = RunCipovar(dir, {"/line", "/noask", "/1kb", file});
     EXPECT_EQ(first.exitCode, 0) << first.out << first.err;
-    EXPECT_NE(first.err.find("SIMULATED board"), std::string::npos) << "the board must be named";
+    EXPECT_NE(first.err.find("SIMULOVANYM programatorem"), std::string::npos)
+        << "the board must be named";
     EXPECT_NE(first.out.find("Programovani probehlo uspesne.\n"), std::string::npos) << first.out;
     const RunResult second = RunCipovar(dir, {"/LINE", "/NOASK", "/1KB", file});
     EXPECT_EQ(second.exitCode, 255);
@@ -127,8 +133,8 @@ std::vector<std::string> LoadNotes(const std::string& err) {
     std::vector<std::string> notes;
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);) {
-        if (line.find("driving the SIMULATED board") == std::string::npos &&
-            line.find("the windowed program cannot start") == std::string::npos) {
+        if (line.find("pracuji se SIMULOVANYM programatorem") == std::string::npos &&
+            line.find("okenni program nelze spustit") == std::string::npos) {
             notes.push_back(line);
         }
     }
@@ -256,13 +262,41 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"hex_data_within_a_larger_chip", {"/4KB", "HIGH.HEX"}, kWindowed, "", {}}),
     [](const testing::TestParamInfo<NoteCase>& param) { return std::string(param.param.name); });
 
+// Named on the command line, a FIFO, a device, a socket or a directory is never opened: the
+// line mode ends with one line and its failure code, wherever "/LINE" stands; otherwise the
+// program says the file cannot be opened and shows the usage, as for a missing file.
+TEST(FileKinds, NoRegularFileEndsTheLineModeWithOneLineAndTheStartWithTheUsage) {
+    for (const char* suffix : {".hex", ".bin"}) {
+        TempDir dir;
+        for (const test_files::FileKind& kind : test_files::SpecialFiles(dir.Path(), suffix)) {
+            SCOPED_TRACE(kind.path);
+            const std::string refused = "\nSoubor " + kind.path +
+                                        " neni obycejny soubor (adresar, roura nebo zarizeni), "
+                                        "programovani se neprovede!\n";
+            for (const std::vector<std::string>& arguments :
+                 {std::vector<std::string>{"/LINE", "/NOASK", kind.path},
+                  std::vector<std::string>{kind.path, "/line"}}) {
+                const RunResult line = RunCipovar(dir, arguments);
+                EXPECT_EQ(line.exitCode, 255);
+                EXPECT_EQ(line.out, refused);
+            }
+            const RunResult start = RunCipovar(dir, {kind.path});
+            EXPECT_EQ(start.exitCode, 0);
+            EXPECT_EQ(start.out, "\nChyba v zadani 1. parametru: " + kind.path +
+                                     "\nNeznamy parametr nebo neexistujici ci nedostupny "
+                                     "soubor.\n" +
+                                     kUsage);
+        }
+    }
+}
+
 TEST(Windowed, WithoutATerminalTheProgramSaysWhatIsMissing) {
     TempDir dir;
     const RunResult run = RunCipovar(dir, {});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("the windowed program cannot start: standard input and output must be "
-                           "a terminal"),
+    EXPECT_NE(run.err.find("okenni program nelze spustit: standardni vstup i vystup musi byt "
+                           "terminal"),
               std::string::npos)
         << run.err;
 }

@@ -46,6 +46,8 @@ TEST_F(Installed, EveryFileIsInItsPlace) {
     ASSERT_TRUE(fs::exists(help));
     EXPECT_EQ(ReadAll(help), ReadAll(BUILT_HELP_FILE));
     EXPECT_FALSE(fs::exists(Bin() + "CIPOVAR.HLP")) << "the data directory holds it";
+    EXPECT_TRUE(fs::exists(Prefix() + "/" INSTALL_DATADIR "/cipovar/gtkwave-byte-write.tcl"))
+        << "the waveform view the manual page names";
     for (const char* page : kManPages) {
         const std::string installed = Prefix() + "/" INSTALL_MANDIR "/man1/" + page;
         ASSERT_TRUE(fs::exists(installed)) << page;

@@ -88,7 +88,7 @@ public:
         return dir_.Write(name, std::string(bytes.begin(), bytes.end()));
     }
     void WriteSettings(const data::ProgSettings& settings) {
-        ASSERT_FALSE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)));
+        ASSERT_TRUE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)).Succeeded());
     }
 
     // Starts cipovar in the bench's directory, in a process group of its own (so that a stop
@@ -258,7 +258,7 @@ TEST(LineModeE2E, BlankChipTakesTheExampleWithoutWaiting) {
                          kClosing);
     const std::string bin = ReadAll(CIPOVAR_EXAMPLES_DIR "/blink.bin");
     EXPECT_EQ(bench.Chip(), Padded(Bytes(bin.begin(), bin.end()), 2048));
-    EXPECT_NE(r.err.find("SIMULATED board"), std::string::npos)
+    EXPECT_NE(r.err.find("SIMULOVANYM programatorem"), std::string::npos)
         << "a simulated board is named: " << r.err;
     bench.ExpectCleanTrace();
 }
@@ -322,10 +322,10 @@ TEST(LineModeE2E, APortThatCannotBeReachedNeverPassesForSuccess) {
     const std::string file = bench.WriteFile("prog.bin", Image(1024, 9));
     const RunResult r = bench.Run({"/LINE", "/NOASK", file});
     EXPECT_EQ(r.exitCode, 255);
-    EXPECT_EQ(r.out, kSwitchOn + kInsert + kWrite + "Programator neni dostupny (LPT1 (0x378), " +
-                         device + ": No such file or directory). Programovani se nezdarilo!\a\n" +
-                         kClosing);
-    EXPECT_NE(r.err.find(device + " does not exist"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out,
+              kSwitchOn + kInsert + kWrite + "Programator neni dostupny (LPT1 (0x378), " + device +
+                  ": soubor nebo adresar neexistuje). Programovani se nezdarilo!\a\n" + kClosing);
+    EXPECT_NE(r.err.find(device + " neexistuje"), std::string::npos) << r.err;
 }
 
 TEST(LineModeE2E, SafeSteppingChangesNothingAndFailsTheVerify) {
@@ -535,9 +535,9 @@ TEST(LineModeE2E, TwoRunsOnOneChipFileOneIsRefused) {
         bench.RunAside({"/LINE", "/NOASK", "/1KB", bench.WriteFile("b.bin", Image(1024, 11))});
     const RunResult r = bench.Wait(child);
     EXPECT_EQ(second.exitCode, 255) << second.err;
-    EXPECT_NE(second.err.find("in use by another run"), std::string::npos) << second.err;
-    EXPECT_NE(second.out.find("Programator neni dostupny (the simulated chip file " +
-                              bench.ChipFile() + " is in use by another run)"),
+    EXPECT_NE(second.err.find("pouziva jiny beh programu"), std::string::npos) << second.err;
+    EXPECT_NE(second.out.find("Programator neni dostupny (soubor simulovaneho cipu " +
+                              bench.ChipFile() + " pouziva jiny beh programu)"),
               std::string::npos)
         << second.out;
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -553,7 +553,7 @@ TEST(LineModeE2E, AChipFilePathNamingAnotherFileIsRefusedAndLeftUntouched) {
     const RunResult r =
         bench.Run({"/LINE", "/NOASK", "/1KB", bench.WriteFile("prog.bin", Image(1024, 12))});
     EXPECT_EQ(r.exitCode, 255);
-    EXPECT_NE(r.err.find(other + " is not a simulated chip file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(other + " neni soubor simulovaneho cipu"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(other), notes);
 }
 

@@ -9,12 +9,14 @@
 #include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -61,7 +63,8 @@ protected:
         EXPECT_NE(Screen().find("Inicializace"), std::string::npos) << "the monitor's title";
         tmux_->SendKeys({"Enter"});
         ASSERT_TRUE(WaitFor("Nyni vlozte procesor")) << Screen();
-        ASSERT_TRUE(WaitFor("SIMULATED board")) << "the board is named on screen\n" << Screen();
+        ASSERT_TRUE(WaitFor("SIMULOVANYM programatorem")) << "the board is named on screen\n"
+                                                          << Screen();
         tmux_->SendKeys({"Enter"});
         ASSERT_TRUE(WaitFor("Inicializace     Alt-Q")) << Screen();
     }
@@ -165,11 +168,52 @@ TEST_F(WindowedTest, ProgramsTheExampleFromTheMenu) {
         << "the chip holds the example";
 }
 
+// In step mode, a click on "~N~ekrokovat" at one prompt does not stay the answer: Enter at the
+// next operation's first prompt goes on by one step, and Esc then cancels the command.
+TEST_F(WindowedTest, AfterAClickOnNekrokovatTheNextPromptsEnterStepsOnce) {
+    Start("/STEP " + std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.hex");
+    AnswerStartup();
+    tmux_->SendKeys({"M-p"});
+    ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitFor("Cteni signatury")) << "the signature check's first prompt\n" << Screen();
+    // Press and release on the button (SGR mouse report, 1-based column and row).
+    const std::vector<std::string> rows = terminal_test::Rows(Screen());
+    int row = -1;
+    int column = -1;
+    for (std::size_t y = 0; y < rows.size() && row < 0; ++y) {
+        const std::size_t at = rows[y].find("Nekrokovat");
+        if (at != std::string::npos) {
+            row = static_cast<int>(y);
+            // Columns count characters, not the bytes of the frame's UTF-8 lines.
+            column = static_cast<int>(std::count_if(rows[y].begin(), rows[y].begin() + at,
+                                                    [](char c) { return (c & 0xC0) != 0x80; }));
+        }
+    }
+    ASSERT_GE(row, 0) << Screen();
+    const std::string at = std::to_string(column + 2) + ";" + std::to_string(row + 1);
+    tmux_->SendBytes("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+    ASSERT_TRUE(WaitFor("Kontrola vymazani")) << "the blank check prompts\n" << Screen();
+    ASSERT_TRUE(WaitFor("Zapinam napajeni")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitFor("Pripojuji RESET")) << "one step on\n" << Screen();
+    EXPECT_NE(Screen().find("Kontrola vymazani"), std::string::npos) << Screen();
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitFor("Operace byla zastavena uzivatelem.")) << Screen();
+    EXPECT_NE(Screen().find("Procesor je bez napajeni."), std::string::npos) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitGone("Operace byla zastavena")) << Screen();
+    EXPECT_EQ(Screen().find("Zapis dat"), std::string::npos) << "nothing was written";
+    Quit();
+    ExpectCleanTrace();
+}
+
 // Whether the screen shows a picture in half blocks: a run of upper-half blocks far wider than
-// anything the windows draw with them (their buttons' shadows).
+// anything the windows draw with them (their buttons' shadows, 13 at most). In 80 by 25 cells
+// the 204 by 262 picture is six times smaller, 34 cells wide.
 bool ShowsPicture(const std::string& screen) {
     std::string run;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 30; ++i) {
         run += "\u2580";
     }
     return screen.find(run) != std::string::npos;
@@ -236,6 +280,30 @@ TEST_F(WindowedTest, ATooSmallTerminalSaysSoUntilItIsLargeEnough) {
     ASSERT_TRUE(WaitFor("Programator AT89CX051")) << Screen();
     EXPECT_EQ(Screen().find("mensi nez 80 x 25"), std::string::npos) << Screen();
     AnswerStartup();
+    Quit();
+    ExpectCleanTrace();
+}
+
+TEST_F(WindowedTest, NoFileThatIsNoRegularFileHoldsTheStartOrTheOpenDialog) {
+    // A FIFO as the palette, a link to /dev/zero as the settings: both count as missing.
+    const std::filesystem::path d = dir_.Path();
+    ASSERT_EQ(mkfifo((d / "cipovar.pal").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", d / "cipovar.cfg");
+    ASSERT_EQ(mkfifo((d / "pipe.bin").c_str(), 0644), 0);
+    Start();
+    AnswerStartup();
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitGone("Cteni z ATMELu")) << "the Data menu closed";
+    // F3 with a FIFO named: refused at once with the box of a file that cannot be read.
+    tmux_->SendKeys({"F3"});
+    ASSERT_TRUE(WaitFor("Otevreni souboru")) << Screen();
+    ASSERT_TRUE(WaitFor("pipe.bin")) << "the list shows it";
+    tmux_->SendKeys({"C-y"});
+    tmux_->SendKeys({"-l", "pipe.bin"});
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitFor("Nastala chyba pri cteni souboru.")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitGone("Nastala chyba pri cteni souboru.")) << Screen();
     Quit();
     ExpectCleanTrace();
 }

@@ -101,6 +101,31 @@ TEST(StdConsole, PipesGetFilteredTextAndOneByteKeys) {
     close(error[0]);
 }
 
+TEST(StdConsole, OutsideUtf8TheGlyphsGoAsAscii) {
+    struct Case {
+        pc::TerminalCharset charset;
+        const char* expected;
+    };
+    // The banner's half blocks, a frame, a Czech letter, and a byte of some other character set
+    // (a file name typed in Latin-2), which is the user's and passes as it is.
+    const char* text = "AT89C2051\u2584 \u2554\u2550\u2557 \u010Dip \xE8ip";
+    const Case cases[] = {
+        {pc::TerminalCharset::Utf8, "AT89C2051\u2584 \u2554\u2550\u2557 \u010Dip \xE8ip\n"},
+        {pc::TerminalCharset::Ascii, "AT89C2051  +-+ cip \xE8ip\n"},
+    };
+    for (const Case& c : cases) {
+        int output[2];
+        ASSERT_EQ(pipe(output), 0);
+        {
+            pc::StdConsole console(-1, output[1], -1, c.charset);
+            console.WriteLine(text);
+        }
+        close(output[1]);
+        EXPECT_EQ(Drain(output[0]), c.expected);
+        close(output[0]);
+    }
+}
+
 // A pseudo terminal: the console reads its keys from the terminal side.
 class PseudoTerminal {
 public:
@@ -168,7 +193,7 @@ TEST(StdConsole, ANoteOnTheSameTerminalStartsALineOfItsOwn) {
     {
         pc::StdConsole console(pty.Terminal(), pty.Terminal(), pty.Terminal());
         console.Write("\nZapnete programator a stisknete libovolnou klavesu...");
-        console.Diagnostic("LPT1 (0x378): driving the SIMULATED board.");
+        console.Diagnostic("LPT1 (0x378): pracuji se SIMULOVANYM programatorem.");
         console.WriteLine("done");
         console.Diagnostic("a note after a whole line");
     }
@@ -179,7 +204,7 @@ TEST(StdConsole, ANoteOnTheSameTerminalStartsALineOfItsOwn) {
         shown.append(buffer, static_cast<std::size_t>(n));
     }
     EXPECT_EQ(shown, "\r\nZapnete programator a stisknete libovolnou klavesu...\r\n"
-                     "LPT1 (0x378): driving the SIMULATED board.\r\ndone\r\n"
+                     "LPT1 (0x378): pracuji se SIMULOVANYM programatorem.\r\ndone\r\n"
                      "a note after a whole line\r\n");
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -186,6 +187,75 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"limit", "abcdef\r", 3, "abc"},
                     LineCase{"end_of_input_ends", "abc", 255, "abc"}),
     [](const testing::TestParamInfo<LineCase>& param) { return param.param.name; });
+
+// A name in the terminal's characters: one cell and one Backspace per character, whatever
+// its bytes.
+TEST(CrtLineTest, EditsUtf8NamesByCharacter) {
+    struct Case {
+        const char* name;
+        std::string typed; // characters, one key each
+        std::string keys;  // then these keys, byte by byte
+        std::size_t maxLength;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"backspace_removes_a_whole_character", "bs\u017E", "\bx.bin\r", 255, "bsx.bin"},
+        {"esc_clears_every_byte", "\u010Dip\u0161",
+         "\x1b"
+         "a\r",
+         255, "a"},
+        {"characters_count_not_bytes", "\u017E\u017E\u017E\u017E", "\r", 3, "\u017E\u017E\u017E"},
+    };
+    for (const Case& c : cases) {
+        MemoryCrt crt;
+        crt.Write(":");
+        crt.PushText(c.typed);
+        crt.PushKeys(c.keys);
+        EXPECT_EQ(crt.ReadLine(c.maxLength), c.expected) << c.name;
+        std::string row = crt.RowText(1);
+        row.erase(row.find_last_not_of(' ') + 1);
+        EXPECT_EQ(row, ":" + c.expected) << c.name << ": the echo shows the line";
+    }
+}
+
+TEST(CrtTextTest, Utf8TakesACellACharacterAndOtherBytesShowAsThePcShowsThem) {
+    MemoryCrt crt;
+    crt.Write("my file \u010D\u0161\u017E.bin|\xE8\xC5x");
+    EXPECT_EQ(crt.Cell(9, 1).glyph, U'\u010D');
+    EXPECT_EQ(crt.Cell(11, 1).glyph, U'\u017E');
+    EXPECT_EQ(crt.Cell(12, 1).glyph, U'.');
+    // Bytes that are no UTF-8: the code page's glyphs, each byte a cell.
+    EXPECT_EQ(crt.Cell(17, 1).glyph, U'\u03A6');
+    EXPECT_EQ(crt.Cell(18, 1).glyph, U'\u253C');
+    EXPECT_EQ(crt.Cell(19, 1).glyph, U'x');
+    const std::string name = "my file \u010D\u0161\u017E.bin";
+    EXPECT_EQ(crt.RowText(1).substr(0, name.size()), name);
+    crt.ReadKey();
+    EXPECT_EQ(crt.Display().ShownRow(0).substr(0, name.size()), name);
+}
+
+// Below 80 by 25 the cells would be clipped: the screen says what it needs instead, and a key
+// pressed meanwhile answers nothing.
+TEST(CrtKeyTest, TooSmallATerminalSaysSoAndTheKeyWaitGoesOnUntilItHasGrown) {
+    MemoryCrt crt;
+    crt.Write("Vyber si z nabidky");
+    std::vector<std::string> shown;
+    int waits = 0;
+    crt.OnKeyWait([&](MemoryCrt& s) {
+        shown.push_back(s.Display().ShownRow(0) + "|" + s.Display().ShownRow(2));
+        if (++waits == 3) {
+            s.ResizeTerminal(100, 30);
+            s.PushKeys("b");
+        }
+    });
+    crt.ResizeTerminal(20, 5);
+    crt.PushKeys("a"); // typed while the question cannot be seen
+    EXPECT_EQ(crt.ReadKey(), 'b');
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[2], std::string(20, ' ') + "| mensi nez 80 x 25  ");
+    EXPECT_EQ(shown[3], "Vyber si z nabidky" + std::string(82, ' ') + "|" + std::string(100, ' '))
+        << "the cells again, and nothing of the message";
+}
 
 TEST(CrtLineTest, TakesUpTo255Characters) {
     MemoryCrt crt;

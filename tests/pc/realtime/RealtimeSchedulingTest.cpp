@@ -81,7 +81,7 @@ TEST(RealtimeScheduling, NotAllowedIsToldOnceAndChangesNothing) {
         }
         const auto& told = console.Diagnostics();
         const bool once =
-            told.size() == 1 && told[0].find("Real-time scheduling is not allowed") == 0;
+            told.size() == 1 && told[0].find("Prioritu realneho casu system nepovolil") == 0;
         return once && !Fifo() ? 0 : 2;
     });
     if (result == 50) {

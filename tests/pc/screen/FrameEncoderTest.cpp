@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -13,10 +14,27 @@ using pc::ColourMode;
 using pc::FrameEncoder;
 
 // Enough of a terminal to replay what the encoder sends: cursor positioning (CUP, CUF),
-// clearing, the colour codes of the sixteen-colour mode, UTF-8 glyphs, no autowrap.
+// clearing, the colour codes of the sixteen-colour mode (or, on a monochrome terminal, bold,
+// underline, reverse, conceal and blink), UTF-8 glyphs or ASCII with the DEC line drawing set
+// in G0, no autowrap.
 class ReplayTerminal {
 public:
-    ReplayTerminal(int width, int height) : screen_(width, height) {}
+    enum class Kind : std::uint8_t { Colour, Monochrome };
+    // On a monochrome terminal a cell's attribute byte holds its styles.
+    static constexpr std::uint8_t kBold = 0x01, kUnderline = 0x02, kReverse = 0x04, kConceal = 0x08,
+                                  kBlink = 0x10;
+
+    ReplayTerminal(int width, int height, Kind kind = Kind::Colour,
+                   pc::TerminalCharset charset = pc::TerminalCharset::Utf8)
+        : screen_(width, height), kind_(kind), charset_(charset),
+          attr_(kind == Kind::Colour ? 0x07 : 0) {}
+
+    // The attribute (or styles) a cell drawn after these sequences gets.
+    static std::uint8_t AttrAfter(const std::string& sequences, Kind kind) {
+        ReplayTerminal terminal(1, 1, kind);
+        terminal.Feed(sequences);
+        return terminal.attr_;
+    }
 
     void Feed(const std::string& bytes) {
         std::size_t i = 0;
@@ -24,7 +42,14 @@ public:
             const auto c = static_cast<unsigned char>(bytes[i]);
             if (c == 0x1b) {
                 ASSERT_LT(i + 1, bytes.size());
-                ASSERT_EQ(bytes[i + 1], '[') << "only CSI sequences are expected";
+                if (bytes[i + 1] == '(') {
+                    ASSERT_LT(i + 2, bytes.size());
+                    ASSERT_TRUE(bytes[i + 2] == '0' || bytes[i + 2] == 'B');
+                    lineDrawing_ = bytes[i + 2] == '0';
+                    i += 3;
+                    continue;
+                }
+                ASSERT_EQ(bytes[i + 1], '[') << "only CSI and G0 sequences are expected";
                 std::size_t end = i + 2;
                 while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) {
                     ++end;
@@ -37,9 +62,15 @@ public:
             ASSERT_GE(c, 0x20u) << "raw control byte sent";
             char32_t glyph = 0;
             std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            if (charset_ == pc::TerminalCharset::Ascii) {
+                ASSERT_LT(c, 0x80u) << "a byte above ASCII sent to an ASCII terminal";
+            }
             glyph = length == 1 ? c : c & (0xFF >> (length + 1));
             for (std::size_t k = 1; k < length; ++k) {
                 glyph = (glyph << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+            }
+            if (lineDrawing_ && glyph >= 0x5F && glyph <= 0x7E) {
+                glyph = kDecSpecialGraphics[glyph - 0x5F];
             }
             i += length;
             screen_.Put(x_, y_, Cell{glyph, attr_});
@@ -84,9 +115,14 @@ private:
             x_ += std::max(p[0], 1);
             break;
         case 'J':
-            screen_.Fill(Cell{U' ', attr_});
+            // Erased with the background colour alone: styles do not reach the blanks.
+            screen_.Fill(Cell{U' ', kind_ == Kind::Colour ? attr_ : std::uint8_t{0}});
             break;
         case 'm':
+            if (kind_ == Kind::Monochrome) {
+                MonochromeStyles(p);
+                break;
+            }
             for (int v : p) {
                 if (v == 0) {
                     attr_ = 0x07;
@@ -116,10 +152,54 @@ private:
         }
     }
 
+    void MonochromeStyles(const std::vector<int>& p) {
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            switch (p[k]) {
+            case 0:
+                attr_ = 0;
+                break;
+            case 1:
+                attr_ |= kBold;
+                break;
+            case 4:
+                attr_ |= kUnderline;
+                break;
+            case 5:
+                attr_ |= kBlink;
+                break;
+            case 7:
+                attr_ |= kReverse;
+                break;
+            case 8:
+                attr_ |= kConceal;
+                break;
+            case 38:
+            case 48: // a 24-bit colour: the monochrome screen's grey levels
+                ASSERT_LT(k + 4, p.size());
+                ASSERT_EQ(p[k + 1], 2);
+                k += 4;
+                break;
+            default:
+                ADD_FAILURE() << "unexpected monochrome code " << p[k];
+            }
+        }
+    }
+
+    // What the DEC special graphics set shows for 0x5F-0x7E.
+    static constexpr char32_t kDecSpecialGraphics[32] = {
+        U' ',      U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
+        U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C',
+        U'\u23BA', U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534',
+        U'\u252C', U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7',
+    };
+
     CellBuffer screen_;
+    Kind kind_;
+    pc::TerminalCharset charset_;
+    bool lineDrawing_ = false;
     int x_ = 0;
     int y_ = 0;
-    std::uint8_t attr_ = 0x07;
+    std::uint8_t attr_;
     bool cursorVisible_ = true;
 };
 
@@ -324,6 +404,160 @@ TEST(FrameEncoder, TrueColourShowsTheTextColoursAndRedrawsWhenTheyChange) {
     EXPECT_EQ(out, "");
 }
 
+TEST(FrameEncoder, ANewColourTableDrawsOnlyTheCellsInAColourThatChanged) {
+    FrameEncoder encoder(ColourMode::TrueColour);
+    CellBuffer frame(4, 2);
+    frame.Fill(Cell{U'y', 0x07}); // light grey on black
+    for (int x = 0; x < 4; ++x) {
+        frame.Put(x, 0, Cell{U'x', 0x1E}); // yellow on blue
+    }
+    std::string out;
+    encoder.Encode(frame, 0, 0, false, out);
+    pc::TextColours colours = pc::StandardTextColours();
+    struct Step {
+        std::size_t colour;
+        int xs, ys; // the cells drawn again
+    };
+    for (const Step& step : {Step{14, 4, 0}, Step{0, 0, 4}, Step{3, 0, 0}, Step{1, 4, 0}}) {
+        SCOPED_TRACE(step.colour);
+        colours[step.colour] = {5, 6, 7};
+        encoder.SetTextColours(colours);
+        out.clear();
+        encoder.Encode(frame, 0, 0, false, out);
+        EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << "no clear, no full redraw";
+        EXPECT_EQ(std::count(out.begin(), out.end(), 'x'), step.xs);
+        EXPECT_EQ(std::count(out.begin(), out.end(), 'y'), step.ys);
+    }
+    // In the new colours: the last cells drawn start with their colour sequence.
+    EXPECT_NE(out.find("\x1b[0;38;2;5;6;7;48;2;5;6;7mxxxx"), std::string::npos) << out;
+}
+
+// A monochrome screen as the programs draw it: an inverse menu bar whose first cell starts
+// the frame, a plain desktop, a dialog with an underlined and a bright line, an inverse
+// status line.
+CellBuffer MonochromeScreen(int width, int height) {
+    CellBuffer frame(width, height);
+    frame.Fill(Cell{U' ', 0x07});
+    const auto text = [&frame](int x, int y, std::u32string_view glyphs, std::uint8_t attr) {
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            frame.Put(x + static_cast<int>(i), y, Cell{glyphs[i], attr});
+        }
+    };
+    text(0, 0, std::u32string(static_cast<std::size_t>(width), U' '), 0x70);
+    text(2, 0, U"Soubor  Data", 0x70);
+    text(0, height - 1, std::u32string(static_cast<std::size_t>(width), U' '), 0x70);
+    text(1, height - 1, U"F1 Napoveda", 0x70);
+    text(4, 2, U"\u2554\u2550\u2550 Okno \u2550\u2550\u2557", 0x0F);
+    text(4, 3, U"  podtrzeno  ", 0x01);
+    text(4, 4, U"    inverzne ", 0x70);
+    text(4, 5, U" blika ", 0x87);
+    return frame;
+}
+
+TEST(FrameEncoder, MonochromeFramesReplayToTheirStyles) {
+    struct Case {
+        const char* name;
+        ColourMode mode;
+        pc::ScreenLook look;
+    };
+    const Case cases[] = {
+        {"terminal without colour", ColourMode::Monochrome, pc::ScreenLook::Colour},
+        {"Laptop on sixteen colours", ColourMode::Ansi16, pc::ScreenLook::Monochrome},
+        {"Laptop in true colour", ColourMode::TrueColour, pc::ScreenLook::Monochrome},
+    };
+    using Kind = ReplayTerminal::Kind;
+    for (const Case& c : cases) {
+        FrameEncoder encoder(c.mode);
+        encoder.SetLook(c.look);
+        // Each cell as the terminal must show it: its glyph in the styles of its attribute.
+        const auto styled = [&encoder](const CellBuffer& frame) {
+            CellBuffer expected(frame.Width(), frame.Height());
+            for (int y = 0; y < frame.Height(); ++y) {
+                for (int x = 0; x < frame.Width(); ++x) {
+                    const Cell cell = frame.Get(x, y);
+                    expected.Put(x, y,
+                                 Cell{cell.glyph,
+                                      ReplayTerminal::AttrAfter(
+                                          encoder.AttributeSequence(cell.attr), Kind::Monochrome)});
+                }
+            }
+            return expected;
+        };
+        CellBuffer frame = MonochromeScreen(30, 8);
+        ReplayTerminal terminal(30, 8, Kind::Monochrome);
+        std::string out;
+        encoder.Encode(frame, 0, 0, false, out);
+        terminal.Feed(out);
+        EXPECT_EQ(terminal.Screen(), styled(frame)) << c.name << ": first frame";
+        EXPECT_EQ(terminal.Screen().Get(20, 0).attr, ReplayTerminal::kReverse)
+            << c.name << ": the menu bar's blanks are inverse";
+
+        // A full redraw after a change of look or a stop, and a frame with changes after it.
+        encoder.Invalidate();
+        frame.Put(10, 7, Cell{U'x', 0x70});
+        frame.Put(3, 6, Cell{U' ', 0x70});
+        out.clear();
+        encoder.Encode(frame, 0, 0, false, out);
+        terminal.Feed(out);
+        EXPECT_EQ(terminal.Screen(), styled(frame)) << c.name << ": redrawn";
+        frame.Put(12, 3, Cell{U' ', 0x07});
+        out.clear();
+        encoder.Encode(frame, 0, 0, false, out);
+        terminal.Feed(out);
+        EXPECT_EQ(terminal.Screen(), styled(frame)) << c.name << ": changed";
+    }
+}
+
+TEST(FrameEncoder, FollowsTheLocalesCharacterSet) {
+    // Frames, shades, a Czech letter, an arrow and a block, each as the terminal shows it.
+    const std::u32string drawn =
+        U"\u2554\u2550\u2557\u2502\u251C\u2500\u253C\u2591\u2592\u2593 \u010D\u00E9\u2192"
+        U"\u25A0az_~";
+    struct Case {
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        pc::TerminalCharset charset;
+        std::u32string shown;
+    };
+    const std::u32string asAscii =
+        U"\u250C\u2500\u2510\u2502\u251C\u2500\u253C\u2592\u2592\u2592 ce>#az_~";
+    const Case cases[] = {
+        {nullptr, nullptr, "cs_CZ.UTF-8", pc::TerminalCharset::Utf8, drawn},
+        {nullptr, nullptr, "C.utf8", pc::TerminalCharset::Utf8, drawn},
+        {"", "en_US.UTF-8", "C", pc::TerminalCharset::Utf8, drawn},
+        {nullptr, nullptr, "C", pc::TerminalCharset::Ascii, asAscii},
+        {"C", nullptr, "cs_CZ.UTF-8", pc::TerminalCharset::Ascii, asAscii},
+        {nullptr, nullptr, "cs_CZ.ISO-8859-2", pc::TerminalCharset::Ascii, asAscii},
+        {nullptr, nullptr, nullptr, pc::TerminalCharset::Ascii, asAscii},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.lcAll ? c.lcAll : "-") + "/" +
+                                 (c.lcCtype ? c.lcCtype : "-") + "/" + (c.lang ? c.lang : "-");
+        const pc::TerminalCharset charset = pc::CharsetFromLocale(c.lcAll, c.lcCtype, c.lang);
+        ASSERT_EQ(charset, c.charset) << name;
+        const int width = static_cast<int>(drawn.size());
+        CellBuffer frame(width, 2);
+        frame.Fill(Cell{U' ', 0x1F});
+        for (int x = 0; x < width; ++x) {
+            frame.Put(x, 0, Cell{drawn[static_cast<std::size_t>(x)], 0x1F});
+        }
+        FrameEncoder encoder(ColourMode::Ansi16, true, charset);
+        ReplayTerminal terminal(width, 2, ReplayTerminal::Kind::Colour, charset);
+        std::string out;
+        encoder.Encode(frame, 0, 0, false, out);
+        terminal.Feed(out);
+        std::u32string shown;
+        for (int x = 0; x < width; ++x) {
+            shown += terminal.Screen().Get(x, 0).glyph;
+        }
+        EXPECT_EQ(shown, c.shown) << name;
+        // Whatever comes after a frame reads as text.
+        terminal.Feed("a");
+        EXPECT_EQ(terminal.Screen().Get(width - 1, 0).glyph, U'a') << name;
+    }
+}
+
 TEST(FrameEncoder, ColourModeFromEnvironment) {
     struct Case {
         const char* term;
@@ -342,6 +576,17 @@ TEST(FrameEncoder, ColourModeFromEnvironment) {
         {nullptr, nullptr, nullptr, ColourMode::Monochrome},
         {"xterm", "truecolor", "1", ColourMode::Monochrome},
         {"xterm", nullptr, "", ColourMode::Ansi16},
+        // Terminals whose names say monochrome.
+        {"xterm-mono", nullptr, nullptr, ColourMode::Monochrome},
+        {"xterm-mono", "truecolor", nullptr, ColourMode::Monochrome},
+        {"linux-m", nullptr, nullptr, ColourMode::Monochrome},
+        {"linux-m1", nullptr, nullptr, ColourMode::Monochrome},
+        {"linux-m2b", nullptr, nullptr, ColourMode::Monochrome},
+        {"rxvt-m", nullptr, nullptr, ColourMode::Monochrome},
+        {"screen-m-w", nullptr, nullptr, ColourMode::Monochrome},
+        {"mach-color", nullptr, nullptr, ColourMode::Ansi16},
+        {"xterm-mouse", nullptr, nullptr, ColourMode::Ansi16},
+        {"emu-m", nullptr, nullptr, ColourMode::Monochrome},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pc::ColourModeFromEnvironment(c.term, c.colorTerm, c.noColor), c.expected)

@@ -34,11 +34,26 @@ TEST(TerminalGraphics, SixelWhereTheAttributesListThemAndKeysAroundTheAnswerStay
     EXPECT_EQ(pty.Output().find("\x1b[c"), std::string::npos);
 
     screen->ShowGraphics("PICTURE");
-    EXPECT_NE(pty.Output().find("PICTURE"), std::string::npos);
+    const std::string picture = pty.Output();
+    // xterm's sixel display mode for the picture, the user's own setting saved before.
+    const std::size_t mode = picture.find("\x1b[?80s\x1b[?80h");
+    EXPECT_NE(mode, std::string::npos) << picture;
+    EXPECT_LT(mode, picture.find("PICTURE"));
+    screen->ShowGraphics("AGAIN"); // a resize shows it again: the mode is set already
+    EXPECT_EQ(pty.Output().find("?80s"), std::string::npos);
     screen->Buffer().Fill(pc::Cell{U'a', 0x07});
     screen->Flush();
     const std::string redrawn = pty.Output();
     EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos) << "every cell drawn again";
+    EXPECT_EQ(redrawn.find("\x1b[?80r"), 0u) << "the user's setting back before the text";
+    screen->Flush();
+    EXPECT_EQ(pty.Output().find("?80r"), std::string::npos) << "given back once";
+
+    // A program that ends while a picture is shown gives the setting back too.
+    screen->ShowGraphics("PICTURE");
+    pty.Output();
+    screen->Restore();
+    EXPECT_NE(pty.Output().find("\x1b[?80r"), std::string::npos);
 }
 
 TEST(TerminalGraphics, WithoutSixelHalfBlocksInTrueColourOrNothing) {

@@ -1,5 +1,6 @@
 #include "pc/video/PictureEncoders.h"
 
+#include "SixelReadBack.h"
 #include "support/TempDir.h"
 
 #include <cstdio>
@@ -55,30 +56,16 @@ TEST_F(SixelTest, ReadBackBySixel2pngGivesEveryPixel) {
     const DacColours dac = PatternDac();
     const std::string sixel = pc::video::EncodeSixel(frame, dac);
     ASSERT_FALSE(sixel.empty());
-    {
-        std::ofstream out(dir_.Path() / "frame.six", std::ios::binary);
-        out << sixel;
-    }
-    const std::string command = std::string(SIXEL2PNG) + " -i '" +
-                                (dir_.Path() / "frame.six").string() + "' -o '" +
-                                (dir_.Path() / "frame.png").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, (dir_.Path() / "frame.png").c_str()), 0);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
-    ASSERT_EQ(static_cast<int>(image.width), frame.width);
-    ASSERT_EQ(static_cast<int>(image.height), frame.height);
+    const video_test::DecodedPicture image = video_test::DecodeSixel(sixel, dir_);
+    ASSERT_EQ(image.width, frame.width);
+    ASSERT_EQ(image.height, frame.height);
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
             const auto expected = Expected(frame, dac, x, y);
-            for (int c = 0; c < 3; ++c) {
+            const auto shown = image.At(x, y);
+            for (std::size_t c = 0; c < 3; ++c) {
                 // Sixel colours are percentages: a step of 2.55 on the way.
-                EXPECT_NEAR(rgb[static_cast<std::size_t>((y * frame.width + x) * 3 + c)],
-                            expected[static_cast<std::size_t>(c)], 2)
+                EXPECT_NEAR(shown[c], expected[c], 2)
                     << "pixel " << x << "," << y << " component " << c;
             }
         }

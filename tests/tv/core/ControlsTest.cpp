@@ -181,6 +181,19 @@ TEST_F(ControlsTest, StaticTextCentresBreaksAndWraps) {
     EXPECT_EQ(lines[2].text, U"Velikost PEROM muze byt");
     EXPECT_EQ(lines[3].text, U"1, 2, 4, 8 nebo 16 kB !");
 
+    // A path longer than the line breaks after a slash, so that no name is cut; a word with no
+    // slash breaks at the width.
+    const auto path = tv::StaticText::Layout(
+        "\x03Nemohu otevrit soubor s napovedou /work/cipovar/build/src/app/CIPOVAR.HLP "
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
+        26);
+    ASSERT_EQ(path.size(), 6u);
+    EXPECT_EQ(path[1].text, U"napovedou");
+    EXPECT_EQ(path[2].text, U"/work/cipovar/build/src/");
+    EXPECT_EQ(path[3].text, U"app/CIPOVAR.HLP");
+    EXPECT_EQ(path[4].text, U"ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(path[5].text, U"0123456789");
+
     dialog.Insert(std::make_unique<tv::StaticText>(Rect{2, 2, 28, 5}, "\x03"
                                                                       "Chyba\r\x03zapisu"));
     h.Then([&] {

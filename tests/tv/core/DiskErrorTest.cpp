@@ -2,6 +2,7 @@
 #include "tv/DiskError.h"
 
 #include "ShellApp.h"
+#include "tv/Text.h"
 #include "tv/testing/Harness.h"
 
 #include <cerrno>
@@ -33,30 +34,66 @@ TEST(DiskErrorTest, StatusLineShowsTheMessageAndTheChoiceUntilAnswered) {
     EXPECT_FALSE(h.Drive([&] { return tv::AskDiskError(app, 11, "/"); }));
 }
 
+TEST(DiskErrorTest, ALongMessageIsCutWithTheMarkOneBlankBeforeTheChoice) {
+    tv::testing::Harness h;
+    tvtest::ShellApp app(h.Screen(), h.Clock());
+    h.Attach(app);
+    const std::string choice = " Enter Znovu  Esc Zrušit ";
+    // A mount point deep down: its path gives way from the left, the message stays whole.
+    const std::string drive = "/media/someone/THE LONGEST LABEL A USB STICK EVER HAD";
+    h.Then([&] {
+        const std::string status = h.Row(24);
+        EXPECT_EQ(status, " Disk v jednotce \u2026TICK EVER HAD je chráněn proti zápisu" + choice)
+            << status;
+        h.Key(tv::kbEsc);
+    });
+    EXPECT_FALSE(h.Drive([&] { return tv::AskDiskError(app, 0, drive); }));
+
+    // Any text too long for its room ends in the mark.
+    const int room = app.GetStatusLine()->RetryMessageRoom();
+    EXPECT_EQ(room, 80 - tv::TextWidth(choice) - 1);
+    const std::string message(100, 'x');
+    h.Then([&] {
+        EXPECT_EQ(h.Row(24), " " + std::string(room - 1, 'x') + "\u2026" + choice);
+        h.Key(tv::kbEsc);
+    });
+    EXPECT_FALSE(h.Drive([&] { return app.GetStatusLine()->AskRetry(message); }));
+}
+
+TEST(DiskErrorTest, MessagesFitTheirRoom) {
+    // A drive too long for a useful tail: the message's end gives way.
+    EXPECT_EQ(tv::DiskErrorMessage(0, "/mnt/usb", 20), "Disk v jednotce /mn\u2026");
+    EXPECT_EQ(tv::DiskErrorMessage(0, "/mnt/usb", 100), tv::DiskErrorMessage(0, "/mnt/usb"));
+    EXPECT_EQ(tv::DiskErrorMessage(11, "/a/very/long/mount/point", 30),
+              "Chyba čtení z disku \u2026unt/point");
+}
+
 TEST(DiskErrorTest, RetryRunsTheOperationAgainUntilItSucceedsOrTheUserGivesUp) {
     tv::testing::Harness h;
     tvtest::ShellApp app(h.Screen(), h.Clock());
     h.Attach(app);
     const std::string dir = std::filesystem::temp_directory_path().string();
     int calls = 0;
-    auto failTwice = [&] { return ++calls <= 2 ? EROFS : 0; };
+    auto failTwice = [&] { return pc::FileResult::FromErrno(++calls <= 2 ? EROFS : 0); };
+    const auto retry = [&](bool writing, const std::function<pc::FileResult()>& operation) {
+        return h.Drive(
+            [&] { return tv::RetryOnDiskError(app, dir + "/x", writing, operation).Error(); });
+    };
     h.Keys({tv::kbEnter, tv::kbEnter});
-    EXPECT_EQ(h.Drive([&] { return tv::RetryOnDiskError(app, dir + "/x", true, failTwice); }), 0);
+    EXPECT_EQ(retry(true, failTwice), 0);
     EXPECT_EQ(calls, 3);
 
     calls = 0;
     h.Key(tv::kbEsc);
-    EXPECT_EQ(h.Drive([&] { return tv::RetryOnDiskError(app, dir + "/x", true, failTwice); }),
-              EROFS);
+    EXPECT_EQ(retry(true, failTwice), EROFS);
     EXPECT_EQ(calls, 1);
 
     calls = 0;
     auto missing = [&] {
         ++calls;
-        return ENOENT;
+        return pc::FileResult::Failure(ENOENT);
     };
-    EXPECT_EQ(h.Drive([&] { return tv::RetryOnDiskError(app, dir + "/x", false, missing); }),
-              ENOENT);
+    EXPECT_EQ(retry(false, missing), ENOENT);
     EXPECT_EQ(calls, 1) << "a missing file is no disk error: no question";
 }
 

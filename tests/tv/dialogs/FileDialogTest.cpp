@@ -1,7 +1,9 @@
 #include "tv/dialogs/FileDialog.h"
 
 #include "TempTree.h"
+#include "pc/screen/Charset.h"
 #include "tv/Keys.h"
+#include "tv/Text.h"
 #include "tv/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,70 @@ TEST_F(FileDialogTest, APrefilledNameStandsInTheNameLineAndEnterAcceptsIt) {
     auto unnamed = Dialog("*.hex");
     unnamed->PrefillName("");
     EXPECT_EQ(unnamed->NameLineText(), "*.hex") << "no name: the wildcard stays";
+}
+
+// Names longer than the list's columns, the information line or the name line's 79 characters.
+class LongNamesTest : public FileDialogTest {
+protected:
+    LongNamesTest() {
+        tree_.Dir(longDirectory_);
+        tree_.File(longDirectory_ + "/inside.hex");
+        tree_.File(longFile_, 42);
+    }
+    // In the list: "../", the long directory, "sub/", then the files a.hex, b.HEX and the long
+    // one.
+    const std::string longDirectory_ = std::string(100, 'd');
+    const std::string longFile_ = std::string(120, 'f') + ".hex";
+};
+
+TEST_F(LongNamesTest, ACutNameEndsInTheMarkAndTheInformationLineKeepsItsTime) {
+    auto dialog = Dialog("*.hex");
+    h_.Keys({AltKeyOf(U's'), kbDown, kbDown, kbDown, kbDown, kbDown}); // the long file
+    h_.Then([&] {
+        // Thirteen cells for a name in a column, the last one the mark.
+        const std::string cutFile = std::string(12, 'f') + "\u2026";
+        const std::string cutDirectory = std::string(11, 'd') + "\u2026/";
+        EXPECT_NE(h_.FindRow(cutFile), -1) << h_.Text();
+        EXPECT_NE(h_.FindRow(cutDirectory), -1) << h_.Text();
+        const FileEntry& entry = dialog->Browser().Entries().at(5);
+        ASSERT_EQ(entry.name, longFile_);
+        const std::string info = FileInfoLine(entry);
+        EXPECT_EQ(info.rfind(" " + std::string(11, 'f') + "\u2026 42 ", 0), 0u) << info;
+        const int row = h_.FindRow(info);
+        ASSERT_NE(row, -1) << "the whole line, time and all, is on the screen";
+        h_.Key(kbEsc);
+    });
+    EXPECT_EQ(h_.Exec(*dialog), cmCancel);
+    // A terminal without the ellipsis gets a tilde.
+    EXPECT_EQ(pc::NearestAscii(kCutMark).character, '~');
+}
+
+TEST_F(LongNamesTest, AnEntryChosenInTheListCountsWholeHoweverLong) {
+    auto dialog = Dialog("*.hex");
+    h_.Keys({AltKeyOf(U's'), kbDown, kbDown, kbDown, kbDown, kbDown}); // the long file
+    h_.Then([&] {
+        EXPECT_EQ(dialog->NameLineText(), longFile_.substr(0, FileDialog::kNameLength));
+        h_.Key(kbEnter);
+    });
+    EXPECT_EQ(h_.Exec(*dialog), cmFileAccept);
+    EXPECT_EQ(dialog->FileName(), tree_.Path(longFile_));
+
+    // A long directory is entered by Enter; a name typed over the entry counts as typed.
+    auto second = Dialog("*.hex");
+    h_.Keys({AltKeyOf(U's'), kbDown}); // the long directory
+    h_.Then([&] { h_.Key(kbEnter); });
+    h_.Then([&] {
+        EXPECT_EQ(second->Browser().Directory(), tree_.Path(longDirectory_));
+        EXPECT_NE(h_.FindRow("inside.hex"), -1);
+        h_.Keys({AltKeyOf(U's'), kbDown, kbShiftTab}); // inside.hex, back in the name line
+    });
+    h_.Then([&] {
+        EXPECT_EQ(second->NameLineText(), "inside.hex");
+        TypeName("typed.hex");
+        h_.Key(kbEnter);
+    });
+    EXPECT_EQ(h_.Exec(*second), cmFileAccept);
+    EXPECT_EQ(second->FileName(), tree_.Path(longDirectory_ + "/typed.hex"));
 }
 
 } // namespace

@@ -74,10 +74,19 @@ TEST(FileInfoLine, BothFormatsOnTheTwelveHourClock) {
         {{"A.HEX", false, 1234, 0}, 9, 5, " A.HEX        1234       5. 3. 2024   9:05am"},
         {{"A.HEX", false, 1234, 0}, 0, 0, " A.HEX        1234       5. 3. 2024  12:00am"},
         {{"A.HEX", false, 0, 0}, 12, 30, " A.HEX        0          5. 3. 2024  12:30pm"},
+        // A long name is cut with the mark, so the date and time stay where they are.
         {{"a-long-file-name.bin", false, 7, 0},
          23,
          59,
-         " a-long-file-name.bin 7          5. 3. 2024  11:59pm"},
+         " a-long-file\u2026 7          5. 3. 2024  11:59pm"},
+        {{"p\u0159\u00edli\u0161-dlouh\u00fd-adres\u00e1\u0159", true, 0, 0},
+         13,
+         7,
+         " p\u0159\u00edli\u0161-dlou\u2026 Adresar    5. 3. 2024   1:07pm"},
+        {{"\u017elu\u0165ou\u010dk\u00fd", false, 7, 0},
+         23,
+         59,
+         " \u017elu\u0165ou\u010dk\u00fd    7          5. 3. 2024  11:59pm"},
         {{"sub", true, 0, 0}, 13, 7, " sub          Adresar    5. 3. 2024   1:07pm"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,6 @@
 // The help file that tv_compile_help made from sample-help.txt during the build.
+#include "support/FileKinds.h"
+#include "support/TempDir.h"
 #include "tv/help/HelpFile.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,15 @@ TEST(CompiledHelp, BuildTurnsTheSourceIntoAReadableHelpFile) {
     ASSERT_EQ(index.crossRefs.size(), 1u);
     EXPECT_EQ(index.crossRefs[0].target, 2);
     EXPECT_EQ(index.paragraphs[0].text, "Sample index, see the second topic.");
+}
+
+TEST(CompiledHelp, AHelpFileThatIsNoRegularFileIsNotOpened) {
+    testing_files::TempDir dir;
+    test_files::EachKindNamed(dir.File("CIPOVAR.HLP"), [&](const test_files::FileKind& kind) {
+        std::string error;
+        EXPECT_FALSE(HelpFile::Load(dir.File("CIPOVAR.HLP"), error)) << kind.kind;
+        EXPECT_EQ(error, "cannot open " + dir.File("CIPOVAR.HLP")) << kind.kind;
+    });
 }
 
 } // namespace

@@ -1,0 +1,170 @@
+// A table of the situations in which the programs speak of the board, the port, the simulated
+// chip and the terminal. Each runs the real program; what it prints on standard output and
+// standard error holds the expected Czech text and no English word.
+#include "support/EnglishWords.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using testing_files::TempDir;
+
+// "@" in a value or an argument stands for the test's own folder.
+struct TextCase {
+    const char* name;
+    const char* program;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::string> arguments;
+    const char* expected;                                    // a text the run must print
+    enum { None, Plain, Directory, Locked } chipFile = None; // what stands at @/chip.sim
+};
+
+std::string InFolder(std::string text, const std::string& folder) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+        text.replace(at, 1, folder);
+        at += folder.size();
+    }
+    return text;
+}
+
+const std::vector<std::string> kProgramTheExample = {"/LINE", "/NOASK", "/ERASE",
+                                                     CIPOVAR_EXAMPLES_DIR "/blink.hex"};
+
+class CzechTexts : public testing::TestWithParam<TextCase> {};
+
+TEST_P(CzechTexts, HoldNoEnglishWord) {
+    const TextCase& c = GetParam();
+    TempDir dir;
+    const std::string d = dir.Path().string();
+    int lock = -1;
+    switch (c.chipFile) {
+    case TextCase::Plain:
+        std::ofstream(d + "/chip.sim") << "not a chip\n";
+        break;
+    case TextCase::Directory:
+        std::filesystem::create_directory(d + "/chip.sim");
+        break;
+    case TextCase::Locked:
+        // Another run holds the chip file.
+        lock = ::open((d + "/chip.sim.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        break;
+    case TextCase::None:
+        break;
+    }
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"CIPOVAR_BOARD", "sim"}, {"CIPOVAR_SIM_CHIP", d + "/chip.sim"}, {"CIPOVAR_SIM", ""}};
+    for (const auto& [name, value] : c.environment) {
+        environment.emplace_back(name, InFolder(value, d));
+    }
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(InFolder(argument, d));
+    }
+    const test_process::Finished run =
+        test_process::RunProgram(c.program, arguments, d, d, environment);
+    if (lock >= 0) {
+        ::close(lock);
+    }
+    const std::string all = run.out + run.err;
+    EXPECT_NE(all.find(InFolder(c.expected, d)), std::string::npos) << all;
+    EXPECT_EQ(test_texts::Joined(test_texts::EnglishWords(all)), "") << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, CzechTexts,
+    testing::Values(
+        TextCase{"simulated_board",
+                 CIPOVAR_BINARY,
+                 {},
+                 kProgramTheExample,
+                 "LPT1 (0x378): pracuji se SIMULOVANYM programatorem: AT89C2051 (2048 bajtu), "
+                 "cip ulozen v @/chip.sim."},
+        TextCase{"auto_without_the_device",
+                 CIPOVAR_BINARY,
+                 {{"CIPOVAR_BOARD", "auto"}, {"CIPOVAR_PARPORT_1", "@/parport0"}},
+                 kProgramTheExample,
+                 "LPT1 (0x378): @/parport0 neexistuje, pracuji se SIMULOVANYM programatorem"},
+        TextCase{"simulated_faults",
+                 CIPOVAR_BINARY,
+                 {{"CIPOVAR_SIM", "chip=4051,mux=stuck,ready=never,weak=5,erase-tries=3"}},
+                 kProgramTheExample,
+                 "AT89C4051 (4096 bajtu); zavady: multiplexer stale na P1.3-P1.0, po zapisu "
+                 "nikdy neni pripraven, bajt 5 nejde naprogramovat, vymaze se az na 3. pokus"},
+        TextCase{"empty_socket",
+                 CIPOVAR_BINARY,
+                 {{"CIPOVAR_SIM", "chip=none"}},
+                 kProgramTheExample,
+                 "prazdna patice"},
+        TextCase{"no_board",
+                 CIPOVAR_BINARY,
+                 {{"CIPOVAR_SIM", "board=absent"}},
+                 kProgramTheExample,
+                 "na portu neni programator"},
+        TextCase{"unknown_choices",
+                 CIPOVAR_BINARY,
+                 {{"CIPOVAR_BOARD", "parallel"}, {"CIPOVAR_SIM", "fast"}},
+                 kProgramTheExample,
+                 "CIPOVAR_SIM: polozce 'fast' nerozumim a vynechavam ji"},
+        TextCase{"trace_that_cannot_be_opened",
+                 CIPOVAR_BINARY,
+                 {{"CIPOVAR_TRACE", "@/missing/t.txt"}},
+                 kProgramTheExample,
+                 "CIPOVAR_TRACE: nemohu otevrit @/missing/t.txt (soubor nebo adresar neexistuje)"},
+        TextCase{"chip_file_of_another_kind",
+                 CIPOVAR_BINARY,
+                 {},
+                 kProgramTheExample,
+                 "Programator neni dostupny (@/chip.sim neni soubor simulovaneho cipu)",
+                 TextCase::Plain},
+        TextCase{"chip_file_a_folder",
+                 CIPOVAR_BINARY,
+                 {},
+                 kProgramTheExample,
+                 "@/chip.sim neni obycejny soubor",
+                 TextCase::Directory},
+        TextCase{"chip_file_in_use",
+                 CIPOVAR_BINARY,
+                 {},
+                 kProgramTheExample,
+                 "Programator neni dostupny (soubor simulovaneho cipu @/chip.sim pouziva jiny "
+                 "beh programu)",
+                 TextCase::Locked},
+        TextCase{"chip_file_that_cannot_be_written",
+                 CIPOVAR_BINARY,
+                 {{"CIPOVAR_SIM_CHIP", "@/missing/chip.sim"}},
+                 kProgramTheExample,
+                 "Nemohu zapsat soubor simulovaneho cipu @/missing/chip.sim"},
+        TextCase{"ppdev_without_the_device",
+                 CIPOVAR_BINARY,
+                 {{"CIPOVAR_BOARD", "ppdev"}, {"CIPOVAR_PARPORT_1", "@/parport0"}},
+                 kProgramTheExample,
+                 "@/parport0 neexistuje (soubor nebo adresar neexistuje): zavedte modul ppdev"},
+        TextCase{"ppdev_on_a_plain_file",
+                 CIPOVAR_BINARY,
+                 {{"CIPOVAR_BOARD", "ppdev"}, {"CIPOVAR_PARPORT_1", "/dev/null"}},
+                 kProgramTheExample,
+                 "/dev/null nelze zabrat jako paralelni port"},
+        TextCase{"windowed_without_a_terminal",
+                 CIPOVAR_BINARY,
+                 {},
+                 {},
+                 "cipovar: okenni program nelze spustit: standardni vstup i vystup musi byt "
+                 "terminal"},
+        TextCase{"cipmenu_without_a_terminal",
+                 CIPMENU_BINARY,
+                 {},
+                 {},
+                 "cipmenu: standardni vstup i vystup musi byt terminal"}),
+    [](const testing::TestParamInfo<TextCase>& param) { return std::string(param.param.name); });
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+// Sixel output read back by libsixel's own command-line decoder (not by our code) into RGB
+// pixels, row by row from the top.
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <string>
+#include <vector>
+
+namespace video_test {
+
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<png_byte> rgb; // three bytes a pixel
+    std::array<int, 3> At(int x, int y) const {
+        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {rgb[at], rgb[at + 1], rgb[at + 2]};
+    }
+};
+
+// Empty (width 0) after a failure, which it reports.
+inline DecodedPicture DecodeSixel(const std::string& sixel, const testing_files::TempDir& dir) {
+    {
+        std::ofstream out(dir.Path() / "frame.six", std::ios::binary);
+        out << sixel;
+    }
+    const std::string command = std::string(SIXEL2PNG) + " -i '" +
+                                (dir.Path() / "frame.six").string() + "' -o '" +
+                                (dir.Path() / "frame.png").string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        ADD_FAILURE() << command;
+        return {};
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, (dir.Path() / "frame.png").c_str()) == 0) {
+        ADD_FAILURE() << "no PNG";
+        return {};
+    }
+    image.format = PNG_FORMAT_RGB;
+    DecodedPicture picture{static_cast<int>(image.width), static_cast<int>(image.height),
+                           std::vector<png_byte>(PNG_IMAGE_SIZE(image))};
+    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
+        ADD_FAILURE() << "PNG not read";
+        return {};
+    }
+    return picture;
+}
+
+} // namespace video_test
