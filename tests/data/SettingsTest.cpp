@@ -152,6 +152,21 @@ TEST(SaveSettings, WritesExactly22BytesAndAnOverrideReachesTheFile) {
     EXPECT_EQ(ReadAll(file), FileBytes(words));
 }
 
+// The fast mode lives in bit 5 of ProgOptions: the file stays 22 bytes and the bit comes back.
+TEST(SaveSettings, TheFastModeBitRoundTripsInTheSameTwentyTwoBytes) {
+    TempDir dir;
+    const std::string file = dir.File("cipovar.cfg");
+    data::ProgSettings s = data::DefaultSettings(kStartMode);
+    s.ProgOptions |= data::kOptFastMode;
+    ASSERT_TRUE(data::SaveSettings(s, file).Succeeded());
+    EXPECT_EQ(ReadAll(file).size(), 22u);
+    EXPECT_EQ(ReadAll(file)[0], '\x23');
+    data::ProgSettings loaded;
+    data::LoadSettings(loaded, kStartMode, file);
+    EXPECT_EQ(loaded.ProgOptions, 0x23);
+    EXPECT_TRUE(data::FastModeInForce(loaded));
+}
+
 TEST(SaveSettings, ReadOnlyFileFailsAndKeepsItsContents) {
     TempDir dir;
     const std::string file = dir.Write("cipovar.cfg", "old");
