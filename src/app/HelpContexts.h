@@ -75,9 +75,11 @@ inline constexpr std::uint16_t HexSaveFailed = 92;
 inline constexpr std::uint16_t FileCut = 93;
 inline constexpr std::uint16_t DataAboveChip = 94;
 
+// The notice rows' box: what the simulated board and the port notes mean.
+inline constexpr std::uint16_t SimulatedBoard = 85;
 // The settings dialog's controls, its buttons and its error box.
 inline constexpr std::uint16_t OptionBoxes = 56;
-inline constexpr std::uint16_t FastModeBox = 85;
+inline constexpr std::uint16_t FastModeBox = 89;
 inline constexpr std::uint16_t ChipCountLine = 61;
 inline constexpr std::uint16_t StepModeButtons = 62;
 inline constexpr std::uint16_t ErasePolicyButtons = 65;
@@ -93,7 +95,13 @@ inline constexpr std::uint16_t SettingsError = 82;
 
 inline constexpr std::uint16_t QuitBox = 83;
 
-// Every context above, for the check of the help file.
+// Topics no place of the windowed program sets, reached from the index: what happens outside
+// its windows.
+inline constexpr std::uint16_t PortTrace = 86;
+inline constexpr std::uint16_t LineMode = 87;
+inline constexpr std::uint16_t CommandLine = 88;
+inline constexpr std::array kIndexTopics{PortTrace, LineMode, CommandLine};
+// Every context above (the index topics aside), for the check of the help file.
 inline constexpr std::array kHelpContexts{
     Index,
     MenuFile,
@@ -162,6 +170,7 @@ inline constexpr std::array kHelpContexts{
     SettingsError,
     QuitBox,
     ChipNotReady,
+    SimulatedBoard,
     StepCancelled,
     HexOpenFailed,
     HexSaveFailed,

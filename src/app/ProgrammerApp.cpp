@@ -12,9 +12,11 @@
 #include "tv/Keys.h"
 #include "tv/Menu.h"
 #include "tv/MessageBox.h"
+#include "tv/StaticText.h"
 #include "tv/help/HelpFile.h"
 #include "tv/help/HelpViewer.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -43,18 +45,8 @@ constexpr std::uint16_t kbAltD = 0x2000;
 
 constexpr int kHelpWidth = 50;
 constexpr int kHelpHeight = 18;
-constexpr int kDiagnosticsRows = 2;
-
-// The diagnostics rows stand on the application itself, not in a window: they take the status
-// line's colours (the application's entry 2), which read well on every screen mode.
-class DiagnosticsText : public tv::StaticText {
-public:
-    using tv::StaticText::StaticText;
-    std::span<const std::uint8_t> GetPalette() const override { return kPalette; }
-
-private:
-    static constexpr std::array<std::uint8_t, 1> kPalette = {2};
-};
+// The box that shows the notice rows' notes whole.
+constexpr int kNoticeBoxWidth = 76;
 
 struct HintRow {
     std::uint16_t context;
@@ -233,6 +225,15 @@ void TProgrammerApp::WindowedStartup() {
 
 void TProgrammerApp::GetEvent(tv::Event& event) {
     tv::Application::GetEvent(event);
+    if (notice_ != nullptr && !noticeOpen_ &&
+        (event.IsKey(tv::kbF4) ||
+         (event.what == tv::EventKind::MouseDown && notice_->Bounds().Contains(event.where)))) {
+        noticeOpen_ = true;
+        ShowNoticeWhole();
+        event.Clear();
+        noticeOpen_ = false;
+        return;
+    }
     if (event.what != tv::EventKind::Command || helpOpen_) {
         return;
     }
@@ -356,20 +357,35 @@ void TProgrammerApp::ShowDiagnostics() {
     if (diagnostics_ == nullptr) {
         return;
     }
-    const std::vector<std::string> lines = diagnostics_->TakeLines();
+    std::vector<std::string> lines = diagnostics_->TakeLines();
     if (lines.empty()) {
         return;
     }
-    std::string text = diagnosticsView_ != nullptr ? diagnosticsView_->Text() : "";
-    for (const std::string& line : lines) {
-        text += (text.empty() ? "" : " ") + line;
+    if (notice_ == nullptr) {
+        // Laid out by the application, on the rows between the desktop and the status line.
+        notice_ = Insert(std::make_unique<TNoticeRows>(tv::Rect{0, 0, 1, 1}));
+        SetBottomBand(notice_, TNoticeRows::kRows);
     }
-    if (diagnosticsView_ == nullptr) {
-        const tv::Rect all = Extent();
-        diagnosticsView_ = Insert(std::make_unique<DiagnosticsText>(
-            tv::Rect{0, all.b.y - 1 - kDiagnosticsRows, all.b.x, all.b.y - 1}, ""));
+    for (std::string& line : lines) {
+        notice_->Add(std::move(line));
     }
-    diagnosticsView_->SetText(text);
+}
+
+void TProgrammerApp::ShowNoticeWhole() {
+    std::string text;
+    for (const std::string& line : notice_->Lines()) {
+        text += (text.empty() ? "" : "\r") + line;
+    }
+    // As wide as the desktop allows (within a frame's margin), as high as the text needs.
+    const tv::Point room = GetDesktop()->Size();
+    const int width = std::min(room.x - 2, kNoticeBoxWidth);
+    const int textRows = static_cast<int>(tv::StaticText::Layout(text, width - 6).size());
+    const int height = std::min(room.y, textRows + 5);
+    const int x = (room.x - width) / 2;
+    const int y = (room.y - height) / 2;
+    SetHelpCtx(hc::SimulatedBoard);
+    tv::MessageBoxRect(*this, tv::Rect{x, y, x + width, y + height}, tv::BoxKind::Information, text,
+                       tv::BoxButton::OK);
 }
 
 } // namespace app

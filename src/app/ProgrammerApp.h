@@ -6,6 +6,7 @@
 // leads the user from the About box and switching the programmer on to the open "Data" menu.
 #include "app/ChipCommands.h"
 #include "app/FileCommands.h"
+#include "app/NoticeRows.h"
 #include "app/PortMonitor.h"
 #include "app/ScreenLooks.h"
 #include "app/SplashCountdown.h"
@@ -49,8 +50,8 @@ public:
     // open when the event loop starts.
     void WindowedStartup();
     // The diagnostics kept while the application owns the terminal (which board it drives)
-    // stand on the two rows above the status line from the next idle step on, for the rest of
-    // the run.
+    // stand on the notice rows above the status line from the next idle step on, for the rest
+    // of the run; F4 or a click on the rows shows them whole in a box.
     void ShowDiagnosticsOf(DiagnosticRelay& relay) { diagnostics_ = &relay; }
     // Work done whenever the program waits for the user (the port trace and the simulated chip
     // written out, so that what a finished operation did is on disk while the user looks).
@@ -78,6 +79,8 @@ private:
     // Commands 9 (context help), 119 (back in the history) and 200 (the topic in the event).
     void OpenHelp(const tv::Event& request);
     void ShowDiagnostics();
+    // The notice rows' notes, all of them, in an information box.
+    void ShowNoticeWhole();
 
     board::BoardLink& link_;
     board::ChipOperations& ops_;
@@ -95,7 +98,8 @@ private:
     bool helpOpen_ = false;
     DiagnosticRelay* diagnostics_ = nullptr;
     std::function<void()> whileWaiting_;
-    tv::StaticText* diagnosticsView_ = nullptr;
+    TNoticeRows* notice_ = nullptr;
+    bool noticeOpen_ = false;
     TPortMonitor* PortMonitor_ = nullptr;
     tv::ClockView* ClockView_ = nullptr;
     tv::HeapView* HeapView_ = nullptr;

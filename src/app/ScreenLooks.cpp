@@ -135,6 +135,15 @@ void ScreenLooks::ScreenModeDialog() {
     if (app_.ExecView(dialog) == tv::cmOK) {
         settings_.VideoMode = dialog.ChosenMode();
         ApplyVideoMode();
+        if ((dialog.ChosenMode() & tv::smFont8x8) != 0 &&
+            (app_.ScreenMode() & tv::smFont8x8) == 0) {
+            // The terminal cannot change its size (or would not): say so, rather than leave
+            // the check box unchecked the next time without a word.
+            const std::string rows =
+                "obrazovka zustava na " + std::to_string(app_.Size().y) + " radcich.";
+            Box(app_, hc::ScreenMode, tv::BoxKind::Information,
+                {"Terminal nelze prepnout", "na 43/50 radek;", rows}, tv::BoxButton::OK);
+        }
     }
 }
 

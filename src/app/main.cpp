@@ -10,18 +10,27 @@
 #include "boardports/BoardPorts.h"
 #include "data/Settings.h"
 #include "pc/clock/RealClock.h"
+#include "pc/console/StandardDescriptors.h"
 #include "pc/console/StdConsole.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/realtime/RealtimeScheduling.h"
 #include "pc/screen/TerminalScreen.h"
+#include "tv/Palette.h"
 
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv) {
-    // However the program ends, the board is left idle; a signal during a chip operation
-    // waits for the chip's power-down.
+    // Before any file is opened: a closed standard descriptor must not become the trace's or
+    // the port's, or the program's texts would go there.
+    if (!pc::FillClosedStandardDescriptors()) {
+        return 1;
+    }
+    // However the program ends, the board is left idle and the terminal given back; a signal
+    // during a chip operation waits for the chip's power-down. The guard owns every signal
+    // handler of the program.
     pc::ExitGuard guard;
     pc::StdConsole console;
     // The board layer's diagnostics; the windowed program shows them on its screen.
@@ -38,9 +47,14 @@ int main(int argc, char** argv) {
 
     data::WorkData work;
     data::ProgSettings settings;
+    // The screen mode found at start, as the framework classifies the terminal: the default
+    // of VideoMode.
+    const std::uint16_t startVideoMode = tv::ClassifyScreen(
+        pc::TerminalOptions::FromEnvironment().colours != pc::ColourMode::Monochrome,
+        pc::TerminalRows(STDOUT_FILENO));
     app::ConsoleStartup startup(console, work, settings,
                                 std::vector<std::string>(argv + 1, argv + argc),
-                                app::ProgramDirectory(), data::kSettingsFileName);
+                                app::ProgramDirectory(), data::kSettingsFileName, startVideoMode);
     const app::ConsoleStartup::Next next = startup.Run();
     if (next == app::ConsoleStartup::Next::EndProgram) {
         return 0;
@@ -64,11 +78,6 @@ int main(int argc, char** argv) {
                            "; \"/LINE\" se jmenem souboru naprogramuje cip z konzole.");
         return 1;
     }
-    // A signal or a stop that waited for a chip operation ends or stops the program through the
-    // guard, after the terminal session had taken the terminal back: the guard gives it back
-    // first (the session takes it again when the program goes on).
-    pc::ExitGuard::Registration terminalBack =
-        guard.Add([&screen] { screen->Restore(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
     diagnostics.KeepLines();
     app::TProgrammerApp programmer(*screen, clock, link, ops, settings, work, startup.HelpFileName);
     programmer.ShowDiagnosticsOf(diagnostics);

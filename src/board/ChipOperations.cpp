@@ -45,6 +45,16 @@ constexpr std::uint8_t kVppProgLow = 0; // RST 12 V, P3.2 low: the programming p
 static_assert(kRstOff == 12 && kRstHigh == 4 && kRstHighProgHigh == 6 && kRstOffProgHigh == 14);
 static_assert(kVppProgHigh == 2);
 
+// A powered chip drives P1 in the read modes (code and signature) once P3.2 is high.
+constexpr bool LatchDrivesInReadMode(std::uint8_t ControlByte) {
+    constexpr std::uint8_t kModePins = Mode(true, true, true, true);
+    const std::uint8_t mode = ControlByte & kModePins;
+    return (ControlByte & wiring::kLatchOff) == 0 && (ControlByte & wiring::kVcc) != 0 &&
+           (mode == (kReadCode & kModePins) || mode == (kPowered & kModePins));
+}
+static_assert(LatchDrivesInReadMode(kConnectionTest) && !LatchDrivesInReadMode(kWriteCode));
+static_assert(!LatchDrivesInReadMode(kReadCode) && !LatchDrivesInReadMode(kPowered));
+
 constexpr std::uint8_t kReadyLine = pc::PinMask(wiring::kReadyPin); // RDY/BSY
 constexpr std::uint64_t kReadyPollMicros = 20;
 constexpr double kTransferPause = BoardLink::kTransferPause;
@@ -232,6 +242,13 @@ void ChipOperations::PowerOff() {
     link_.SetTransferPause(kTransferPause);
     step_.SetStepText("Priprava na vypnuti");
     step_.SendPowerDownStep();
+    // The next transfer raises P3.2 before its STROBE edge switches the latch off; where the
+    // latch drives P1 in a read mode (the connection test), the chip would then drive its
+    // signature against it. So the latch lets go first, in a transfer of its own.
+    if (const BoardState state = link_.State(); LatchDrivesInReadMode(state.ControlByte)) {
+        step_.SetLinesShown(0, kPowered, state.PortLines);
+        step_.SendPowerDownStep();
+    }
     step_.SetLinesShown(0, kPowered, kRstHighProgHigh);
     step_.SetStepText("Deinicializace RESETu");
     step_.SendPowerDownStep();

@@ -1,6 +1,7 @@
 #include "boardports/BoardPorts.h"
 
 #include "pc/errors/ErrorText.h"
+#include "pc/ports/BoardWiring.h"
 #include "pc/ports/IoPort.h"
 #include "pc/ports/ParallelPort.h"
 #include "pc/ports/PpdevPort.h"
@@ -70,6 +71,7 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc:
 
 BoardPorts::~BoardPorts() {
     traceOnExit_.Release();
+    simIdleOnExit_.Release();
     tracer_.reset();
     for (auto& port : hardware_) {
         port.reset(); // each leaves its board idle
@@ -80,6 +82,19 @@ BoardPorts::~BoardPorts() {
 void BoardPorts::FlushTrace() {
     if (tracer_) {
         tracer_->Flush();
+    }
+}
+
+void BoardPorts::LeaveSimulationIdle() {
+    for (std::size_t i = 0; i < backends_.size(); ++i) {
+        if (kinds_[i] == BackendKind::Simulated) {
+            const std::uint16_t base = pc::kParallelPortBases[i];
+            pc::wiring::WriteIdleTransfer(
+                [this, base](pc::PortRegister reg, std::uint8_t value) {
+                    Out(pc::RegisterAddress(base, reg), value);
+                },
+                [this] { clock_.WaitMicros(100); });
+        }
     }
 }
 
@@ -186,6 +201,10 @@ sim::SimBoard& BoardPorts::Sim() {
             // A program ended by a signal still keeps what it programmed.
             simOnExit_ =
                 guard_->Add([this] { sim_->SaveChip(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
+            // However the program ends, the simulated board is left idle as a real port is,
+            // through the trace, so that a crash's trace ends as the board would be left. It
+            // runs before the chip file and the trace are written.
+            simIdleOnExit_ = guard_->Add([this] { LeaveSimulationIdle(); });
         }
     }
     return *sim_;

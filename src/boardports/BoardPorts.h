@@ -53,7 +53,9 @@ struct PortBackend {
 
 class BoardPorts final : public pc::PortBus {
 public:
-    // The guard, when given, leaves a real board idle however the program ends.
+    // The guard, when given, leaves the board idle however it catches the program's end, a
+    // real one and the simulated one alike; a real port is left idle when it is destroyed,
+    // too (the simulated board's trace then ends where the program left it).
     BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc::Console& console,
                pc::ExitGuard* guard);
     ~BoardPorts() override;
@@ -90,6 +92,8 @@ private:
     static std::size_t PortIndex(std::uint16_t address);
     pc::PortBus* BackendFor(std::uint16_t address);
     void FlushTrace();
+    // The idle transfer, through the trace, on every port that drives the simulated board.
+    void LeaveSimulationIdle();
     pc::PortBus* Choose(std::size_t index);
     sim::SimBoard& Sim();
 
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<sim::SimBoard> sim_;
     std::string simDescription_;
     pc::ExitGuard::Registration simOnExit_;
+    pc::ExitGuard::Registration simIdleOnExit_;
     pc::ExitGuard::Registration traceOnExit_;
     std::array<std::unique_ptr<pc::HardwareParallelPort>, 3> hardware_;
     std::array<pc::PortBus*, 3> backends_{};

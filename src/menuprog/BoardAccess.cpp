@@ -146,6 +146,10 @@ void BoardAccess::PowerDown(bool show) {
 
 void BoardAccess::PowerDownAfterSignal() {
     signalHandled_ = true;
+    // A signal may come while the latch drives a byte onto P1 (a write, in write mode, where
+    // the chip does not drive it); the latch lets go with the first transfer, so that the
+    // unpowered chip is not fed through its pins.
+    lines_.P1Release = 1;
     PowerDown(false);
 }
 

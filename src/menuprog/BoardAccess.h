@@ -62,7 +62,8 @@ public:
     void ResetLines();
     // XTAL1 low, RST off, supply off: the end of every operation that powered the chip.
     void PowerDown(bool show = true);
-    // The power-down when a signal has ended the program: no display, no further check.
+    // The power-down when a signal has ended the program: no display, no further check, and
+    // the latch off P1 whatever the operation had it do.
     void PowerDownAfterSignal();
     // Writes a value to the control register alone (the programming pulses change nothing
     // else).

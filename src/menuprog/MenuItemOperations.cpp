@@ -252,6 +252,7 @@ void MenuItemOperations::MenuLockBits() {
     const int lockBit1 = choice == '1' ? 1 : 0; // anything else programs lock bit 2
     screen_.Write(std::string("LB1=1   LB2=") + static_cast<char>('0' + lockBit1) + "\r\n");
     screen_.Write("Pro pokracovani potvrd postup klavesou\r\n\r\n");
+    screen_.DiscardTypedKeys(); // a lock bit is for good: no key typed before confirms it
     WaitForKeyOrDebugPause();
     // A lock bit cannot be taken back but by an erase: input that has ended (its Esc at the
     // choice would read as lock bit 2) confirms nothing.
@@ -354,7 +355,13 @@ void MenuItemOperations::ErasePulse() {
 }
 
 void MenuItemOperations::SteppedWritePulse() {
-    PulseSequence([&](int) { board_.DebugPause(); });
+    // Each stop before a step of the 12 V pulse is answered only by a key pressed at it.
+    PulseSequence([&](int) {
+        if (board_.DebugMode()) {
+            screen_.DiscardTypedKeys();
+        }
+        board_.DebugPause();
+    });
 }
 
 } // namespace menuprog

@@ -1,5 +1,6 @@
 #include "menuprog/MenuProgram.h"
 
+#include "menuprog/BoardNote.h"
 #include "menuprog/IoFailure.h"
 #include "menuprog/Notice.h"
 #include "menuprog/ProgramEnd.h"
@@ -125,7 +126,7 @@ void MenuProgram::DrawMenu() {
         !note.empty()) {
         // On the bottom row, right of the cursor, short of the last column (which would
         // scroll the screen).
-        const std::string shown = note.substr(0, pc::kCrtColumns - 2);
+        const std::string shown = FittedNote(note, pc::kCrtColumns - 2);
         const int row = screen_.WhereY();
         screen_.GotoXY(static_cast<int>(pc::kCrtColumns - shown.size()), row);
         screen_.Write(shown);
@@ -137,15 +138,19 @@ void MenuProgram::DrawMenu() {
 void MenuProgram::MainMenu() {
     do {
         DrawMenu();
+        // Keys typed during the last item (77 while a write runs) must not start the next.
+        screen_.DiscardTypedKeys();
         state_.LastKey = screen_.ReadKey();
     } while (Dispatch(state_.LastKey));
 }
 
 bool MenuProgram::Dispatch(char key) {
     // What the item writes scrolls above the bottom row, where the note about the board (the
-    // simulated one, a port that failed) stays in sight.
+    // simulated one, a port that failed) stays in sight. It starts on a row of its own below
+    // the menu, whose last line the window's last row holds: the menu moves up one row.
     screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows - 1);
     screen_.GotoXY(1, pc::kCrtRows - 1);
+    screen_.Write("\n");
     try {
         return RunItem(key);
     } catch (const PortGaveOut&) {

@@ -5,10 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace menuprog {
@@ -24,24 +22,21 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 inline File OpenOwnFile(const std::string& name, bool write) {
     int fd = -1;
     if (write) {
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
-        struct stat status {};
-        if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        fd = pc::OpenRegularForWriting(name, true);
+        if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
             ::close(fd);
             fd = -1;
-            errno = EACCES;
-        }
-        if (fd < 0 && errno == ENXIO) {
-            errno = EACCES; // a FIFO nobody reads, or a device without its hardware
         }
     } else {
         pc::RegularFile file(name);
         fd = file.Release();
-        if (fd < 0) {
-            errno = pc::IsNotRegularFile(file.Opened()) ? EACCES : file.Opened().Error();
-        }
+        errno = file.Opened().Error();
     }
     if (fd < 0) {
+        // A FIFO nobody reads, a device, a socket: a file that cannot be opened.
+        if (errno == pc::kNotRegularFile || errno == ENXIO) {
+            errno = EACCES;
+        }
         return nullptr;
     }
     std::FILE* file = ::fdopen(fd, write ? "w" : "r");

@@ -1,9 +1,9 @@
 // cipmenu: the numbered-menu programmer for the AT89C2051 on the parallel-port board.
 #include "boardports/BoardPorts.h"
 #include "menuprog/MenuProgram.h"
-#include "menuprog/SignalWatch.h"
 #include "pc/clock/RealClock.h"
 #include "pc/console/Console.h"
+#include "pc/console/StandardDescriptors.h"
 #include "pc/crt/TerminalCrt.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/realtime/RealtimeScheduling.h"
@@ -33,16 +33,22 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any file is opened: a closed standard descriptor must not become the trace's or
+    // the port's, or the program's texts would go there.
+    if (!pc::FillClosedStandardDescriptors()) {
+        return 1;
+    }
     const std::vector<std::string> args(argv + 1, argv + argc);
-    // However the program ends, a real board is left idle and the trace written out; a
-    // signal while the chip is powered waits for cipmenu's own power-down. Esc at a debug stop
-    // ends the program past the guard, with the lines as the user stopped them.
-    pc::ExitGuard guard;
+    // However the program ends, the board is left idle, the trace written out and the terminal
+    // given back. A signal is only noted: the program powers the chip down by its own
+    // transfers and ends by the signal once the terminal is back; a second one while the chip
+    // is powered waits for that power-down. Esc at a debug stop ends the program past the
+    // guard, with the lines as the user stopped them.
+    pc::ExitGuard guard(pc::ExitGuard::Ending::InOrder);
     pc::RealClock clock;
     DiagnosticLog diagnostics;
     auto ports = std::make_unique<boardports::BoardPorts>(
         boardports::PortEnvironment::FromProcess(), clock, diagnostics, &guard);
-    menuprog::SignalWatch signals;
     // Its notes go with the port layer's to standard error once the terminal is back.
     pc::RealtimeScheduling realtime(diagnostics, pc::RealtimeScheduling::WantedByEnvironment());
     int exitCode = 0;
@@ -56,19 +62,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         pc::TerminalCrt& screen = *terminal;
-        // A stop or an end that the guard takes (after the session had the terminal again)
-        // gives the terminal back first.
-        const pc::ExitGuard::Registration terminalBack =
-            guard.Add([&screen] { screen.Restore(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
         // The selected port's backend: the simulated board is named, a port that could not
-        // be opened shows its reason, real hardware shows nothing.
+        // be opened shows its cause (the whole advice goes to standard error at the end),
+        // real hardware shows nothing.
         auto boardNote = [&](std::uint16_t base) -> std::string {
             const boardports::PortBackend backend = ports->Backend(base);
             switch (backend.kind) {
             case boardports::BackendKind::Simulated:
                 return "SIMULOVANY programator";
-            case boardports::BackendKind::Unavailable:
-                return backend.reason;
+            case boardports::BackendKind::Unavailable: {
+                const std::string cause = ports->PortFailure(base);
+                return cause.empty() ? backend.reason : "Chyba: " + cause;
+            }
             case boardports::BackendKind::NotChosen:
             case boardports::BackendKind::Ppdev:
             case boardports::BackendKind::RawPorts:
@@ -76,7 +81,7 @@ int main(int argc, char** argv) {
             }
             return {};
         };
-        menuprog::MenuProgram program(screen, *ports, clock, &menuprog::SignalWatch::Pending,
+        menuprog::MenuProgram program(screen, *ports, clock, &pc::ExitGuard::NotedSignal,
                                       boardNote);
         program.Board().SetExitGuard(&guard);
         program.Board().SetRealtime(&realtime);
@@ -95,9 +100,9 @@ int main(int argc, char** argv) {
     if (!report.empty()) {
         std::fprintf(stderr, "%s\n", report.c_str());
     }
-    if (const int signal = menuprog::SignalWatch::Pending(); signal != 0) {
+    if (const int signal = pc::ExitGuard::NotedSignal(); signal != 0) {
         ports.reset(); // the chip is already powered down; the port is released
-        menuprog::SignalWatch::RaiseAgain(signal);
+        guard.EndBySignal(signal);
     }
     if (keepLines) {
         // The port layer leaves a real board idle when it shuts down; after Esc at a debug

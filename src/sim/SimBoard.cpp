@@ -198,16 +198,14 @@ void SimBoard::ControlWritten(std::uint8_t value) {
 
     if (chip_) {
         chip_->Update(pins, P1(), clock_.MonotonicNanos(), Sink());
-        // Both drivers on P1 in a settled state (STROBE high, the transfer complete). Inside
-        // a transfer the port's lines change 100 us before the board's control register
-        // follows; that is the board's design and not counted.
+        // Both drivers on P1, at any moment: inside a transfer too, where the port's lines
+        // (P3.2, RST) change before the board's control register follows, so P3.2 rising while
+        // the latch still drives makes the chip fight the latch until STROBE rises.
         const bool conflict = LatchDrives() && chip_->DrivenP1().has_value();
-        if (strobe && conflict && !conflict_) {
+        if (conflict && !conflict_) {
             Record(ViolationKind::BusConflict, "the data latch and the chip both drove P1", false);
         }
-        if (strobe) {
-            conflict_ = conflict;
-        }
+        conflict_ = conflict;
         if (vccBefore && !pins.vcc) {
             SaveChip();
         }

@@ -14,7 +14,8 @@ Application::Application(pc::Screen& screen, pc::Clock& clock)
     // until it has grown.
     : Group(Rect{0, 0, std::max(screen.Buffer().Width(), kMinimumSize.x),
                  std::max(screen.Buffer().Height(), kMinimumSize.y)}),
-      screen_(screen), clock_(clock), screenMode_(screen.HasColour() ? smCO80 : smMono) {}
+      screen_(screen), clock_(clock),
+      screenMode_(ClassifyScreen(screen.HasColour(), screen.Buffer().Height())) {}
 
 Application::~Application() = default;
 
@@ -252,6 +253,15 @@ void Application::ScreenResized() {
     Redraw();
 }
 
+void Application::SetBottomBand(View* view, int rows) {
+    band_ = view;
+    bandRows_ = view != nullptr ? rows : 0;
+    if (!ScreenTooSmall()) {
+        Layout();
+        Redraw();
+    }
+}
+
 void Application::Layout() {
     const Rect all = Extent();
     if (menuBar_ != nullptr) {
@@ -260,9 +270,14 @@ void Application::Layout() {
     if (statusLine_ != nullptr) {
         statusLine_->ChangeBounds(Rect{0, all.b.y - 1, all.b.x, all.b.y});
     }
+    const int top = menuBar_ != nullptr ? 1 : 0;
+    const int bottom = statusLine_ != nullptr ? all.b.y - 1 : all.b.y;
+    const int bandTop = std::max(top, bottom - bandRows_);
+    if (band_ != nullptr) {
+        band_->ChangeBounds(Rect{0, bandTop, all.b.x, bottom});
+    }
     if (desktop_ != nullptr) {
-        desktop_->ChangeBounds(Rect{0, menuBar_ != nullptr ? 1 : 0, all.b.x,
-                                    statusLine_ != nullptr ? all.b.y - 1 : all.b.y});
+        desktop_->ChangeBounds(Rect{0, top, all.b.x, bandTop});
     }
 }
 
@@ -271,7 +286,7 @@ void Application::ChildrenResized(Point oldSize) {
     // keep their distance from the right edge; those in the bottom half from the bottom.
     const Point now = Size();
     for (View* child : Children()) {
-        if (child == desktop_ || child == menuBar_ || child == statusLine_) {
+        if (child == desktop_ || child == menuBar_ || child == statusLine_ || child == band_) {
             continue;
         }
         Rect b = child->Bounds();

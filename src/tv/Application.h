@@ -103,6 +103,12 @@ public:
     bool Terminating() const { return terminating_; }
     void ClearTermination() { terminating_ = false; }
 
+    // A view of the application's own on the rows just above the status line, across the whole
+    // width (a notice kept for the run): the desktop ends where it begins, so no window lies or
+    // is moved under it, and it follows the terminal's size. The view must be one of the
+    // application's children; nullptr gives the rows back to the desktop.
+    void SetBottomBand(View* view, int rows);
+
     // Lays the views out again after the terminal's size changed.
     void ScreenResized();
     static constexpr Point kMinimumSize{pc::kLayoutColumns, pc::kLayoutRows};
@@ -138,6 +144,8 @@ private:
     Desktop* desktop_ = nullptr;
     MenuBar* menuBar_ = nullptr;
     StatusLine* statusLine_ = nullptr;
+    View* band_ = nullptr;
+    int bandRows_ = 0;
     bool initialised_ = false;
     std::deque<Event> queue_;
     std::bitset<65536> disabled_;

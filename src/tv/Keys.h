@@ -31,6 +31,7 @@ inline constexpr std::uint16_t kbCtrlY = 0x1519;
 inline constexpr std::uint16_t kbF1 = 0x3B00;
 inline constexpr std::uint16_t kbF2 = 0x3C00;
 inline constexpr std::uint16_t kbF3 = 0x3D00;
+inline constexpr std::uint16_t kbF4 = 0x3E00;
 inline constexpr std::uint16_t kbF5 = 0x3F00;
 inline constexpr std::uint16_t kbF6 = 0x4000;
 inline constexpr std::uint16_t kbF10 = 0x4400;

@@ -100,6 +100,10 @@ std::uint16_t NormaliseScreenMode(std::uint16_t mode) {
     return static_cast<std::uint16_t>(low | (mode & smFont8x8));
 }
 
+std::uint16_t ClassifyScreen(bool colour, int rows) {
+    return static_cast<std::uint16_t>((colour ? smCO80 : smMono) | (rows > 25 ? smFont8x8 : 0));
+}
+
 PaletteKind PaletteKindOfMode(std::uint16_t mode) {
     switch (NormaliseScreenMode(mode) & 0xFF) {
     case smBW80:

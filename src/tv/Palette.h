@@ -27,6 +27,9 @@ inline constexpr std::uint16_t smMono = 0x0007;
 inline constexpr std::uint16_t smFont8x8 = 0x0100;
 // A mode whose low byte is not 2, 3 or 7 counts as 0x0003, its font bit dropped too.
 std::uint16_t NormaliseScreenMode(std::uint16_t mode);
+// The mode of a screen as found: colour or monochrome, with smFont8x8 when it shows more than
+// 25 lines.
+std::uint16_t ClassifyScreen(bool colour, int rows);
 PaletteKind PaletteKindOfMode(std::uint16_t mode);
 
 // The three palettes of one program run; each is edited separately.

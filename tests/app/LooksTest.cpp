@@ -152,6 +152,24 @@ TEST(Palette, APaletteFileThatIsNoRegularFileCountsAsMissing) {
         });
 }
 
+// VideoMode's default: the screen the program found, colour or not, and more than 25 lines.
+TEST(ScreenMode, TheFrameworkClassifiesTheScreenFoundAtStart) {
+    struct Case {
+        bool colour;
+        int rows;
+        std::uint16_t mode;
+    };
+    const Case cases[] = {
+        {true, 25, 0x0003},  {true, 26, 0x0103},  {true, 50, 0x0103},
+        {false, 25, 0x0007}, {false, 43, 0x0107},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tv::ClassifyScreen(c.colour, c.rows), c.mode) << c.colour << " " << c.rows;
+        tv::testing::Harness h(80, c.rows, c.colour);
+        EXPECT_EQ(h.App().ScreenMode(), c.mode) << "the mode in force before any is set";
+    }
+}
+
 TEST(ScreenMode, VideoModeFromTheFileStartsInItsMode) {
     struct Case {
         std::uint16_t videoMode;
@@ -218,6 +236,17 @@ TEST(ScreenMode, WithoutFiftyLinesTheModeInForceHasNoSmallFont) {
     run.settings.VideoMode = 0x0003;
     run.looks->ApplyVideoMode();
     run.h.Then([&] { run.h.Keys({tv::kbTab, tv::kbSpace, kbEnter}); });
+    // The terminal keeps its 25 rows: a box says so.
+    run.h.Then([&] {
+        const int first = run.h.FindRow("Terminal nelze prepnout");
+        ASSERT_NE(first, -1) << run.h.Text();
+        EXPECT_NE(run.h.Row(first + 1).find("na 43/50 radek;"), std::string::npos) << run.h.Text();
+        EXPECT_NE(run.h.Row(first + 2).find("obrazovka zustava na 25 radcich."), std::string::npos)
+            << run.h.Text();
+        EXPECT_NE(run.h.FindRow("Informace"), -1);
+        EXPECT_EQ(run.h.App().CurrentHelpContext(), app::hc::ScreenMode);
+        run.h.Key(kbEnter);
+    });
     run.h.Drive([&] { return run.looks->Handle(app::cmScreenMode); });
     EXPECT_EQ(run.settings.VideoMode, 0x0003);
     run.h.Then([&] {

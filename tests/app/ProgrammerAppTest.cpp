@@ -13,6 +13,7 @@
 #include "pc/exit/ExitGuard.h"
 #include "sim/SimBoard.h"
 #include "support/TempDir.h"
+#include "tv/Desktop.h"
 #include "tv/Keys.h"
 #include "tv/Menu.h"
 #include "tv/MessageBox.h"
@@ -178,19 +179,62 @@ TEST(WindowedStartup, WithAChipTheDataMenuIsOpenAfterTheTwoPrompts) {
     rig.StartAndRun();
 }
 
-TEST(WindowedStartup, DiagnosticsOfTheBoardLayerStandAboveTheStatusLine) {
+TEST(WindowedStartup, NoticeRowsKeepTheNewestNotesWholeFollowTheWidthAndShowAllOnF4) {
     AppRig rig;
     app::DiagnosticRelay relay(rig.console);
     relay.KeepLines();
     rig.app->ShowDiagnosticsOf(relay);
-    relay.Diagnostic("LPT1 (0x378): driving the SIMULATED board.");
+    // One row and two rows at 80 columns: together more than the two rows hold.
+    const std::string board = "LPT1 (0x378): pracuji se SIMULOVANYM programatorem.";
+    const std::string refusal = "CIPOVAR_SIM_CHIP: soubor simulovaneho cipu /tmp/chip.sim "
+                                "pouziva jiny beh programu; soubor zustava beze zmeny.";
+    ASSERT_GT(refusal.size(), 80u);
+    relay.Diagnostic(board);
+    relay.Diagnostic(refusal);
     rig.Start();
     rig.h.Then([&] {
-        EXPECT_EQ(rig.h.Row(22).find("LPT1 (0x378): driving the SIMULATED board."), 0u)
+        // The newest note whole from the first row, the mark for the one left out after it.
+        EXPECT_EQ(rig.h.Row(22).find("CIPOVAR_SIM_CHIP: soubor simulovaneho"), 0u) << rig.h.Text();
+        EXPECT_NE(rig.h.Row(23).find("beze zmeny. [F4 cele hlaseni]"), std::string::npos)
             << rig.h.Text();
+        EXPECT_EQ(rig.h.FindRow("SIMULOVANYM"), -1) << rig.h.Text();
         // In the status line's colours, which read on every screen: black on light grey.
         EXPECT_EQ(rig.h.Attr(0, 22), rig.app->GetColor(2)) << "the application's entry 2";
         EXPECT_EQ(rig.h.Attr(0, 22), 0x70);
+        // The desktop ends where the rows begin, and the windows stay in it.
+        EXPECT_EQ(rig.app->GetDesktop()->Bounds().b.y, 22);
+        EXPECT_LE(rig.app->PortMonitor()->Bounds().b.y, rig.app->GetDesktop()->Size().y);
+        rig.h.Screen().ResizeTerminal(120, 30);
+    });
+    rig.h.Then([&] {
+        // At 120 columns both notes fit whole: no mark; the rows span the new width.
+        EXPECT_EQ(rig.h.Row(27).find(board), 0u) << rig.h.Text();
+        EXPECT_EQ(rig.h.Row(28).find(refusal), 0u) << rig.h.Text();
+        EXPECT_EQ(rig.h.FindRow("[F4 cele hlaseni]"), -1);
+        EXPECT_EQ(rig.h.Attr(119, 28), 0x70);
+        EXPECT_EQ(rig.app->GetDesktop()->Bounds().b.y, 27);
+        rig.h.Screen().ResizeTerminal(80, 25);
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.app->GetDesktop()->Bounds().b.y, 22);
+        rig.h.Key(tv::kbF4);
+    });
+    rig.h.Then([&] {
+        // Every note whole in a box, which speaks of the simulated board on F1.
+        EXPECT_NE(rig.h.FindRow("Informace"), -1) << rig.h.Text();
+        EXPECT_NE(rig.h.FindRow("LPT1 (0x378): pracuji se SIMULOVANYM"), -1) << rig.h.Text();
+        EXPECT_NE(rig.h.FindRow("CIPOVAR_SIM_CHIP: soubor simulovaneho"), -1) << rig.h.Text();
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::SimulatedBoard);
+        rig.h.Key(tv::kbEnter);
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.h.FindRow("Informace"), -1) << rig.h.Text();
+        // A click on the rows opens it too.
+        rig.h.Click(10, 23);
+    });
+    rig.h.Then([&] {
+        EXPECT_NE(rig.h.FindRow("Informace"), -1) << rig.h.Text();
+        rig.h.Key(tv::kbEsc);
     });
     rig.h.Drive([&] { return rig.app->Run(); });
 }

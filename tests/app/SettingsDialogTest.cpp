@@ -160,7 +160,7 @@ TEST(SettingsDialog, TabVisitsTheControlsInOrderWithTheirHelpContexts) {
     rig.h.Then([&] { rig.h.Key(tv::kbEsc); });
     rig.Run();
     EXPECT_EQ(contexts,
-              (std::vector<std::uint16_t>{56, 85, 61, 62, 65, 68, 69, 72, 73, 78, 81, 76, 25, 77}));
+              (std::vector<std::uint16_t>{56, 89, 61, 62, 65, 68, 69, 72, 73, 78, 81, 76, 25, 77}));
 }
 
 TEST(SettingsDialog, HotLettersMoveToTheirControlsOverTheStatusLineKeys) {
@@ -332,7 +332,7 @@ TEST(SettingsDialog, TheFastModeBoxIsBitFiveOfTheOptions) {
     rig.h.Then([&] {
         EXPECT_TRUE(rig.dialog->FastMode()->Focused());
         EXPECT_EQ(rig.dialog->FastMode()->Value(), 1u);
-        EXPECT_EQ(rig.app.CurrentHelpContext(), 85);
+        EXPECT_EQ(rig.app.CurrentHelpContext(), 89);
         rig.h.Key(tv::kbEnter);
     });
     rig.Run();

@@ -432,10 +432,15 @@ TEST(ChipOperations, TestConnectionReadsEveryByteBackThroughTheLatch) {
     };
     EXPECT_TRUE(rig.ops.TestConnection());
     EXPECT_EQ(rig.bus.statusReads, 2 * 256);
-    EXPECT_EQ(rig.bus.transfers.size(), 3u + 256 * 3 + 3);
+    EXPECT_EQ(rig.bus.transfers.size(), 3u + 256 * 3 + 1 + 3);
     EXPECT_EQ(board_test::Text(rig.bus.transfers[3 + 3 * 0x42]), "42 80 04");
     EXPECT_EQ(board_test::Text(rig.bus.transfers[3 + 3 * 0x42 + 1]), "42 90 04");
     EXPECT_EQ(board_test::Text(rig.bus.transfers[3 + 3 * 0x42 + 2]), "42 80 04");
+    // The latch lets go of P1 with P3.2 still low, before the power-down raises it: the chip
+    // in its signature mode would otherwise drive P1 against the latch.
+    const Lines all = rig.bus.Texts();
+    EXPECT_EQ(Lines(all.end() - 4, all.end()),
+              (Lines{"00 A0 04", "00 A0 06", "00 A0 0E", "00 20 0C"}));
 }
 
 TEST(ChipOperations, FormatAddressPadsBothNumbersToFourDigits) {

@@ -3,19 +3,25 @@
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "data/Settings.h"
+#include "pc/clock/RealClock.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/ports/HardwareParallelPort.h"
 #include "sim/SimBoard.h"
 #include "support/TempDir.h"
+#include "support/TraceReplay.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -226,22 +232,23 @@ private:
     bool failed_ = false;
 };
 
+// Powered in read mode; in the write mode with 12 V on; in the middle of a transfer.
+const std::vector<std::vector<std::pair<std::uint16_t, std::uint8_t>>> kPoweredStates = {
+    {{0x378, 0}, {0x37A, 0x17}, {0x378, 0xA0}, {0x37A, 0x16}, {0x37A, 0x1C}},
+    {{0x378, 0},
+     {0x37A, 0x17},
+     {0x378, 0xA0},
+     {0x37A, 0x16},
+     {0x37A, 0x1C},
+     {0x378, 0x42},
+     {0x37A, 0x19},
+     {0x378, 0x8E},
+     {0x37A, 0x18}},
+    {{0x378, 0}, {0x37A, 0x17}, {0x378, 0xA0}, {0x37A, 0x16}, {0x378, 0x11}, {0x37A, 0x19}},
+};
+
 TEST_F(BoardPortsTest, RealPortLeavesTheBoardIdleFromAnyStateWhenTheProgramEnds) {
-    // Powered in read mode; in the write mode with 12 V on; in the middle of a transfer.
-    const std::vector<std::vector<std::pair<std::uint16_t, std::uint8_t>>> states = {
-        {{0x378, 0}, {0x37A, 0x17}, {0x378, 0xA0}, {0x37A, 0x16}, {0x37A, 0x1C}},
-        {{0x378, 0},
-         {0x37A, 0x17},
-         {0x378, 0xA0},
-         {0x37A, 0x16},
-         {0x37A, 0x1C},
-         {0x378, 0x42},
-         {0x37A, 0x19},
-         {0x378, 0x8E},
-         {0x37A, 0x18}},
-        {{0x378, 0}, {0x37A, 0x17}, {0x378, 0xA0}, {0x37A, 0x16}, {0x378, 0x11}, {0x37A, 0x19}},
-    };
-    for (const auto& writes : states) {
+    for (const auto& writes : kPoweredStates) {
         pc::ExitGuard guard;
         PortOnSimulatedBoard port(clock, console, &guard);
         for (const auto& [address, value] : writes) {
@@ -253,6 +260,58 @@ TEST_F(BoardPortsTest, RealPortLeavesTheBoardIdleFromAnyStateWhenTheProgramEnds)
         EXPECT_EQ(port.board.ControlLatch(), 0x20);
         EXPECT_EQ(port.board.In(0x378), 0x00);
         EXPECT_TRUE(port.board.Violations().empty()) << port.board.ViolationsText();
+    }
+}
+
+// The simulated board is left as the real port leaves its board, and the trace says so: a
+// program that crashes or is ended by a signal leaves a trace that ends with the board idle.
+TEST_F(BoardPortsTest, SimulatedBoardIsLeftIdleThroughTheTraceHoweverTheProgramEnds) {
+    environment.board = "sim";
+    environment.trace = (dir.Path() / "trace.txt").string();
+    for (const bool crash : {false, true}) {
+        for (const auto& writes : kPoweredStates) {
+            SCOPED_TRACE(crash ? "crash" : "the guard's actions");
+            std::filesystem::remove(environment.trace);
+            std::filesystem::remove(environment.simChip);
+            const pid_t child = fork();
+            if (child == 0) {
+                const rlimit noCore{0, 0};
+                setrlimit(RLIMIT_CORE, &noCore);
+                const int devNull = open("/dev/null", O_WRONLY);
+                dup2(devNull, STDERR_FILENO); // a sanitizer's report of the crash
+                pc::RealClock realClock;
+                pc::ExitGuard guard;
+                boardports::BoardPorts ports(environment, realClock, console, &guard);
+                for (const auto& [address, value] : writes) {
+                    ports.Out(address, value);
+                }
+                if (ports.Simulation()->Idle()) {
+                    _exit(3);
+                }
+                if (crash) {
+                    raise(SIGSEGV);
+                    _exit(4);
+                }
+                guard.RunAll(); // what std::exit or a signal does
+                _exit(ports.Simulation()->Idle() ? 0 : 5);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            if (crash) {
+                EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 4 &&
+                                                    WEXITSTATUS(status) != 3))
+                    << status;
+            } else {
+                ASSERT_TRUE(WIFEXITED(status)) << status;
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+            }
+            const test_trace::Replay replay = test_trace::ReplayTrace(
+                environment.trace, "", "", (dir.Path() / "replay").string());
+            EXPECT_EQ(replay.badLine, "");
+            EXPECT_EQ(replay.accesses, static_cast<int>(writes.size()) + 5);
+            EXPECT_TRUE(replay.idle) << "the trace ends with the board idle";
+            EXPECT_TRUE(replay.violations.empty()) << replay.violationsText;
+        }
     }
 }
 

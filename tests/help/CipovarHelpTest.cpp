@@ -2,6 +2,8 @@
 // sets, topics a user can tell apart and read in the help window, and an index that leads to
 // every one of them.
 #include "app/HelpContexts.h"
+#include "app/console/ConsoleTexts.h"
+#include "pc/console/MemoryConsole.h"
 #include "tv/Keys.h"
 #include "tv/help/HelpFile.h"
 #include "tv/help/HelpViewer.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,7 +50,10 @@ TEST_F(CipovarHelp, HoldsATopicForEveryHelpContextAndNoOther) {
     for (const std::uint16_t context : contexts) {
         EXPECT_TRUE(file_.HasTopic(context)) << "no topic for help context " << context;
     }
-    // A topic under a number no place sets is one that F1 never reaches: a mistyped number.
+    // A topic under a number no place sets is one that F1 never reaches: a mistyped number,
+    // unless the index leads to it.
+    contexts.insert(contexts.end(), app::hc::kIndexTopics.begin(), app::hc::kIndexTopics.end());
+    std::sort(contexts.begin(), contexts.end());
     EXPECT_EQ(file_.TopicNumbers(), contexts);
 }
 
@@ -89,6 +95,89 @@ TEST_F(CipovarHelp, EveryTopicLeadsBackToTheIndex) {
             std::any_of(topic.crossRefs.begin(), topic.crossRefs.end(),
                         [](const tv::HelpCrossRef& ref) { return ref.target == app::hc::Index; }))
             << "topic " << number;
+    }
+}
+
+// The whole text of a topic, its paragraphs one after another.
+std::string TextOf(const tv::HelpTopic& topic) {
+    std::string text;
+    for (const tv::HelpParagraph& paragraph : topic.paragraphs) {
+        text += paragraph.text + "\n";
+    }
+    return text;
+}
+
+TEST_F(CipovarHelp, TheIndexNamesWhatARunMeetsOutsideTheMenus) {
+    const struct {
+        const char* entry;
+        std::uint16_t topic;
+    } entries[] = {{"Prikazovy radek", app::hc::CommandLine},
+                   {"Radkovy rezim", app::hc::LineMode},
+                   {"Simulovany programator", app::hc::SimulatedBoard},
+                   {"Zaznam portu a prubehy", app::hc::PortTrace}};
+    const tv::HelpTopic index = file_.Topic(app::hc::Index);
+    const std::string text = TextOf(index);
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.entry);
+        EXPECT_EQ(Title(e.topic).rfind(e.entry, 0), 0u) << Title(e.topic);
+        // The entry is a cross-reference of the index to its topic, under its own name.
+        EXPECT_TRUE(std::any_of(
+            index.crossRefs.begin(), index.crossRefs.end(), [&](const tv::HelpCrossRef& ref) {
+                const std::string& line = index.paragraphs.at(ref.paragraph).text;
+                return ref.target == e.topic && line.compare(ref.offset, ref.length, e.entry) == 0;
+            }));
+    }
+}
+
+TEST_F(CipovarHelp, TheCommandLineTopicNamesEveryOptionOfTheUsageText) {
+    pc::MemoryConsole console;
+    app::WriteUsage(console);
+    std::istringstream usage(console.Output());
+    const std::string topic = TextOf(file_.Topic(app::hc::CommandLine));
+    int options = 0;
+    for (std::string word; usage >> word;) {
+        while (!word.empty() && (word.back() == ',' || word.back() == ')')) {
+            word.pop_back();
+        }
+        if (word.size() > 1 && word[0] == '/') {
+            ++options;
+            EXPECT_NE(topic.find(word), std::string::npos) << word;
+        }
+    }
+    EXPECT_GE(options, 15) << console.Output();
+}
+
+TEST_F(CipovarHelp, TheSimulatedBoardTopicTellsTheRowsTheVariablesAndTheChipFile) {
+    const std::string topic = TextOf(file_.Topic(app::hc::SimulatedBoard));
+    for (const char* word :
+         {"SIMULOVANYM programatorem", "[F4 cele hlaseni]", "CIPOVAR_BOARD", "CIPOVAR_SIM ",
+          "CIPOVAR_SIM_CHIP", ".local/state/cipovar", "pouziva jiny beh programu"}) {
+        EXPECT_NE(topic.find(word), std::string::npos) << word;
+    }
+    const std::string trace = TextOf(file_.Topic(app::hc::PortTrace));
+    for (const char* word : {"CIPOVAR_TRACE", "cipovar-wave", "gtkwave-byte-write.tcl"}) {
+        EXPECT_NE(trace.find(word), std::string::npos) << word;
+    }
+}
+
+TEST_F(CipovarHelp, TopicsSayWhatTheProgramDoesWithFailedReadsPalettesAndHelpFiles) {
+    // A failed read leaves the working memory as it was; the help is looked for in the data
+    // directory too; cipovar.pal holds one palette; a cipovar.cfg that is not a file stays.
+    const struct {
+        std::uint16_t topic;
+        const char* says;
+        const char* never;
+    } cases[] = {{app::hc::FileOpened, "beze zmeny", "zcasti nactena"},
+                 {app::hc::MemoryEmpty, "nemeni", "nepovedlo"},
+                 {app::hc::MenuHelp, "share/cipovar", "kdyz tam neni, program to ohlasi"},
+                 {app::hc::Colors, "jedinou sadu barev", "ostatni rezimy maji sve"},
+                 {app::hc::SettingsSaveFailed, "nez obycejny soubor", nullptr}};
+    for (const auto& c : cases) {
+        const std::string text = TextOf(file_.Topic(c.topic));
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.topic << ": " << text;
+        if (c.never != nullptr) {
+            EXPECT_EQ(text.find(c.never), std::string::npos) << c.topic << ": " << text;
+        }
     }
 }
 

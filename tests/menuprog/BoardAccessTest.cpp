@@ -165,7 +165,8 @@ TEST_F(BoardAccessTest, ASignalEndsTheProgramAtTheNextTransferAndPowerDownStillR
     board.PowerDownAfterSignal();
     const Writes writes = ports.Writes();
     ASSERT_EQ(writes.size(), 12u);
-    EXPECT_EQ(writes[8].second, 0x00) << "the last transfer switches the supply off";
+    EXPECT_EQ(writes[0].second & 0x20, 0x20) << "the latch lets go of P1 first";
+    EXPECT_EQ(writes[8].second, 0x20) << "the last transfer switches the supply off";
     EXPECT_EQ(writes[11].second, 0x07);
 }
 

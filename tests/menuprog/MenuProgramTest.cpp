@@ -3,6 +3,7 @@
 #include "menuprog/MenuProgram.h"
 
 #include "MenuFakes.h"
+#include "menuprog/BoardNote.h"
 #include "menuprog/Notice.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/crt/MemoryCrt.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -262,6 +264,44 @@ TEST_F(MenuProgramTest, BoardNoteStaysOnTheBottomRowWhileAnItemWrites) {
         << "at the signature's own key wait";
 }
 
+TEST(BoardNote, IsKeptWholeByShorteningItsPathOrEndsAfterAWholeWord) {
+    const struct {
+        const char* note;
+        std::size_t room;
+        const char* shown;
+    } cases[] = {
+        {"SIMULOVANY programator", 78, "SIMULOVANY programator"},
+        {"Chyba: LPT2 (0x278), /home/uzivatel/zarizeni/porty/parport-test: soubor nebo "
+         "adresar neexistuje",
+         78, "Chyba: LPT2 (0x278), /home/.../parport-test: soubor nebo adresar neexistuje"},
+        {"Chyba: LPT1 (0x378), /dev/parport0: soubor nebo adresar neexistuje", 40,
+         "Chyba: LPT1 (0x378), /dev/parport0:..."},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = menuprog::FittedNote(c.note, c.room);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_LE(shown.size(), c.room);
+    }
+}
+
+TEST_F(MenuProgramTest, APortNoteLongerThanTheRowIsShownWholeWithItsPathShortened) {
+    pc::MemoryCrt screen;
+    const std::string note = "Chyba: LPT2 (0x278), /home/uzivatel/zarizeni/paralelni/"
+                             "parport-test: soubor nebo adresar neexistuje";
+    menuprog::MenuProgram run{screen, ports, clock, {}, [&](std::uint16_t base) {
+                                  return base == 0x278 ? note : std::string();
+                              }};
+    std::vector<std::string> bottoms;
+    screen.OnKeyWait([&](pc::MemoryCrt& s) { bottoms.push_back(s.RowText(25)); });
+    screen.PushKeys("s0x");
+    EXPECT_EQ(run.Run({}), 0);
+    ASSERT_EQ(bottoms.size(), 3u);
+    EXPECT_NE(bottoms[1].find("Chyba: LPT2 (0x278), /home/.../parport-test: soubor nebo "
+                              "adresar neexistuje "),
+              std::string::npos)
+        << bottoms[1];
+}
+
 TEST_F(MenuProgramTest, BurnFileNameComesFromExactlyOneArgument) {
     struct Case {
         std::vector<std::string> args;
@@ -332,6 +372,27 @@ TEST_F(MenuProgramTest, EachExitKeyEndsWithTheLinesReset) {
     }
 }
 
+// Item 9 without a file name in debug mode: the message and the debug stop come below the
+// whole menu, whose long name line takes two rows.
+TEST_F(MenuProgramTest, ItemNineRefusalStartsOnARowBelowTheMenu) {
+    std::vector<std::string> screens;
+    crt.OnKeyWait([&](pc::MemoryCrt& s) { screens.push_back(s.ScreenText()); });
+    EXPECT_EQ(Run("d9 x"), 0);
+    ASSERT_EQ(screens.size(), 5u) << "switch-on, two menus, the debug stop, the last menu";
+    std::vector<std::string> rows;
+    std::istringstream lines(screens[3]);
+    for (std::string row; std::getline(lines, row);) {
+        rows.push_back(row);
+    }
+    const auto menuEnd =
+        std::find(rows.begin(), rows.end(), std::string(33, ' ') + "Stiskni klavesu");
+    ASSERT_NE(menuEnd, rows.end()) << "the menu's last line is whole:\n" << screens[3];
+    ASSERT_GE(rows.end() - menuEnd, 3) << screens[3];
+    EXPECT_EQ(menuEnd[1], "nebylo zadano platne jmeno souboru!!") << screens[3];
+    EXPECT_EQ(menuEnd[2], "Klabni keybu") << screens[3];
+    EXPECT_NE(screens[3].find("D) vypnout debug / ozivovaci mod"), std::string::npos);
+}
+
 TEST_F(MenuProgramTest, Utf8FileNamesShowAsTypedAndEditByCharacter) {
     std::vector<std::string> screens;
     crt.OnKeyWait([&](pc::MemoryCrt& s) { screens.push_back(s.ScreenText()); });
@@ -359,6 +420,44 @@ TEST_F(MenuProgramTest, FileNamePromptsTakeTheLineAsTyped) {
     EXPECT_NE(crt.Transcript().find("Zadejte jmeno souboru na disku, ktere bude pouzivan pri\r\n"
                                     "ukladani dat z atmela na disk:"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Keys typed while an item is busy, or before a question is on the screen, are dropped before
+// the next menu key and before every confirmation: only keys pressed while the question is on
+// the screen answer it. Each case types ahead (when the program writes `shown`) what would
+// start or confirm something the user never saw.
+TEST_F(MenuProgramTest, KeysTypedAheadNeverStartAnItemOrAnswerAConfirmation) {
+    struct Case {
+        const char* what;
+        std::string keys;  // typed when asked
+        std::string shown; // the text written when the keys below are typed ahead
+        std::string typedAhead;
+        std::string never; // a text the program must not write
+    };
+    const Case cases[] = {
+        {"77 during a write: no erase", "1x", "Zapisuji do jednocipu", "77", "chip_erase atmela"},
+        // The erase's "press a key" takes the first; the menu must not take the rest.
+        {"888 during an erase: no lock bits", "7x", "chip_erase atmela", "888",
+         "Vyber si z nabidky"},
+        {"typed before the lock bits' choice", "8xx", "2-  LB1=P", "2 ", "LB1=1   LB2="},
+        // The input ends after the choice: nothing may confirm it but a key at the question.
+        {"typed before the lock bits' confirmation", "82", "LB1=1   LB2=0", " ", "power_down"},
+    };
+    WriteFile("image.bin", std::string(16, '\x42'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc::MemoryCrt screen;
+        menuprog::MenuProgram run{screen, ports, clock};
+        screen.TypeAheadWhenWritten(c.shown, c.typedAhead);
+        screen.PushKeys("s" + c.keys);
+        EXPECT_EQ(run.Run({"image.bin"}), 0);
+        EXPECT_NE(screen.Transcript().find(c.shown), std::string::npos) << screen.Transcript();
+        EXPECT_EQ(screen.Transcript().find(c.never), std::string::npos) << screen.Transcript();
+    }
 }
 
 } // namespace

@@ -160,6 +160,7 @@ TEST(SimBoard, ConnectionTestPassesEveryByteThroughLatchAndMultiplexer) {
                 EXPECT_EQ(back, 0x11);
             }
         }
+        b.Send(0, 0xA0, 4); // the latch lets go before P3.2 rises
         b.PowerOff();
         EXPECT_EQ(ok, !stuck);
         EXPECT_TRUE(b.board.Violations().empty()) << b.board.ViolationsText();
@@ -201,6 +202,13 @@ TEST(SimBoard, EachProtocolViolationIsRecorded) {
          [](Bench& b) {
              b.PowerOn();
              b.Send(0x55, 0x80, 6);
+         },
+         ViolationKind::BusConflict},
+        {"P3.2 rising inside a transfer while the latch still drives P1",
+         [](Bench& b) {
+             b.PowerOn();
+             b.Send(0x55, 0x80, 4);
+             b.PowerOff(); // its first transfer raises P3.2 100 us before the latch lets go
          },
          ViolationKind::BusConflict},
         {"write while busy",

@@ -45,15 +45,16 @@ bool HasHexExtension(const std::string& path) {
 
 ConsoleStartup::ConsoleStartup(pc::Console& console, data::WorkData& Work_,
                                data::ProgSettings& Settings_, std::vector<std::string> Arguments,
-                               std::string ProgramDirectory, std::string SettingsFile)
+                               std::string ProgramDirectory, std::string SettingsFile,
+                               std::uint16_t StartVideoMode)
     : Work(Work_), Settings(Settings_), console_(console), arguments_(std::move(Arguments)),
-      programDirectory_(std::move(ProgramDirectory)), settingsFile_(std::move(SettingsFile)) {}
+      programDirectory_(std::move(ProgramDirectory)), settingsFile_(std::move(SettingsFile)),
+      startVideoMode_(StartVideoMode) {}
 
 ConsoleStartup::Next ConsoleStartup::Run() {
     WriteBanner(console_);
     Work.Erase();
-    // The console phase knows no screen yet; the windowed start-up classifies the real one.
-    data::LoadSettings(Settings, data::kColourTextMode, settingsFile_);
+    data::LoadSettings(Settings, startVideoMode_, settingsFile_);
     HelpFileName = ProgramFile(programDirectory_, HelpFileName);
     ParseCommandLine();
     if (Refused) {

@@ -2,6 +2,7 @@
 // cipovar's console start-up: banner, fresh working memory, settings, help file path and the
 // command line, up to the hand-over to the line mode or the windowed interface.
 #include "data/ProgSettings.h"
+#include "data/Settings.h"
 #include "data/WorkData.h"
 #include "pc/console/Console.h"
 
@@ -26,10 +27,11 @@ public:
 
     // Work and Settings are the program's working data and settings record; Arguments the
     // command line without the program name; ProgramDirectory the executable's directory
-    // with its trailing "/"; SettingsFile the configuration file as it is opened.
+    // with its trailing "/"; SettingsFile the configuration file as it is opened;
+    // StartVideoMode the screen mode found at start, which VideoMode takes by default.
     ConsoleStartup(pc::Console& console, data::WorkData& Work, data::ProgSettings& Settings,
                    std::vector<std::string> Arguments, std::string ProgramDirectory,
-                   std::string SettingsFile);
+                   std::string SettingsFile, std::uint16_t StartVideoMode = data::kColourTextMode);
 
     // Banner, erase of the working memory, LoadSettings, HelpFileName, ParseCommandLine.
     Next Run();
@@ -67,6 +69,7 @@ private:
     std::vector<std::string> arguments_;
     std::string programDirectory_;
     std::string settingsFile_;
+    std::uint16_t startVideoMode_;
 };
 
 // The letters a-z in upper case, everything else as it is.

@@ -168,6 +168,11 @@ int Crt::WaitForKey() {
     }
 }
 
+void Crt::DiscardTypedKeys() {
+    pendingKeys_.clear();
+    screen_.DiscardInput();
+}
+
 char Crt::ReadKey() {
     const int key = WaitForKey();
     return key == kEndOfInput ? kKeyEsc : static_cast<char>(key);

@@ -77,6 +77,9 @@ public:
     // Waits for one key and gives its character: Esc 27, Enter 13, Backspace 8, 0 for a key
     // without a character. When the input has ended it gives Esc, which leaves every prompt.
     char ReadKey();
+    // Drops the keys typed ahead and not read yet: the next key is one pressed from now on, in
+    // answer to what the screen asks.
+    void DiscardTypedKeys();
     // True once the input has ended: every key wait since has given Esc without a key.
     bool InputEnded() const { return inputEnded_; }
     // Reads one line of at most maxLength characters (a UTF-8 character counts as one) with

@@ -11,6 +11,13 @@ void MemoryCrt::PushKeys(std::string_view keys) {
 void MemoryCrt::Written(std::string_view text) {
     transcript_.append(text);
     windowTranscripts_[{WindowTop(), WindowBottom()}].append(text);
+    std::erase_if(typeAheads_, [&](const std::pair<std::string, std::string>& typeAhead) {
+        if (text.find(typeAhead.first) == std::string_view::npos) {
+            return false;
+        }
+        TypeAhead(typeAhead.second);
+        return true;
+    });
 }
 
 std::string MemoryCrt::WindowTranscript(int top, int bottom) const {

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pc {
 
@@ -23,6 +25,13 @@ public:
     void PushText(std::string_view text) { display_->PushText(text); }
     // The terminal changes size now (a Resize event joins the script).
     void ResizeTerminal(int width, int height) { display_->ResizeTerminal(width, height); }
+    // Keys typed now, while the program is busy (see MemoryScreen::TypeAhead).
+    void TypeAhead(std::string_view keys) { display_->TypeAhead(keys); }
+    // Types the keys ahead once the program writes a text that holds `shown` (the user types
+    // on while the screen fills).
+    void TypeAheadWhenWritten(std::string shown, std::string keys) {
+        typeAheads_.emplace_back(std::move(shown), std::move(keys));
+    }
     // Appends a key as the terminal's input decoder gives it.
     void PushEvent(const InputEvent& key) { display_->Push(key); }
     // Called at every key wait, before the next scripted key is taken (to look at the screen
@@ -60,6 +69,7 @@ private:
     std::function<void(MemoryCrt&)> observer_;
     std::string transcript_;
     std::map<std::pair<int, int>, std::string> windowTranscripts_;
+    std::vector<std::pair<std::string, std::string>> typeAheads_;
     int outputError_ = 0;
     int keyWaits_ = 0;
     int keysMissing_ = 0;

@@ -1,19 +1,31 @@
 #include "pc/exit/ExitGuard.h"
 
+#include "pc/exit/JobControl.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace pc {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals below 32 whose default action ends the process, but for the faults; the
+// real-time signals are added as the C library numbers them.
+constexpr int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTRAP,   SIGUSR1,
+                                  SIGUSR2,   SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                  SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,    SIGSYS};
+// Ignored while the guard exists: what they report comes back as a failed write as well.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 ExitGuard* active = nullptr;
+ExitGuard::Ending ending = ExitGuard::Ending::AtOnce;
 std::atomic<bool> running{false};
 struct sigaction previous[NSIG];
 // False for a signal that was ignored when the guard was made: it is left ignored.
@@ -24,20 +36,52 @@ std::atomic<int> deferrals{0};
 std::atomic<int> stopDeferrals{0};
 volatile sig_atomic_t deferredSignal = 0;
 volatile sig_atomic_t deferredStop = 0;
+std::atomic<const ExitGuard::Terminal*> terminal{nullptr};
 // Ids are never reused, so a registration that outlives its guard matches nothing.
 std::uint64_t nextId = 1;
 
-// The guard's list is changed with these signals held off, so a handler never sees it half
-// changed.
+bool IsRealTime(int signal) {
+    return signal >= SIGRTMIN && signal <= SIGRTMAX;
+}
+
+bool IsEndingSignal(int signal) {
+    for (const int s : kEndingSignals) {
+        if (s == signal) {
+            return true;
+        }
+    }
+    return IsRealTime(signal);
+}
+
+// Calls each signal the guard handles with the handler for its kind.
+template <typename Each> void ForEachSignal(Each each) {
+    for (const int s : kEndingSignals) {
+        each(s);
+    }
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+        each(s);
+    }
+    for (const int s : kFaultSignals) {
+        each(s);
+    }
+    for (const int s : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        each(s);
+    }
+    for (const int s : kIgnoredSignals) {
+        each(s);
+    }
+}
+
+// The guard's list is changed with every signal but the faults held off, so a handler never
+// sees it half changed.
 class SignalsHeld {
 public:
     SignalsHeld() {
         sigset_t held;
-        sigemptyset(&held);
-        for (const int s : kEndingSignals) {
-            sigaddset(&held, s);
+        sigfillset(&held);
+        for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+            sigdelset(&held, s);
         }
-        sigaddset(&held, SIGTSTP);
         pthread_sigmask(SIG_BLOCK, &held, &saved_);
     }
     ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
@@ -81,42 +125,45 @@ void RunActive() {
     }
 }
 
-bool IsEndingSignal(int signal) {
-    for (const int s : kEndingSignals) {
-        if (s == signal) {
-            return true;
-        }
+using Terminal = ExitGuard::Terminal;
+
+// The terminal's part, when a session holds one.
+template <auto Hook> void Tell() {
+    if (const Terminal* t = terminal.load(); t != nullptr && t->*Hook != nullptr) {
+        (t->*Hook)();
     }
-    return false;
 }
 
 bool IsIgnored(const struct sigaction& action) {
     return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
 
-void EndBySignal(int signal, const siginfo_t* info) {
+// Steps 1 to 3 of an ending: the actions, the terminal, the signal under its old disposition.
+void EndNow(int signal, const siginfo_t* info) {
     const AllSignalsHeld held;
     RunActive();
+    Tell<&Terminal::GiveBack>();
     sigaction(signal, &previous[signal], nullptr);
-    // A fault the processor raised (or abort) comes back by itself once the handler returns:
-    // the faulting instruction runs again, or abort goes on, and now meets the previous
-    // handler with its own context. An ending signal is raised again, whoever sent it: the
-    // terminal's Ctrl+C comes from the kernel too, and must still end the program.
-    const bool sentBySomeone = info == nullptr || info->si_code <= 0;
-    if (!IsEndingSignal(signal) && (!sentBySomeone || signal == SIGABRT)) {
-        return;
+    const bool fromTheProcessor = info != nullptr && info->si_code > 0;
+    if (!IsEndingSignal(signal) && signal != SIGABRT && fromTheProcessor) {
+        return; // the faulting instruction runs again and meets the previous disposition
     }
     raise(signal);
     LetThrough(signal);
+    // Still here: the disposition before the guard was a handler that returned; it decided.
 }
 
-// Writes out what must not wait (the trace), then stops as SIGTSTP would have; on SIGCONT
-// the handler is put back and the program goes on.
+// Writes out what must not wait (the records), then stops as SIGTSTP would have, where the
+// stop will happen; SIGCONT takes the terminal again.
 void StopNow() {
     const AllSignalsHeld held;
     if (active != nullptr) {
         active->RunBeforeStop();
     }
+    if (!GroupCanBeContinued()) {
+        return; // the kernel would drop the stop: the program goes on with its terminal
+    }
+    Tell<&Terminal::GiveBack>();
     struct sigaction own {};
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
@@ -126,15 +173,21 @@ void StopNow() {
     sigaction(SIGTSTP, &own, nullptr);
 }
 
-void OnSignal(int signal, siginfo_t* info, void*) {
+void OnEnding(int signal, siginfo_t* info, void*) {
     const int savedErrno = errno;
-    if (deferrals.load() > 0 && IsEndingSignal(signal)) {
-        if (deferredSignal == 0) {
-            deferredSignal = signal;
-        }
-    } else {
-        EndBySignal(signal, info);
+    const bool deferring = deferrals.load() > 0;
+    if (deferredSignal == 0 && (deferring || ending == ExitGuard::Ending::InOrder)) {
+        deferredSignal = signal;
+        Tell<&Terminal::Woken>();
+    } else if (!deferring) {
+        EndNow(signal, info);
     }
+    errno = savedErrno;
+}
+
+void OnFault(int signal, siginfo_t* info, void*) {
+    const int savedErrno = errno;
+    EndNow(signal, info);
     errno = savedErrno;
 }
 
@@ -148,8 +201,21 @@ void OnStop(int) {
     errno = savedErrno;
 }
 
+void OnContinue(int) {
+    const int savedErrno = errno;
+    Tell<&Terminal::TakeAgain>();
+    errno = savedErrno;
+}
+
+void OnResize(int) {
+    const int savedErrno = errno;
+    Tell<&Terminal::Resized>();
+    errno = savedErrno;
+}
+
 void OnTerminate() {
     RunActive();
+    Tell<&Terminal::GiveBack>();
     if (previousTerminate != nullptr) {
         previousTerminate();
     }
@@ -158,10 +224,33 @@ void OnTerminate() {
 
 void OnExit() {
     RunActive();
+    Tell<&Terminal::GiveBack>();
 }
 
-// Installs the handler unless the signal was ignored when the guard was made.
-void Catch(int signal, const struct sigaction& action) {
+// Installs the handler for the signal's kind unless the signal was ignored when the guard
+// was made.
+void Catch(int signal) {
+    struct sigaction action {};
+    // No handler runs inside another: the way out, a stop and a continue each leave the
+    // terminal in one state or the other.
+    sigfillset(&action.sa_mask);
+    if (IsEndingSignal(signal)) {
+        action.sa_sigaction = OnEnding;
+        action.sa_flags = SA_SIGINFO; // no SA_RESTART: a wait returns so the program notices
+    } else if (signal == SIGTSTP) {
+        action.sa_handler = OnStop;
+    } else if (signal == SIGCONT) {
+        action.sa_handler = OnContinue;
+    } else if (signal == SIGWINCH) {
+        action.sa_handler = OnResize;
+        action.sa_flags = SA_RESTART;
+    } else if (std::find(std::begin(kIgnoredSignals), std::end(kIgnoredSignals), signal) !=
+               std::end(kIgnoredSignals)) {
+        action.sa_handler = SIG_IGN;
+    } else {
+        action.sa_sigaction = OnFault;
+        action.sa_flags = SA_SIGINFO;
+    }
     sigaction(signal, nullptr, &previous[signal]);
     caught[signal] = !IsIgnored(previous[signal]);
     if (caught[signal]) {
@@ -230,11 +319,11 @@ void ExitGuard::Deferral::Drop() {
     held_ = false;
     const bool lastStopHold = holdsStop_ && stopDeferrals.fetch_sub(1) == 1;
     const bool lastHold = deferrals.fetch_sub(1) == 1;
-    if (lastHold && deferredSignal != 0) {
-        const int signal = deferredSignal;
-        deferredSignal = 0;
+    if (deferredSignal != 0) {
         deferredStop = 0; // the program ends instead
-        EndBySignal(signal, nullptr);
+        if (lastHold && ending == Ending::AtOnce) {
+            EndNow(deferredSignal, nullptr);
+        }
     }
     if (lastStopHold && deferredStop != 0) {
         deferredStop = 0;
@@ -255,36 +344,32 @@ bool ExitGuard::InterruptPending() {
     return deferredSignal != 0;
 }
 
+int ExitGuard::NotedSignal() {
+    return deferredSignal;
+}
+
 bool ExitGuard::Deferring() {
     return deferrals.load() > 0;
 }
 
-ExitGuard::ExitGuard() {
+void ExitGuard::EndBySignal(int signal) {
+    EndNow(signal, nullptr);
+    std::_Exit(128 + signal); // a handler from before the guard took the signal and returned
+}
+
+void ExitGuard::AttachTerminal(const Terminal* attached) {
+    terminal = attached;
+}
+
+ExitGuard::ExitGuard(Ending endingWanted) {
     if (active != nullptr) {
         throw std::logic_error("only one ExitGuard may exist at a time");
     }
     active = this;
+    ending = endingWanted;
     deferredSignal = 0;
     deferredStop = 0;
-    struct sigaction action {};
-    action.sa_sigaction = OnSignal;
-    action.sa_flags = SA_SIGINFO;
-    sigfillset(&action.sa_mask);
-    for (const int s : kEndingSignals) {
-        Catch(s, action);
-    }
-    for (const int s : kFaultSignals) {
-        Catch(s, action);
-    }
-    struct sigaction stop {};
-    stop.sa_handler = OnStop;
-    sigfillset(&stop.sa_mask);
-    Catch(SIGTSTP, stop);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    Catch(SIGPIPE, ignore);
-    Catch(SIGXFSZ, ignore);
+    ForEachSignal(Catch);
     previousTerminate = std::set_terminate(OnTerminate);
     if (!atexitInstalled) {
         atexitInstalled = std::atexit(OnExit) == 0;
@@ -293,15 +378,7 @@ ExitGuard::ExitGuard() {
 
 ExitGuard::~ExitGuard() {
     RunAll();
-    for (const int s : kEndingSignals) {
-        Release(s);
-    }
-    for (const int s : kFaultSignals) {
-        Release(s);
-    }
-    Release(SIGTSTP);
-    Release(SIGPIPE);
-    Release(SIGXFSZ);
+    ForEachSignal(Release);
     std::set_terminate(previousTerminate);
     active = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "pc/files/FileReplace.h"
 
+#include "pc/files/RegularFile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -61,24 +63,13 @@ std::string TemporaryPattern(const std::filesystem::path& target) {
 
 // The in-place save: the existing regular file target gets bytes as its whole contents.
 int WriteInPlace(const std::string& target, std::string_view bytes) {
-    // Non-blocking and without truncation until fstat has shown a regular file.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenRegularForWriting(target, false);
     if (fd < 0) {
         return errno;
     }
-    struct stat st {};
-    int error = ::fstat(fd, &st) != 0 ? errno : 0;
-    if (error == 0 && !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
-    }
-    if (error == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        error = errno;
-    }
     // Written over the old bytes first and cut afterwards: a disk that is full cannot empty a
     // file whose new contents are no longer than the old.
-    if (error == 0) {
-        error = WriteAll(fd, bytes);
-    }
+    int error = WriteAll(fd, bytes);
     if (error == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
         error = errno;
     }

@@ -16,6 +16,22 @@ int Refusal(const struct stat& status) {
     return S_ISDIR(status.st_mode) ? EISDIR : kNotRegularFile;
 }
 
+// The flags of the open file without O_NONBLOCK: reads and writes of a regular file wait for
+// the disk as usual. 0, or the errno that failed.
+int ClearNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+}
+
+// The opened fd's kind checked, its O_NONBLOCK cleared: 0, or the errno that refuses it.
+int CheckOpened(int fd, struct stat& status) {
+    if (::fstat(fd, &status) != 0) {
+        return errno;
+    }
+    const int refusal = Refusal(status);
+    return refusal != 0 ? refusal : ClearNonBlocking(fd);
+}
+
 } // namespace
 
 RegularFile::RegularFile(const std::string& name) {
@@ -32,16 +48,7 @@ RegularFile::RegularFile(const std::string& name) {
         openError_ = errno;
         return;
     }
-    if (::fstat(fd, &status) != 0) {
-        openError_ = errno;
-    } else {
-        openError_ = Refusal(status);
-    }
-    // Reads of the regular file wait for the disk as usual.
-    if (openError_ == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        openError_ = errno;
-    }
-    if (openError_ != 0) {
+    if ((openError_ = CheckOpened(fd, status)) != 0) {
         ::close(fd);
         return;
     }
@@ -76,6 +83,29 @@ std::size_t RegularFile::ReadUpTo(std::uint8_t* bytes, std::size_t count) {
 int RegularFile::Release() {
     const int fd = fd_;
     fd_ = -1;
+    return fd;
+}
+
+int OpenRegularForWriting(const std::string& name, bool create) {
+    struct stat status {};
+    if (::stat(name.c_str(), &status) == 0) {
+        if (const int refusal = Refusal(status); refusal != 0) {
+            errno = refusal;
+            return -1;
+        }
+    } else if (errno != ENOENT || !create) {
+        return -1;
+    }
+    const int fd = ::open(
+        name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+    if (fd < 0) {
+        return -1;
+    }
+    if (const int error = CheckOpened(fd, status); error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
     return fd;
 }
 

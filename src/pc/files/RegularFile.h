@@ -1,7 +1,7 @@
 #pragma once
-// Opening a file that a program reads: only a regular file is opened at all. A FIFO, a device,
-// a socket or a directory is refused before anything opens it, so that nothing the user names
-// can block the program (a FIFO without a writer), feed it without end (/dev/zero) or act on
+// Opening a file that a program reads or writes: only a regular file is opened at all. A FIFO, a
+// device, a socket or a directory is refused before anything opens it, so that nothing the user
+// names can block the program (a FIFO without a writer), feed it without end (/dev/zero) or act on
 // being opened (a serial line, a tape). The open itself does not block either, should the name
 // have turned into something else since it was looked at.
 #include "pc/files/FileResult.h"
@@ -42,5 +42,11 @@ private:
     int readError_ = 0;
     std::uintmax_t size_ = 0;
 };
+
+// Opens name for writing only when it is a regular file, with `create` making it where it is
+// missing: anything else is refused before it is opened, and the open does not block; nothing
+// is emptied. The descriptor, which the caller closes, or -1 with errno telling why (EISDIR,
+// kNotRegularFile, or the system's errno).
+int OpenRegularForWriting(const std::string& name, bool create);
 
 } // namespace pc

@@ -64,6 +64,19 @@ struct BoardTransfer {
 inline constexpr BoardTransfer kIdleTransfer{0x00, kLatchOff,
                                              kPortLinesRst12Off | kPortLinesRst5Off};
 
+// The idle transfer as port writes, for a program on its way out (a real port, and the
+// simulated board, which must be left as a real one would): DataByte as STROBE falls, the
+// transfer's pause, ControlByte as it rises, then the data lines at 0. write(register, value)
+// and pause() must stick to system calls: this runs from signal handlers too.
+template <typename Write, typename Pause> void WriteIdleTransfer(Write write, Pause pause) {
+    write(PortRegister::Data, kIdleTransfer.DataByte);
+    write(PortRegister::Control, TransferControl(kIdleTransfer.PortLines, false));
+    pause();
+    write(PortRegister::Data, kIdleTransfer.ControlByte);
+    write(PortRegister::Control, TransferControl(kIdleTransfer.PortLines, true));
+    write(PortRegister::Data, 0x00);
+}
+
 // Every board line as a row a program can walk: where it is found and whether its level is the
 // complement of the bit. For port pins the register and bit are the connector table's.
 enum class LineSource : std::uint8_t { DataByte, ControlByte, PortPin };

@@ -75,16 +75,10 @@ void HardwareParallelPort::LeaveIdle() {
 }
 
 void HardwareParallelPort::SendIdle() {
-    // The transfer of the board link: the data latch takes DataByte as STROBE falls, 100 us,
-    // the board's control register ControlByte as it rises.
-    constexpr wiring::BoardTransfer idle = wiring::kIdleTransfer;
     // Each write is tried whatever the one before gave: after a failure this is the one try.
-    Write(Offset(PortRegister::Data), idle.DataByte);
-    Write(Offset(PortRegister::Control), wiring::TransferControl(idle.PortLines, false));
-    clock_.WaitMicros(100);
-    Write(Offset(PortRegister::Data), idle.ControlByte);
-    Write(Offset(PortRegister::Control), wiring::TransferControl(idle.PortLines, true));
-    Write(Offset(PortRegister::Data), 0x00);
+    wiring::WriteIdleTransfer(
+        [this](PortRegister reg, std::uint8_t value) { Write(Offset(reg), value); },
+        [this] { clock_.WaitMicros(100); });
 }
 
 void HardwareParallelPort::Shutdown() {

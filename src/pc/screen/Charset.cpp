@@ -155,15 +155,16 @@ bool Set(const char* value) {
 
 TerminalCharset CharsetFromLocale(const char* lcAll, const char* lcCtype, const char* lang) {
     const char* locale = Set(lcAll) ? lcAll : Set(lcCtype) ? lcCtype : Set(lang) ? lang : "C";
-    // The codeset is written "UTF-8", "utf8" or "UTF8" after the dot.
+    // The codeset is written "UTF-8", "utf8" or "UTF8" after the dot (or alone, as macOS
+    // sets LC_CTYPE).
     std::string folded;
     for (const char* c = locale; *c != '\0'; ++c) {
         if (*c != '-') {
             folded += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
         }
     }
-    return folded.find(".utf8") != std::string::npos ? TerminalCharset::Utf8
-                                                     : TerminalCharset::Ascii;
+    return folded == "utf8" || folded.find(".utf8") != std::string::npos ? TerminalCharset::Utf8
+                                                                         : TerminalCharset::Ascii;
 }
 
 TerminalCharset CharsetFromEnvironment() {

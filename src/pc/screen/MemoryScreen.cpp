@@ -26,7 +26,17 @@ void MemoryScreen::Flush() {
     ++flushes_;
 }
 
+void MemoryScreen::DiscardInput() {
+    typedAhead_.clear();
+    ++discards_;
+}
+
 std::optional<InputEvent> MemoryScreen::Poll(int timeoutMillis) {
+    if (!typedAhead_.empty()) {
+        const InputEvent event = typedAhead_.front();
+        typedAhead_.pop_front();
+        return event;
+    }
     if (input_.empty()) {
         if (clock_ != nullptr && timeoutMillis > 0) {
             clock_->WaitMillis(static_cast<std::uint32_t>(timeoutMillis));
@@ -63,15 +73,27 @@ void MemoryScreen::PushKey(std::uint16_t keyCode, std::uint8_t shiftState) {
     input_.push_back(event);
 }
 
-void MemoryScreen::PushText(std::string_view text) {
-    // The terminal's decoder knows how a typed character becomes a key code.
+namespace {
+
+// The terminal's decoder knows how a typed character becomes a key code.
+void PushTyped(std::string_view text, std::deque<InputEvent>& queue) {
     InputDecoder decoder;
     std::vector<DecodedInput> keys;
     decoder.Feed(text, keys);
     decoder.Timeout(keys);
     for (const DecodedInput& key : keys) {
-        input_.push_back(KeyEvent(key));
+        queue.push_back(KeyEvent(key));
     }
+}
+
+} // namespace
+
+void MemoryScreen::PushText(std::string_view text) {
+    PushTyped(text, input_);
+}
+
+void MemoryScreen::TypeAhead(std::string_view text) {
+    PushTyped(text, typedAhead_);
 }
 
 void MemoryScreen::PushMouse(InputKind kind, int x, int y, std::uint8_t buttons, bool doubleClick) {

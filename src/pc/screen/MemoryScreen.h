@@ -40,6 +40,11 @@ public:
     // --- scripting ---
     void AttachClock(Clock* clock) { clock_ = clock; }
     void Push(const InputEvent& event) { input_.push_back(event); }
+    // Text typed now, while the program is busy: read before the script's input, which stands
+    // for what the user types once asked, and dropped by DiscardInput.
+    void TypeAhead(std::string_view text);
+    void DiscardInput() override;
+    int Discards() const { return discards_; }
     // A key by its BIOS code; a code whose low byte is a printable character types it.
     void PushKey(std::uint16_t keyCode, std::uint8_t shiftState = 0);
     // Keys that type the UTF-8 text, one per character, as a PC keyboard gives them.
@@ -83,6 +88,8 @@ private:
     CellBuffer buffer_;
     CellBuffer shown_;
     std::deque<InputEvent> input_;
+    std::deque<InputEvent> typedAhead_;
+    int discards_ = 0;
     Clock* clock_ = nullptr;
     bool colour_;
     bool trueColour_ = false;

@@ -46,6 +46,9 @@ public:
     // Next input event, waiting at most timeoutMillis (0: do not wait). A terminal resize
     // arrives as an event of kind Resize after the buffer has taken the new size.
     virtual std::optional<InputEvent> Poll(int timeoutMillis) = 0;
+    // Drops the keys and mouse input that arrived before now and were not read yet (typed
+    // ahead while the program was busy), so that only what comes after answers a question.
+    virtual void DiscardInput() = 0;
     // Asks for a number of rows (25, 43, 50); a screen that cannot resize keeps its size.
     // Returns the rows in force afterwards.
     virtual int RequestRows(int rows) = 0;

@@ -69,6 +69,11 @@ TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSession> session, int inF
 
 TerminalScreen::~TerminalScreen() = default;
 
+int TerminalRows(int fd) {
+    winsize size{};
+    return ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
+}
+
 bool TerminalScreen::ReadSize(int& width, int& height) const {
     winsize size{};
     if (::ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
@@ -268,6 +273,15 @@ std::optional<InputEvent> TerminalScreen::Poll(int timeoutMillis) {
             return std::nullopt; // nothing can ever come; do not wait forever
         }
     }
+}
+
+void TerminalScreen::DiscardInput() {
+    // What the terminal holds, a sequence begun, and what was decoded but not taken; a new
+    // size still counts.
+    ::tcflush(inFd_, TCIFLUSH);
+    std::vector<DecodedInput> begun;
+    decoder_.Timeout(begun);
+    std::erase_if(queue_, [](const InputEvent& event) { return event.kind != InputKind::Resize; });
 }
 
 bool TerminalScreen::AskSixel() {

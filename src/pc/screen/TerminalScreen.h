@@ -31,6 +31,9 @@ struct TerminalOptions {
     static TerminalOptions FromEnvironment();
 };
 
+// The rows of the terminal on fd; 0 when it is none.
+int TerminalRows(int fd);
+
 class TerminalScreen : public Screen {
 public:
     // The program's own terminal (standard input and output); nullptr and a message in error
@@ -44,6 +47,7 @@ public:
     void Flush() override;
     // A negative timeout waits until there is input.
     std::optional<InputEvent> Poll(int timeoutMillis) override;
+    void DiscardInput() override;
     int RequestRows(int rows) override;
     void SetCursor(int x, int y, bool visible) override;
     void SetCursorBlock(bool block) override { encoder_.SetCursorBlock(block); }

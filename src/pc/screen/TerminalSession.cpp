@@ -1,14 +1,12 @@
 #include "pc/screen/TerminalSession.h"
 
 #include "pc/errors/ErrorText.h"
+#include "pc/exit/ExitGuard.h"
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace pc {
@@ -49,11 +47,6 @@ constexpr const char kStayingClosing[] = CIPOVAR_META_GIVEN_BACK "\x1b[?7h\x1b(B
 #undef CIPOVAR_META_SENDS_ESCAPE
 #undef CIPOVAR_META_GIVEN_BACK
 
-constexpr int kFatalSignals[] = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGILL,  SIGPIPE, SIGTRAP, SIGXCPU,
-                                 SIGXFSZ, SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM};
-constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-
 // Everything the signal handlers need, prepared while no signal can be handled yet.
 struct ActiveTerminal {
     std::atomic<bool> active{false};
@@ -69,7 +62,6 @@ struct ActiveTerminal {
     int wakePipe[2] = {-1, -1};
     std::atomic<bool> resized{false};
     std::atomic<bool> resumed{false};
-    struct sigaction previous[65]{};
 };
 
 ActiveTerminal g_terminal;
@@ -118,65 +110,38 @@ void Wake() {
     errno = savedErrno;
 }
 
-void InstallHandler(int signal, void (*handler)(int), bool remember) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    // No handler runs inside another: a fatal signal waits until a stop or continue handler
-    // has left the terminal in one state or the other.
-    sigfillset(&action.sa_mask);
-    action.sa_flags = signal == SIGWINCH ? SA_RESTART : 0;
-    ::sigaction(signal, &action, remember ? &g_terminal.previous[signal] : nullptr);
-}
-
-// The terminal is given back, and the signal goes to whatever handled it before (the default
-// action, the program's own handler, or a sanitizer's report): raised again under that
-// disposition and let through at once, so that it meets the signal as its own. A stop takes
-// the same way: by default the process stops right here and goes on after SIGCONT, and a
-// program that must finish something first (power a chip down) holds the stop in its handler.
-void OnEndingSignal(int signal) {
-    const int savedErrno = errno;
-    const bool held = g_terminal.raw;
-    LeaveRawMode();
-    ::sigaction(signal, &g_terminal.previous[signal], nullptr);
-    ::raise(signal);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    // Still here: the program took the signal and goes on (it ends in order, or it only noted
-    // the signal for later). It keeps the terminal it held, and draws it again from scratch.
-    ::pthread_sigmask(SIG_BLOCK, &only, nullptr);
-    InstallHandler(signal, OnEndingSignal, false);
-    if (held && g_terminal.active && !g_terminal.raw) {
-        EnterRawMode();
-        g_terminal.resumed = true;
-        Wake();
+// On SIGCONT: the terminal is the program's again. Given back for a stop, it is taken in
+// full; held all along (a stop no handler saw, SIGSTOP), its settings are put back anyway,
+// since the shell may have set its own meanwhile. Either way the screen is drawn anew.
+void TakeAgain() {
+    if (!g_terminal.active) {
+        return;
     }
-    errno = savedErrno;
-}
-
-// A stop that was ignored when the program started (a script's background job) stays so.
-bool StopIgnoredAtStart() {
-    const struct sigaction& before = g_terminal.previous[SIGTSTP];
-    return before.sa_handler == SIG_IGN && (before.sa_flags & SA_SIGINFO) == 0;
-}
-
-void OnContinue(int) {
-    if (g_terminal.active && !g_terminal.raw) {
+    if (g_terminal.raw) {
+        const int savedErrno = errno;
+        ::tcsetattr(g_terminal.inFd, TCSADRAIN, &g_terminal.rawSettings);
+        errno = savedErrno;
+    } else {
         EnterRawMode();
     }
     g_terminal.resumed = true;
     Wake();
 }
 
-void OnResize(int) {
+// A signal the program is to notice was noted: the wait for input returns, as after a stop,
+// and the program looks at it before it waits again.
+void Woken() {
+    g_terminal.resumed = true;
+    Wake();
+}
+
+void OnResize() {
     g_terminal.resized = true;
     Wake();
 }
 
-void RestoreAtExit() {
-    LeaveRawMode();
-}
+// What the exit guard, the one owner of the signal handlers, does with the terminal.
+constexpr ExitGuard::Terminal kSignalHooks{LeaveRawMode, TakeAgain, Woken, OnResize};
 
 TerminalSession::Wakeups TakeWakeupsNow() {
     char drain[64];
@@ -259,7 +224,6 @@ TerminalSession::Start(int inFd, int outFd, const SessionOptions& options, std::
             error = "nemohu vytvorit rouru: " + ErrorText(errno);
             return nullptr;
         }
-        std::atexit(RestoreAtExit);
     }
     g_terminal.inFd = inFd;
     g_terminal.outFd = outFd;
@@ -272,27 +236,14 @@ TerminalSession::Start(int inFd, int outFd, const SessionOptions& options, std::
     g_baseClosing = options.closing;
     TakeWakeupsNow();
     g_terminal.active = true;
-    for (int signal : kFatalSignals) {
-        InstallHandler(signal, OnEndingSignal, true);
-    }
-    InstallHandler(SIGWINCH, OnResize, true);
-    ::sigaction(SIGTSTP, nullptr, &g_terminal.previous[SIGTSTP]);
-    if (!StopIgnoredAtStart()) {
-        InstallHandler(SIGTSTP, OnEndingSignal, true);
-    }
-    InstallHandler(SIGCONT, OnContinue, true);
+    ExitGuard::AttachTerminal(&kSignalHooks);
     EnterRawMode();
     return std::unique_ptr<TerminalSession>(new TerminalSession());
 }
 
 TerminalSession::~TerminalSession() {
     Restore();
-    for (int signal : kFatalSignals) {
-        ::sigaction(signal, &g_terminal.previous[signal], nullptr);
-    }
-    for (int signal : kOtherSignals) {
-        ::sigaction(signal, &g_terminal.previous[signal], nullptr);
-    }
+    ExitGuard::AttachTerminal(nullptr);
     g_terminal.active = false;
 }
 

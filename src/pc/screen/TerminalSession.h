@@ -1,11 +1,11 @@
 #pragma once
 // Holds a terminal in the mode a program needs while it reads single keys (raw input, and
 // whatever the program's opening sequence asks of the terminal) and puts it back as it was on
-// every way out: destruction, exit(), a fatal signal or a crash. A stop (Ctrl+Z, or SIGTSTP
-// from outside) gives the shell a sane terminal and the program takes it back on SIGCONT.
-// A signal that the program handles itself is passed on with the terminal already given back;
-// when the program's handler returns (it only noted the signal, to end in order), the session
-// takes the terminal again and says so through its wake-up pipe.
+// every way out. Destruction puts it back itself; for exit(), a fatal signal or a crash, a stop
+// (Ctrl+Z, or SIGTSTP from outside) and SIGCONT the session attaches itself to the program's
+// exit guard, the one owner of the signal handlers, which gives the terminal back and takes it
+// again in its fixed order (see ExitGuard). After SIGCONT, and when the guard notes a signal the
+// program is to notice, the session says so through its wake-up pipe.
 //
 // Signal handlers can only reach process-wide data, so one session may be active at a time;
 // the handlers see a copy of its saved settings and its sequences prepared in advance.

@@ -1,5 +1,6 @@
 // tvdemo: the framework's demonstration program on the real terminal.
 #include "pc/clock/RealClock.h"
+#include "pc/exit/ExitGuard.h"
 #include "pc/screen/TerminalScreen.h"
 #include "tv/demo/DemoApp.h"
 
@@ -7,6 +8,9 @@
 #include <string>
 
 int main() {
+    // The program's signal handlers: the terminal given back however it ends, stops, SIGCONT
+    // and new sizes handled.
+    pc::ExitGuard guard;
     std::string error;
     auto screen = pc::TerminalScreen::Open(error);
     if (!screen) {

@@ -47,9 +47,9 @@ protected:
     }
     ~Startup() override { std::filesystem::current_path(previous_); }
 
-    Next Run(std::vector<std::string> arguments) {
+    Next Run(std::vector<std::string> arguments, std::uint16_t startVideoMode = 0x0003) {
         app::ConsoleStartup app(console_, work_, settings_, std::move(arguments), "/opt/bin/",
-                                data::kSettingsFileName);
+                                data::kSettingsFileName, startVideoMode);
         const Next next = app.Run();
         lineMode_ = app.LineMode;
         noAsk_ = app.NoAsk;
@@ -89,6 +89,17 @@ TEST_F(Startup, BannerAndNothingElseWithoutArguments) {
     EXPECT_EQ(std::count(work_.WorkBuffer.begin(), work_.WorkBuffer.end(), 0xFF), 16384);
     EXPECT_EQ(helpFile_, "/opt/bin/CIPOVAR.HLP");
     EXPECT_EQ(settings_.LastAddress, 0x07FF) << "defaults without cipovar.cfg";
+}
+
+TEST_F(Startup, VideoModeDefaultsToTheScreenFoundAtStart) {
+    // A monochrome terminal of 50 lines, no cipovar.cfg: its mode.
+    EXPECT_EQ(Run({}, 0x0107), Next::Windowed);
+    EXPECT_EQ(settings_.VideoMode, 0x0107);
+    // A cipovar.cfg says what the user chose.
+    const auto bytes = data::EncodeSettings(data::DefaultSettings(0x0002));
+    dir_.Write(data::kSettingsFileName, std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Run({}, 0x0107), Next::Windowed);
+    EXPECT_EQ(settings_.VideoMode, 0x0002);
 }
 
 TEST_F(Startup, UsageAndErrorTexts) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -43,12 +44,14 @@ public:
 
     // Runs cipmenu with the given arguments; afterwards the shell notes its exit status and
     // the terminal's settings, and stays until the test ends.
-    void StartCipmenu(const std::string& args) {
+    void StartCipmenu(const std::string& args) { StartCipmenu(args, ""); }
+    // The same with redirections for the program (`2>&-`).
+    void StartCipmenu(const std::string& args, const std::string& redirections) {
         const std::string env =
             "export CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=chip.bin CIPOVAR_TRACE=trace.txt;";
         // The inner shell notes its process id and becomes cipmenu.
-        const std::string run =
-            "echo $$ > pid.txt; " + env + " exec " + Quoted(CIPMENU_BINARY) + " " + args;
+        const std::string run = "echo $$ > pid.txt; " + env + " exec " + Quoted(CIPMENU_BINARY) +
+                                " " + args + " " + redirections;
         const std::string script = "cd " + Quoted(folder_.Path().string()) + " && sh -c " +
                                    Quoted(run) +
                                    "; echo $? > status.txt; stty -a > stty.txt; sleep 600";
@@ -91,6 +94,13 @@ public:
         return false;
     }
     int ProgramPid() { return std::atoi(ReadAll(folder_.Path() / "pid.txt").c_str()); }
+    // The settings of the window's terminal now, read from outside it.
+    std::string TerminalSettings() {
+        std::string tty =
+            test_process::ShellOutput(TmuxCommand("display-message -p '#{pane_tty}'"));
+        tty = tty.substr(0, tty.find('\n'));
+        return test_process::ShellOutput("stty -a -F " + Quoted(tty));
+    }
     // Closes the terminal as its window being closed does: the session and its pty go away,
     // and the shell and the kernel both send SIGHUP.
     void CloseTerminal() { Tmux("kill-server"); }
@@ -138,7 +148,14 @@ void ExpectCleanTrace(const fs::path& folder) {
     ASSERT_TRUE(replay.opened);
     EXPECT_EQ(replay.badLine, "");
     EXPECT_GT(replay.accesses, 0);
-    EXPECT_TRUE(replay.idle) << "the board is left idle";
+    if (!replay.idle) {
+        const std::vector<std::string> writes = TraceWrites(folder / "trace.txt");
+        std::string last;
+        for (std::size_t i = writes.size() > 12 ? writes.size() - 12 : 0; i < writes.size(); ++i) {
+            last += writes[i] + "\n";
+        }
+        ADD_FAILURE() << "the board is left idle; the trace ends with\n" << last;
+    }
     EXPECT_TRUE(replay.violations.empty()) << replay.violationsText;
     EXPECT_TRUE(ReadAll(folder / "replay.bin") == ReadAll(folder / "chip.bin"))
         << "the trace accounts for everything the chip holds";
@@ -150,9 +167,9 @@ bool TerminalRestored(const std::string& stty) {
 
 // The notice read before, cipmenu started with the arguments and taken past the switch-on
 // prompt to its menu.
-void StartAtMenu(TmuxSession& tmux, const std::string& args) {
+void StartAtMenu(TmuxSession& tmux, const std::string& args, const std::string& redirections = "") {
     std::ofstream(tmux.Folder() / "read_me.txt") << "read\n";
-    tmux.StartCipmenu(args);
+    tmux.StartCipmenu(args, redirections);
     ASSERT_TRUE(tmux.Answer("Zapni programator ATMELu", " ")) << tmux.Screen();
     ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
 }
@@ -218,6 +235,26 @@ TEST(CipmenuTmuxTest, NewUserProgramsVerifiesReadsAndLocksAChip) {
     ASSERT_GE(writes.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(writes.end() - 4, writes.end()),
               (std::vector<std::string>{"278 2F", "27A 04", "278 FF", "27A 05"}));
+}
+
+TEST(CipmenuTmuxTest, AFifoAsBurnFileAndADeviceAsDumpFileAreRefusedAtOnce) {
+    TmuxSession tmux;
+    ASSERT_EQ(mkfifo((tmux.Folder() / "pipe.bin").c_str(), 0644), 0);
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu(tmux, "pipe.bin"));
+    tmux.Keys("1"); // a FIFO without a writer would hold the open for ever
+    ASSERT_TRUE(tmux.Answer("soubor pipe.bin nelze otevrit ani precist", " ")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    tmux.Keys("4");
+    ASSERT_TRUE(tmux.Answer("ukladani dat z atmela na disk:", "/dev/zero")) << tmux.Screen();
+    tmux.Key("Enter");
+    ASSERT_TRUE(tmux.WaitFor("save= /dev/zero")) << tmux.Screen();
+    tmux.Keys("3"); // the chip is read, the device is never written
+    ASSERT_TRUE(tmux.Answer("soubor /dev/zero nelze vytvorit ani zapsat", " ")) << tmux.Screen();
+    ASSERT_TRUE(tmux.Answer("X, ESC) exit", "x")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    EXPECT_TRUE(fs::is_fifo(tmux.Folder() / "pipe.bin"));
+    ExpectCleanTrace(tmux.Folder());
 }
 
 TEST(CipmenuTmuxTest, ATooSmallTerminalSaysWhatItNeedsAndWaitsForIt) {
@@ -319,6 +356,82 @@ TEST(CipmenuTmuxTest, WhileTheMenuWaitsAfterAWriteTheTraceIsCompleteOnDisk) {
     tmux.Keys("x");
     ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
     EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    ExpectCleanTrace(tmux.Folder());
+}
+
+// Started at the menu with a 2 KB image as the burn file and item 1 under way.
+void StartWriting(TmuxSession& tmux, const std::string& redirections = "") {
+    std::ofstream(tmux.Folder() / "image.bin", std::ios::binary) << TestImage();
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu(tmux, "image.bin", redirections));
+    tmux.Keys("1");
+    ASSERT_TRUE(tmux.WaitFor(" verify:")) << tmux.Screen();
+}
+
+// Every signal whose default action ends a process, sent during a write: the chip powered
+// down by the program's own transfers, the terminal given back, the end by that signal. An
+// abort ends the program at once; its exit actions leave the board idle all the same.
+class CipmenuSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CipmenuSignalTest, ASignalDuringAWritePowersTheChipDownAndEndsByIt) {
+    TmuxSession tmux;
+    ASSERT_NO_FATAL_FAILURE(StartWriting(tmux));
+    const int pid = tmux.ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), std::to_string(128 + GetParam()) + "\n");
+    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / "stty.txt")));
+    ExpectCleanTrace(tmux.Folder());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CipmenuSignalTest,
+                         ::testing::Values(SIGTERM, SIGXCPU, SIGUSR1, SIGALRM, SIGRTMIN, SIGABRT),
+                         [](const auto& testCase) {
+                             return "Signal" + std::to_string(testCase.param);
+                         });
+
+// tmux's own command has no job control: the kernel drops a stop, so the terminal must not be
+// given back for it. The write goes on, the menu comes back on a terminal in the program's
+// modes, and the program ends as usual.
+TEST(CipmenuTmuxTest, AStopWithoutJobControlLeavesTheTerminalAsTheProgramNeedsIt) {
+    TmuxSession tmux;
+    ASSERT_NO_FATAL_FAILURE(StartWriting(tmux));
+    ASSERT_EQ(::kill(tmux.ProgramPid(), SIGTSTP), 0);
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    const std::string modes = tmux.TerminalSettings();
+    EXPECT_NE(modes.find("-icanon"), std::string::npos) << modes;
+    EXPECT_NE(modes.find("-echo "), std::string::npos) << modes;
+    tmux.Keys("x");
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / "stty.txt")));
+    ExpectCleanTrace(tmux.Folder());
+}
+
+// Standard error closed: the notes written at the end go nowhere, not into the trace, which
+// would otherwise have taken descriptor 2.
+TEST(CipmenuTmuxTest, AClosedStandardErrorCarriesNoTextIntoTheTrace) {
+    TmuxSession tmux;
+    ASSERT_NO_FATAL_FAILURE(StartWriting(tmux, "2>&-"));
+    ASSERT_TRUE(tmux.Answer("X, ESC) exit", "x")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    ExpectCleanTrace(tmux.Folder());
+}
+
+// Keys typed while the write runs ("77": erase) are dropped when the menu comes back: the chip
+// keeps what was just programmed, and the next key is one pressed at the menu.
+TEST(CipmenuTmuxTest, KeysTypedDuringAWriteDoNotStartTheNextItem) {
+    TmuxSession tmux;
+    ASSERT_NO_FATAL_FAILURE(StartWriting(tmux));
+    tmux.Keys("77");
+    ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("chip_erase atmela"), std::string::npos) << tmux.Screen();
+    tmux.Keys("x");
+    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    const std::string chip = ReadAll(tmux.Folder() / "chip.bin");
+    EXPECT_NE(chip.find(TestImage().substr(0, 16)), std::string::npos) << "the image stays";
     ExpectCleanTrace(tmux.Folder());
 }
 

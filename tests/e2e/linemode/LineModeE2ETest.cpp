@@ -91,6 +91,11 @@ public:
         ASSERT_TRUE(data::SaveSettings(settings, dir_.File(data::kSettingsFileName)).Succeeded());
     }
 
+    // Runs from now on start with a limit on their processor time.
+    void LimitCpuSeconds(rlim_t seconds) { cpuSeconds_ = seconds; }
+    // Runs from now on start with standard output and error closed (`>&- 2>&-`).
+    void CloseOutputs() { outputsClosed_ = true; }
+
     // Starts cipovar in the bench's directory, in a process group of its own (so that a stop
     // stops it); standard input is `keys` from a pipe. With `output` standard output goes to a
     // pipe whose reading end is put there.
@@ -111,6 +116,10 @@ public:
             setpgid(0, 0);
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
+            if (cpuSeconds_ > 0) {
+                const rlimit cpu{cpuSeconds_, RLIM_INFINITY}; // a soft limit: SIGXCPU
+                setrlimit(RLIMIT_CPU, &cpu);
+            }
             setenv("CIPOVAR_BOARD", "sim", 1);
             setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
             setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
@@ -129,6 +138,10 @@ public:
             close(out[0]);
             close(out[1]);
             dup2(open(File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            if (outputsClosed_) {
+                close(1);
+                close(2);
+            }
             test_process::ExecProgram(CIPOVAR_BINARY, arguments);
         }
         close(input[0]);
@@ -157,7 +170,7 @@ public:
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         const std::string out = ReadAll(File("stdout.txt"));
-        EXPECT_NE(out.find(cipovar_texts::kBannerEnd), std::string::npos) << out;
+        EXPECT_NE(out.find(cipovar_texts::kBannerEnd) != std::string::npos, outputsClosed_) << out;
         result.out = cipovar_texts::AfterBanner(out);
         result.err = ReadAll(File("stderr.txt"));
         return result;
@@ -225,6 +238,8 @@ private:
     std::string simOptions_;
     std::string chipBefore_;
     std::vector<std::pair<std::string, std::string>> environment_;
+    bool outputsClosed_ = false;
+    rlim_t cpuSeconds_ = 0;
 };
 
 Bytes Image(std::size_t size, unsigned seed) {
@@ -488,6 +503,48 @@ TEST(LineModeE2E, InterruptionPowersTheChipDownAndFails) {
     }
 }
 
+// Every other signal whose default action ends a process takes the same course as SIGTERM
+// (a CPU-time limit sends SIGXCPU in the middle of the busy-waiting write); an abort ends the
+// program at once, after its exit actions leave the board idle.
+TEST(LineModeE2E, EverySignalThatEndsAProcessPowersTheChipDownFirst) {
+    const std::vector<int> signals = {SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM, SIGPROF,
+                                      SIGTRAP, SIGSYS,  SIGPOLL, SIGRTMIN, SIGRTMAX,  SIGABRT};
+    for (const int signal : signals) {
+        SCOPED_TRACE(signal);
+        Bench bench("chip=1051");
+        const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
+        const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
+        if (!WaitForTheWrite(bench, child)) {
+            bench.Wait(child);
+            FAIL() << "the program ended before its write was under way";
+        }
+        kill(child, signal);
+        const RunResult r = bench.Wait(child);
+        EXPECT_EQ(r.signal, signal) << r.exitCode;
+        if (signal != SIGABRT) {
+            EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
+        const Bytes chip = bench.Chip();
+        EXPECT_EQ(chip[0], 0x00) << "what was written stays";
+        EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
+        bench.ExpectCleanTrace();
+    }
+}
+
+// A CPU-time limit as a shell sets it (`ulimit -S -t 1`): the busy-waiting blank check, write
+// and verify of 2 KB take longer than that, and the run ends by SIGXCPU with the chip powered
+// down.
+TEST(LineModeE2E, ACpuTimeLimitEndsTheRunWithTheChipPoweredDown) {
+    Bench bench("chip=2051");
+    bench.LimitCpuSeconds(1);
+    const RunResult r =
+        bench.Run({"/LINE", "/NOASK", bench.WriteFile("prog.bin", Bytes(2048, 0x00))});
+    EXPECT_EQ(r.signal, SIGXCPU) << r.exitCode;
+    EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+    bench.ExpectCleanTrace();
+}
+
 TEST(LineModeE2E, AReaderThatGoesAwayDoesNotStopTheChipOperation) {
     Bench bench("chip=1051");
     const Bytes image = Image(1024, 7);
@@ -555,6 +612,20 @@ TEST(LineModeE2E, AChipFilePathNamingAnotherFileIsRefusedAndLeftUntouched) {
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_NE(r.err.find(other + " neni soubor simulovaneho cipu"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(other), notes);
+}
+
+// The texts of a run whose outputs were closed go nowhere: not into the trace, the chip's file
+// or its lock, which would otherwise get descriptors 1 and 2.
+TEST(LineModeE2E, ClosedOutputsCarryNoTextIntoTheTraceOrTheChipFile) {
+    Bench bench("chip=1051");
+    bench.CloseOutputs();
+    const Bytes image = Image(1024, 14);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", bench.WriteFile("p.bin", image)});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
 }
 
 TEST(LineModeE2E, AFifoNamedLikeTheSettingsFileDoesNotHoldTheStartUp) {

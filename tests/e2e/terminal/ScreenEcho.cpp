@@ -1,6 +1,7 @@
 // screen_echo: a full-screen probe of the terminal backend for the end-to-end tests. It shows
 // its process id and the screen size on the top row, a row of code page 437 glyphs, and then
 // one line per input event as the backend decoded it. Alt+X ends it with exit code 0.
+#include "pc/exit/ExitGuard.h"
 #include "pc/screen/TerminalScreen.h"
 
 #include <cstdio>
@@ -70,6 +71,9 @@ void Draw(pc::TerminalScreen& screen, const std::deque<std::string>& lines) {
 } // namespace
 
 int main() {
+    // The program's signal handlers: the terminal given back however it ends, stops, SIGCONT
+    // and new sizes handled.
+    pc::ExitGuard guard;
     std::string error;
     auto screen = pc::TerminalScreen::Open(error);
     if (!screen) {

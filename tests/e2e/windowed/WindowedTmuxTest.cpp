@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -124,16 +125,72 @@ TEST_F(WindowedTest, HelpInThePresenceBoxShowsItsTopicFromTheHelpFile) {
     ExpectCleanTrace();
 }
 
-TEST_F(WindowedTest, ASignalDuringTheWriteEndsItWithTheChipPoweredDown) {
-    Start(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
-    AnswerStartup();
-    tmux_->SendKeys({"M-p"});
-    ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+// Started, past the start-up, programming the example: "Zapisuji na adresu" on the screen.
+class WindowedWriteTest : public WindowedTest {
+protected:
+    pid_t StartWriting() {
+        Start(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.bin");
+        AnswerStartup();
+        tmux_->SendKeys({"M-p"});
+        EXPECT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+        tmux_->SendKeys({"Enter"});
+        EXPECT_TRUE(WaitFor("Zapisuji na adresu")) << Screen();
+        return std::stoi(ReadAll((dir_.Path() / "pid").string()));
+    }
+};
+
+// Every signal whose default action ends a process, sent during the write: the chip powered
+// down first, then the terminal given back, then the end by that signal (128 + it to the
+// shell). An abort does not wait for the power-down, but the board is left idle all the same.
+class WindowedSignalTest : public WindowedWriteTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowedSignalTest, ASignalDuringTheWriteEndsItWithTheChipPoweredDown) {
+    const pid_t pid = StartWriting();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ExpectRestored("program-exit=" + std::to_string(128 + GetParam()), "Konfigurace");
+    ExpectCleanTrace();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowedSignalTest,
+                         ::testing::Values(SIGTERM, SIGXCPU, SIGUSR1, SIGALRM, SIGRTMIN, SIGABRT),
+                         [](const auto& testCase) {
+                             return "Signal" + std::to_string(testCase.param);
+                         });
+
+// The modes the windowed program needs, read from outside its terminal.
+std::string PaneModes(const terminal_test::Tmux& tmux) {
+    const std::string pane =
+        tmux.Command({"display-message", "-p", "-t", "main", "#{pane_tty}"}).output;
+    return terminal_test::Run({"stty", "-a", "-F", pane.substr(0, pane.find('\n'))}).output;
+}
+
+// Under tmux's own command no shell can continue a stopped program (its process group is
+// orphaned), and the kernel drops the stop: the terminal is never given back for it, and the
+// program goes on with the terminal it needs.
+TEST_F(WindowedWriteTest, AStopWithoutJobControlLeavesTheTerminalAsTheProgramNeedsIt) {
+    const pid_t pid = StartWriting();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(WaitFor("Programovani je ukonceno.")) << Screen();
+    const std::string modes = PaneModes(*tmux_);
+    EXPECT_NE(modes.find("-icanon"), std::string::npos) << modes;
+    EXPECT_NE(modes.find("-echo "), std::string::npos) << modes;
     tmux_->SendKeys({"Enter"});
-    ASSERT_TRUE(WaitFor("Zapisuji na adresu")) << Screen();
-    const pid_t pid = std::stoi(ReadAll((dir_.Path() / "pid").string()));
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    ExpectRestored("program-exit=143", "Konfigurace");
+    Quit();
+    ExpectCleanTrace();
+}
+
+// The start-up's offer of a connection test, taken with no chip in the socket: the test's
+// trace shows no moment where the latch and the chip drive P1 together.
+TEST_F(WindowedTest, TheConnectionTestOfTheStartUpNeverDrivesP1FromBothSides) {
+    Start("", "CIPOVAR_SIM=chip=none");
+    for (const char* next : {"Pripojte a zapnete", "Nyni vlozte procesor", "test jeho pripojeni?",
+                             "Programator je pripojen", "Inicializace     Alt-Q"}) {
+        tmux_->SendKeys({"Enter"}); // the About box, the two prompts, Yes, OK
+        ASSERT_TRUE(WaitFor(next)) << Screen();
+    }
+    Quit();
     ExpectCleanTrace();
 }
 
@@ -263,6 +320,69 @@ TEST_F(WindowedTest, TheHiddenSequenceShowsThePictureUntilAKey) {
     ASSERT_TRUE(WaitFor("Datovy port   Ridici port")) << Screen();
     EXPECT_FALSE(ShowsPicture(Screen())) << Screen();
     EXPECT_EQ(Screen().find("Programator AT89CX051"), std::string::npos) << "no About box";
+    Quit();
+    ExpectCleanTrace();
+}
+
+// Characters of a captured row (with its escape sequences, capture-pane -e) shown other than
+// in reverse video.
+int NotReversed(const std::string& row) {
+    int count = 0;
+    bool reverse = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == '\x1b' && i + 1 < row.size() && row[i + 1] == '[') {
+            const std::size_t end = row.find('m', i);
+            std::istringstream params(row.substr(i + 2, end - i - 2));
+            std::string param;
+            bool any = false;
+            while (std::getline(params, param, ';')) {
+                any = true;
+                if (param.empty() || param == "0" || param == "27") {
+                    reverse = false;
+                } else if (param == "7") {
+                    reverse = true;
+                }
+            }
+            if (!any) {
+                reverse = false;
+            }
+            i = end;
+        } else if (static_cast<unsigned char>(row[i]) >= 0x20) {
+            count += reverse ? 0 : 1;
+        }
+    }
+    return count;
+}
+
+// A monochrome terminal in the C locale: the menu bar and the status line whole in reverse
+// video after a full redraw, frames in the terminal's line drawing set, and no byte above
+// ASCII sent.
+TEST_F(WindowedTest, MonochromeAsciiTerminalGetsWholeInverseBarsAndLineDrawing) {
+    Start("", "TERM=xterm-mono LANG=C LC_ALL=C");
+    ASSERT_TRUE(tmux_
+                    ->Command({"pipe-pane", "-o", "-t", "main",
+                               "cat > " + (dir_.Path() / "sent.bin").string()})
+                    .status == 0);
+    tmux_->Resize(82, 26); // a full redraw, now recorded
+    ASSERT_TRUE(WaitFor("Programator AT89CX051")) << Screen();
+    const auto bars = [this] {
+        const auto rows =
+            terminal_test::Rows(tmux_->Command({"capture-pane", "-p", "-e", "-t", "main"}).output);
+        return rows.size() < 26 ? -1 : NotReversed(rows[0]) + NotReversed(rows[25]);
+    };
+    int notReversed = bars();
+    for (int attempt = 0; attempt < 200 && notReversed != 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        notReversed = bars();
+    }
+    EXPECT_EQ(notReversed, 0) << tmux_->Command({"capture-pane", "-p", "-e"}).output;
+    tmux_->Command({"pipe-pane", "-t", "main"});
+    const std::string sent = ReadAll(dir_.Path() / "sent.bin");
+    EXPECT_NE(sent.find("\x1b(0"), std::string::npos) << "frames in the line drawing set";
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+              0);
+    AnswerStartup();
     Quit();
     ExpectCleanTrace();
 }

@@ -1,5 +1,6 @@
 #include "pc/console/LineBreakFilter.h"
 #include "pc/console/MemoryConsole.h"
+#include "pc/console/StandardDescriptors.h"
 #include "pc/console/StdConsole.h"
 #include "pc/exit/ExitGuard.h"
 
@@ -11,6 +12,7 @@
 #include <sched.h>
 #include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -273,6 +275,58 @@ TEST(StdConsole, SignalDuringKeyWaitRestoresTheTerminalAndReachesTheExitGuard) {
         EXPECT_EQ(Drain(report[0]), c.expected);
         close(report[0]);
         EXPECT_TRUE(SameLocalModes(pty.Settings(), before));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// In a child with some of descriptors 0, 1, 2 closed: each closed one is /dev/null afterwards,
+// each open one is left as it was, and a file opened next gets a number above 2.
+TEST(StandardDescriptors, EveryClosedOneIsFilledWithTheNullDevice) {
+    struct stat null {};
+    ASSERT_EQ(stat("/dev/null", &null), 0);
+    for (const std::vector<int>& closed :
+         std::vector<std::vector<int>>{{1, 2}, {0}, {0, 1, 2}, {2}, {}}) {
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            // The report goes through a descriptor above 2, so that closing leaves room.
+            const int out = fcntl(report[1], F_DUPFD, 10);
+            close(report[0]);
+            close(report[1]);
+            const int kept = open("/dev/zero", O_RDONLY);
+            dup2(kept, 0);
+            dup2(kept, 1);
+            dup2(kept, 2);
+            close(kept);
+            for (const int fd : closed) {
+                close(fd);
+            }
+            char said[4] = {'-', '-', '-', '-'};
+            if (pc::FillClosedStandardDescriptors()) {
+                for (int fd = 0; fd <= 2; ++fd) {
+                    struct stat now {};
+                    said[fd] = fstat(fd, &now) != 0 ? 'x' : now.st_rdev == null.st_rdev ? 'n' : 'z';
+                }
+                const int next = open("/dev/null", O_RDONLY);
+                said[3] = next > 2 ? '>' : '<';
+            }
+            _exit(write(out, said, 4) == 4 ? 0 : 1);
+        }
+        close(report[1]);
+        char said[5] = {};
+        EXPECT_EQ(read(report[0], said, 4), 4);
+        close(report[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::string expected = "zzz>";
+        for (const int fd : closed) {
+            expected[static_cast<std::size_t>(fd)] = 'n';
+        }
+        EXPECT_EQ(std::string(said), expected) << closed.size();
     }
 }
 

@@ -268,3 +268,143 @@ TEST(ExitGuard, AStopWaitsForTheDeferralWritesTheRecordsOutAndGoesOnAfterSigcont
 }
 
 } // namespace
+
+namespace {
+
+// What a child said and how it ended.
+struct Ended {
+    std::string said;
+    int status = 0;
+};
+Ended WaitFor(const Child& child) {
+    Ended ended;
+    ended.said = ReadToEnd(child.out);
+    waitpid(child.pid, &ended.status, 0);
+    return ended;
+}
+
+// Every signal whose default action ends the process, besides the four of a terminal, waits
+// for the work under way like them (a CPU-time limit sends SIGXCPU in the middle of a write)
+// and then ends the program by itself, after the exit actions.
+TEST(ExitGuard, EverySignalThatEndsAProcessWaitsForTheDeferralAndThenEndsIt) {
+    std::vector<int> signals = {SIGXCPU,   SIGUSR1,  SIGUSR2,      SIGALRM, SIGVTALRM,
+                                SIGPROF,   SIGTRAP,  SIGSYS,       SIGPOLL, SIGPWR,
+                                SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    for (const int signal : signals) {
+        SCOPED_TRACE(signal);
+        const Child child = StartChild([signal](int out) {
+            pc::ExitGuard guard;
+            auto action = guard.Add([out] { Say(out, " idle"); });
+            {
+                const pc::ExitGuard::Deferral operation = guard.Defer();
+                kill(getpid(), signal);
+                Say(out, pc::ExitGuard::NotedSignal() == signal ? "noted" : "lost");
+                Say(out, " powered down");
+            }
+            Say(out, " went on");
+        });
+        const auto [said, status] = WaitFor(child);
+        EXPECT_EQ(said, "noted powered down idle");
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+    }
+}
+
+// SIGABRT from outside (kill -ABRT) during an operation ends the program after its exit
+// actions, by SIGABRT: it is no fault that comes back by itself, and must not be swallowed.
+TEST(ExitGuard, AnAbortEndsTheProgramAfterItsActionsEvenDuringAnOperation) {
+    for (const bool fromOutside : {true, false}) {
+        SCOPED_TRACE(fromOutside ? "kill -ABRT" : "abort()");
+        const Child child = StartChild([fromOutside](int out) {
+            pc::ExitGuard guard;
+            auto action = guard.Add([out] { Say(out, "idle"); });
+            const pc::ExitGuard::Deferral operation = guard.Defer();
+            if (fromOutside) {
+                kill(getpid(), SIGABRT);
+            } else {
+                std::abort();
+            }
+            Say(out, " programming goes on");
+        });
+        const auto [said, status] = WaitFor(child);
+        EXPECT_EQ(said, "idle");
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    }
+}
+
+TEST(ExitGuard, NewEndingSignalsIgnoredAtStartStayIgnored) {
+    const Child child = StartChild([](int out) {
+        for (const int s : {SIGUSR1, SIGXCPU, SIGALRM, SIGRTMIN}) {
+            signal(s, SIG_IGN);
+        }
+        {
+            const pc::ExitGuard guard;
+            for (const int s : {SIGUSR1, SIGXCPU, SIGALRM, SIGRTMIN}) {
+                raise(s);
+            }
+            Say(out, pc::ExitGuard::NotedSignal() == 0 ? "untouched" : "noted");
+        }
+        struct sigaction now {};
+        sigaction(SIGRTMIN, nullptr, &now);
+        Say(out, now.sa_handler == SIG_IGN ? " ignored" : " changed");
+    });
+    const auto [said, status] = WaitFor(child);
+    EXPECT_EQ(said, "untouched ignored");
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+}
+
+// A program that ends in order by itself (cipmenu powers the chip down by its own transfers):
+// the first ending signal is only noted, even with nothing held; the program ends by it when
+// it is done.
+TEST(ExitGuard, InOrderEveryEndingSignalIsNotedNotFatal) {
+    for (const int signalNumber : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGXCPU}) {
+        pc::ExitGuard guard(pc::ExitGuard::Ending::InOrder);
+        EXPECT_EQ(pc::ExitGuard::NotedSignal(), 0);
+        ASSERT_EQ(std::raise(signalNumber), 0);
+        EXPECT_EQ(pc::ExitGuard::NotedSignal(), signalNumber);
+    }
+    struct sigaction current {};
+    ASSERT_EQ(::sigaction(SIGQUIT, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_DFL) << "the guard gave the old handler back";
+}
+
+// In order, a second signal while a deferral is held (the chip powered) is only noted; once
+// none is held, one more ends the program at once, after the exit actions.
+TEST(ExitGuard, InOrderASecondSignalWaitsWhileTheChipIsPoweredAndEndsTheProgramAfter) {
+    const Child child = StartChild([](int out) {
+        pc::ExitGuard guard(pc::ExitGuard::Ending::InOrder);
+        auto action = guard.Add([out] { Say(out, " guard"); });
+        {
+            const pc::ExitGuard::Deferral powered = guard.Defer();
+            raise(SIGHUP);
+            raise(SIGHUP); // a closed terminal: the shell's SIGHUP and the kernel's
+            if (pc::ExitGuard::NotedSignal() == SIGHUP) {
+                Say(out, "held");
+            }
+        }
+        Say(out, " powered down");
+        raise(SIGINT);
+        Say(out, " went on");
+    });
+    const auto [said, status] = WaitFor(child);
+    EXPECT_EQ(said, "held powered down guard");
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+}
+
+TEST(ExitGuard, InOrderTheProgramEndsByTheNotedSignalAfterItsActions) {
+    const Child child = StartChild([](int out) {
+        pc::ExitGuard guard(pc::ExitGuard::Ending::InOrder);
+        auto action = guard.Add([out] { Say(out, " idle"); });
+        raise(SIGTERM);
+        Say(out, "ending in order");
+        guard.EndBySignal(pc::ExitGuard::NotedSignal());
+    });
+    const auto [said, status] = WaitFor(child);
+    EXPECT_EQ(said, "ending in order idle");
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+} // namespace

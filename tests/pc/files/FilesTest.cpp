@@ -1,9 +1,9 @@
 // The platform's file safety: only regular files are opened for reading, and a file is
 // replaced whole or not at all, in place where no temporary file can be made beside it.
-#include "support/TempDir.h"
 #include "pc/files/FileReplace.h"
 #include "pc/files/RegularFile.h"
 #include "support/FileKinds.h"
+#include "support/TempDir.h"
 
 #include <cerrno>
 #include <csignal>
@@ -97,6 +97,29 @@ TEST(RegularFile, EveryOtherKindIsRefusedAndNoneBlocks) {
         EXPECT_EQ(opened.ReadUpTo(&byte, 1), 0u);
     }
     EXPECT_EQ(pc::RegularFile(dir.File("folder")).Opened().Error(), EISDIR);
+}
+
+TEST(OpenRegularForWriting, OpensOrMakesARegularFileOnlyAndEmptiesNothing) {
+    TempDir dir;
+    for (const test_files::FileKind& kind : test_files::SpecialFiles(dir.Path())) {
+        SCOPED_TRACE(kind.kind);
+        for (const bool create : {false, true}) {
+            errno = 0;
+            EXPECT_EQ(pc::OpenRegularForWriting(kind.path, create), -1);
+            EXPECT_TRUE(pc::IsNotRegularFile(pc::FileResult::FromErrno(errno))) << errno;
+        }
+    }
+    const std::string file = dir.Write("kept.txt", "kept");
+    const int fd = pc::OpenRegularForWriting(file, false);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_EQ(ReadAll(file), "kept");
+    EXPECT_EQ(pc::OpenRegularForWriting(dir.File("new.txt"), false), -1);
+    EXPECT_EQ(errno, ENOENT);
+    const int made = pc::OpenRegularForWriting(dir.File("new.txt"), true);
+    ASSERT_GE(made, 0);
+    close(made);
+    EXPECT_TRUE(fs::is_regular_file(dir.File("new.txt")));
 }
 
 TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneWhole) {

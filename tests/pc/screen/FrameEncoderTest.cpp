@@ -526,6 +526,7 @@ TEST(FrameEncoder, FollowsTheLocalesCharacterSet) {
         {nullptr, nullptr, "cs_CZ.UTF-8", pc::TerminalCharset::Utf8, drawn},
         {nullptr, nullptr, "C.utf8", pc::TerminalCharset::Utf8, drawn},
         {"", "en_US.UTF-8", "C", pc::TerminalCharset::Utf8, drawn},
+        {nullptr, "UTF-8", nullptr, pc::TerminalCharset::Utf8, drawn},
         {nullptr, nullptr, "C", pc::TerminalCharset::Ascii, asAscii},
         {"C", nullptr, "cs_CZ.UTF-8", pc::TerminalCharset::Ascii, asAscii},
         {nullptr, nullptr, "cs_CZ.ISO-8859-2", pc::TerminalCharset::Ascii, asAscii},

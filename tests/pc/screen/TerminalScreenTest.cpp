@@ -1,5 +1,6 @@
 #include "pc/screen/TerminalScreen.h"
 
+#include "pc/exit/ExitGuard.h"
 #include "pc/screen/PtyFixture.h"
 
 #include <csignal>
@@ -24,6 +25,7 @@ std::optional<pc::InputEvent> Next(pc::TerminalScreen& screen) {
 }
 
 TEST(TerminalScreen, TakesTheTerminalSizeAndFollowsItsChanges) {
+    const pc::ExitGuard guard; // the program's signal handlers pass SIGWINCH on to the screen
     Pty pty(132, 43);
     auto screen = OpenOn(pty);
     ASSERT_TRUE(screen);
@@ -40,6 +42,33 @@ TEST(TerminalScreen, TakesTheTerminalSizeAndFollowsItsChanges) {
     EXPECT_EQ(screen->Buffer().Height(), 30);
     // Without a terminal that resizes on request, the size stays.
     EXPECT_EQ(screen->RequestRows(50), 30);
+}
+
+// Keys typed ahead are dropped wherever they wait: decoded and queued, on the terminal not
+// yet read, and an Esc that could still begin a sequence; what is typed after is read.
+TEST(TerminalScreen, DiscardedInputIsGoneWhereverItWaited) {
+    Pty pty;
+    auto screen = OpenOn(pty);
+    ASSERT_TRUE(screen);
+    pty.Type("77");
+    const auto first = Next(*screen); // both read, one taken, one queued
+    ASSERT_TRUE(first);
+    pty.Type("88\x1b");
+    screen->DiscardInput();
+    pty.Type("x");
+    const auto x = Next(*screen);
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->keyCode, 0x2D78) << "x alone, not Alt+X";
+    EXPECT_FALSE(screen->Poll(0));
+    // A sequence begun before the discard does not swallow the next key.
+    pty.Type("\x1b");
+    EXPECT_FALSE(screen->Poll(0));
+    screen->DiscardInput();
+    pty.Type("y");
+    const auto y = Next(*screen);
+    ASSERT_TRUE(y);
+    EXPECT_EQ(y->character, U'y');
+    EXPECT_EQ(y->shiftState & pc::kAlt, 0);
 }
 
 TEST(TerminalScreen, DeliversKeysAndMouseTypedOnTheTerminal) {
@@ -101,6 +130,7 @@ namespace {
 // A terminal that obeys xterm's resize request: it answers "CSI 8 ; rows ; columns t" by
 // taking the new size and signalling the program, as an emulator does.
 TEST(TerminalScreen, RequestRowsResizesATerminalThatCanAndSizeAndCursorComeBackAtTheEnd) {
+    const pc::ExitGuard guard;
     Pty pty(80, 25);
     pc::TerminalOptions options;
     options.canResize = true;

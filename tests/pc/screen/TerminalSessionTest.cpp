@@ -1,5 +1,6 @@
 #include "pc/screen/TerminalSession.h"
 
+#include "pc/exit/ExitGuard.h"
 #include "pc/screen/PtyFixture.h"
 
 #include <csignal>
@@ -84,6 +85,7 @@ TEST(TerminalSession, RestoredOnEveryWayOut) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            pc::ExitGuard guard; // the program's signal handlers
             std::string error;
             auto session = pc::TerminalSession::Start(pty.Slave(), pty.Slave(), error);
             if (!session) {
@@ -119,29 +121,46 @@ TEST(TerminalSession, RestoredOnEveryWayOut) {
 
 namespace {
 
-// Stopped from outside (kill -TSTP), the program hands the shell a cooked terminal, and takes
-// it back in raw mode when continued.
-TEST(TerminalSession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
-    Pty pty;
-    const termios before = pty.Settings();
+// Forks a child that, after `before` (a process group or session of its own), holds a session
+// on the pty under the program's exit guard and runs `body`; when body returns the child waits
+// to be ended.
+template <typename Before, typename Body>
+pid_t ChildHoldingTheTerminal(const Pty& pty, pc::ExitGuard::Ending ending, Before before,
+                              Body body) {
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
-        // The kernel drops a stop signal to an orphaned process group, which is what a test
-        // run from a script with no terminal may be in; a group of its own, whose parent (this
-        // test) sits in the same session, never is.
-        ::setpgid(0, 0);
+        before();
+        pc::ExitGuard guard(ending);
         std::string error;
         auto session = pc::TerminalSession::Start(pty.Slave(), pty.Slave(), error);
         if (!session) {
             ::_exit(99);
         }
-        ::raise(SIGTSTP);
-        // Continued: wait to be ended.
+        body(guard, session);
         for (;;) {
             ::pause();
         }
     }
+    return child;
+}
+
+// The kernel drops a stop signal to an orphaned process group, which is what a test run from a
+// script with no terminal may be in; a group of its own, whose parent (this test) sits in the
+// same session, never is.
+void GroupOfItsOwn() {
+    ::setpgid(0, 0);
+}
+
+using Session = std::unique_ptr<pc::TerminalSession>;
+
+// Stopped from outside (kill -TSTP), the program hands the shell a cooked terminal, and takes
+// it back in raw mode when continued.
+TEST(TerminalSession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+    Pty pty;
+    const termios before = pty.Settings();
+    const pid_t child = ChildHoldingTheTerminal(pty, pc::ExitGuard::Ending::AtOnce, GroupOfItsOwn,
+                                                [](pc::ExitGuard&, Session&) { ::raise(SIGTSTP); });
+    ASSERT_GE(child, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
     ASSERT_TRUE(WIFSTOPPED(status)) << status;
@@ -205,45 +224,84 @@ TEST(TerminalSession, OptionsChooseTheSequencesAndWhatCtrlCAndCtrlZDo) {
     }
 }
 
-volatile sig_atomic_t g_noted = 0;
-
-// A program that ends in order after a signal notes it in a handler of its own: the handler
-// runs with the terminal given back, and the program then has it again, told to redraw.
-TEST(TerminalSession, SignalTheProgramHandlesFindsTheTerminalGivenBackAndTakenAgain) {
+// A signal that the program ends by in order (it powers a chip down first) is only noted: the
+// terminal stays the program's, its wait is woken, and the terminal is given back once, at the
+// end, before the program ends by the signal.
+TEST(TerminalSession, ASignalTheProgramEndsByInOrderLeavesItTheTerminalUntilTheEnd) {
     Pty pty;
     const termios before = pty.Settings();
-    const pid_t child = ::fork();
+    const pid_t child = ChildHoldingTheTerminal(
+        pty, pc::ExitGuard::Ending::InOrder, [] {},
+        [&pty](pc::ExitGuard& guard, Session& session) {
+            ::raise(SIGTERM);
+            const bool raw = (pty.Settings().c_lflag & ICANON) == 0;
+            const bool woken = session->TakeWakeups().resumed;
+            if (!raw || !woken || pc::ExitGuard::NotedSignal() != SIGTERM) {
+                ::_exit(10 + (raw ? 0 : 1) + (woken ? 0 : 2));
+            }
+            session.reset();
+            guard.EndBySignal(SIGTERM);
+        });
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        struct sigaction note {};
-        note.sa_handler = [](int) {
-            termios now{};
-            ::tcgetattr(STDIN_FILENO, &now);
-            g_noted = (now.c_lflag & ICANON) != 0 ? 1 : 2;
-        };
-        sigemptyset(&note.sa_mask);
-        ::sigaction(SIGTERM, &note, nullptr);
-        ::dup2(pty.Slave(), STDIN_FILENO);
-        std::string error;
-        auto session = pc::TerminalSession::Start(pty.Slave(), pty.Slave(), error);
-        if (!session) {
-            ::_exit(99);
-        }
-        ::raise(SIGTERM);
-        const bool raw = (pty.Settings().c_lflag & ICANON) == 0;
-        const bool redraw = session->TakeWakeups().resumed;
-        session.reset();
-        ::_exit(g_noted == 1 && raw && redraw ? 0 : 10 + g_noted + (raw ? 0 : 4));
-    }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "1x: the handler saw the raw terminal, 1x+4: not taken again";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "11: given back at once, 12: not woken; " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_TRUE(SameSettings(pty.Settings(), before));
+    EXPECT_EQ(pty.Output(), std::string(pc::TerminalSession::OpeningSequence()) +
+                                pc::TerminalSession::ClosingSequence());
+}
+
+// Where no shell could continue the program (an orphaned process group: a session of its own,
+// as under `tmux new-session` or `setsid`), the kernel drops a stop, so the terminal is not
+// given back for it: the program goes on with the terminal it needs.
+TEST(TerminalSession, AStopThatCannotHappenLeavesTheTerminalAsTheProgramNeedsIt) {
+    Pty pty;
+    const pid_t child = ChildHoldingTheTerminal(
+        pty, pc::ExitGuard::Ending::AtOnce, [] { ::setsid(); },
+        [&pty](pc::ExitGuard&, Session& session) {
+            ::raise(SIGTSTP);
+            const bool raw = (pty.Settings().c_lflag & (ICANON | ECHO)) == 0;
+            session.reset();
+            ::_exit(raw ? 0 : 1);
+        });
+    ASSERT_GE(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "stopped where no one could continue it: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the terminal was given back for a stop that never came";
+    EXPECT_EQ(pty.Output(), std::string(pc::TerminalSession::OpeningSequence()) +
+                                pc::TerminalSession::ClosingSequence());
+}
+
+// SIGSTOP cannot be seen, and the shell may put its own settings on the terminal while the
+// program is stopped: SIGCONT takes the terminal again all the same.
+TEST(TerminalSession, ContinueTakesTheTerminalAgainAfterAStopNoHandlerSaw) {
+    Pty pty;
+    const termios before = pty.Settings();
+    const pid_t child = ChildHoldingTheTerminal(pty, pc::ExitGuard::Ending::AtOnce, GroupOfItsOwn,
+                                                [](pc::ExitGuard&, Session&) {});
+    ASSERT_GE(child, 0);
     const std::string opening = pc::TerminalSession::OpeningSequence();
-    const std::string closing = pc::TerminalSession::ClosingSequence();
-    EXPECT_EQ(pty.Output(), opening + closing + opening + closing);
+    ASSERT_EQ(pty.ReadAtLeast(opening.size()), opening);
+    ASSERT_EQ(::kill(child, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    ::tcsetattr(pty.Slave(), TCSANOW, &before); // what a shell does with a stopped job's terminal
+    ASSERT_EQ(::kill(child, SIGCONT), 0);
+    bool raw = false;
+    for (int tries = 0; tries < 1000 && !raw; ++tries) {
+        raw = (pty.Settings().c_lflag & (ECHO | ICANON)) == 0;
+        if (!raw) {
+            ::usleep(10000);
+        }
+    }
+    EXPECT_TRUE(raw) << "the terminal was not taken again";
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(SameSettings(pty.Settings(), before));
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+// The README's first session as a new user meets it: a fresh copy of the source tree (the
+// files git keeps or would keep, no build folder), scripts/run.sh started in a terminal (tmux),
+// and the README's steps: Enter on the About box, Enter and Enter on the two prompts, Alt+P and
+// Enter to program the example, Enter on the result, F1 for help, Esc, Alt+X and Enter.
+#include "e2e/terminal/Tmux.h"
+#include "support/TempDir.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using terminal_test::Tmux;
+
+// The files of the source tree that a clone would hold: those git tracks and those it would
+// add (not ignored), as they are now.
+bool CopySourceTree(const fs::path& from, const fs::path& to) {
+    const std::string command = "git -C '" + from.string() +
+                                "' ls-files -z --cached --others --exclude-standard 2>/dev/null";
+    FILE* list = ::popen(command.c_str(), "r");
+    if (list == nullptr) {
+        return false;
+    }
+    std::string names;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, list)) > 0;) {
+        names.append(buffer, got);
+    }
+    const bool listed = ::pclose(list) == 0 && !names.empty();
+    for (std::size_t start = 0, end; listed && (end = names.find('\0', start)) != std::string::npos;
+         start = end + 1) {
+        const fs::path name = names.substr(start, end - start);
+        if (fs::is_regular_file(from / name)) { // a tracked file removed from the tree is not
+            fs::create_directories((to / name).parent_path());
+            fs::copy_file(from / name, to / name, fs::copy_options::copy_symlinks);
+        }
+    }
+    return listed;
+}
+
+// Waits for a text while a build runs: a look every second, up to the deadline.
+bool WaitLong(Tmux& tmux, const std::string& text, std::chrono::minutes limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!tmux.WaitFor(text, std::chrono::milliseconds(0))) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return true;
+}
+
+TEST(FirstSession, RunShOnAFreshCopyProgramsTheExampleAndOpensTheHelp) {
+    if (!terminal_test::TmuxAvailable()) {
+        GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh test installs it)";
+    }
+    testing_files::TempDir dir;
+    const fs::path tree = dir.Path() / "cipovar";
+    if (!CopySourceTree(PROJECT_SOURCE_DIR, tree)) {
+        GTEST_SKIP() << "the source tree is not a git checkout";
+    }
+    ASSERT_FALSE(fs::exists(tree / "build")) << "a fresh copy has no build folder";
+    const std::string d = dir.Path().string();
+    Tmux tmux("sh -c 'cd " + tree.string() + " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" + d +
+                  "/chip.sim JOBS=4 scripts/run.sh; echo run-exit=$?; exec sleep 600'",
+              80, 25, dir.Path());
+    ASSERT_TRUE(tmux.Started());
+    ASSERT_TRUE(WaitLong(tmux, "Programator AT89CX051", std::chrono::minutes(25)))
+        << tmux.LastScreen();
+    EXPECT_TRUE(fs::exists(tree / "build/src/app/CIPOVAR.HLP")) << "run.sh built the help";
+
+    const auto step = [&tmux](const char* key, const std::string& then) {
+        tmux.SendKeys({key});
+        return tmux.WaitFor(then);
+    };
+    ASSERT_TRUE(step("Enter", "Pripojte a zapnete")) << tmux.LastScreen();
+    ASSERT_TRUE(step("Enter", "Nyni vlozte procesor")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("SIMULOVANYM programatorem")) << tmux.LastScreen();
+    ASSERT_TRUE(step("Enter", "Inicializace     Alt-Q")) << "the Data menu\n" << tmux.LastScreen();
+    ASSERT_TRUE(step("M-p", "Potvrdte pritomnost ATMELu")) << tmux.LastScreen();
+    // The blank check, the write and the verify of the example, in real time.
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Programovani je ukonceno.", std::chrono::seconds(60)))
+        << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(step("F1", "Napoveda programu Cipovar")) << tmux.LastScreen();
+    EXPECT_EQ(tmux.LastScreen().find("Nemohu otevrit soubor s napovedou"), std::string::npos)
+        << tmux.LastScreen();
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(step("M-x", "Vyjmete procesor z")) << tmux.LastScreen();
+    ASSERT_TRUE(step("Enter", "run-exit=0")) << tmux.LastScreen();
+}
+
+} // namespace
