@@ -225,7 +225,7 @@ void Chip::CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nan
     if (pulseEnd_ && p1 != pulseData_ && Shorter(nanos - *pulseEnd_, kDataHold)) {
         violation(ViolationKind::DataHold, "the data on P1 changed less than 1 us after PROG rose",
                   false);
-        pulseEnd_.reset(); // once per pulse
+        pulseData_ = p1; // once per change
     }
 }
 
