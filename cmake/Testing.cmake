@@ -1,8 +1,15 @@
 # cipovar_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable whose cases CTest lists one by one.
+# The tests are built where GoogleTest is found; without it the programs still build, and the
+# configure says that the tests are left out.
 if(CIPOVAR_TESTS)
-  find_package(GTest REQUIRED)
-  include(GoogleTest)
+  find_package(GTest QUIET)
+  if(GTest_FOUND)
+    include(GoogleTest)
+  else()
+    message(STATUS "GoogleTest not found: the tests are not built (Debian: libgtest-dev)")
+    set(CIPOVAR_TESTS OFF)
+  endif()
 endif()
 
 function(cipovar_add_gtest name)

@@ -10,14 +10,16 @@
 // where the system allows it (targets: longest at most 110 us, the datasheet's limit, and the
 // 99.9th percentile at most 60 us), and cipovar's line mode (its pulse is about 200 us; target:
 // longest at most twice that).
-#include "../common/Terminal.h"
 #include "../common/TraceFloor.h"
 #include "menuprog/LoopTimer.h"
 #include "pc/clock/RealClock.h"
 #include "pc/crt/MemoryCrt.h"
 #include "pc/ports/PortBus.h"
+#include "support/RunProgram.h"
+#include "support/Tmux.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -97,21 +99,22 @@ Pulses CipmenuItemOne(const std::filesystem::path& dir) {
         std::ofstream(dir / "read_me.txt") << "read\n";
     }
     const std::string d = dir.string();
-    const std::string tmux = "tmux -L cipmenu-bench-" + std::to_string(getpid()) + " -f /dev/null";
-    bench::Terminal terminal(tmux);
-    test_process::ShellOutput(tmux + " new-session -d -s main -x 80 -y 25 'cd " + d +
-                              " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=chip.bin "
-                              "CIPOVAR_TRACE=trace.txt " CIPMENU_BINARY " image.bin; "
-                              "exec sleep 120'");
-    bool ok = terminal.WaitFor("Zapni programator ATMELu");
-    terminal.Keys("Space");
-    ok = ok && terminal.WaitFor("X, ESC) exit");
-    terminal.Keys("1");
-    ok = ok && terminal.WaitFor(" verify:") && terminal.WaitFor("X, ESC) exit", 60.0);
-    terminal.Keys("x");
+    constexpr std::chrono::seconds kPatience{30};
+    test_support::Tmux terminal("cd " + d +
+                                    " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=chip.bin "
+                                    "CIPOVAR_TRACE=trace.txt " CIPMENU_BINARY " image.bin; "
+                                    "exec sleep 120",
+                                80, 25, dir);
+    bool ok = terminal.Started() && terminal.WaitFor("Zapni programator ATMELu", kPatience);
+    terminal.SendKeys({"Space"});
+    ok = ok && terminal.WaitFor("X, ESC) exit", kPatience);
+    terminal.SendKeys({"1"});
+    ok = ok && terminal.WaitFor(" verify:", kPatience) &&
+         terminal.WaitFor("X, ESC) exit", std::chrono::seconds(60));
+    terminal.SendKeys({"x"});
     if (!ok) {
         std::printf("  cipmenu's run did not succeed; the screen was:\n%s\n",
-                    terminal.Screen().c_str());
+                    terminal.LastScreen().c_str());
         return {};
     }
     return WritePulses(d + "/trace.txt");
@@ -120,9 +123,11 @@ Pulses CipmenuItemOne(const std::filesystem::path& dir) {
 // cipovar's line mode on the example, the protocol's own pace; the trace's write pulses.
 Pulses CipovarLineMode(const std::filesystem::path& dir) {
     const std::string d = dir.string();
-    test_process::ShellOutput("cd " + d + " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=cipovar.sim " +
-                              "CIPOVAR_TRACE=cipovar-trace.txt " CIPOVAR_BINARY
-                              " /LINE /NOASK " CIPOVAR_EXAMPLES_DIR "/blink.hex >/dev/null 2>&1");
+    test_support::RunProgram(CIPOVAR_BINARY, {"/LINE", "/NOASK", CIPOVAR_EXAMPLES_DIR "/blink.hex"},
+                             d, d,
+                             {{"CIPOVAR_BOARD", "sim"},
+                              {"CIPOVAR_SIM_CHIP", d + "/cipovar.sim"},
+                              {"CIPOVAR_TRACE", d + "/cipovar-trace.txt"}});
     return WritePulses(d + "/cipovar-trace.txt");
 }
 

@@ -13,9 +13,9 @@
 // With --fast the program is started with /FAST, and the command's time is set against the
 // fast line mode's for the same image (cipovar /LINE /NOASK /FAST, first to last access;
 // target at most 1.10 x) instead of the protocol floor.
-#include "../common/Terminal.h"
 #include "../common/TraceFloor.h"
-#include "support/ShellOutput.h"
+#include "support/RunProgram.h"
+#include "support/Tmux.h"
 
 #include <chrono>
 #include <cstdio>
@@ -31,11 +31,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using bench::Terminal;
 
 constexpr double kStartupTarget = 1.0;    // seconds
 constexpr double kCommandTarget = 1.10;   // times the floor
 constexpr double kMemoryTargetMiB = 16.0; // resident
+constexpr std::chrono::seconds kPatience{30};
 
 double ResidentMiB(const std::string& pid) {
     std::ifstream status("/proc/" + pid + "/status");
@@ -67,11 +67,12 @@ std::pair<std::size_t, std::size_t> CommandAccesses(const std::vector<bench::Acc
 
 // The fast line mode on the example: seconds from its first to its last port access.
 double FastLineModeSpan(const std::string& d) {
-    test_process::ShellOutput("cd " + d + " && CIPOVAR_BOARD=sim CIPOVAR_SIM=chip=2051 " +
-                              "CIPOVAR_SIM_CHIP=" + d + "/line.sim CIPOVAR_TRACE=" + d +
-                              "/line-trace.txt " CIPOVAR_BINARY
-                              " /LINE /NOASK /FAST " CIPOVAR_EXAMPLES_DIR "/blink.hex "
-                              ">/dev/null 2>&1");
+    test_support::RunProgram(CIPOVAR_BINARY,
+                             {"/LINE", "/NOASK", "/FAST", CIPOVAR_EXAMPLES_DIR "/blink.hex"}, d, d,
+                             {{"CIPOVAR_BOARD", "sim"},
+                              {"CIPOVAR_SIM", "chip=2051"},
+                              {"CIPOVAR_SIM_CHIP", d + "/line.sim"},
+                              {"CIPOVAR_TRACE", d + "/line-trace.txt"}});
     const std::vector<bench::Access> accesses = bench::ReadTrace(d + "/line-trace.txt");
     const bench::TraceCounts c = bench::CountTrace(accesses, 0, accesses.size());
     return (c.lastMicros - c.firstMicros) * 1e-6;
@@ -90,29 +91,26 @@ int main(int argc, char** argv) {
                                   << "CIPOVAR_SIM_CHIP=" << d << "/chip.sim CIPOVAR_TRACE=" << d
                                   << "/trace.txt exec " CIPOVAR_BINARY " " << (fast ? "/FAST " : "")
                                   << CIPOVAR_EXAMPLES_DIR "/blink.hex 2>" << d << "/stderr.txt\n";
-    const std::string tmux = "tmux -L cipovar-bench-" + std::to_string(getpid()) + " -f /dev/null";
-    Terminal terminal(tmux);
     const auto started = Clock::now();
-    test_process::ShellOutput(tmux + " new-session -d -s main -x 80 -y 25 'sh " + d +
-                              "/run.sh; echo EXIT=$?; " + "exec sleep 120'");
-    bool ok = terminal.WaitFor("Programator AT89CX051");
+    test_support::Tmux terminal("sh " + d + "/run.sh; echo EXIT=$?; exec sleep 120", 80, 25, dir);
+    bool ok = terminal.Started() && terminal.WaitFor("Programator AT89CX051", kPatience);
     const double startup = std::chrono::duration<double>(Clock::now() - started).count();
-    terminal.Keys("Enter");
-    ok = ok && terminal.WaitFor("Pripojte a zapnete");
-    terminal.Keys("Enter");
-    ok = ok && terminal.WaitFor("Nyni vlozte procesor");
-    terminal.Keys("Enter");
-    ok = ok && terminal.WaitFor("Inicializace     Alt-Q");
-    terminal.Keys("M-p");
-    ok = ok && terminal.WaitFor("Potvrdte pritomnost ATMELu");
+    terminal.SendKeys({"Enter"});
+    ok = ok && terminal.WaitFor("Pripojte a zapnete", kPatience);
+    terminal.SendKeys({"Enter"});
+    ok = ok && terminal.WaitFor("Nyni vlozte procesor", kPatience);
+    terminal.SendKeys({"Enter"});
+    ok = ok && terminal.WaitFor("Inicializace     Alt-Q", kPatience);
+    terminal.SendKeys({"M-p"});
+    ok = ok && terminal.WaitFor("Potvrdte pritomnost ATMELu", kPatience);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    terminal.Keys("Enter");
+    terminal.SendKeys({"Enter"});
     // Watch the monitor while the command runs.
     std::set<std::string> addresses;
     const auto end = Clock::now() + std::chrono::seconds(60);
     bool done = false;
     while (ok && !done && Clock::now() < end) {
-        const std::string screen = terminal.Screen();
+        const std::string screen = terminal.Capture();
         done = screen.find("Programovani je ukonceno.") != std::string::npos;
         const std::size_t at = screen.find(" adres"); // "Zapisuji na adresu: ..." and the like
         if (at != std::string::npos) {
@@ -124,11 +122,11 @@ int main(int argc, char** argv) {
     std::string pid;
     std::ifstream(dir / "pid") >> pid;
     const double memory = ResidentMiB(pid);
-    terminal.Keys("Enter");
-    terminal.Keys("M-x");
-    ok = ok && terminal.WaitFor("Vyjmete procesor z");
-    terminal.Keys("Enter");
-    ok = ok && terminal.WaitFor("EXIT=0");
+    terminal.SendKeys({"Enter"});
+    terminal.SendKeys({"M-x"});
+    ok = ok && terminal.WaitFor("Vyjmete procesor z", kPatience);
+    terminal.SendKeys({"Enter"});
+    ok = ok && terminal.WaitFor("EXIT=0", kPatience);
 
     const std::vector<bench::Access> accesses = bench::ReadTrace(d + "/trace.txt");
     const auto [first, last] = CommandAccesses(accesses);
@@ -145,11 +143,10 @@ int main(int argc, char** argv) {
     std::printf("  command: transfers         %ld\n", c.transfers);
     std::printf("  command: written bytes     %ld\n", c.programmingPulses);
     std::printf("  command: power-ups         %ld\n", c.powerUps);
-    if (!fast) {
-        std::printf("  command: protocol floor    %.3f s\n", floor);
-    }
     if (fast) {
         std::printf("  fast line mode, same image %.3f s, 1st to last access\n", lineSpan);
+    } else {
+        std::printf("  command: protocol floor    %.3f s\n", floor);
     }
     std::printf("  command: 1st to last       %.3f s, %.3f x %s (target <= %.2f)\n", span, ratio,
                 fast ? "the fast line mode" : "floor", kCommandTarget);
@@ -157,7 +154,7 @@ int main(int argc, char** argv) {
     std::printf("  resident memory at the end %.1f MiB (target <= %.0f)\n", memory,
                 kMemoryTargetMiB);
     if (!ok) {
-        std::printf("  the run did not succeed; the screen was:\n%s\n", terminal.Screen().c_str());
+        std::printf("  the run did not succeed; the screen was:\n%s\n", terminal.Capture().c_str());
     }
     std::filesystem::remove_all(dir);
     const bool met = startup <= kStartupTarget && ratio > 0 && ratio <= kCommandTarget &&

@@ -9,7 +9,7 @@
 
 namespace app {
 
-void TLineHistory::Show(const board::TLineHistory& lines) {
+void TLineHistory::Show(const board::LineHistory& lines) {
     lines_ = &lines;
     DrawView();
 }
@@ -77,11 +77,11 @@ void TPortMonitor::WindowTitleChanged(std::string_view title) {
     ShowProgress();
 }
 
-void TPortMonitor::OutputHistoryChanged(const board::TLineHistory& history) {
+void TPortMonitor::OutputHistoryChanged(const board::LineHistory& history) {
     output_->Show(history);
 }
 
-void TPortMonitor::InputHistoryChanged(const board::TLineHistory& history) {
+void TPortMonitor::InputHistoryChanged(const board::LineHistory& history) {
     input_->Show(history);
 }
 

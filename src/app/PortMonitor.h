@@ -13,18 +13,18 @@
 
 namespace app {
 
-// One history pane: the lines of a board::TLineHistory, line k on row k - 1, in the dialog's
+// One history pane: the lines of a board::LineHistory, line k on row k - 1, in the dialog's
 // static-text colour.
 class TLineHistory : public tv::View {
 public:
     explicit TLineHistory(const tv::Rect& bounds) : tv::View(bounds) {}
 
-    void Show(const board::TLineHistory& lines);
+    void Show(const board::LineHistory& lines);
     void Draw() override;
     std::span<const std::uint8_t> GetPalette() const override;
 
 private:
-    const board::TLineHistory* lines_ = nullptr;
+    const board::LineHistory* lines_ = nullptr;
 };
 
 class TPortMonitor : public tv::Dialog, public board::StepMonitor {
@@ -39,8 +39,8 @@ public:
     std::uint16_t GetHelpCtx() const override;
 
     void WindowTitleChanged(std::string_view title) override;
-    void OutputHistoryChanged(const board::TLineHistory& history) override;
-    void InputHistoryChanged(const board::TLineHistory& history) override;
+    void OutputHistoryChanged(const board::LineHistory& history) override;
+    void InputHistoryChanged(const board::LineHistory& history) override;
     void InfoTextChanged(std::string_view text) override;
     // The step prompt: the monitor runs modally in the desktop until one of its buttons ends it.
     // Each prompt starts with the focus on OK, so Enter always means "go on one step".

@@ -23,26 +23,6 @@
 namespace app {
 namespace {
 
-// Keys the menus and the status line give commands to (scan code << 8, character 0).
-constexpr std::uint16_t kbAltF2 = 0x6900;
-constexpr std::uint16_t kbCtrlF2 = 0x5F00;
-constexpr std::uint16_t kbCtrlF3 = 0x6000;
-constexpr std::uint16_t kbAltV = 0x2F00;
-constexpr std::uint16_t kbAltQ = 0x1000;
-constexpr std::uint16_t kbAltT = 0x1400;
-constexpr std::uint16_t kbAltC = 0x2E00;
-constexpr std::uint16_t kbAltP = 0x1900;
-constexpr std::uint16_t kbAltE = 0x1200;
-constexpr std::uint16_t kbCtrlF7 = 0x6400;
-constexpr std::uint16_t kbCtrlF8 = 0x6500;
-constexpr std::uint16_t kbAltI = 0x1700;
-constexpr std::uint16_t kbF8 = 0x4200;
-constexpr std::uint16_t kbF9 = 0x4300;
-constexpr std::uint16_t kbAltF9 = 0x7000;
-constexpr std::uint16_t kbShiftF2 = 0x5500;
-// The hot key of the "Data" menu, queued at the end of the start-up.
-constexpr std::uint16_t kbAltD = 0x2000;
-
 constexpr int kHelpWidth = 50;
 constexpr int kHelpHeight = 18;
 // The box that shows the notice rows' notes whole.
@@ -116,44 +96,45 @@ std::unique_ptr<tv::MenuBar> TProgrammerApp::InitMenuBar(const tv::Rect& bounds)
         SubMenu("~S~oubor", hc::MenuFile,
                 {
                     MenuCommand("~O~tevrit", cmOpen, tv::kbF3, "F3", hc::Open),
-                    MenuCommand("Otevrit ~H~EX", cmOpenHex, kbCtrlF3, "Ctrl-F3", hc::Open),
+                    MenuCommand("Otevrit ~H~EX", cmOpenHex, tv::kbCtrlF3, "Ctrl-F3", hc::Open),
                     MenuCommand("~U~lozit", cmSave, tv::kbF2, "F2", hc::Save),
-                    MenuCommand("U~l~ozit jako", cmSaveAs, kbAltF2, "Alt-F2", hc::SaveAs),
-                    MenuCommand("Ulozit HE~X~", cmSaveHex, kbCtrlF2, "Ctrl-F2", hc::SaveAs),
+                    MenuCommand("U~l~ozit jako", cmSaveAs, tv::kbAltF2, "Alt-F2", hc::SaveAs),
+                    MenuCommand("Ulozit HE~X~", cmSaveHex, tv::kbCtrlF2, "Ctrl-F2", hc::SaveAs),
                     MenuSeparator(),
                     MenuCommand("O ~p~rogramu", cmAbout, 0, "", hc::About),
                     MenuSeparator(),
                     MenuCommand("~K~onec", tv::cmQuit, tv::kbAltX, "Alt-X", hc::Quit),
                 }),
-        SubMenu("~D~ata", hc::MenuData,
-                {
-                    MenuCommand("~Z~obrazit", cmShowMemory, kbAltV, "Alt-V", hc::ShowMemory),
-                    MenuSeparator(),
-                    MenuCommand("~I~nicializace", cmReinit, kbAltQ, "Alt-Q", hc::Reinit),
-                    MenuCommand("~T~est pripojeni", cmTestConnection, kbAltT, "Alt-T",
-                                hc::TestConnection),
-                    MenuCommand("~C~teni z ATMELu", cmReadChip, kbAltC, "Alt-C", hc::ReadChip),
-                    MenuCommand("~P~rogramovani", cmProgramChip, kbAltP, "Alt-P", hc::ProgramChip),
-                    MenuCommand("O~v~ereni obsahu", cmVerifyChip, kbAltE, "Alt-E", hc::VerifyChip),
-                    SubMenu("~O~chranne bity", hc::LockBits,
-                            {
-                                MenuCommand("Zakaz dalsiho programovani", cmProtectWrite, kbCtrlF7,
-                                            "Ctrl-F7", hc::ProtectWrite),
-                                MenuCommand("Zakaz programovani i cteni", cmProtectAll, kbCtrlF8,
-                                            "Ctrl-F8", hc::ProtectAll),
-                            }),
-                    MenuCommand("Cteni ~s~ignatury", cmReadSignature, kbAltI, "Alt-I",
-                                hc::ReadSignature),
-                    MenuSeparator(),
-                    MenuCommand("~M~azani cipu", cmEraseChip, kbF8, "F8", hc::EraseChip),
-                }),
+        SubMenu(
+            "~D~ata", hc::MenuData,
+            {
+                MenuCommand("~Z~obrazit", cmShowMemory, tv::kbAltV, "Alt-V", hc::ShowMemory),
+                MenuSeparator(),
+                MenuCommand("~I~nicializace", cmReinit, tv::kbAltQ, "Alt-Q", hc::Reinit),
+                MenuCommand("~T~est pripojeni", cmTestConnection, tv::kbAltT, "Alt-T",
+                            hc::TestConnection),
+                MenuCommand("~C~teni z ATMELu", cmReadChip, tv::kbAltC, "Alt-C", hc::ReadChip),
+                MenuCommand("~P~rogramovani", cmProgramChip, tv::kbAltP, "Alt-P", hc::ProgramChip),
+                MenuCommand("O~v~ereni obsahu", cmVerifyChip, tv::kbAltE, "Alt-E", hc::VerifyChip),
+                SubMenu("~O~chranne bity", hc::LockBits,
+                        {
+                            MenuCommand("Zakaz dalsiho programovani", cmProtectWrite, tv::kbCtrlF7,
+                                        "Ctrl-F7", hc::ProtectWrite),
+                            MenuCommand("Zakaz programovani i cteni", cmProtectAll, tv::kbCtrlF8,
+                                        "Ctrl-F8", hc::ProtectAll),
+                        }),
+                MenuCommand("Cteni ~s~ignatury", cmReadSignature, tv::kbAltI, "Alt-I",
+                            hc::ReadSignature),
+                MenuSeparator(),
+                MenuCommand("~M~azani cipu", cmEraseChip, tv::kbF8, "F8", hc::EraseChip),
+            }),
         SubMenu("~K~onfigurace", hc::MenuConfig,
                 {
-                    MenuCommand("~P~rogramator", cmProgSettings, kbF9, "F9", hc::ProgSettings),
-                    MenuCommand("Ob~r~azovka", cmScreenMode, kbAltF9, "Alt-F9", hc::ScreenMode),
+                    MenuCommand("~P~rogramator", cmProgSettings, tv::kbF9, "F9", hc::ProgSettings),
+                    MenuCommand("Ob~r~azovka", cmScreenMode, tv::kbAltF9, "Alt-F9", hc::ScreenMode),
                     MenuCommand("~B~arvy", cmColors, 0, "", hc::Colors),
                     MenuSeparator(),
-                    MenuCommand("~U~lozit nastaveni", cmSaveSettings, kbShiftF2, "Sh-F2",
+                    MenuCommand("~U~lozit nastaveni", cmSaveSettings, tv::kbShiftF2, "Sh-F2",
                                 hc::SaveSettings),
                 }),
         MenuCommand("~N~apoveda", cmHelpIndex, tv::kbShiftF1, "", hc::MenuHelp),
@@ -170,7 +151,7 @@ std::unique_ptr<tv::StatusLine> TProgrammerApp::InitStatusLine(const tv::Rect& b
              {"", tv::kbAltF1, cmHelpBack},
              {"", tv::kbF2, cmSave},
              {"", tv::kbF3, cmOpen},
-             {"", kbAltV, cmShowMemory},
+             {"", tv::kbAltV, cmShowMemory},
              {"", tv::kbAltX, tv::cmQuit},
              {"", tv::kbF10, tv::cmMenu},
              {"", tv::kbAltF3, tv::cmClose},
@@ -220,7 +201,7 @@ void TProgrammerApp::WindowedStartup() {
         }
     }
     ops_.Step().EndStartup();
-    PutEvent(tv::Event::Key(kbAltD));
+    PutEvent(tv::Event::Key(tv::kbAltD));
 }
 
 void TProgrammerApp::GetEvent(tv::Event& event) {

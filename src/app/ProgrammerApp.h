@@ -10,10 +10,10 @@
 #include "app/PortMonitor.h"
 #include "app/ScreenLooks.h"
 #include "app/SplashCountdown.h"
-#include "app/console/DiagnosticRelay.h"
 #include "board/ChipOperations.h"
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
+#include "pc/console/DiagnosticRelay.h"
 #include "pc/video/DacPalette.h"
 #include "pc/video/TerminalVideo.h"
 #include "tv/Application.h"
@@ -52,7 +52,7 @@ public:
     // The diagnostics kept while the application owns the terminal (which board it drives)
     // stand on the notice rows above the status line from the next idle step on, for the rest
     // of the run; F4 or a click on the rows shows them whole in a box.
-    void ShowDiagnosticsOf(DiagnosticRelay& relay) { diagnostics_ = &relay; }
+    void ShowDiagnosticsOf(pc::DiagnosticRelay& relay) { diagnostics_ = &relay; }
     // Work done whenever the program waits for the user (the port trace and the simulated chip
     // written out, so that what a finished operation did is on disk while the user looks).
     void WhileWaiting(std::function<void()> work) { whileWaiting_ = std::move(work); }
@@ -96,7 +96,7 @@ private:
     FileCommands fileCommands_;
     tv::HelpHistory helpHistory_{1};
     bool helpOpen_ = false;
-    DiagnosticRelay* diagnostics_ = nullptr;
+    pc::DiagnosticRelay* diagnostics_ = nullptr;
     std::function<void()> whileWaiting_;
     TNoticeRows* notice_ = nullptr;
     bool noticeOpen_ = false;

@@ -3,6 +3,7 @@
 #include "app/BoxText.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
+#include "app/PaletteFile.h"
 #include "app/ScreenModeDialog.h"
 #include "pc/files/FileReplace.h"
 #include "pc/files/RegularFile.h"
@@ -74,31 +75,19 @@ ScreenLooks::ScreenLooks(tv::Application& app, data::ProgSettings& settings,
 void ScreenLooks::LoadPalette() {
     // Like the settings file: a regular file only, and no more of it than the length byte and
     // the largest palette; anything else counts as no palette file.
-    std::array<std::uint8_t, tv::kPaletteSize + 1> bytes{};
+    std::array<std::uint8_t, kPaletteFileMaxSize> bytes{};
     const std::size_t got = pc::RegularFile(paletteFile_).ReadUpTo(bytes.data(), bytes.size());
-    if (got == 0) {
-        return;
-    }
-    const std::uint8_t count = bytes[0];
-    if (count == 0 || count > tv::kPaletteSize || got < std::size_t{count} + 1) {
-        return;
-    }
     // The palette in use is still that of the mode the program started in.
-    tv::PaletteEntries& palette = app_.PaletteInUse();
-    for (std::size_t i = 0; i < count; ++i) {
-        palette[i] = bytes[i + 1];
+    if (PaletteFromFile(std::span(bytes.data(), got), app_.PaletteInUse())) {
+        app_.Redraw();
     }
-    app_.Redraw();
 }
 
 void ScreenLooks::SavePalette() {
     app_.Redraw();
-    const tv::PaletteEntries& palette = app_.PaletteInUse();
-    // The length byte, then the entries.
-    std::string bytes(palette.size() + 1, static_cast<char>(palette.size()));
-    std::copy(palette.begin(), palette.end(), bytes.begin() + 1);
     // Nothing is told either way: the colours on screen are already the new ones.
-    [[maybe_unused]] const pc::FileResult saved = pc::ReplaceFile(paletteFile_, bytes);
+    [[maybe_unused]] const pc::FileResult saved =
+        pc::ReplaceFile(paletteFile_, PaletteFileBytes(app_.PaletteInUse()));
 }
 
 void ScreenLooks::ApplyVideoMode() {
@@ -166,6 +155,9 @@ void ScreenLooks::FadeOut() {
     if (!vgaPresent_) {
         return;
     }
+    // Where the terminal takes palette changes each step is sixteen palette entries, not a
+    // redraw of every cell.
+    app_.Screen().UseTerminalPalette();
     using pc::video::DacPalette;
     dac_.ReadDac(DacPalette::kSource);
     for (int entry = 0; entry < static_cast<int>(pc::video::kDacEntries); ++entry) {

@@ -2,7 +2,6 @@
 // interface.
 #include "app/ProgrammerApp.h"
 #include "app/console/ConsoleStartup.h"
-#include "app/console/DiagnosticRelay.h"
 #include "app/console/LineMode.h"
 #include "app/console/ProgramPath.h"
 #include "board/BoardLink.h"
@@ -10,6 +9,7 @@
 #include "boardports/BoardPorts.h"
 #include "data/Settings.h"
 #include "pc/clock/RealClock.h"
+#include "pc/console/DiagnosticRelay.h"
 #include "pc/console/StandardDescriptors.h"
 #include "pc/console/StdConsole.h"
 #include "pc/exit/ExitGuard.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     pc::ExitGuard guard;
     pc::StdConsole console;
     // The board layer's diagnostics; the windowed program shows them on its screen.
-    app::DiagnosticRelay diagnostics(console);
+    pc::DiagnosticRelay diagnostics(console);
     // Chip operations run at real-time priority where the system allows it.
     pc::RealtimeScheduling realtime(diagnostics, pc::RealtimeScheduling::WantedByEnvironment());
     pc::RealClock clock;

@@ -10,6 +10,10 @@
 
 namespace board {
 
+// The pause of one transfer between its two halves, in seconds; the chip operations hold a
+// programming pulse for it as well.
+inline constexpr double kTransferPause = 1.0e-4;
+
 struct BoardState {
     std::uint8_t DataByte = 0;
     std::uint8_t ControlByte = 0;
@@ -18,16 +22,14 @@ struct BoardState {
 
 class BoardLink {
 public:
-    static constexpr double kTransferPause = 1.0e-4;
-
     BoardLink(pc::PortBus& bus, pc::Clock& clock, pc::Console& console);
 
     // 0x378, 0x278 or 0x3BC for PortIndex 0, 1, 2; any other index keeps the base as it was.
     void SetPortBase(std::uint16_t PortIndex);
     std::uint16_t PortBase() const { return portBase_; }
 
-    // One transfer: data, control (STROBE low), 100 us, data, control (STROBE high). The
-    // fast mode shortens the pause to what the board needs.
+    // One transfer: data, control (STROBE low), kTransferPause, data, control (STROBE high).
+    // The fast mode shortens the pause to what the board needs.
     void SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     void SetTransferPause(double Seconds) { transferPause_ = Seconds; }
     // The four control pins alone, in one write with STROBE high: the board's registers keep

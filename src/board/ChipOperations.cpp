@@ -57,7 +57,6 @@ static_assert(!LatchDrivesInReadMode(kReadCode) && !LatchDrivesInReadMode(kPower
 
 constexpr std::uint8_t kReadyLine = pc::PinMask(wiring::kReadyPin); // RDY/BSY
 constexpr std::uint64_t kReadyPollMicros = 20;
-constexpr double kTransferPause = BoardLink::kTransferPause;
 
 } // namespace
 

@@ -4,7 +4,7 @@
 
 namespace board {
 
-void TLineHistory::AddLine(std::string_view Text) {
+void LineHistory::AddLine(std::string_view Text) {
     if (count_ == kLines) {
         std::rotate(lines_.begin(), lines_.begin() + 1, lines_.end());
     } else {

@@ -8,7 +8,7 @@
 
 namespace board {
 
-class TLineHistory {
+class LineHistory {
 public:
     static constexpr std::size_t kLines = 5;
     static constexpr std::size_t kLineWidth = 50;

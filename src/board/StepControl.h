@@ -70,8 +70,8 @@ public:
     // The monitor's window title, replaced at every power-up and power-down.
     void SetWindowTitle(std::string_view title);
 
-    const TLineHistory& OutputHistory() const { return output_; }
-    const TLineHistory& InputHistory() const { return input_; }
+    const LineHistory& OutputHistory() const { return output_; }
+    const LineHistory& InputHistory() const { return input_; }
     const std::string& WindowTitle() const { return windowTitle_; }
 
 private:
@@ -80,8 +80,8 @@ private:
     StepMonitor* monitor_ = nullptr;
     pc::RealtimeScheduling* realtime_ = nullptr;
     std::string stepText_;
-    TLineHistory output_;
-    TLineHistory input_;
+    LineHistory output_;
+    LineHistory input_;
     std::string windowTitle_;
     bool lineMode_ = false;
     bool inStartup_ = true;

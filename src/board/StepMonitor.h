@@ -5,7 +5,7 @@
 
 namespace board {
 
-class TLineHistory;
+class LineHistory;
 
 enum class PromptAnswer {
     GoOn,          // "O~K~": go on, the next shown transfer stops again
@@ -17,8 +17,8 @@ class StepMonitor {
 public:
     virtual ~StepMonitor() = default;
     virtual void WindowTitleChanged(std::string_view title) = 0;
-    virtual void OutputHistoryChanged(const TLineHistory& history) = 0;
-    virtual void InputHistoryChanged(const TLineHistory& history) = 0;
+    virtual void OutputHistoryChanged(const LineHistory& history) = 0;
+    virtual void InputHistoryChanged(const LineHistory& history) = 0;
     virtual void InfoTextChanged(std::string_view text) = 0;
     // Runs the monitor modally until the user answers; the new line levels are on the board.
     virtual PromptAnswer Prompt() = 0;

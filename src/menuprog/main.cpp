@@ -2,8 +2,9 @@
 #include "boardports/BoardPorts.h"
 #include "menuprog/MenuProgram.h"
 #include "pc/clock/RealClock.h"
-#include "pc/console/Console.h"
+#include "pc/console/DiagnosticRelay.h"
 #include "pc/console/StandardDescriptors.h"
+#include "pc/console/StdConsole.h"
 #include "pc/crt/TerminalCrt.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/realtime/RealtimeScheduling.h"
@@ -14,23 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace {
-
-// The port layer's notes for the user (which board is driven, a device that cannot be
-// opened). Standard error would scribble over the full screen, so they are kept, the last one
-// is shown with the menu, and all go to standard error once the terminal is back.
-class DiagnosticLog final : public pc::Console {
-public:
-    void Write(std::string_view) override {}
-    void Diagnostic(std::string_view line) override { lines.emplace_back(line); }
-    bool WaitKey() override { return false; }
-    bool OutputIsTerminal() const override { return false; }
-
-    std::vector<std::string> lines;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     // Before any file is opened: a closed standard descriptor must not become the trace's or
@@ -46,7 +30,12 @@ int main(int argc, char** argv) {
     // guard, with the lines as the user stopped them.
     pc::ExitGuard guard(pc::ExitGuard::Ending::InOrder);
     pc::RealClock clock;
-    DiagnosticLog diagnostics;
+    // The port layer's notes for the user (which board is driven, a device that cannot be
+    // opened): standard error would scribble over the full screen, so they are kept and go to
+    // standard error once the terminal is back.
+    pc::StdConsole console;
+    pc::DiagnosticRelay diagnostics(console);
+    diagnostics.KeepLines();
     auto ports = std::make_unique<boardports::BoardPorts>(
         boardports::PortEnvironment::FromProcess(), clock, diagnostics, &guard);
     // Its notes go with the port layer's to standard error once the terminal is back.
@@ -94,9 +83,7 @@ int main(int argc, char** argv) {
         report = program.FailureReport();
         keepLines = program.EndedAtDebugStop();
     }
-    for (const std::string& line : diagnostics.lines) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-    }
+    diagnostics.PassLines();
     if (!report.empty()) {
         std::fprintf(stderr, "%s\n", report.c_str());
     }

@@ -1,6 +1,7 @@
 #include "sim/ChipFile.h"
 
 #include "pc/errors/ErrorText.h"
+#include "pc/files/FileReplace.h"
 #include "pc/files/RegularFile.h"
 
 #include <cerrno>
@@ -24,26 +25,10 @@ std::string HeaderFor(const ChipModel& model) {
     return std::string(kMagic) + "1 " + model.option + " " + std::to_string(model.size) + " lock=";
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
 
 ChipFile::ChipFile(std::string path, const ChipModel& model, Report report)
-    : path_(std::move(path)), tempPath_(path_ + "." + std::to_string(::getpid()) + ".tmp"),
-      model_(model), report_(std::move(report)), header_(HeaderFor(model)) {
+    : path_(std::move(path)), model_(model), report_(std::move(report)), header_(HeaderFor(model)) {
     lockOffset_ = header_.size();
     buffer_.assign(header_.begin(), header_.end());
     buffer_.push_back('0');
@@ -136,22 +121,15 @@ bool ChipFile::Save(const Chip& chip) {
     buffer_[lockOffset_ + 1] = chip.LockBit2() ? '1' : '0';
     std::memcpy(buffer_.data() + lockOffset_ + 3, chip.Flash().data(), model_.size);
 
-    bool ok = false;
-    const int fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        ok = WriteAll(fd, buffer_.data(), buffer_.size()) && ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
-        ok = ok && ::rename(tempPath_.c_str(), path_.c_str()) == 0;
-        if (!ok) {
-            ::unlink(tempPath_.c_str());
-        }
-    }
-    if (!ok && !reportedSaveError_) {
+    // Replaced whole, so that a run that ends part way never leaves half a chip.
+    const pc::FileResult saved =
+        pc::ReplaceFile(path_, std::string_view(buffer_.data(), buffer_.size()));
+    if (saved.Failed() && !reportedSaveError_) {
         reportedSaveError_ = true;
-        report_("Nemohu zapsat soubor simulovaneho cipu " + path_ + ": " + pc::ErrorText(errno) +
-                "; cip zustava jen pro tento beh.");
+        report_("Nemohu zapsat soubor simulovaneho cipu " + path_ + ": " +
+                pc::ErrorText(saved.Error()) + "; cip zustava jen pro tento beh.");
     }
-    return ok;
+    return saved.Succeeded();
 }
 
 std::string DefaultChipFilePath(const char* xdgStateHome, const char* home,

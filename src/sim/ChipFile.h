@@ -48,7 +48,6 @@ private:
     std::string CheckKind() const;
 
     std::string path_;
-    std::string tempPath_;
     const ChipModel& model_;
     Report report_;
     std::string header_;

@@ -218,98 +218,53 @@ std::uint16_t MenuBar::RunMenu(int entry, bool open) {
 }
 
 std::uint16_t MenuBar::Execute() {
+    std::uint16_t command = 0;
+    if (openAtStart_ && entries_[static_cast<std::size_t>(current_)].IsSubmenu() &&
+        OpenSubmenu(command)) {
+        return command;
+    }
+    return MenuView::Execute();
+}
+
+bool MenuBar::OpenSubmenu(std::uint16_t& command) {
     Application* app = App();
-    bool open = openAtStart_;
-    // Acts on the highlighted entry: a submenu opens on the next turn, an enabled command ends
-    // the run with it.
-    auto enter = [&]() -> std::optional<std::uint16_t> {
-        const MenuItem& lit = entries_[static_cast<std::size_t>(current_)];
-        if (lit.IsSubmenu()) {
-            open = true;
-        } else if (ItemEnabled(lit)) {
-            return lit.command;
-        }
-        return std::nullopt;
-    };
     for (;;) {
         if (app == nullptr || app->Terminating()) {
-            return 0;
+            command = 0;
+            return true;
         }
         MenuItem& item = entries_[static_cast<std::size_t>(current_)];
-        if (open && item.IsSubmenu()) {
-            MenuBox box(MakeGlobal(Point{EntryX(current_) - 1, 1}), app->Extent(), &item.items,
-                        this);
-            const std::uint16_t command = app->ExecView(box);
-            switch (box.LastOutcome()) {
-            case MenuBox::Outcome::Chosen:
-                return command;
-            case MenuBox::Outcome::Left:
-                Step(-1);
-                continue;
-            case MenuBox::Outcome::Right:
-                Step(1);
-                continue;
-            case MenuBox::Outcome::BarEntry:
-                current_ = box.BarEntryWanted();
-                DrawView();
-                if (!entries_[static_cast<std::size_t>(current_)].IsSubmenu()) {
-                    return entries_[static_cast<std::size_t>(current_)].command;
-                }
-                continue;
-            case MenuBox::Outcome::Escape:
-            case MenuBox::Outcome::Outside:
-                return 0;
-            }
+        if (!item.IsSubmenu()) {
+            return false; // moved onto an entry without a box: it waits, highlighted
         }
-        open = false;
-        Event e;
-        GetEvent(e);
-        switch (e.what) {
-        case EventKind::KeyDown: {
-            if (e.keyCode == kbLeft) {
-                Step(-1);
-            } else if (e.keyCode == kbRight) {
-                Step(1);
-            } else if (e.keyCode == kbEsc) {
-                return 0;
-            } else if (e.keyCode == kbDown || e.keyCode == kbEnter) {
-                if (const auto chosen = enter()) {
-                    return *chosen;
-                }
-            } else if (const std::uint16_t command = CommandOfKey(e.keyCode)) {
-                return command;
-            } else {
-                const char32_t letter =
-                    LetterOfAltKey(e.keyCode) != 0 ? LetterOfAltKey(e.keyCode) : e.character;
-                const int found = ItemWithHotLetter(letter);
-                if (found >= 0) {
-                    current_ = found;
-                    DrawView();
-                    if (const auto chosen = enter()) {
-                        return *chosen;
-                    }
-                }
-            }
-            break;
-        }
-        case EventKind::MouseDown: {
-            const int found = ContainsMouse(e) ? EntryAt(MakeLocal(e.where)) : -1;
-            if (found < 0) {
-                return 0;
-            }
-            current_ = found;
+        MenuBox box(MakeGlobal(Point{EntryX(current_) - 1, 1}), app->Extent(), &item.items, this);
+        command = app->ExecView(box);
+        switch (box.LastOutcome()) {
+        case Outcome::Chosen:
+            outcome_ = Outcome::Chosen;
+            return true;
+        case Outcome::Left:
+            Step(-1);
+            continue;
+        case Outcome::Right:
+            Step(1);
+            continue;
+        case Outcome::BarEntry: {
+            current_ = box.BarEntryWanted();
             DrawView();
-            if (const auto chosen = enter()) {
-                return *chosen;
+            const MenuItem& wanted = entries_[static_cast<std::size_t>(current_)];
+            if (!wanted.IsSubmenu()) {
+                command = wanted.command;
+                outcome_ = Outcome::Chosen;
+                return true;
             }
-            break;
+            continue;
         }
-        case EventKind::Command:
-            // A command from elsewhere (a status-line key): close the menu, let it through.
-            PutEvent(e);
-            return 0;
-        default:
-            break;
+        case Outcome::Escape:
+        case Outcome::Outside:
+            command = 0;
+            outcome_ = box.LastOutcome();
+            return true;
         }
     }
 }
@@ -335,8 +290,8 @@ MenuBox::MenuBox(Point where, const Rect& limits, std::vector<MenuItem>* items, 
     Step(1);
 }
 
-int MenuBox::ItemAtRow(int y) const {
-    const int i = y - 1;
+int MenuBox::ItemAt(Point local) const {
+    const int i = local.y - 1;
     if (i < 0 || i >= static_cast<int>(items_->size()) ||
         (*items_)[static_cast<std::size_t>(i)].IsSeparator()) {
         return -1;
@@ -379,83 +334,87 @@ void MenuBox::Draw() {
     }
 }
 
-MenuBox::Outcome MenuBox::OpenSubmenu(std::uint16_t& command) {
+bool MenuBox::OpenSubmenu(std::uint16_t& command) {
     Application* app = App();
     MenuItem& item = (*items_)[static_cast<std::size_t>(current_)];
     MenuBox sub(MakeGlobal(Point{Size().x - 2, current_ + 1}), app->Extent(), &item.items, this);
     command = app->ExecView(sub);
-    barEntry_ = sub.barEntry_;
-    return sub.LastOutcome();
+    if (sub.LastOutcome() == Outcome::Escape || sub.LastOutcome() == Outcome::Left) {
+        DrawView();
+        return false;
+    }
+    outcome_ = sub.LastOutcome();
+    barEntry_ = sub.BarEntryWanted();
+    return true;
 }
 
-std::uint16_t MenuBox::Execute() {
+// --- the menu loop ---
+
+std::uint16_t MenuView::Finish(Outcome outcome, std::uint16_t command) {
+    outcome_ = outcome;
+    return command;
+}
+
+bool MenuView::Choose(std::uint16_t& command) {
+    if (current_ < 0) {
+        return false;
+    }
+    const MenuItem& item = (*items_)[static_cast<std::size_t>(current_)];
+    if (item.IsSubmenu()) {
+        return OpenSubmenu(command);
+    }
+    if (!ItemEnabled(item)) {
+        return false;
+    }
+    outcome_ = Outcome::Chosen;
+    command = item.command;
+    return true;
+}
+
+std::uint16_t MenuView::Execute() {
     Application* app = App();
-    auto finish = [this](Outcome outcome, std::uint16_t command = 0) {
-        outcome_ = outcome;
-        return command;
-    };
-    // Acts on the highlighted item: a submenu opens, a command is chosen. Returns true when
-    // the box has to close with outcome_ set.
-    std::uint16_t result = 0;
-    auto choose = [&]() {
-        if (current_ < 0) {
-            return false;
-        }
-        const MenuItem& item = (*items_)[static_cast<std::size_t>(current_)];
-        if (item.IsSubmenu()) {
-            const Outcome sub = OpenSubmenu(result);
-            if (sub == Outcome::Escape || sub == Outcome::Left) {
-                DrawView();
-                return false;
-            }
-            outcome_ = sub;
-            return true;
-        }
-        if (!ItemEnabled(item)) {
-            return false;
-        }
-        outcome_ = Outcome::Chosen;
-        result = item.command;
-        return true;
-    };
-    const auto* bar = dynamic_cast<const MenuBar*>(Root());
+    const bool horizontal = Horizontal();
+    // A box opened from the bar hands Alt with another entry's letter, or a click on another
+    // entry, back to the bar.
+    const auto* bar = Root() != this ? dynamic_cast<const MenuBar*>(Root()) : nullptr;
+    const std::uint16_t previousKey = horizontal ? kbLeft : kbUp;
+    const std::uint16_t nextKey = horizontal ? kbRight : kbDown;
+    std::uint16_t command = 0;
     for (;;) {
+        if (app == nullptr || app->Terminating()) {
+            return Finish(Outcome::Escape);
+        }
         Event e;
         GetEvent(e);
-        if (app == nullptr || app->Terminating()) {
-            return finish(Outcome::Escape);
+        if (app->Terminating()) {
+            return Finish(Outcome::Escape);
         }
         switch (e.what) {
         case EventKind::KeyDown: {
-            switch (e.keyCode) {
-            case kbUp:
+            if (e.keyCode == previousKey) {
                 Step(-1);
                 continue;
-            case kbDown:
+            }
+            if (e.keyCode == nextKey) {
                 Step(1);
                 continue;
-            case kbEsc:
-                return finish(Outcome::Escape);
-            case kbLeft:
-                return finish(Outcome::Left);
-            case kbRight:
-                if (current_ >= 0 && (*items_)[static_cast<std::size_t>(current_)].IsSubmenu()) {
-                    if (choose()) {
-                        return result;
-                    }
-                    continue;
-                }
-                return finish(Outcome::Right);
-            case kbEnter:
-                if (choose()) {
-                    return result;
+            }
+            if (e.keyCode == kbEsc) {
+                return Finish(Outcome::Escape);
+            }
+            const bool onSubmenu =
+                current_ >= 0 && (*items_)[static_cast<std::size_t>(current_)].IsSubmenu();
+            if (!horizontal && (e.keyCode == kbLeft || (e.keyCode == kbRight && !onSubmenu))) {
+                return Finish(e.keyCode == kbLeft ? Outcome::Left : Outcome::Right);
+            }
+            if (e.keyCode == kbEnter || e.keyCode == (horizontal ? kbDown : kbRight)) {
+                if (Choose(command)) {
+                    return command;
                 }
                 continue;
-            default:
-                break;
             }
-            if (const std::uint16_t command = CommandOfKey(e.keyCode)) {
-                return finish(Outcome::Chosen, command);
+            if (const std::uint16_t keyCommand = CommandOfKey(e.keyCode)) {
+                return Finish(Outcome::Chosen, keyCommand);
             }
             const char32_t altLetter = LetterOfAltKey(e.keyCode);
             if (altLetter != 0 && bar != nullptr) {
@@ -463,17 +422,16 @@ std::uint16_t MenuBox::Execute() {
                 for (int entry = 0; entry < static_cast<int>(entries.size()); ++entry) {
                     if (HotLetter(entries[static_cast<std::size_t>(entry)].name) == altLetter) {
                         barEntry_ = entry;
-                        return finish(Outcome::BarEntry);
+                        return Finish(Outcome::BarEntry);
                     }
                 }
             }
-            const char32_t letter = altLetter != 0 ? altLetter : e.character;
-            const int found = ItemWithHotLetter(letter);
+            const int found = ItemWithHotLetter(altLetter != 0 ? altLetter : e.character);
             if (found >= 0) {
                 current_ = found;
                 DrawView();
-                if (choose()) {
-                    return result;
+                if (Choose(command)) {
+                    return command;
                 }
             }
             continue;
@@ -482,13 +440,29 @@ std::uint16_t MenuBox::Execute() {
         case EventKind::MouseUp:
         case EventKind::MouseMove: {
             if (ContainsMouse(e)) {
-                const int found = ItemAtRow(MakeLocal(e.where).y);
+                const int found = ItemAt(MakeLocal(e.where));
+                if (horizontal) {
+                    // The bar acts on a press: the entry opens or issues its command.
+                    if (e.what != EventKind::MouseDown) {
+                        continue;
+                    }
+                    if (found < 0) {
+                        return Finish(Outcome::Outside);
+                    }
+                    current_ = found;
+                    DrawView();
+                    if (Choose(command)) {
+                        return command;
+                    }
+                    continue;
+                }
+                // A box follows the mouse and acts on the release.
                 if (found >= 0 && found != current_) {
                     current_ = found;
                     DrawView();
                 }
-                if (e.what == EventKind::MouseUp && found >= 0 && choose()) {
-                    return result;
+                if (e.what == EventKind::MouseUp && found >= 0 && Choose(command)) {
+                    return command;
                 }
                 continue;
             }
@@ -499,14 +473,15 @@ std::uint16_t MenuBox::Execute() {
                 const int entry = bar->EntryAt(bar->MakeLocal(e.where));
                 if (entry >= 0 && entry != bar->CurrentIndex()) {
                     barEntry_ = entry;
-                    return finish(Outcome::BarEntry);
+                    return Finish(Outcome::BarEntry);
                 }
             }
-            return finish(Outcome::Outside);
+            return Finish(Outcome::Outside);
         }
         case EventKind::Command:
+            // A command from elsewhere (a status-line key): close the menu, let it through.
             PutEvent(e);
-            return finish(Outcome::Outside);
+            return Finish(Outcome::Outside);
         default:
             continue;
         }

@@ -38,7 +38,26 @@ public:
     std::uint16_t GetHelpCtx() const override;
     int CurrentIndex() const { return current_; }
 
+    // The menu loop of the bar and of every box: the arrow keys move along the items (left and
+    // right on the bar, up and down in a box), Enter and the hot letters act on an item, a key
+    // code anywhere in the tree chooses its command, the mouse picks items, and a command from
+    // elsewhere closes the menu and goes on. Returns the command chosen, 0 when none.
+    std::uint16_t Execute() override;
+
+    // How a box closed, for the menu that opened it.
+    enum class Outcome { Chosen, Escape, Left, Right, Outside, BarEntry };
+    Outcome LastOutcome() const { return outcome_; }
+    int BarEntryWanted() const { return barEntry_; }
+
 protected:
+    // The bar lies along one row; a box stands in a column.
+    virtual bool Horizontal() const = 0;
+    // The item at a point of the view, -1 for none.
+    virtual int ItemAt(Point local) const = 0;
+    // Runs the highlighted item's submenu; true when this menu's run ends with it (outcome_
+    // and command set).
+    virtual bool OpenSubmenu(std::uint16_t& command) = 0;
+
     bool ItemEnabled(const MenuItem& item) const;
     // The command of an enabled item anywhere in the menu tree whose key code this is.
     std::uint16_t CommandOfKey(std::uint16_t keyCode) const;
@@ -49,6 +68,14 @@ protected:
     std::vector<MenuItem>* items_;
     MenuView* parent_;
     int current_ = -1;
+    Outcome outcome_ = Outcome::Escape;
+    int barEntry_ = -1;
+
+private:
+    // Acts on the highlighted item: a submenu opens, an enabled command is chosen. True when
+    // the run ends.
+    bool Choose(std::uint16_t& command);
+    std::uint16_t Finish(Outcome outcome, std::uint16_t command = 0);
 };
 
 class MenuBar : public MenuView {
@@ -66,6 +93,12 @@ public:
     int EntryAt(Point local) const;
     const std::vector<MenuItem>& Entries() const { return entries_; }
 
+protected:
+    bool Horizontal() const override { return true; }
+    int ItemAt(Point local) const override { return EntryAt(local); }
+    // Pulls the entry's box down; Left and Right in it move to the neighbouring entry's.
+    bool OpenSubmenu(std::uint16_t& command) override;
+
 private:
     std::vector<MenuItem> entries_;
     bool active_ = false;
@@ -79,18 +112,12 @@ public:
     // or up as far as needed to fit into `limits`).
     MenuBox(Point where, const Rect& limits, std::vector<MenuItem>* items, MenuView* parent);
     void Draw() override;
-    std::uint16_t Execute() override;
 
-    enum class Outcome { Chosen, Escape, Left, Right, Outside, BarEntry };
-    Outcome LastOutcome() const { return outcome_; }
-    int BarEntryWanted() const { return barEntry_; }
-
-private:
-    int ItemAtRow(int y) const;
-    Outcome OpenSubmenu(std::uint16_t& command);
-
-    Outcome outcome_ = Outcome::Escape;
-    int barEntry_ = -1;
+protected:
+    bool Horizontal() const override { return false; }
+    int ItemAt(Point local) const override;
+    // Opens the item's box beside this one; Esc or Left there comes back here.
+    bool OpenSubmenu(std::uint16_t& command) override;
 };
 
 } // namespace tv

@@ -18,7 +18,7 @@
 
 namespace {
 
-using testing_files::ReadAll;
+using test_support::ReadAll;
 
 std::string Pattern(std::size_t size, unsigned seed) {
     std::string bytes(size, '\0');
@@ -376,7 +376,7 @@ TEST(FileCommands, NoFileThatIsNoRegularFileIsReadOrWritten) {
         rig.work.DataLoaded = true;
         rig.work.BinFileName = "before.bin";
         rig.work.HexFileName = "before.hex";
-        for (const test_files::FileKind& kind : test_files::SpecialFiles(rig.dir.Path())) {
+        for (const test_support::FileKind& kind : test_support::SpecialFiles(rig.dir.Path())) {
             SCOPED_TRACE(testing::Message() << c.command << " on a " << kind.kind);
             struct stat before {};
             ASSERT_EQ(lstat(kind.path.c_str(), &before), 0);

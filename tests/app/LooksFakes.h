@@ -71,7 +71,7 @@ public:
 // One program run: its screen, settings, counter, DAC and VESA, and the palette file in a
 // directory of the test's own.
 struct ProgramRun {
-    explicit ProgramRun(const testing_files::TempDir& dir, bool colour = true,
+    explicit ProgramRun(const test_support::TempDir& dir, bool colour = true,
                         bool trueColour = false)
         : h(80, 25, colour) {
         h.Screen().SetTrueColour(trueColour);

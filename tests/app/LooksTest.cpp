@@ -28,7 +28,7 @@ void NextColourAndOk(tv::testing::Harness& h) {
 }
 
 TEST(Palette, NoFileKeepsTheStandardPalette) {
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     apptest::ProgramRun run(dir);
     run.settings.VideoMode = 0x0003;
     run.looks->LoadPalette();
@@ -37,7 +37,7 @@ TEST(Palette, NoFileKeepsTheStandardPalette) {
 }
 
 TEST(Palette, ColoursChangedAndSavedComeBackAtTheNextStart) {
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     tv::PaletteEntries edited{};
     {
         apptest::ProgramRun run(dir);
@@ -49,7 +49,7 @@ TEST(Palette, ColoursChangedAndSavedComeBackAtTheNextStart) {
         EXPECT_NE(edited, tv::StandardPalette(tv::PaletteKind::Colour));
         EXPECT_EQ(edited[0] & 0x0F, (tv::StandardPalette(tv::PaletteKind::Colour)[0] + 1) & 0x0F)
             << "the desktop's colour (entry 1) changed";
-        const std::string file = testing_files::ReadAll(dir.File(app::kPaletteFileName));
+        const std::string file = test_support::ReadAll(dir.File(app::kPaletteFileName));
         ASSERT_EQ(file.size(), 136u);
         EXPECT_EQ(static_cast<std::uint8_t>(file[0]), 135);
         EXPECT_EQ(static_cast<std::uint8_t>(file[1]), edited[0]);
@@ -62,7 +62,7 @@ TEST(Palette, ColoursChangedAndSavedComeBackAtTheNextStart) {
 }
 
 TEST(Palette, CancelInTheColourDialogChangesNothing) {
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     apptest::ProgramRun run(dir);
     run.h.Keys({AltOf('i'), tv::kbRight});
     run.h.Then([&] {
@@ -84,7 +84,7 @@ TEST(Palette, CancelInTheColourDialogChangesNothing) {
 }
 
 TEST(Palette, LaptopColoursGoIntoTheColourPaletteOfTheNextStart) {
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     tv::PaletteEntries monoEdited{};
     {
         apptest::ProgramRun run(dir);
@@ -123,7 +123,7 @@ TEST(Palette, BadFilesAreIgnoredWhole) {
         {"shorter than its length byte", std::string(1, '\x87') + std::string(134, '\x11')},
     };
     for (const Case& c : cases) {
-        testing_files::TempDir dir;
+        test_support::TempDir dir;
         dir.Write(app::kPaletteFileName, c.bytes);
         apptest::ProgramRun run(dir);
         run.looks->LoadPalette();
@@ -131,7 +131,7 @@ TEST(Palette, BadFilesAreIgnoredWhole) {
             << c.what;
     }
     // A short but whole palette replaces its entries only.
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     dir.Write(app::kPaletteFileName, std::string("\x02\x4E\x5F\x66", 4));
     apptest::ProgramRun run(dir);
     run.looks->LoadPalette();
@@ -142,9 +142,9 @@ TEST(Palette, BadFilesAreIgnoredWhole) {
 }
 
 TEST(Palette, APaletteFileThatIsNoRegularFileCountsAsMissing) {
-    testing_files::TempDir dir;
-    test_files::EachKindNamed(
-        dir.File(app::kPaletteFileName), [&](const test_files::FileKind& kind) {
+    test_support::TempDir dir;
+    test_support::EachKindNamed(
+        dir.File(app::kPaletteFileName), [&](const test_support::FileKind& kind) {
             SCOPED_TRACE(kind.kind);
             apptest::ProgramRun run(dir);
             run.looks->LoadPalette();
@@ -184,7 +184,7 @@ TEST(ScreenMode, VideoModeFromTheFileStartsInItsMode) {
         {0x0103, false, 0x0003, 25}, // no 50 lines here: no small-font bit in force
     };
     for (const Case& c : cases) {
-        testing_files::TempDir dir;
+        test_support::TempDir dir;
         apptest::ProgramRun run(dir);
         run.h.Screen().AllowRowChanges(c.canResize);
         run.settings.VideoMode = c.videoMode;
@@ -197,7 +197,7 @@ TEST(ScreenMode, VideoModeFromTheFileStartsInItsMode) {
 }
 
 TEST(ScreenMode, DialogOkAppliesTheModeAndCancelLeavesIt) {
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     apptest::ProgramRun run(dir);
     run.settings.VideoMode = 0x0002;
     run.looks->ApplyVideoMode();
@@ -230,7 +230,7 @@ TEST(ScreenMode, DialogOkAppliesTheModeAndCancelLeavesIt) {
 }
 
 TEST(ScreenMode, WithoutFiftyLinesTheModeInForceHasNoSmallFont) {
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     apptest::ProgramRun run(dir);
     run.h.Screen().AllowRowChanges(false);
     run.settings.VideoMode = 0x0003;
@@ -257,7 +257,7 @@ TEST(ScreenMode, WithoutFiftyLinesTheModeInForceHasNoSmallFont) {
 }
 
 TEST(FadeOut, SixtyFourRetracesToBlackThenTheOldColoursBack) {
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     apptest::ProgramRun run(dir, true, true);
     ASSERT_TRUE(run.looks->VgaPresent());
     const pc::video::DacColours before = run.dacPort.registers;
@@ -277,7 +277,7 @@ TEST(FadeOut, SixtyFourRetracesToBlackThenTheOldColoursBack) {
 }
 
 TEST(FadeOut, NoVgaNoFade) {
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     apptest::ProgramRun run(dir, true, false);
     EXPECT_FALSE(run.looks->VgaPresent());
     run.looks->FadeOut();

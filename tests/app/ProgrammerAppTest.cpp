@@ -56,10 +56,10 @@ class CountingMonitor : public board::StepMonitor {
 public:
     explicit CountingMonitor(board::StepMonitor& monitor) : monitor_(monitor) {}
     void WindowTitleChanged(std::string_view title) override { monitor_.WindowTitleChanged(title); }
-    void OutputHistoryChanged(const board::TLineHistory& h) override {
+    void OutputHistoryChanged(const board::LineHistory& h) override {
         monitor_.OutputHistoryChanged(h);
     }
-    void InputHistoryChanged(const board::TLineHistory& h) override {
+    void InputHistoryChanged(const board::LineHistory& h) override {
         monitor_.InputHistoryChanged(h);
     }
     void InfoTextChanged(std::string_view text) override { monitor_.InfoTextChanged(text); }
@@ -154,7 +154,7 @@ struct AppRig : app_test::BoardRig {
     // Row of the port monitor's output history (screen row of its line k).
     std::string OutputLine(int k) const { return h.Cells(4, 6 + k, 43); }
 
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     std::string helpFile = dir.File("CIPOVAR.HLP");
     std::string paletteFile = dir.File("cipovar.pal");
     std::unique_ptr<app::TProgrammerApp> app;
@@ -181,7 +181,7 @@ TEST(WindowedStartup, WithAChipTheDataMenuIsOpenAfterTheTwoPrompts) {
 
 TEST(WindowedStartup, NoticeRowsKeepTheNewestNotesWholeFollowTheWidthAndShowAllOnF4) {
     AppRig rig;
-    app::DiagnosticRelay relay(rig.console);
+    pc::DiagnosticRelay relay(rig.console);
     relay.KeepLines();
     rig.app->ShowDiagnosticsOf(relay);
     // One row and two rows at 80 columns: together more than the two rows hold.

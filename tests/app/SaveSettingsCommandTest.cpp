@@ -10,7 +10,7 @@
 
 namespace {
 
-using testing_files::ReadAll;
+using test_support::ReadAll;
 
 TEST(SaveSettingsCommand, WritesTheRecordAndSaysSo) {
     app_test::WindowRig rig;

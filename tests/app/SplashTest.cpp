@@ -13,7 +13,7 @@
 namespace {
 
 struct TempDirHolder {
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
 };
 
 struct AboutRun : TempDirHolder, apptest::ProgramRun {

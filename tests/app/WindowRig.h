@@ -17,7 +17,7 @@
 
 namespace app_test {
 
-using testing_files::CurrentDirectory;
+using test_support::CurrentDirectory;
 
 struct WindowRig {
     // Runs a command handler under the harness's script.
@@ -29,7 +29,7 @@ struct WindowRig {
     }
 
     tv::testing::Harness h;
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     CurrentDirectory cwd{dir.Path()};
 };
 

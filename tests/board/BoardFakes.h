@@ -160,8 +160,8 @@ public:
 class ScriptedMonitor : public board::StepMonitor {
 public:
     void WindowTitleChanged(std::string_view title) override { titles.emplace_back(title); }
-    void OutputHistoryChanged(const board::TLineHistory&) override { ++outputChanges; }
-    void InputHistoryChanged(const board::TLineHistory&) override { ++inputChanges; }
+    void OutputHistoryChanged(const board::LineHistory&) override { ++outputChanges; }
+    void InputHistoryChanged(const board::LineHistory&) override { ++inputChanges; }
     void InfoTextChanged(std::string_view text) override { infoTexts.emplace_back(text); }
     board::PromptAnswer Prompt() override {
         ++prompts;

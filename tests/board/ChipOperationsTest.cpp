@@ -171,7 +171,7 @@ TEST(ChipOperations, FullVoltageSteppingListsThePulseBeforeTheNextStop) {
     rig.work.WorkBuffer[0] = 0x5A;
     std::vector<Lines> outputAtPrompt;
     rig.monitor.onPrompt = [&] {
-        const board::TLineHistory& out = rig.ops.Step().OutputHistory();
+        const board::LineHistory& out = rig.ops.Step().OutputHistory();
         Lines lines;
         for (std::size_t k = 1; k <= out.Count(); ++k) {
             lines.push_back(out.Line(k));

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(LineHistory, KeepsTheLastFiveLinesCutToFifty) {
-    board::TLineHistory history;
+    board::LineHistory history;
     EXPECT_EQ(history.Count(), 0);
     for (int i = 1; i <= 7; ++i) {
         history.AddLine("line " + std::to_string(i));

@@ -46,7 +46,7 @@ protected:
         }
         return all;
     }
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     boardports::PortEnvironment environment;
     pc::VirtualClock clock;
     pc::MemoryConsole console;
@@ -75,13 +75,13 @@ TEST_F(BoardPortsTest, SimIsSaidOnceAPortAndEveryAccessIsTraced) {
         << Diagnostics();
     EXPECT_NE(console.Diagnostics()[0].find(environment.simChip), std::string::npos);
     EXPECT_NE(console.Diagnostics()[1].find("LPT2 (0x278)"), std::string::npos);
-    EXPECT_EQ(testing_files::ReadAll(environment.trace), "earlier run\n"
-                                                         "0 w 378 55\n"
-                                                         "10452 w 37A 1D\n"
-                                                         "10452 r 379 7F\n"
-                                                         "10452 w 278 00\n"
-                                                         "10452 w 300 12\n"
-                                                         "10452 r 301 FF\n");
+    EXPECT_EQ(test_support::ReadAll(environment.trace), "earlier run\n"
+                                                        "0 w 378 55\n"
+                                                        "10452 w 37A 1D\n"
+                                                        "10452 r 379 7F\n"
+                                                        "10452 w 278 00\n"
+                                                        "10452 w 300 12\n"
+                                                        "10452 r 301 FF\n");
 }
 
 TEST_F(BoardPortsTest, AutoTakesTheSimWhenTheDeviceIsMissingAndSaysWhichItTook) {
@@ -305,7 +305,7 @@ TEST_F(BoardPortsTest, SimulatedBoardIsLeftIdleThroughTheTraceHoweverTheProgramE
                 ASSERT_TRUE(WIFEXITED(status)) << status;
                 EXPECT_EQ(WEXITSTATUS(status), 0);
             }
-            const test_trace::Replay replay = test_trace::ReplayTrace(
+            const test_support::Replay replay = test_support::ReplayTrace(
                 environment.trace, "", "", (dir.Path() / "replay").string());
             EXPECT_EQ(replay.badLine, "");
             EXPECT_EQ(replay.accesses, static_cast<int>(writes.size()) + 5);

@@ -9,8 +9,8 @@
 
 namespace {
 
-using testing_files::ReadAll;
-using testing_files::TempDir;
+using test_support::ReadAll;
+using test_support::TempDir;
 
 std::string Pattern(std::size_t size) {
     std::string bytes(size, '\0');

@@ -38,7 +38,7 @@ std::string ListingBytes(const std::string& file) {
 TEST(BlinkExample, BinaryMatchesTheListingAndTheHexFile) {
     const std::string listing = ListingBytes(kExamples + "/blink.asm");
     ASSERT_EQ(listing.size(), 16u);
-    const std::string binary = testing_files::ReadAll(kExamples + "/blink.bin");
+    const std::string binary = test_support::ReadAll(kExamples + "/blink.bin");
     EXPECT_EQ(binary, listing);
 
     data::Image image;

@@ -14,9 +14,9 @@
 
 namespace {
 
-using testing_files::ReadAll;
-using testing_files::Record;
-using testing_files::TempDir;
+using test_support::ReadAll;
+using test_support::Record;
+using test_support::TempDir;
 
 const std::string kEnd = ":00000001FF";
 const std::string kData = Record(0x0010, 0, {0x01, 0x02, 0xA0}); // 3 bytes at 0x10

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_files {
+namespace test_support {
 
 // One record with a correct checksum.
 inline std::string Record(unsigned address, unsigned type, const std::vector<unsigned>& bytes) {
@@ -23,4 +23,7 @@ inline std::string Record(unsigned address, unsigned type, const std::vector<uns
     return line + text;
 }
 
-} // namespace testing_files
+} // namespace test_support
+
+// The name these helpers had before all of them shared one namespace.
+namespace testing_files = test_support;

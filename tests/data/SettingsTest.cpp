@@ -1,6 +1,7 @@
 #include "data/Settings.h"
 
 #include "support/FileKinds.h"
+#include "support/LockedDirectory.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@
 
 namespace {
 
-using testing_files::ReadAll;
-using testing_files::TempDir;
+using test_support::ReadAll;
+using test_support::TempDir;
 
 constexpr std::uint16_t kStartMode = 0x0107;
 
@@ -72,7 +73,7 @@ TEST(LoadSettings, MissingShortOrUnreadableFileGivesDefaults) {
         ExpectDefaults(s);
     }
     // None can block the start-up (a FIFO without a writer) nor feed it (a device).
-    for (const test_files::FileKind& kind : test_files::SpecialFiles(dir.Path())) {
+    for (const test_support::FileKind& kind : test_support::SpecialFiles(dir.Path())) {
         SCOPED_TRACE(kind.kind);
         data::ProgSettings s;
         data::LoadSettings(s, kStartMode, kind.path);
@@ -176,6 +177,16 @@ TEST(SaveSettings, ReadOnlyFileFailsAndKeepsItsContents) {
     EXPECT_EQ(
         data::SaveSettings(data::DefaultSettings(3), dir.File("no/such/dir/cipovar.cfg")).Error(),
         ENOENT);
+}
+
+TEST(SaveSettings, AFileTheUserMayWriteInADirectoryHeMayNotIsSavedInPlace) {
+    test_support::LockedDirectory dir;
+    const std::string file = dir.WritableFile("cipovar.cfg", std::string(22, '\0'));
+    data::ProgSettings s = data::DefaultSettings(kStartMode);
+    s.PortIndex = 2;
+    EXPECT_EQ(test_support::AsUserInChild([&] { return data::SaveSettings(s, file); }), 0);
+    const auto bytes = data::EncodeSettings(s);
+    EXPECT_EQ(ReadAll(file), std::string(bytes.begin(), bytes.end()));
 }
 
 } // namespace

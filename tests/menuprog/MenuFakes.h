@@ -68,8 +68,8 @@ private:
 
 // A fresh directory made the working directory for the life of the object.
 class WorkingDirectory {
-    testing_files::TempDir directory_;
-    testing_files::CurrentDirectory current_{directory_.Path()}; // left before it is removed
+    test_support::TempDir directory_;
+    test_support::CurrentDirectory current_{directory_.Path()}; // left before it is removed
 };
 
 inline void WriteFile(const std::string& name, const std::string& bytes) {
@@ -77,7 +77,7 @@ inline void WriteFile(const std::string& name, const std::string& bytes) {
 }
 
 inline std::string ReadFile(const std::string& name) {
-    return testing_files::ReadAll(name);
+    return test_support::ReadAll(name);
 }
 
 } // namespace menuprog_test

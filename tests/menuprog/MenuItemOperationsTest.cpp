@@ -154,7 +154,7 @@ TEST_F(MenuItemOperationsTest, UnreadableBurnFileProgramsNothing) {
     // Neither a FIFO (which would block the open) nor a device (/dev/zero without end) is
     // opened at all.
     std::vector<std::string> names = {"missing.bin", ""};
-    for (const test_files::FileKind& kind : test_files::SpecialFiles(".", ".bin")) {
+    for (const test_support::FileKind& kind : test_support::SpecialFiles(".", ".bin")) {
         names.push_back(kind.path);
     }
     for (const std::string& name : names) {
@@ -209,7 +209,7 @@ TEST_F(MenuItemOperationsTest, ReadAsksForAMissingNameAndSavesExactly2048Bytes) 
 TEST_F(MenuItemOperationsTest, UnwritableDumpFileIsReportedAndTheReadStands) {
     Flash()[0] = 0x12;
     std::vector<std::string> names = {"no-such-folder/dump.bin"};
-    for (const test_files::FileKind& kind : test_files::SpecialFiles(".", ".bin")) {
+    for (const test_support::FileKind& kind : test_support::SpecialFiles(".", ".bin")) {
         names.push_back(kind.path);
     }
     for (const std::string& name : names) {

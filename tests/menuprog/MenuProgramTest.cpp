@@ -120,7 +120,7 @@ TEST_F(MenuProgramTest, NoticeFileThatCannotBeCreatedEndsWithARuntimeError) {
 }
 
 TEST_F(MenuProgramTest, NoticeFileThatIsNoRegularFileCountsAsOneThatCannotBeOpened) {
-    test_files::EachKindNamed("read_me.txt", [&](const test_files::FileKind& kind) {
+    test_support::EachKindNamed("read_me.txt", [&](const test_support::FileKind& kind) {
         SCOPED_TRACE(kind.kind);
         EXPECT_FALSE(menuprog::NoticeFileExists("read_me.txt"));
         menuprog::MenuProgram fresh(crt, ports, clock);

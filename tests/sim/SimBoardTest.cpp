@@ -4,6 +4,7 @@
 #include "support/BoardScript.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -291,7 +292,7 @@ TEST(SimBoard, AddressCounterResetsOnRstAndWrapsAtTheChipSize) {
 
 class ChipFileTest : public testing::Test {
 protected:
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     std::string path = dir.File("chip.bin");
 };
 
@@ -309,7 +310,13 @@ TEST_F(ChipFileTest, ChipIsKeptBetweenRunsAtEachPowerDown) {
         EXPECT_FALSE(b.board.GetChip()->LockBit2());
         EXPECT_TRUE(b.reports.empty());
     }
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"chip.bin", "chip.bin.lock"}))
+        << "no temporary file is left";
     EXPECT_EQ(std::filesystem::file_size(path),
               2048 + std::string("cipovar-sim-chip 1 2051 2048 lock=00\n").size());
 }
@@ -374,7 +381,7 @@ TEST_F(ChipFileTest, AFileThatIsNotAChipFileIsRefusedAndLeftUntouched) {
         }
         EXPECT_TRUE(std::filesystem::exists(file));
     }
-    EXPECT_EQ(testing_files::ReadAll(path), notes);
+    EXPECT_EQ(test_support::ReadAll(path), notes);
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 

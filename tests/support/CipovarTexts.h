@@ -3,7 +3,7 @@
 // break), for the tests that check its output whole.
 #include <string>
 
-namespace cipovar_texts {
+namespace test_support {
 
 // The usage text, from its leading line feed to its closing empty line.
 inline const std::string kUsage =
@@ -36,4 +36,7 @@ inline std::string AfterBanner(const std::string& output) {
     return end == std::string::npos ? output : output.substr(end + kBannerEnd.size());
 }
 
-} // namespace cipovar_texts
+} // namespace test_support
+
+// The name these helpers had before all of them shared one namespace.
+namespace cipovar_texts = test_support;

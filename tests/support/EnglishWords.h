@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace test_texts {
+namespace test_support {
 
 inline constexpr std::array<std::string_view, 61> kEnglishWords = {
     "the",     "is",     "are",      "not",      "and",     "of",      "in",      "for",
@@ -57,4 +57,7 @@ inline std::string Joined(const std::vector<std::string>& words) {
     return all;
 }
 
-} // namespace test_texts
+} // namespace test_support
+
+// The name these helpers had before all of them shared one namespace.
+namespace test_texts = test_support;

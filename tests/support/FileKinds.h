@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace test_files {
+namespace test_support {
 
 struct FileKind {
     std::string kind; // for the test's messages
@@ -60,9 +60,9 @@ inline std::vector<FileKind> SpecialFiles(const std::filesystem::path& directory
 // check; `at` is removed again afterwards.
 inline void EachKindNamed(const std::string& at,
                           const std::function<void(const FileKind&)>& check) {
-    const std::size_t count = SpecialFiles(testing_files::TempDir().Path()).size();
+    const std::size_t count = SpecialFiles(test_support::TempDir().Path()).size();
     for (std::size_t i = 0; i < count; ++i) {
-        const testing_files::TempDir scratch;
+        const test_support::TempDir scratch;
         const FileKind kind = SpecialFiles(scratch.Path())[i];
         std::filesystem::remove_all(at);
         if (kind.path.rfind(scratch.Path().string(), 0) == 0) {
@@ -75,4 +75,7 @@ inline void EachKindNamed(const std::string& at,
     }
 }
 
-} // namespace test_files
+} // namespace test_support
+
+// The name these helpers had before all of them shared one namespace.
+namespace test_files = test_support;

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace testing_files {
+namespace test_support {
 
 class TempDir {
 public:
@@ -63,4 +63,7 @@ inline std::string ReadAll(const std::string& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-} // namespace testing_files
+} // namespace test_support
+
+// The name these helpers had before all of them shared one namespace.
+namespace testing_files = test_support;

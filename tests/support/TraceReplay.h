@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace test_trace {
+namespace test_support {
 
 struct Replay {
     bool opened = false; // the trace file exists
@@ -88,4 +88,7 @@ inline Replay ReplayTrace(const std::string& trace, const std::string& simOption
     return replay; // the board saves its chip as it goes
 }
 
-} // namespace test_trace
+} // namespace test_support
+
+// The name these helpers had before all of them shared one namespace.
+namespace test_trace = test_support;

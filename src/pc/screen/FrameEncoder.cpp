@@ -126,21 +126,63 @@ void FrameEncoder::SetTextColours(const TextColours& colours) {
     if (mode_ != ColourMode::TrueColour) {
         return;
     }
+    if (palette_) {
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            if (changed[i]) {
+                QueuePaletteEntry(i);
+            }
+        }
+        if (look_ == ScreenLook::Colour) {
+            return; // the cells follow their palette entries
+        }
+    }
     // Only the cells drawn in a colour that changed look different now: those are drawn
-    // again (a fade to black changes the colours 64 times, a cell of black on black never).
+    // again. Where that is most of them, clearing and drawing all is cheaper (the blanks of
+    // the clear cost nothing).
     attr_.reset();
     if (!valid_) {
         return;
     }
+    long stale = 0;
     for (int y = 0; y < shown_.Height(); ++y) {
         Cell* const row = shown_.MutableRow(y);
         for (int x = 0; x < shown_.Width(); ++x) {
             const auto [foreground, background] = ColoursOf(row[x].attr);
             if (changed[foreground] || changed[background]) {
                 row[x].glyph = kStaleGlyph;
+                ++stale;
             }
         }
     }
+    if (stale * 2 > static_cast<long>(shown_.Width()) * shown_.Height()) {
+        Restyle();
+    }
+}
+
+void FrameEncoder::UsePalette() {
+    if (mode_ != ColourMode::TrueColour || palette_) {
+        return;
+    }
+    palette_ = true;
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+        QueuePaletteEntry(i);
+    }
+    Restyle();
+}
+
+void FrameEncoder::QueuePaletteEntry(std::size_t colour) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    paletteChanges_ += "\x1b]4;";
+    AppendNumber(paletteChanges_, kAnsiOfPc[colour & 0x07] + ((colour & 0x08) != 0 ? 8 : 0));
+    paletteChanges_ += ";rgb:";
+    const char* separator = "";
+    for (const std::uint8_t component : colours_[colour]) {
+        paletteChanges_ += separator;
+        paletteChanges_ += kHex[component >> 4];
+        paletteChanges_ += kHex[component & 0x0F];
+        separator = "/";
+    }
+    paletteChanges_ += "\x1b\\";
 }
 
 std::pair<std::size_t, std::size_t> FrameEncoder::ColoursOf(std::uint8_t attr) const {
@@ -254,7 +296,8 @@ std::string FrameEncoder::ColourSequence(std::uint8_t attr) const {
     const int foreground = attr & 0x0F;
     const int background = (attr >> 4) & 0x07;
     std::string out = "\x1b[0";
-    switch (mode_) {
+    // Through the palette a true-colour terminal shows the table in its sixteen colours.
+    switch (palette_ ? ColourMode::Ansi16 : mode_) {
     case ColourMode::Monochrome:
         return MonochromeSequence(attr);
     case ColourMode::Ansi8:
@@ -348,6 +391,8 @@ void FrameEncoder::PutGlyph(char32_t glyph, std::string& out) {
 
 void FrameEncoder::Encode(const CellBuffer& frame, int cursorX, int cursorY, bool cursorVisible,
                           std::string& out) {
+    out += paletteChanges_;
+    paletteChanges_.clear();
     const bool full =
         !valid_ || shown_.Width() != frame.Width() || shown_.Height() != frame.Height();
     if (full) {

@@ -27,6 +27,9 @@ enum class ColourMode : std::uint8_t {
 // has no colour whatever COLORTERM says.
 ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, const char* noColor);
 
+// Gives the terminal's own sixteen palette colours back (OSC 104), after UsePalette.
+inline constexpr const char* kPaletteGivenBack = "\x1b]104\x1b\\";
+
 // Appends an unsigned decimal, without the locale's help.
 void AppendNumber(std::string& out, int value);
 // Appends lead and a 24-bit colour's three components, each after a ';' (lead ";38;2" or
@@ -46,6 +49,12 @@ public:
     // everything when they changed what the cells show.
     void SetLook(ScreenLook look);
     void SetTextColours(const TextColours& colours);
+    // In true colour, from the next Encode on: the colour look's cells are drawn in the
+    // terminal's sixteen palette colours, which take the true-colour table (OSC 4), so a new
+    // table costs its changed palette entries and no cell. For a terminal that takes palette
+    // changes; its own palette comes back with OSC 104 (PaletteGivenBack).
+    void UsePalette();
+    bool UsesPalette() const { return palette_; }
     // Forgets what the terminal shows: the next Encode clears it and draws every cell.
     void Invalidate() { valid_ = false; }
     // Block or underline cursor from the next Encode on.
@@ -79,12 +88,16 @@ private:
     std::pair<std::size_t, std::size_t> ColoursOf(std::uint8_t attr) const;
     // Marks a cell of the terminal's content as unknown, so that Encode draws it again.
     static constexpr char32_t kStaleGlyph = 0xFFFFFFFF;
+    // Queues the palette entry of table entry `colour` for the next Encode.
+    void QueuePaletteEntry(std::size_t colour);
 
     ColourMode mode_;
     TerminalCharset charset_;
     bool lineDrawing_ = false; // G0 holds the line drawing set (between glyphs of one Encode)
     ScreenLook look_ = ScreenLook::Colour;
     TextColours colours_ = StandardTextColours();
+    bool palette_ = false;
+    std::string paletteChanges_; // OSC 4 sequences for the next Encode
     bool cursorShapes_;
     bool shapeChanged_ = false;
     bool valid_ = false;

@@ -5,6 +5,7 @@
 // "CSI u" form of modified keys. A lone Esc cannot be told from the start of a sequence until
 // no more bytes follow: the owner calls Timeout() when the line has stayed quiet long enough.
 #include "pc/screen/InputEvent.h"
+#include "pc/screen/KeyCodes.h"
 
 #include <cstdint>
 #include <string>
@@ -62,14 +63,6 @@ private:
     bool linuxConsole_;
     std::string pending_;
 };
-
-// The BIOS code of a plain character key with the given shift state (Ctrl, Alt), as a PC
-// keyboard with the US layout gives it; 0 for a character no PC key types.
-std::uint16_t KeyCodeForCharacter(char32_t character, std::uint8_t shiftState);
-
-// The ASCII character whose key, held with Alt, gives this key code and shift state (the
-// terminal sends such a key as Esc and the character); 0 for any other key.
-char32_t AltKeyCharacter(std::uint16_t keyCode, std::uint8_t shiftState);
 
 // The input event of a decoded key (kind Key).
 InputEvent KeyEvent(const DecodedInput& key);

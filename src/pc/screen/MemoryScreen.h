@@ -30,6 +30,8 @@ public:
     void SetLook(ScreenLook look) override { look_ = look; }
     bool TrueColour() const override { return trueColour_; }
     void SetTextColours(const TextColours& colours) override { textColours_ = colours; }
+    // An in-memory screen has no palette of its own to show the colours through.
+    bool UseTerminalPalette() override { return false; }
     GraphicsSupport Graphics() override { return graphics_; }
     void ShowGraphics(const std::string& encoded) override {
         graphicsShown_.push_back(encoded);

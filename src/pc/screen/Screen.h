@@ -66,6 +66,11 @@ public:
     // SetTextColours (as a VGA's colour registers do).
     virtual bool TrueColour() const = 0;
     virtual void SetTextColours(const TextColours& colours) = 0;
+    // From now on shows the text colours through the terminal's palette, where it takes
+    // palette changes, so that a new table (each step of a fade) costs sixteen palette
+    // entries and no cell; the terminal's own palette comes back when the program ends.
+    // False where it does not (the table is then shown cell by cell, as before).
+    virtual bool UseTerminalPalette() = 0;
     // What the screen can show besides cells (a terminal is asked once).
     virtual GraphicsSupport Graphics() = 0;
     // Shows an encoded picture (sixel or cell sequences) over the whole screen; the next

@@ -37,8 +37,9 @@ TerminalOptions TerminalOptions::FromEnvironment() {
     if (const char* delay = Env("ESCDELAY"); delay != nullptr && delay[0] != '\0') {
         options.escapeDelayMillis = std::clamp(std::atoi(delay), 10, 2000);
     }
-    options.canResize =
+    options.xterm =
         Env("XTERM_VERSION") != nullptr && Env("TMUX") == nullptr && Env("STY") == nullptr;
+    options.canResize = options.xterm;
     return options;
 }
 
@@ -158,6 +159,9 @@ void TerminalScreen::UpdateClosing() {
     }
     if (sixelDisplayMode_) {
         extra += kSixelDisplayModeBack;
+    }
+    if (encoder_.UsesPalette()) {
+        extra += kPaletteGivenBack;
     }
     session_->SetExtraClosing(extra);
 }
@@ -284,9 +288,10 @@ void TerminalScreen::DiscardInput() {
     std::erase_if(queue_, [](const InputEvent& event) { return event.kind != InputKind::Resize; });
 }
 
-bool TerminalScreen::AskSixel() {
-    Write("\x1b[c");
-    // The answer is ESC [ ? Ps ; Ps ... c; attribute 4 means sixel graphics.
+TerminalScreen::Answers TerminalScreen::AskTerminal(const std::string& query,
+                                                    const std::string& lead) {
+    Write(query + "\x1b[c");
+    // The attributes' answer is ESC [ ? Ps ; Ps ... c.
     std::string received;
     std::size_t answerStart = std::string::npos;
     std::size_t answerEnd = std::string::npos;
@@ -314,24 +319,57 @@ bool TerminalScreen::AskSixel() {
             answerEnd = received.find('c', answerStart);
         }
     }
-    bool sixel = false;
+    Answers answers;
     std::string other = received;
     if (answerEnd != std::string::npos) {
-        const std::string params = received.substr(answerStart + 3, answerEnd - answerStart - 3);
-        std::size_t from = 0;
-        while (from <= params.size()) {
-            const std::size_t to = std::min(params.find(';', from), params.size());
-            sixel = sixel || params.substr(from, to - from) == "4";
-            from = to + 1;
-        }
+        answers.attributes = received.substr(answerStart + 3, answerEnd - answerStart - 3);
         other = received.substr(0, answerStart) + received.substr(answerEnd + 1);
+    }
+    if (const std::size_t at = lead.empty() ? std::string::npos : other.find(lead);
+        at != std::string::npos) {
+        const std::size_t end = other.find_first_of("\a\x1b", at + lead.size());
+        if (end != std::string::npos) {
+            answers.replied = true;
+            answers.reply = other.substr(at + lead.size(), end - at - lead.size());
+            // BEL, or ESC \ (ST).
+            const std::size_t stop = other[end] == '\a' ? end + 1 : std::min(end + 2, other.size());
+            other.erase(at, stop - at);
+        }
     }
     if (!other.empty()) {
         std::vector<DecodedInput> decoded;
         decoder_.Feed(other, decoded);
         Queue(decoded, SteadyMicros());
     }
+    return answers;
+}
+
+bool TerminalScreen::AskSixel() {
+    // Attribute 4 means sixel graphics.
+    const std::string params = AskTerminal("", "").attributes;
+    bool sixel = false;
+    std::size_t from = 0;
+    while (from <= params.size()) {
+        const std::size_t to = std::min(params.find(';', from), params.size());
+        sixel = sixel || params.substr(from, to - from) == "4";
+        from = to + 1;
+    }
     return sixel;
+}
+
+bool TerminalScreen::UseTerminalPalette() {
+    if (!TrueColour()) {
+        return false;
+    }
+    if (!palette_) {
+        // A terminal that takes palette changes tells its colour 0 when asked.
+        palette_ = AskTerminal("\x1b]4;0;?\x1b\\", "\x1b]4;0;").replied;
+        if (*palette_) {
+            encoder_.UsePalette();
+            UpdateClosing();
+        }
+    }
+    return *palette_;
 }
 
 GraphicsSupport TerminalScreen::Graphics() {
@@ -354,7 +392,7 @@ GraphicsSupport TerminalScreen::Graphics() {
 
 void TerminalScreen::ShowGraphics(const std::string& encoded) {
     std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
-    if (sixel_.value_or(false) && !sixelDisplayMode_) {
+    if (options_.xterm && sixel_.value_or(false) && !sixelDisplayMode_) {
         // xterm's sixel display mode while a picture is shown, so that it never scrolls the
         // screen; the user's own setting is saved and comes back with the text.
         out += kSixelDisplayModeSet;

@@ -21,13 +21,14 @@ struct TerminalOptions {
     bool linuxConsole = false;   // TERM=linux: its own function keys and keypad
     int escapeDelayMillis = 100; // quiet time after Esc before it counts as the Esc key
     bool canResize = false;      // the terminal obeys xterm's "resize to rows" request
+    bool xterm = false;          // xterm itself: its sixel display mode, saved and restored
     MouseTiming mouse;
     // How the terminal is held: a full screen of its own unless asked otherwise.
     SessionOptions session = SessionOptions::FullScreen();
 
     // From TERM, COLORTERM, NO_COLOR, the locale (LC_ALL, LC_CTYPE, LANG), ESCDELAY (milliseconds,
-    // as curses programs read it), XTERM_VERSION (a real xterm, which can resize) and TMUX/STY (a
-    // multiplexer, which cannot).
+    // as curses programs read it), XTERM_VERSION (a real xterm, which can resize and has its
+    // sixel display mode) and TMUX/STY (a multiplexer, which is neither).
     static TerminalOptions FromEnvironment();
 };
 
@@ -56,6 +57,9 @@ public:
     void SetLook(ScreenLook look) override { encoder_.SetLook(look); }
     bool TrueColour() const override { return options_.colours == ColourMode::TrueColour; }
     void SetTextColours(const TextColours& colours) override { encoder_.SetTextColours(colours); }
+    // True colour only, where the terminal answers a palette query (OSC 4) before its device
+    // attributes; asked once.
+    bool UseTerminalPalette() override;
     // Sixel where the terminal's primary device attributes list them (asked once), else half
     // blocks in true colour where the terminal takes UTF-8.
     GraphicsSupport Graphics() override;
@@ -82,8 +86,16 @@ private:
     // What the session sends before its closing sequence: the size and cursor shape the
     // terminal had before the program changed them.
     void UpdateClosing();
-    // Sends the primary device-attributes query and reads its answer; input that comes
-    // around it is decoded as usual.
+    // Sends `query` and then the primary device-attributes query, which every terminal
+    // answers, so that no wait is longer than that answer (ESC [ ? ... c). The query's own
+    // answer is the control string that starts with `lead` (ended by BEL or ST) before it;
+    // input that comes around the answers is decoded as usual.
+    struct Answers {
+        bool replied = false;   // the query was answered
+        std::string reply;      // its answer after `lead`
+        std::string attributes; // the attributes' parameters, "62;4;22" say
+    };
+    Answers AskTerminal(const std::string& query, const std::string& lead);
     bool AskSixel();
 
     std::unique_ptr<TerminalSession> session_;
@@ -111,6 +123,7 @@ private:
     static constexpr const char* kSixelDisplayModeSet = "\x1b[?80s\x1b[?80h";
     static constexpr const char* kSixelDisplayModeBack = "\x1b[?80r";
     bool sixelDisplayMode_ = false;
+    std::optional<bool> palette_; // the terminal takes palette changes, once asked
     std::string output_;
     std::uint64_t bytesWritten_ = 0;
 };

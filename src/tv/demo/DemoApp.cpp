@@ -40,8 +40,6 @@ enum : std::uint16_t {
     hcDialogBox,
 };
 
-constexpr std::uint16_t kbF4 = 0x3E00;
-
 class DemoStatusLine : public StatusLine {
 public:
     using StatusLine::StatusLine;

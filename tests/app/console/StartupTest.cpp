@@ -11,8 +11,8 @@
 namespace {
 
 using Next = app::ConsoleStartup::Next;
-using cipovar_texts::kUsage;
-using testing_files::TempDir;
+using test_support::kUsage;
+using test_support::TempDir;
 
 std::string BadArgument(int position, const std::string& argument) {
     return "\nChyba v zadani " + std::to_string(position) + ". parametru: " + argument +
@@ -58,7 +58,7 @@ protected:
         return next;
     }
     // What followed the banner.
-    std::string AfterBanner() { return cipovar_texts::AfterBanner(console_.Output()); }
+    std::string AfterBanner() { return test_support::AfterBanner(console_.Output()); }
 
     TempDir dir_;
     std::filesystem::path previous_;

@@ -1,7 +1,8 @@
 // cipmenu as a user meets it: the real binary in a tmux terminal on the simulated board, keys
 // typed into the terminal, the screen read back, the files and the port trace checked after.
-#include "support/ShellOutput.h"
+#include "support/PollUntil.h"
 #include "support/TempDir.h"
+#include "support/Tmux.h"
 #include "support/TraceReplay.h"
 
 #include <chrono>
@@ -11,35 +12,25 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_files::ReadAll;
+using test_support::ReadAll;
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
+using test_support::PollUntil;
+using test_support::Quoted;
+using test_support::Within;
 
-// One tmux server of its own, one 80x25 window running a shell command in a fresh folder.
+// One tmux server of its own, one 80x25 window running cipmenu in a fresh folder.
 class TmuxSession {
 public:
-    TmuxSession() {
-        // A server of its own for every session: one being killed must not take the next.
-        static int sessions = 0;
-        socket_ = "cipmenu-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions);
-    }
-    ~TmuxSession() { Tmux("kill-server"); }
     const fs::path& Folder() const { return folder_.Path(); }
 
     // Runs cipmenu with the given arguments; afterwards the shell notes its exit status and
@@ -55,25 +46,17 @@ public:
         const std::string script = "cd " + Quoted(folder_.Path().string()) + " && sh -c " +
                                    Quoted(run) +
                                    "; echo $? > status.txt; stty -a > stty.txt; sleep 600";
-        Tmux("new-session -d -x 80 -y 25 " + Quoted("sh -c " + Quoted(script)));
+        tmux_ = std::make_unique<test_support::Tmux>("sh -c " + Quoted(script), 80, 25,
+                                                     tmuxFolder_.Path());
     }
-    void Keys(const std::string& keys) { Tmux("send-keys -l " + Quoted(keys)); }
-    void Resize(int width, int height) {
-        Tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
-    }
-    void Key(const std::string& name) { Tmux("send-keys " + name); }
-    std::string Screen() { return test_process::ShellOutput(TmuxCommand("capture-pane -p")); }
+    void Keys(const std::string& keys) { tmux_->SendText(keys); }
+    void Resize(int width, int height) { tmux_->Resize(width, height); }
+    void Key(const std::string& name) { tmux_->SendKeys({name}); }
+    std::string Screen() { return tmux_->Capture(); }
     // Polls the screen until it shows the text: the program runs in real time, so this is the
     // one place a test has to wait for it. Gives up after a generous deadline.
     bool WaitFor(const std::string& text, int seconds = 30) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Screen().find(text) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return tmux_->WaitFor(text, std::chrono::seconds(seconds));
     }
     // Waits for the text, then types the keys; false when the text never came.
     bool Answer(const std::string& shown, const std::string& keys) {
@@ -84,35 +67,25 @@ public:
         return true;
     }
     bool WaitForFile(const std::string& name, int seconds = 30) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (fs::exists(folder_.Path() / name) && fs::file_size(folder_.Path() / name) > 0) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return PollUntil(Within(std::chrono::seconds(seconds)), [&] {
+            return fs::exists(folder_.Path() / name) && fs::file_size(folder_.Path() / name) > 0;
+        });
     }
     int ProgramPid() { return std::atoi(ReadAll(folder_.Path() / "pid.txt").c_str()); }
     // The settings of the window's terminal now, read from outside it.
     std::string TerminalSettings() {
-        std::string tty =
-            test_process::ShellOutput(TmuxCommand("display-message -p '#{pane_tty}'"));
+        std::string tty = tmux_->Command({"display-message", "-p", "#{pane_tty}"}).out;
         tty = tty.substr(0, tty.find('\n'));
-        return test_process::ShellOutput("stty -a -F " + Quoted(tty));
+        return test_support::RunCommand({"stty", "-a", "-F", tty}).out;
     }
     // Closes the terminal as its window being closed does: the session and its pty go away,
     // and the shell and the kernel both send SIGHUP.
-    void CloseTerminal() { Tmux("kill-server"); }
+    void CloseTerminal() { tmux_->Kill(); }
 
 private:
-    std::string TmuxCommand(const std::string& command) const {
-        return "tmux -L " + socket_ + " " + command + " 2>/dev/null";
-    }
-    void Tmux(const std::string& command) { test_process::ShellOutput(TmuxCommand(command)); }
-
-    testing_files::TempDir folder_;
-    std::string socket_;
+    test_support::TempDir folder_;
+    test_support::TempDir tmuxFolder_; // the server's configuration, apart from cipmenu's files
+    std::unique_ptr<test_support::Tmux> tmux_;
 };
 
 // The port writes of the trace, as "w ADDR VV" lines.
@@ -130,21 +103,14 @@ std::vector<std::string> TraceWrites(const fs::path& file) {
 
 // Waits until the process has ended (it is no child of ours: polled); false after 30 s.
 bool Ended(int pid) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (::kill(pid, 0) != 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return PollUntil(Within(std::chrono::seconds(30)), [pid] { return ::kill(pid, 0) != 0; });
 }
 
 // The run's trace replayed on a fresh simulated board: no violation, the board idle, and the
 // chip it leaves is the chip file the run left.
 void ExpectCleanTrace(const fs::path& folder) {
-    const test_trace::Replay replay = test_trace::ReplayTrace((folder / "trace.txt").string(), "",
-                                                              "", (folder / "replay.bin").string());
+    const test_support::Replay replay = test_support::ReplayTrace(
+        (folder / "trace.txt").string(), "", "", (folder / "replay.bin").string());
     ASSERT_TRUE(replay.opened);
     EXPECT_EQ(replay.badLine, "");
     EXPECT_GT(replay.accesses, 0);

@@ -1,22 +1,20 @@
 // Runs the cipovar binary with a command line and checks what it writes and its exit code.
 #include "data/HexRecord.h"
 #include "support/CipovarTexts.h"
-#include "support/ExecProgram.h"
 #include "support/FileKinds.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-using cipovar_texts::kUsage;
-using testing_files::ReadAll;
-using testing_files::TempDir;
+using test_support::kUsage;
+using test_support::ReadAll;
+using test_support::TempDir;
 
 struct RunResult {
     int exitCode = -1;
@@ -29,36 +27,26 @@ constexpr unsigned kRunDeadlineSeconds = 60;
 
 // Runs the program in dir with the simulated board and the chip kept in dir.
 RunResult RunCipovar(const TempDir& dir, const std::vector<std::string>& arguments) {
-    const std::string outFile = dir.File("stdout.txt");
-    const std::string errFile = dir.File("stderr.txt");
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.Path().c_str()) != 0) {
-            _exit(127);
-        }
-        setenv("CIPOVAR_BOARD", "sim", 1);
-        setenv("CIPOVAR_SIM_CHIP", dir.File("chip.sim").c_str(), 1);
-        unsetenv("CIPOVAR_SIM");
-        unsetenv("CIPOVAR_TRACE");
-        dup2(open("/dev/null", O_RDONLY), 0);
-        dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        alarm(kRunDeadlineSeconds); // kept across the exec
-        test_process::ExecProgram(CIPOVAR_BINARY, arguments);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    test_support::ProgramOptions options;
+    options.directory = dir.Path().string();
+    options.environment = {{"CIPOVAR_BOARD", "sim"},
+                           {"CIPOVAR_SIM_CHIP", dir.File("chip.sim")},
+                           {"CIPOVAR_SIM", std::nullopt},
+                           {"CIPOVAR_TRACE", std::nullopt}};
+    options.alarmSeconds = kRunDeadlineSeconds;
+    const test_support::Finished finished =
+        test_support::RunProgram(CIPOVAR_BINARY, arguments, dir.Path().string(), options);
     RunResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const std::string out = ReadAll(outFile);
+    result.exitCode = finished.exitCode;
+    const std::string& out = finished.out;
     // The timer is calibrated before anything else, also when only the usage text follows.
     EXPECT_EQ(out.rfind("Kalibruji casovac (1)\nKonec kalibrace (1)\n", 0), 0u) << out;
     EXPECT_LT(out.find("Konec kalibrace"), out.find("Programator jednocipovych")) << out;
-    EXPECT_NE(out.find(cipovar_texts::kBannerEnd), std::string::npos) << out;
+    EXPECT_NE(out.find(test_support::kBannerEnd), std::string::npos) << out;
     EXPECT_NE(out.find("\n   Programator jednocipovych mikropocitacu ATMEL AT89C2051\u2584\n"),
               std::string::npos);
-    result.out = cipovar_texts::AfterBanner(out);
-    result.err = ReadAll(errFile);
+    result.out = test_support::AfterBanner(out);
+    result.err = finished.err;
     return result;
 }
 
@@ -156,7 +144,7 @@ void PrintTo(const NoteCase& c, std::ostream* os) {
 class LoadNote : public testing::TestWithParam<NoteCase> {};
 
 TEST_P(LoadNote, IsWrittenToStandardErrorExactlyWhereSomethingWasLeftOut) {
-    using testing_files::Record;
+    using test_support::Record;
     TempDir dir;
     std::string pattern(16384, '\0');
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -268,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FileKinds, NoRegularFileEndsTheLineModeWithOneLineAndTheStartWithTheUsage) {
     for (const char* suffix : {".hex", ".bin"}) {
         TempDir dir;
-        for (const test_files::FileKind& kind : test_files::SpecialFiles(dir.Path(), suffix)) {
+        for (const test_support::FileKind& kind : test_support::SpecialFiles(dir.Path(), suffix)) {
             SCOPED_TRACE(kind.path);
             const std::string refused = "\nSoubor " + kind.path +
                                         " neni obycejny soubor (adresar, roura nebo zarizeni), "

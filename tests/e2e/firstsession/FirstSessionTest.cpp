@@ -2,8 +2,9 @@
 // files git keeps or would keep, no build folder), scripts/run.sh started in a terminal (tmux),
 // and the README's steps: Enter on the About box, Enter and Enter on the two prompts, Alt+P and
 // Enter to program the example, Enter on the result, F1 for help, Esc, Alt+X and Enter.
-#include "e2e/terminal/Tmux.h"
+#include "support/PollUntil.h"
 #include "support/TempDir.h"
+#include "support/Tmux.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,7 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terminal_test::Tmux;
+using test_support::Tmux;
 
 // The files of the source tree that a clone would hold: those git tracks and those it would
 // add (not ignored), as they are now.
@@ -45,21 +46,16 @@ bool CopySourceTree(const fs::path& from, const fs::path& to) {
 
 // Waits for a text while a build runs: a look every second, up to the deadline.
 bool WaitLong(Tmux& tmux, const std::string& text, std::chrono::minutes limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!tmux.WaitFor(text, std::chrono::milliseconds(0))) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-    return true;
+    return test_support::PollUntil(
+        test_support::Within(limit),
+        [&] { return tmux.WaitFor(text, std::chrono::milliseconds(0)); }, std::chrono::seconds(1));
 }
 
 TEST(FirstSession, RunShOnAFreshCopyProgramsTheExampleAndOpensTheHelp) {
-    if (!terminal_test::TmuxAvailable()) {
+    if (!test_support::TmuxAvailable()) {
         GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh test installs it)";
     }
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     const fs::path tree = dir.Path() / "cipovar";
     if (!CopySourceTree(PROJECT_SOURCE_DIR, tree)) {
         GTEST_SKIP() << "the source tree is not a git checkout";

@@ -2,9 +2,9 @@
 // renders them.
 #include "app/console/ConsoleStartup.h"
 #include "app/console/ProgramPath.h"
-#include "e2e/terminal/Tmux.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/Tmux.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -15,17 +15,17 @@
 namespace {
 
 namespace fs = std::filesystem;
-using test_process::FindOnPath;
-using test_process::RunProgram;
-using testing_files::ReadAll;
-using testing_files::TempDir;
+using test_support::FindOnPath;
+using test_support::ReadAll;
+using test_support::RunProgram;
+using test_support::TempDir;
 
 const char* const kManPages[] = {"cipovar.1", "cipmenu.1", "cipovar-wave.1"};
 
 class Installed : public testing::Test {
 protected:
     void SetUp() override {
-        const test_process::Finished install = RunProgram(
+        const test_support::Finished install = RunProgram(
             CMAKE_BINARY, {"--install", BUILD_DIR, "--prefix", Prefix()}, scratch_.Path().string());
         ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     }
@@ -54,7 +54,7 @@ TEST_F(Installed, EveryFileIsInItsPlace) {
         EXPECT_EQ(ReadAll(installed), ReadAll(std::string(MAN_SOURCE_DIR "/") + page));
     }
     // The installed programs run.
-    test_process::Finished run = RunProgram(Bin() + "cipovar", {"/?"}, scratch_.Path().string(),
+    test_support::Finished run = RunProgram(Bin() + "cipovar", {"/?"}, scratch_.Path().string(),
                                             scratch_.Path().string(), {{"CIPOVAR_BOARD", "sim"}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("/LINE"), std::string::npos);
@@ -78,13 +78,13 @@ TEST_F(Installed, CipovarFindsItsHelpInTheDataDirectoryAndACopyBesideItFirst) {
 
 // The installed windowed cipovar shows its help on F1, from the data directory.
 TEST_F(Installed, CipovarShowsItsHelp) {
-    if (!terminal_test::TmuxAvailable()) {
+    if (!test_support::TmuxAvailable()) {
         GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
     }
     const std::string run = scratch_.Write(
         "run.sh", "cd " + scratch_.Path().string() + " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" +
                       scratch_.File("chip.sim") + " exec " + Bin() + "cipovar; sleep 60\n");
-    terminal_test::Tmux tmux("sh " + run, 80, 25, scratch_.Path());
+    test_support::Tmux tmux("sh " + run, 80, 25, scratch_.Path());
     ASSERT_TRUE(tmux.Started());
     ASSERT_TRUE(tmux.WaitFor("Programator AT89CX051")) << tmux.LastScreen(); // the About box
     tmux.SendKeys({"Enter"});
@@ -103,7 +103,7 @@ TEST_F(Installed, ManFindsThePages) {
         GTEST_SKIP() << "man is not installed (scripts/install-deps.sh installs man-db)";
     }
     for (const char* name : {"cipovar", "cipmenu", "cipovar-wave"}) {
-        const test_process::Finished page =
+        const test_support::Finished page =
             RunProgram(man, {"-M", Prefix() + "/" INSTALL_MANDIR, name}, scratch_.Path().string(),
                        {}, {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}});
         EXPECT_EQ(page.exitCode, 0) << name << ": " << page.err;
@@ -118,7 +118,7 @@ TEST(ManualPages, RenderWithoutAWarning) {
     }
     TempDir scratch;
     for (const char* page : kManPages) {
-        const test_process::Finished rendered =
+        const test_support::Finished rendered =
             RunProgram(man, {"--warnings", "-l", std::string(MAN_SOURCE_DIR "/") + page},
                        scratch.Path().string(), {}, {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}});
         EXPECT_EQ(rendered.exitCode, 0) << page;
@@ -130,7 +130,7 @@ TEST(ManualPages, RenderWithoutAWarning) {
     }
     // The two programs' pages have the sections a user of a board programmer looks for.
     for (const char* page : {"cipovar.1", "cipmenu.1"}) {
-        const test_process::Finished rendered =
+        const test_support::Finished rendered =
             RunProgram(man, {"-l", std::string(MAN_SOURCE_DIR "/") + page}, scratch.Path().string(),
                        {}, {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}});
         for (const char* section : {"OPTIONS", "ENVIRONMENT", "FILES", "THE BOARD"}) {

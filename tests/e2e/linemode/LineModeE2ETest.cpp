@@ -9,21 +9,19 @@
 #include "sim/SimBoard.h"
 #include "sim/SimOptions.h"
 #include "support/CipovarTexts.h"
-#include "support/ExecProgram.h"
+#include "support/PollUntil.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <signal.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,8 +29,8 @@
 
 namespace {
 
-using testing_files::ReadAll;
-using testing_files::TempDir;
+using test_support::ReadAll;
+using test_support::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string kSwitchOn = "\nZapnete programator a stisknete libovolnou klavesu...";
@@ -67,7 +65,7 @@ public:
 
     // An environment variable for the runs, set after the bench's own.
     void SetEnv(const std::string& name, const std::string& value) {
-        environment_.emplace_back(name, value);
+        environment_.Set(name, value);
     }
 
     // Puts a chip holding `flash` into the socket file before the run.
@@ -102,77 +100,38 @@ public:
     pid_t Start(const std::vector<std::string>& arguments, const std::string& keys = "",
                 int* output = nullptr) {
         chipBefore_ = ReadAll(ChipFile());
-        int input[2];
-        int out[2];
-        if (pipe(input) != 0 || pipe(out) != 0) {
-            ADD_FAILURE() << "pipe";
-            return -1;
-        }
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(dir_.Path().c_str()) != 0) {
-                _exit(127);
-            }
-            setpgid(0, 0);
-            const rlimit noCore{0, 0};
-            setrlimit(RLIMIT_CORE, &noCore);
-            if (cpuSeconds_ > 0) {
-                const rlimit cpu{cpuSeconds_, RLIM_INFINITY}; // a soft limit: SIGXCPU
-                setrlimit(RLIMIT_CPU, &cpu);
-            }
-            setenv("CIPOVAR_BOARD", "sim", 1);
-            setenv("CIPOVAR_SIM", simOptions_.c_str(), 1);
-            setenv("CIPOVAR_SIM_CHIP", ChipFile().c_str(), 1);
-            setenv("CIPOVAR_TRACE", Trace().c_str(), 1);
-            for (const auto& [name, value] : environment_) {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-            dup2(input[0], 0);
-            close(input[0]);
-            close(input[1]);
-            if (output != nullptr) {
-                dup2(out[1], 1);
-            } else {
-                dup2(open(File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            }
-            close(out[0]);
-            close(out[1]);
-            dup2(open(File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            if (outputsClosed_) {
-                close(1);
-                close(2);
-            }
-            test_process::ExecProgram(CIPOVAR_BINARY, arguments);
-        }
-        close(input[0]);
-        close(out[1]);
+        test_support::Environment environment = {{"CIPOVAR_BOARD", "sim"},
+                                                 {"CIPOVAR_SIM", simOptions_},
+                                                 {"CIPOVAR_SIM_CHIP", ChipFile()},
+                                                 {"CIPOVAR_TRACE", Trace()}};
+        environment.Add(environment_);
+        started_ = test_support::StartProgram(CIPOVAR_BINARY, arguments, dir_.Path().string(),
+                                              {.directory = dir_.Path().string(),
+                                               .environment = environment,
+                                               .input = keys,
+                                               .outputToPipe = output != nullptr,
+                                               .ownProcessGroup = true,
+                                               .noCoreDump = true,
+                                               .cpuSeconds = cpuSeconds_,
+                                               .alarmSeconds = 0,
+                                               .closeOutputs = outputsClosed_});
+        EXPECT_GT(started_.pid, 0) << "the run did not start";
         if (output != nullptr) {
-            *output = out[0];
-        } else {
-            close(out[0]);
+            *output = started_.output;
         }
-        if (!keys.empty()) {
-            EXPECT_EQ(write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-        }
-        close(input[1]);
-        return child;
+        return started_.pid;
     }
 
     RunResult Wait(pid_t child) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        return Result(status);
-    }
-
-    // How a run that has ended went, from its wait status.
-    RunResult Result(int status) {
+        EXPECT_EQ(child, started_.pid);
+        const test_support::Finished finished = test_support::WaitProgram(started_);
         RunResult result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        const std::string out = ReadAll(File("stdout.txt"));
-        EXPECT_NE(out.find(cipovar_texts::kBannerEnd) != std::string::npos, outputsClosed_) << out;
-        result.out = cipovar_texts::AfterBanner(out);
-        result.err = ReadAll(File("stderr.txt"));
+        result.exitCode = finished.exitCode;
+        result.signal = finished.signal;
+        EXPECT_NE(finished.out.find(test_support::kBannerEnd) != std::string::npos, outputsClosed_)
+            << finished.out;
+        result.out = test_support::AfterBanner(finished.out);
+        result.err = finished.err;
         return result;
     }
 
@@ -181,8 +140,8 @@ public:
     }
 
     // A second run beside one under way: on the same chip file, with its own trace and output.
-    test_process::Finished RunAside(const std::vector<std::string>& arguments) {
-        return test_process::RunProgram(CIPOVAR_BINARY, arguments, dir_.Path().string(),
+    test_support::Finished RunAside(const std::vector<std::string>& arguments) {
+        return test_support::RunProgram(CIPOVAR_BINARY, arguments, dir_.Path().string(),
                                         dir_.Path().string(),
                                         {{"CIPOVAR_BOARD", "sim"},
                                          {"CIPOVAR_SIM", simOptions_},
@@ -194,8 +153,8 @@ public:
     // `allowed` lists the violations a fault of the simulated chip makes unavoidable.
     void ExpectCleanTrace(const std::vector<sim::ViolationKind>& allowed = {}) const {
         const std::string replayChip = File("replay.sim");
-        const test_trace::Replay replay =
-            test_trace::ReplayTrace(Trace(), simOptions_, chipBefore_, replayChip);
+        const test_support::Replay replay =
+            test_support::ReplayTrace(Trace(), simOptions_, chipBefore_, replayChip);
         ASSERT_TRUE(replay.opened) << "no trace written";
         EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
         EXPECT_GT(replay.accesses, 0);
@@ -237,7 +196,8 @@ private:
     TempDir dir_;
     std::string simOptions_;
     std::string chipBefore_;
-    std::vector<std::pair<std::string, std::string>> environment_;
+    test_support::Environment environment_;
+    test_support::Started started_;
     bool outputsClosed_ = false;
     rlim_t cpuSeconds_ = 0;
 };
@@ -398,26 +358,34 @@ TEST(LineModeE2E, StepModeWinsOverTheFastModeAndSaysSo) {
     EXPECT_EQ(bench.CountTransfers(0x8E, 0), 1024) << "the protocol's own pulses";
 }
 
-TEST(LineModeE2E, ChipSizeFollowsTheOption) {
-    struct Case {
-        const char* sim;
-        const char* option;
-        std::size_t size;
-    };
-    for (const Case& c : {Case{"chip=1051", "/1KB", 1024}, Case{"chip=4051", "/4KB", 4096}}) {
-        SCOPED_TRACE(c.option);
-        Bench bench(c.sim);
-        const Bytes image = Image(c.size, 6);
-        const std::string file = bench.WriteFile("prog.bin", image);
-        // The size in force when the file is read decides how much of it is loaded.
-        const RunResult r = bench.Run({c.option, "/LINE", "/NOASK", file});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out.substr(r.out.size() - kSuccess.size() - kClosing.size()),
-                  kSuccess + kClosing);
-        EXPECT_EQ(bench.Chip(), image);
-        bench.ExpectCleanTrace();
-    }
+// Each size is a test of its own: one run takes seconds, and the suite's runs go in parallel.
+struct ChipSizeCase {
+    const char* sim;
+    const char* option;
+    std::size_t size;
+};
+
+class ChipSize : public testing::TestWithParam<ChipSizeCase> {};
+
+TEST_P(ChipSize, FollowsTheOption) {
+    const ChipSizeCase& c = GetParam();
+    Bench bench(c.sim);
+    const Bytes image = Image(c.size, 6);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    // The size in force when the file is read decides how much of it is loaded.
+    const RunResult r = bench.Run({c.option, "/LINE", "/NOASK", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.size() - kSuccess.size() - kClosing.size()), kSuccess + kClosing);
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
 }
+
+INSTANTIATE_TEST_SUITE_P(LineModeE2E, ChipSize,
+                         testing::Values(ChipSizeCase{"chip=1051", "/1KB", 1024},
+                                         ChipSizeCase{"chip=4051", "/4KB", 4096}),
+                         [](const testing::TestParamInfo<ChipSizeCase>& tested) {
+                             return std::string(tested.param.option + 1);
+                         });
 
 TEST(LineModeE2E, AChipThatNeverGetsReadyIsGivenUp) {
     Bench bench("chip=1051,ready=never");
@@ -435,102 +403,127 @@ TEST(LineModeE2E, AChipThatNeverGetsReadyIsGivenUp) {
     bench.ExpectCleanTrace({sim::ViolationKind::AddressStepWhileBusy});
 }
 
-TEST(LineModeE2E, NoChipOrNoBoardFailsTheVerify) {
-    for (const char* sim : {"chip=none", "board=absent"}) {
-        SCOPED_TRACE(sim);
-        Bench bench(sim);
-        Bytes image(1024, 0xFF);
-        image[0] = 0x12;
-        image[512] = 0x34;
-        image[1000] = 0x56;
-        const std::string file = bench.WriteFile("prog.bin", image);
-        const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", file});
-        EXPECT_EQ(r.exitCode, 255);
-        EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify +
-                             "   Programovani bylo neuspesne (3 chyb). Vymazte procesor a "
-                             "naprogramujte\nho znovu.\a\n" +
-                             kClosing);
-        bench.ExpectCleanTrace();
-    }
+class NoChipOrNoBoard : public testing::TestWithParam<const char*> {};
+
+TEST_P(NoChipOrNoBoard, FailsTheVerify) {
+    Bench bench(GetParam());
+    Bytes image(1024, 0xFF);
+    image[0] = 0x12;
+    image[512] = 0x34;
+    image[1000] = 0x56;
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", file});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kBlankCheck + kWrite + kWritten + kVerify +
+                         "   Programovani bylo neuspesne (3 chyb). Vymazte procesor a "
+                         "naprogramujte\nho znovu.\a\n" +
+                         kClosing);
+    bench.ExpectCleanTrace();
 }
+
+INSTANTIATE_TEST_SUITE_P(LineModeE2E, NoChipOrNoBoard, testing::Values("chip=none", "board=absent"),
+                         [](const testing::TestParamInfo<const char*>& tested) {
+                             return std::string(tested.param) == "chip=none" ? "EmptySocket"
+                                                                             : "NoBoard";
+                         });
 
 // Waits until the write is under way: the fifth programmed byte shows in the trace. Polls the
-// child's progress (not its timing); false if the child ends (or stops) first.
+// child's progress (not its timing); false if the child ends (or stops) first, or the write has
+// not begun after a generous deadline.
 bool WaitForTheWrite(const Bench& bench, pid_t child) {
-    while (bench.CountTransfers(0x8E, 0) < 5) {
-        siginfo_t ended{};
-        waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
-        if (ended.si_pid != 0) {
-            return false;
-        }
-        usleep(1000);
-    }
-    return true;
+    bool ended = false;
+    const bool underWay = test_support::PollUntil(
+        test_support::Within(std::chrono::seconds(60)),
+        [&] {
+            if (bench.CountTransfers(0x8E, 0) >= 5) {
+                return true;
+            }
+            siginfo_t info{};
+            waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
+            ended = info.si_pid != 0;
+            return ended;
+        },
+        std::chrono::milliseconds(1));
+    return underWay && !ended;
 }
 
-TEST(LineModeE2E, InterruptionPowersTheChipDownAndFails) {
-    const std::vector<std::vector<int>> cases = {
-        {SIGINT},
-        {SIGTERM},
-        {SIGHUP},
-        {SIGQUIT},
-        // Two close together (a terminal's Ctrl+C and `timeout` both deliver one): the second
-        // waits for the power-down too, and one of them ends the program.
-        {SIGINT, SIGINT},
-        {SIGTERM, SIGINT}};
-    for (const std::vector<int>& signals : cases) {
-        SCOPED_TRACE(signals.front());
-        SCOPED_TRACE(signals.size());
-        Bench bench("chip=1051");
-        const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
-        const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
-        if (!WaitForTheWrite(bench, child)) {
-            bench.Wait(child);
-            FAIL() << "the program ended before its write was under way";
-        }
-        for (const int signal : signals) {
-            kill(child, signal);
-        }
-        const RunResult r = bench.Wait(child);
-        EXPECT_NE(std::find(signals.begin(), signals.end(), r.signal), signals.end())
-            << r.exitCode << " " << r.signal;
-        EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
-        const Bytes chip = bench.Chip();
-        EXPECT_EQ(chip[0], 0x00) << "what was written stays";
-        EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
-        bench.ExpectCleanTrace();
+// The signals sent during the write, one test each.
+class Interruption : public testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(Interruption, PowersTheChipDownAndFails) {
+    const std::vector<int>& signals = GetParam();
+    Bench bench("chip=1051");
+    const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
+    if (!WaitForTheWrite(bench, child)) {
+        bench.Wait(child);
+        FAIL() << "the program ended before its write was under way";
     }
+    for (const int signal : signals) {
+        kill(child, signal);
+    }
+    const RunResult r = bench.Wait(child);
+    EXPECT_NE(std::find(signals.begin(), signals.end(), r.signal), signals.end())
+        << r.exitCode << " " << r.signal;
+    EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
+    const Bytes chip = bench.Chip();
+    EXPECT_EQ(chip[0], 0x00) << "what was written stays";
+    EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
+    bench.ExpectCleanTrace();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LineModeE2E, Interruption,
+    testing::Values(std::vector<int>{SIGINT}, std::vector<int>{SIGTERM}, std::vector<int>{SIGHUP},
+                    std::vector<int>{SIGQUIT},
+                    // Two close together (a terminal's Ctrl+C and `timeout` both deliver one):
+                    // the second waits for the power-down too, and one of them ends the program.
+                    std::vector<int>{SIGINT, SIGINT}, std::vector<int>{SIGTERM, SIGINT}),
+    [](const testing::TestParamInfo<std::vector<int>>& tested) {
+        std::string name;
+        for (const int signal : tested.param) {
+            name += (name.empty() ? "" : "Then") + std::string(sigabbrev_np(signal));
+        }
+        return name;
+    });
 
 // Every other signal whose default action ends a process takes the same course as SIGTERM
 // (a CPU-time limit sends SIGXCPU in the middle of the busy-waiting write); an abort ends the
-// program at once, after its exit actions leave the board idle.
-TEST(LineModeE2E, EverySignalThatEndsAProcessPowersTheChipDownFirst) {
-    const std::vector<int> signals = {SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM, SIGPROF,
-                                      SIGTRAP, SIGSYS,  SIGPOLL, SIGRTMIN, SIGRTMAX,  SIGABRT};
-    for (const int signal : signals) {
-        SCOPED_TRACE(signal);
-        Bench bench("chip=1051");
-        const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
-        const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
-        if (!WaitForTheWrite(bench, child)) {
-            bench.Wait(child);
-            FAIL() << "the program ended before its write was under way";
-        }
-        kill(child, signal);
-        const RunResult r = bench.Wait(child);
-        EXPECT_EQ(r.signal, signal) << r.exitCode;
-        if (signal != SIGABRT) {
-            EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
-        }
-        EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
-        const Bytes chip = bench.Chip();
-        EXPECT_EQ(chip[0], 0x00) << "what was written stays";
-        EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
-        bench.ExpectCleanTrace();
+// program at once, after its exit actions leave the board idle. One test each.
+class EndingSignal : public testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, PowersTheChipDownFirst) {
+    const int signal = GetParam();
+    Bench bench("chip=1051");
+    const std::string file = bench.WriteFile("prog.bin", Bytes(1024, 0x00));
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", file});
+    if (!WaitForTheWrite(bench, child)) {
+        bench.Wait(child);
+        FAIL() << "the program ended before its write was under way";
     }
+    kill(child, signal);
+    const RunResult r = bench.Wait(child);
+    EXPECT_EQ(r.signal, signal) << r.exitCode;
+    if (signal != SIGABRT) {
+        EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
+    const Bytes chip = bench.Chip();
+    EXPECT_EQ(chip[0], 0x00) << "what was written stays";
+    EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
+    bench.ExpectCleanTrace();
 }
+
+INSTANTIATE_TEST_SUITE_P(LineModeE2E, EndingSignal,
+                         testing::Values(SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                         SIGTRAP, SIGSYS, SIGPOLL, SIGRTMIN, SIGRTMAX, SIGABRT),
+                         [](const testing::TestParamInfo<int>& tested) {
+                             return tested.param == SIGRTMIN ? std::string("RTMIN")
+                                    : tested.param == SIGRTMAX
+                                        ? std::string("RTMAX")
+                                        : std::string(sigabbrev_np(tested.param));
+                         });
 
 // A CPU-time limit as a shell sets it (`ulimit -S -t 1`): the busy-waiting blank check, write
 // and verify of 2 KB take longer than that, and the run ends by SIGXCPU with the chip powered
@@ -588,7 +581,7 @@ TEST(LineModeE2E, TwoRunsOnOneChipFileOneIsRefused) {
     const Bytes first = Image(1024, 10);
     const pid_t child = bench.Start({"/LINE", "/NOASK", "/1KB", bench.WriteFile("a.bin", first)});
     ASSERT_TRUE(WaitForTheWrite(bench, child));
-    test_process::Finished second =
+    test_support::Finished second =
         bench.RunAside({"/LINE", "/NOASK", "/1KB", bench.WriteFile("b.bin", Image(1024, 11))});
     const RunResult r = bench.Wait(child);
     EXPECT_EQ(second.exitCode, 255) << second.err;

@@ -7,7 +7,7 @@
 
 namespace {
 
-class DemoTest : public terminal_test::ProgramInTmux {
+class DemoTest : public test_support::ProgramInTmux {
 protected:
     void Start(int width = 80, int height = 25) {
         StartProgram(TVDEMO_BINARY, "Alt-X Konec", width, height);
@@ -106,7 +106,7 @@ TEST_F(DemoTest, LaysItselfOutAgainWhenTheTerminalResizes) {
     // Poll until the status line has moved to the new bottom row.
     bool moved = false;
     for (int attempt = 0; attempt < 500 && !moved; ++attempt) {
-        const auto rows = terminal_test::Rows(tmux_->Capture());
+        const auto rows = test_support::Rows(tmux_->Capture());
         moved = rows.size() == 30 && rows[29].find("Alt-X Konec") != std::string::npos;
     }
     EXPECT_TRUE(moved) << tmux_->Capture();

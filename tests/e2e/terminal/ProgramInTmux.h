@@ -2,8 +2,8 @@
 // A test fixture that runs one full-screen program in tmux, inside a shell that notes the
 // terminal settings before and after it, and checks that the program gave the terminal back
 // as it found it.
-#include "Tmux.h"
 #include "support/TempDir.h"
+#include "support/Tmux.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace terminal_test {
+namespace test_support {
 
 // The rows of a captured screen.
 inline std::vector<std::string> Rows(const std::string& screen) {
@@ -54,15 +54,15 @@ protected:
         // Back on the main screen: the shell's line is there, the program's picture is not.
         EXPECT_NE(screen.find("SHELL-BEFORE"), std::string::npos) << screen;
         EXPECT_EQ(screen.find(programText), std::string::npos) << screen;
-        const std::string before = testing_files::ReadAll(dir_.Path() / "before");
+        const std::string before = test_support::ReadAll(dir_.Path() / "before");
         EXPECT_FALSE(before.empty());
-        EXPECT_EQ(testing_files::ReadAll(dir_.Path() / "after"), before);
+        EXPECT_EQ(test_support::ReadAll(dir_.Path() / "after"), before);
         // The pane's modes are off again: no mouse reporting, cursor shown, main screen, normal
         // keypad.
         const auto modes = tmux_->Command({"display-message", "-p", "-t", "main",
                                            "#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}"
                                            "#{alternate_on}#{keypad_flag}"});
-        EXPECT_EQ(modes.output, "00100\n");
+        EXPECT_EQ(modes.out, "00100\n");
     }
 
     long ProgramPid() const {
@@ -71,8 +71,11 @@ protected:
         return at == std::string::npos ? -1 : std::stol(screen.substr(at + 4));
     }
 
-    testing_files::TempDir dir_;
+    test_support::TempDir dir_;
     std::unique_ptr<Tmux> tmux_;
 };
 
-} // namespace terminal_test
+} // namespace test_support
+
+// The name these helpers had before all of them shared one namespace.
+namespace terminal_test = test_support;

@@ -11,7 +11,7 @@
 
 namespace {
 
-class TerminalTest : public terminal_test::ProgramInTmux {
+class TerminalTest : public test_support::ProgramInTmux {
 protected:
     void Start(int width = 80, int height = 25) {
         StartProgram(SCREEN_ECHO_BINARY, "screen-echo pid=", width, height);
@@ -23,7 +23,7 @@ TEST_F(TerminalTest, DrawsCodePageGlyphsAndUsesTheWholeScreen) {
     ASSERT_TRUE(tmux_->WaitFor("\u2554\u2550\u2557\u263A\u2591\u2588\u00DF\u25BA\u2302"))
         << tmux_->LastScreen();
     // The bottom-right cell is drawn without scrolling the top row away.
-    const auto rows = terminal_test::Rows(tmux_->LastScreen());
+    const auto rows = test_support::Rows(tmux_->LastScreen());
     ASSERT_EQ(rows.size(), 25u) << tmux_->LastScreen();
     EXPECT_EQ(rows[0].rfind("screen-echo", 0), 0u);
     EXPECT_EQ(rows[24].back(), '#');
@@ -83,7 +83,7 @@ TEST_F(TerminalTest, MouseClicksDoubleClicksAndDrags) {
     // The pane asked for button and drag tracking in SGR form.
     const auto modes = tmux_->Command(
         {"display-message", "-p", "-t", "main", "#{mouse_button_flag}#{mouse_sgr_flag}"});
-    EXPECT_EQ(modes.output, "11\n");
+    EXPECT_EQ(modes.out, "11\n");
 }
 
 TEST_F(TerminalTest, FollowsTheTerminalSize) {

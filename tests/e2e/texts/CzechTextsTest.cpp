@@ -16,7 +16,7 @@
 
 namespace {
 
-using testing_files::TempDir;
+using test_support::TempDir;
 
 // "@" in a value or an argument stands for the test's own folder.
 struct TextCase {
@@ -70,14 +70,14 @@ TEST_P(CzechTexts, HoldNoEnglishWord) {
     for (const std::string& argument : c.arguments) {
         arguments.push_back(InFolder(argument, d));
     }
-    const test_process::Finished run =
-        test_process::RunProgram(c.program, arguments, d, d, environment);
+    const test_support::Finished run =
+        test_support::RunProgram(c.program, arguments, d, d, environment);
     if (lock >= 0) {
         ::close(lock);
     }
     const std::string all = run.out + run.err;
     EXPECT_NE(all.find(InFolder(c.expected, d)), std::string::npos) << all;
-    EXPECT_EQ(test_texts::Joined(test_texts::EnglishWords(all)), "") << all;
+    EXPECT_EQ(test_support::Joined(test_support::EnglishWords(all)), "") << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,10 +15,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using test_process::FindOnPath;
-using test_process::RunProgram;
-using testing_files::ReadAll;
-using testing_files::TempDir;
+using test_support::FindOnPath;
+using test_support::ReadAll;
+using test_support::RunProgram;
+using test_support::TempDir;
 
 // The first shell block after the heading.
 std::string ShellBlockAfter(const std::string& text, const std::string& heading) {
@@ -70,12 +70,12 @@ TEST(ReadmeRecipe, TheWaveformRecipeWorksOnTheChipTheQuickStartLeaves) {
         {"CIPOVAR_SIM_CHIP", (d / "chip.sim").string()},
         {"PATH", (d / "bin").string() + ":/usr/bin:/bin"}};
     // The quick start's state: the example is on the chip.
-    const test_process::Finished quickStart =
+    const test_support::Finished quickStart =
         RunProgram(PROJECT_BINARY_DIR "/src/app/cipovar", {"/LINE", "/NOASK", "examples/blink.hex"},
                    d.string(), d.string(), environment);
     ASSERT_EQ(quickStart.exitCode, 0) << quickStart.out << quickStart.err;
 
-    const test_process::Finished run =
+    const test_support::Finished run =
         RunProgram("/bin/sh", {"-ec", recipe}, d.string(), d.string(), environment);
     ASSERT_EQ(run.exitCode, 0) << recipe << "\n" << run.out << run.err;
     EXPECT_NE(run.out.find("Programovani probehlo uspesne."), std::string::npos) << run.out;

@@ -21,10 +21,10 @@
 
 namespace {
 
-using test_process::FindOnPath;
-using test_process::RunProgram;
-using testing_files::ReadAll;
-using testing_files::TempDir;
+using test_support::FindOnPath;
+using test_support::ReadAll;
+using test_support::RunProgram;
+using test_support::TempDir;
 
 constexpr char kSimOptions[] = "chip=1051";
 
@@ -128,7 +128,7 @@ const std::vector<std::string> kNibble = {"NIBBLE_0", "NIBBLE_1", "NIBBLE_2", "N
 class LineModeWaveform : public testing::Test {
 protected:
     void SetUp() override {
-        const test_process::Finished run = RunProgram(
+        const test_support::Finished run = RunProgram(
             CIPOVAR_BINARY, {"/LINE", "/NOASK", "/1KB", CIPOVAR_EXAMPLES_DIR "/blink.hex"},
             dir_.Path().string(), dir_.Path().string(),
             {{"CIPOVAR_BOARD", "sim"},
@@ -136,7 +136,7 @@ protected:
              {"CIPOVAR_SIM_CHIP", dir_.File("chip.sim")},
              {"CIPOVAR_TRACE", Trace()}});
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-        const test_process::Finished wave =
+        const test_support::Finished wave =
             RunProgram(CIPOVAR_WAVE_BINARY, {Trace(), Vcd()}, dir_.Path().string());
         ASSERT_EQ(wave.exitCode, 0) << wave.err;
         EXPECT_EQ(wave.out + wave.err, "");
@@ -173,7 +173,7 @@ TEST_F(LineModeWaveform, SigrokReadsTheLinesAsTheBoardModelHasThem) {
         GTEST_SKIP() << "sigrok-cli is not installed (scripts/install-deps.sh installs it)";
     }
     const std::string back = dir_.File("sigrok.vcd");
-    const test_process::Finished read = RunProgram(
+    const test_support::Finished read = RunProgram(
         sigrok, {"-I", "vcd", "-i", Vcd(), "-O", "vcd", "-o", back}, dir_.Path().string());
     ASSERT_EQ(read.exitCode, 0) << read.err;
     const Dump dump(ReadAll(back));
@@ -275,10 +275,10 @@ TEST_F(LineModeWaveform, GtkwaveConvertsItWithoutAWarning) {
         GTEST_SKIP() << "GTKWave's vcd2fst is not installed (scripts/install-deps.sh installs it)";
     }
     const std::string fst = dir_.File("trace.fst");
-    const test_process::Finished convert = RunProgram(vcd2fst, {Vcd(), fst}, dir_.Path().string());
+    const test_support::Finished convert = RunProgram(vcd2fst, {Vcd(), fst}, dir_.Path().string());
     EXPECT_EQ(convert.exitCode, 0);
     EXPECT_EQ(convert.err, "") << "vcd2fst names each line it cannot take";
-    const test_process::Finished back = RunProgram(fst2vcd, {fst}, dir_.Path().string());
+    const test_support::Finished back = RunProgram(fst2vcd, {fst}, dir_.Path().string());
     ASSERT_EQ(back.exitCode, 0) << back.err;
     const Dump dump(back.out);
     EXPECT_EQ(dump.widths.size(), 44u);
@@ -290,7 +290,7 @@ TEST_F(LineModeWaveform, GtkwaveConvertsItWithoutAWarning) {
 // cipovar-wave on traces made for the test, in a directory of their own.
 class WaveTool : public testing::Test {
 protected:
-    test_process::Finished Wave(const std::vector<std::string>& arguments) {
+    test_support::Finished Wave(const std::vector<std::string>& arguments) {
         return RunProgram(CIPOVAR_WAVE_BINARY, arguments, scratch_.Path().string(),
                           dir_.Path().string());
     }
@@ -313,7 +313,7 @@ TEST_F(WaveTool, ABadLineIsNamedAndLeavesNoOutput) {
         if (outputThere) {
             dir_.Write("t.vcd", "the dump of an earlier run");
         }
-        const test_process::Finished run = Wave({"t.txt", "t.vcd"});
+        const test_support::Finished run = Wave({"t.txt", "t.vcd"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "cipovar-wave: t.txt:3: the byte is not a hexadecimal number from 0 to "
                            "FF: \"GG\"\n");
@@ -329,7 +329,7 @@ TEST_F(WaveTool, ABadLineIsNamedAndLeavesNoOutput) {
 TEST_F(WaveTool, AnOutputThatCannotBeWrittenIsReportedAndTheOldOneKept) {
     dir_.Write("t.txt", "100 w 378 00\n101 w 37A 17\n");
     std::filesystem::create_directory(dir_.Path() / "folder");
-    test_process::Finished run = Wave({"t.txt", "folder"});
+    test_support::Finished run = Wave({"t.txt", "folder"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "cipovar-wave: folder: Is a directory\n");
     run = Wave({"t.txt", "missing/t.vcd"});
@@ -343,7 +343,7 @@ TEST_F(WaveTool, AnOutputThatCannotBeWrittenIsReportedAndTheOldOneKept) {
 
 TEST_F(WaveTool, TheCommandLine) {
     dir_.Write("two.txt", "100 w 278 00\n101 w 378 00\n");
-    test_process::Finished run = Wave({"two.txt", "two.vcd"});
+    test_support::Finished run = Wave({"two.txt", "two.vcd"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "cipovar-wave: two.txt:2: the trace drives LPT2 (0x278) and LPT1 (0x378); "
                        "choose one with --port\n");

@@ -6,6 +6,7 @@
 #include "e2e/terminal/ProgramInTmux.h"
 #include "sim/Chip.h"
 #include "sim/ChipFile.h"
+#include "support/PollUntil.h"
 #include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
@@ -18,11 +19,10 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
-using testing_files::ReadAll;
+using test_support::ReadAll;
 
 // The terminal the program starts in, and what it shows once it is ready.
 struct Terminal {
@@ -31,7 +31,7 @@ struct Terminal {
     const char* readyText = "Programator AT89CX051";
 };
 
-class WindowedTest : public terminal_test::ProgramInTmux {
+class WindowedTest : public test_support::ProgramInTmux {
 protected:
     // Starts cipovar through a small script that notes its process id and then becomes it;
     // `environment` is put before the program's name (VAR=value ...).
@@ -47,15 +47,7 @@ protected:
     bool WaitFor(const std::string& text) { return tmux_->WaitFor(text); }
     const std::string& Screen() const { return tmux_->LastScreen(); }
     // Polls until the text has left the screen.
-    bool WaitGone(const std::string& text) {
-        for (int attempt = 0; attempt < 500; ++attempt) {
-            if (tmux_->Capture().find(text) == std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
+    bool WaitGone(const std::string& text) { return tmux_->WaitGone(text); }
     // The About box closed and the two start-up prompts answered; the "Data" menu is then open.
     void AnswerStartup() {
         EXPECT_EQ(Screen().find("Pripojte a zapnete"), std::string::npos) << "About comes first";
@@ -76,10 +68,13 @@ protected:
         tmux_->SendKeys({"Enter"});
         ExpectRestored("program-exit=0", "Konfigurace");
     }
+    test_support::Replay Replayed(const std::string& replayChip) const {
+        return test_support::ReplayTrace((dir_.Path() / "trace.txt").string(), "", "",
+                                         (dir_.Path() / replayChip).string());
+    }
     // replayChip: the file the replaying board keeps its chip in (one per replay).
     void ExpectCleanTrace(const std::string& replayChip = "replay.sim") {
-        const test_trace::Replay replay = test_trace::ReplayTrace(
-            (dir_.Path() / "trace.txt").string(), "", "", (dir_.Path() / replayChip).string());
+        const test_support::Replay replay = Replayed(replayChip);
         ASSERT_TRUE(replay.opened) << "no trace written";
         EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
         EXPECT_GT(replay.accesses, 0);
@@ -159,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, WindowedSignalTest,
                          });
 
 // The modes the windowed program needs, read from outside its terminal.
-std::string PaneModes(const terminal_test::Tmux& tmux) {
+std::string PaneModes(const test_support::Tmux& tmux) {
     const std::string pane =
-        tmux.Command({"display-message", "-p", "-t", "main", "#{pane_tty}"}).output;
-    return terminal_test::Run({"stty", "-a", "-F", pane.substr(0, pane.find('\n'))}).output;
+        tmux.Command({"display-message", "-p", "-t", "main", "#{pane_tty}"}).out;
+    return test_support::RunCommand({"stty", "-a", "-F", pane.substr(0, pane.find('\n'))}).out;
 }
 
 // Under tmux's own command no shell can continue a stopped program (its process group is
@@ -204,7 +199,8 @@ TEST_F(WindowedTest, ProgramsTheExampleFromTheMenu) {
     {
         SCOPED_TRACE("while the result box waits, the trace on disk ends idle");
         // The idle step writes it out within its 50 ms wait.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        test_support::PollUntil(test_support::Within(std::chrono::seconds(10)),
+                                [&] { return Replayed("replay-waiting.sim").idle; });
         ExpectCleanTrace("replay-waiting.sim");
     }
     tmux_->SendKeys({"Enter"});
@@ -235,7 +231,7 @@ TEST_F(WindowedTest, AfterAClickOnNekrokovatTheNextPromptsEnterStepsOnce) {
     tmux_->SendKeys({"Enter"});
     ASSERT_TRUE(WaitFor("Cteni signatury")) << "the signature check's first prompt\n" << Screen();
     // Press and release on the button (SGR mouse report, 1-based column and row).
-    const std::vector<std::string> rows = terminal_test::Rows(Screen());
+    const std::vector<std::string> rows = test_support::Rows(Screen());
     int row = -1;
     int column = -1;
     for (std::size_t y = 0; y < rows.size() && row < 0; ++y) {
@@ -308,11 +304,8 @@ TEST_F(WindowedTest, TheHiddenSequenceShowsThePictureUntilAKey) {
     tmux_->SendKeys({"Escape"});
     ASSERT_TRUE(WaitGone("pripravenost pro")) << Screen();
     about();
-    bool shown = false;
-    for (int attempt = 0; attempt < 500 && !shown; ++attempt) {
-        shown = ShowsPicture(tmux_->Capture());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool shown = test_support::PollUntil(test_support::Within(std::chrono::seconds(5)),
+                                               [&] { return ShowsPicture(tmux_->Capture()); });
     ASSERT_TRUE(shown) << tmux_->Capture();
     EXPECT_EQ(tmux_->Capture().find("Konfigurace"), std::string::npos) << "the whole screen";
     tmux_->SendKeys({"Escape"});
@@ -362,20 +355,20 @@ TEST_F(WindowedTest, MonochromeAsciiTerminalGetsWholeInverseBarsAndLineDrawing) 
     ASSERT_TRUE(tmux_
                     ->Command({"pipe-pane", "-o", "-t", "main",
                                "cat > " + (dir_.Path() / "sent.bin").string()})
-                    .status == 0);
+                    .exitCode == 0);
     tmux_->Resize(82, 26); // a full redraw, now recorded
     ASSERT_TRUE(WaitFor("Programator AT89CX051")) << Screen();
     const auto bars = [this] {
         const auto rows =
-            terminal_test::Rows(tmux_->Command({"capture-pane", "-p", "-e", "-t", "main"}).output);
+            test_support::Rows(tmux_->Command({"capture-pane", "-p", "-e", "-t", "main"}).out);
         return rows.size() < 26 ? -1 : NotReversed(rows[0]) + NotReversed(rows[25]);
     };
-    int notReversed = bars();
-    for (int attempt = 0; attempt < 200 && notReversed != 0; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int notReversed = -1;
+    test_support::PollUntil(test_support::Within(std::chrono::seconds(5)), [&] {
         notReversed = bars();
-    }
-    EXPECT_EQ(notReversed, 0) << tmux_->Command({"capture-pane", "-p", "-e"}).output;
+        return notReversed == 0;
+    });
+    EXPECT_EQ(notReversed, 0) << tmux_->Command({"capture-pane", "-p", "-e"}).out;
     tmux_->Command({"pipe-pane", "-t", "main"});
     const std::string sent = ReadAll(dir_.Path() / "sent.bin");
     EXPECT_NE(sent.find("\x1b(0"), std::string::npos) << "frames in the line drawing set";
@@ -389,7 +382,7 @@ TEST_F(WindowedTest, MonochromeAsciiTerminalGetsWholeInverseBarsAndLineDrawing) 
 
 TEST_F(WindowedTest, ATooSmallTerminalSaysSoUntilItIsLargeEnough) {
     Start("", "", {.width = 70, .height = 20, .readyText = "mensi nez 80 x 25 znaku"});
-    const auto rows = terminal_test::Rows(Screen());
+    const auto rows = test_support::Rows(Screen());
     ASSERT_GE(rows.size(), 10u) << Screen();
     EXPECT_NE(rows[9].find("Okno terminalu je mensi nez 80 x 25 znaku; zvetsete jej."),
               std::string::npos)

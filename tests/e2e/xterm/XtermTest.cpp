@@ -2,10 +2,11 @@
 // server: keys and clicks go in through XTEST as a keyboard and a mouse would give them (xterm
 // ignores synthetic events), the screen is read back by replaying what xterm logged of the
 // program's output. Where no X server can start, the tests say so and are skipped.
-#include "e2e/terminal/Tmux.h"
 #include "pc/screen/CellBuffer.h"
 #include "sim/Chip.h"
 #include "sim/ChipFile.h"
+#include "support/PollUntil.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/TraceReplay.h"
 
@@ -20,14 +21,13 @@
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_files::ReadAll;
+using test_support::ReadAll;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kColumns = 80;
@@ -36,7 +36,7 @@ constexpr int kRows = 25;
 constexpr auto kPatience = std::chrono::seconds(30);
 
 bool OnPath(const std::string& program) {
-    return terminal_test::Run({"sh", "-c", "command -v " + program}).status == 0;
+    return test_support::RunCommand({"sh", "-c", "command -v " + program}).exitCode == 0;
 }
 
 // Enough of a terminal to replay what a program draws: cursor placement, clearing, the
@@ -175,11 +175,10 @@ public:
             return why;
         }
         ::setenv("DISPLAY", display_.c_str(), 1);
-        for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
-            if (terminal_test::Run({"xdotool", "getdisplaygeometry"}).status == 0) {
-                return {};
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (test_support::PollUntil(test_support::Within(kPatience), [] {
+                return test_support::RunCommand({"xdotool", "getdisplaygeometry"}).exitCode == 0;
+            })) {
+            return {};
         }
         return "the X server on " + display_ + " takes no clients";
     }
@@ -191,24 +190,28 @@ public:
         // or a loaded machine starved it) is started again, a few times.
         for (int attempt = 0; attempt < 3 && window_.empty(); ++attempt) {
             SpawnXterm(script);
-            for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
-                const auto found = terminal_test::Run({"xdotool", "search", "--class", "xterm"});
-                if (found.status == 0 && !found.output.empty()) {
-                    window_ = found.output.substr(0, found.output.find('\n'));
-                    break;
-                }
-                int status = 0;
-                if (::waitpid(xterm_, &status, WNOHANG) == xterm_) {
-                    xterm_ = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
+            test_support::PollUntil(
+                test_support::Within(kPatience),
+                [this] {
+                    const auto found =
+                        test_support::RunCommand({"xdotool", "search", "--class", "xterm"});
+                    if (found.exitCode == 0 && !found.out.empty()) {
+                        window_ = found.out.substr(0, found.out.find('\n'));
+                        return true;
+                    }
+                    int status = 0;
+                    if (::waitpid(xterm_, &status, WNOHANG) == xterm_) {
+                        xterm_ = -1;
+                        return true;
+                    }
+                    return false;
+                },
+                std::chrono::milliseconds(50));
         }
         if (window_.empty()) {
             return false;
         }
-        terminal_test::Run(
+        test_support::RunCommand(
             {"xdotool", "windowfocus", window_, "mousemove", "--window", window_, "4", "4"});
         return true;
     }
@@ -227,44 +230,36 @@ public:
             command.push_back(keys.substr(at, end - at));
             at = end + 1;
         }
-        terminal_test::Run(command);
+        test_support::RunCommand(command);
     }
     // A left click on a cell (0-based), from the window's size in pixels.
     void Click(int column, int row) {
         const auto geometry =
-            terminal_test::Run({"xdotool", "getwindowgeometry", "--shell", window_}).output;
+            test_support::RunCommand({"xdotool", "getwindowgeometry", "--shell", window_}).out;
         const int width = Value(geometry, "WIDTH=");
         const int height = Value(geometry, "HEIGHT=");
         const int x = (2 * column + 1) * width / (2 * kColumns);
         const int y = (2 * row + 1) * height / (2 * kRows);
-        terminal_test::Run({"xdotool", "mousemove", "--window", window_, std::to_string(x),
-                            std::to_string(y), "click", "1"});
+        test_support::RunCommand({"xdotool", "mousemove", "--window", window_, std::to_string(x),
+                                  std::to_string(y), "click", "1"});
     }
 
     // The screen as the program has drawn it so far.
     std::string Screen() const { return ReplayedScreen(ReadAll(dir_ / "screen.log")).Text(); }
     bool WaitFor(const std::string& text, Clock::duration patience = kPatience) {
-        return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, patience);
+        return test_support::PollUntil(test_support::Within(patience),
+                                       [&] { return Screen().find(text) != std::string::npos; });
     }
     bool WaitGone(const std::string& text) {
-        return WaitUntil([&] { return Screen().find(text) == std::string::npos; }, kPatience);
+        return test_support::PollUntil(test_support::Within(kPatience),
+                                       [&] { return Screen().find(text) == std::string::npos; });
     }
     bool WaitForFile(const std::string& name) {
-        return WaitUntil([&] { return fs::exists(dir_ / name); }, kPatience);
+        return test_support::PollUntil(test_support::Within(kPatience),
+                                       [&] { return fs::exists(dir_ / name); });
     }
 
 private:
-    template <typename Condition>
-    static bool WaitUntil(const Condition& condition, Clock::duration patience) {
-        for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
-            if (condition()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return condition();
-    }
-
     static int Value(const std::string& text, const std::string& name) {
         const auto at = text.find(name);
         return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + name.size());
@@ -459,20 +454,25 @@ protected:
         std::vector<StartupBox> boxes{{"Programator AT89CX051", false, false},
                                       {"Pripojte a zapnete", true, false},
                                       {"Nyni vlozte procesor", true, false}};
-        const auto deadline = Clock::now() + kPatience;
-        for (std::string screen = xterm_.Screen(); screen.find(kDataMenuOpen) == std::string::npos;
-             screen = xterm_.Screen()) {
-            ASSERT_LT(Clock::now(), deadline) << "the start-up never reached the menu\n" << Shown();
-            for (StartupBox& box : boxes) {
-                if (!box.answered && screen.find(box.text) != std::string::npos) {
-                    xterm_.Key("Return");
-                    box.answered = true;
-                    ASSERT_TRUE(xterm_.WaitGone(box.text)) << "the box stays after Enter\n"
-                                                           << Shown();
+        const bool reached = test_support::PollUntil(
+            test_support::Within(kPatience),
+            [&] {
+                const std::string screen = xterm_.Screen();
+                if (screen.find(kDataMenuOpen) != std::string::npos) {
+                    return true;
                 }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+                for (StartupBox& box : boxes) {
+                    if (!box.answered && screen.find(box.text) != std::string::npos) {
+                        xterm_.Key("Return");
+                        box.answered = true;
+                        EXPECT_TRUE(xterm_.WaitGone(box.text)) << "the box stays after Enter\n"
+                                                               << Shown();
+                    }
+                }
+                return false;
+            },
+            std::chrono::milliseconds(50));
+        ASSERT_TRUE(reached) << "the start-up never reached the menu\n" << Shown();
         for (const StartupBox& box : boxes) {
             EXPECT_TRUE(box.answered || !box.required) << "no box said: " << box.text;
         }
@@ -494,8 +494,8 @@ protected:
     // The trace, replayed on a fresh board, breaks no rule, ends idle and programs the example.
     void ExpectCleanTrace() {
         const std::string replayChip = (xterm_.Dir() / "replay.sim").string();
-        const test_trace::Replay replay =
-            test_trace::ReplayTrace((xterm_.Dir() / "trace.txt").string(), "", "", replayChip);
+        const test_support::Replay replay =
+            test_support::ReplayTrace((xterm_.Dir() / "trace.txt").string(), "", "", replayChip);
         ASSERT_TRUE(replay.opened) << "no trace written";
         EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
         EXPECT_GT(replay.accesses, 0);

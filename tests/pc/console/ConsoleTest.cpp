@@ -1,3 +1,4 @@
+#include "pc/console/DiagnosticRelay.h"
 #include "pc/console/LineBreakFilter.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/console/StandardDescriptors.h"
@@ -73,6 +74,27 @@ std::string Drain(int fd) {
         text.append(buffer, static_cast<std::size_t>(got));
     }
     return text;
+}
+
+// While a full-screen program holds the terminal its diagnostics wait; output and keys go
+// through all along.
+TEST(DiagnosticRelay, KeepsLinesWhileAskedAndPassesThemInTheirOrder) {
+    pc::MemoryConsole below(1);
+    pc::DiagnosticRelay relay(below);
+    relay.Diagnostic("before");
+    relay.KeepLines();
+    relay.Diagnostic("one");
+    relay.Diagnostic("two");
+    relay.Write("text");
+    EXPECT_TRUE(relay.WaitKey());
+    EXPECT_EQ(below.Diagnostics(), std::vector<std::string>{"before"});
+    EXPECT_EQ(relay.TakeLines(), (std::vector<std::string>{"one", "two"}));
+    relay.Diagnostic("three");
+    relay.PassLines();
+    relay.Diagnostic("after");
+    EXPECT_EQ(below.Diagnostics(), (std::vector<std::string>{"before", "three", "after"}));
+    EXPECT_TRUE(relay.TakeLines().empty());
+    EXPECT_EQ(below.Output(), "text");
 }
 
 TEST(StdConsole, PipesGetFilteredTextAndOneByteKeys) {

@@ -26,7 +26,7 @@ TEST(ErrorText, TheErrorsOfFilesDevicesAndTerminalsAreCzech) {
     // Every number the system knows: no English word, and never the C library's own text.
     for (int error = 1; error < 134; ++error) {
         const std::string text = pc::ErrorText(error);
-        EXPECT_EQ(test_texts::Joined(test_texts::EnglishWords(text)), "") << text;
+        EXPECT_EQ(test_support::Joined(test_support::EnglishWords(text)), "") << text;
         EXPECT_NE(text, std::strerror(error));
     }
     EXPECT_EQ(pc::ErrorText(100000), "systemova chyba 100000");

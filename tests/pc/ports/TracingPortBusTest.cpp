@@ -39,7 +39,7 @@ public:
 };
 
 TEST(TracingPortBus, TraceOfARealRunHasOneLinePerAccessInTheFixedFormat) {
-    const testing_files::TempDir dir;
+    const test_support::TempDir dir;
     const std::string file = dir.File("trace.txt");
     {
         // The real clock; the accesses of two transfers and a status read.

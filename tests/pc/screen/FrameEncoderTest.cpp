@@ -404,6 +404,8 @@ TEST(FrameEncoder, TrueColourShowsTheTextColoursAndRedrawsWhenTheyChange) {
     EXPECT_EQ(out, "");
 }
 
+// Up to half the screen in colours that changed: those cells only, without a clear; more is
+// cheaper cleared and drawn whole.
 TEST(FrameEncoder, ANewColourTableDrawsOnlyTheCellsInAColourThatChanged) {
     FrameEncoder encoder(ColourMode::TrueColour);
     CellBuffer frame(4, 2);
@@ -430,6 +432,50 @@ TEST(FrameEncoder, ANewColourTableDrawsOnlyTheCellsInAColourThatChanged) {
     }
     // In the new colours: the last cells drawn start with their colour sequence.
     EXPECT_NE(out.find("\x1b[0;38;2;5;6;7;48;2;5;6;7mxxxx"), std::string::npos) << out;
+    // Both kinds of cell: the whole screen, cleared first.
+    colours[7] = {1, 1, 1};
+    colours[14] = {2, 2, 2};
+    encoder.SetTextColours(colours);
+    out.clear();
+    encoder.Encode(frame, 0, 0, false, out);
+    EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << out;
+}
+
+TEST(FrameEncoder, ThroughThePaletteANewColourTableCostsOnlyItsChangedEntries) {
+    FrameEncoder encoder(ColourMode::TrueColour);
+    CellBuffer frame(4, 2);
+    frame.Fill(Cell{U'x', 0x1E}); // yellow on blue
+    std::string out;
+    encoder.Encode(frame, 0, 0, false, out);
+    encoder.UsePalette();
+    out.clear();
+    encoder.Encode(frame, 0, 0, false, out);
+    // The sixteen entries first (PC colour 14 is the terminal's bright yellow, 11), then the
+    // cells in the sixteen colours.
+    EXPECT_EQ(std::count(out.begin(), out.end(), ']'), 16);
+    EXPECT_NE(out.find("\x1b]4;11;rgb:ff/ff/55\x1b\\"), std::string::npos) << out;
+    EXPECT_NE(out.find("\x1b[0;93;44m"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), 'x'), 8) << "drawn once in those colours";
+
+    pc::TextColours colours = pc::StandardTextColours();
+    colours[1] = {1, 2, 3};
+    encoder.SetTextColours(colours);
+    out.clear();
+    encoder.Encode(frame, 0, 0, false, out);
+    EXPECT_EQ(out, "\x1b]4;4;rgb:01/02/03\x1b\\") << "PC colour 1 is the terminal's blue, 4";
+
+    // The grey look draws its own greys: its cells are drawn again.
+    encoder.SetLook(pc::ScreenLook::Greys);
+    encoder.Encode(frame, 0, 0, false, out);
+    colours[14] = {0, 0, 0};
+    encoder.SetTextColours(colours);
+    out.clear();
+    encoder.Encode(frame, 0, 0, false, out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 'x'), 8);
+
+    FrameEncoder ansi(ColourMode::Ansi16);
+    ansi.UsePalette();
+    EXPECT_FALSE(ansi.UsesPalette()) << "only true colour shows the table";
 }
 
 // A monochrome screen as the programs draw it: an inverse menu bar whose first cell starts

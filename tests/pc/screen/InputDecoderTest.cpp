@@ -306,4 +306,16 @@ TEST(InputDecoder, MouseReports) {
     }
 }
 
+TEST(InputDecoder, AMouseReportBeforeTheFirstColumnOrRowIsDropped) {
+    // A legacy report carries each position plus 32; a terminal that cannot code a column
+    // (beyond 223) sends a 0 byte there. SGR counts from 1 as well.
+    for (const std::string& bytes : {std::string("\x1b[M \0!", 6), std::string("\x1b[M !\0", 6),
+                                     std::string("\x1b[<0;0;5M"), std::string("\x1b[<0;5;0m")}) {
+        const auto out = DecodeAll(bytes + "a");
+        ASSERT_EQ(out.size(), 1u) << bytes;
+        EXPECT_EQ(out[0].kind, DecodedInput::Kind::Key);
+        EXPECT_EQ(out[0].character, U'a');
+    }
+}
+
 } // namespace

@@ -8,9 +8,11 @@ namespace {
 
 using screen_test::Pty;
 
-std::unique_ptr<pc::TerminalScreen> OpenOn(const Pty& pty, pc::ColourMode colours) {
+std::unique_ptr<pc::TerminalScreen> OpenOn(const Pty& pty, pc::ColourMode colours,
+                                           bool xterm = false) {
     pc::TerminalOptions options;
     options.colours = colours;
+    options.xterm = xterm;
     std::string error;
     auto screen = pc::TerminalScreen::Open(pty.Slave(), pty.Slave(), options, error);
     EXPECT_TRUE(screen) << error;
@@ -19,7 +21,7 @@ std::unique_ptr<pc::TerminalScreen> OpenOn(const Pty& pty, pc::ColourMode colour
 
 TEST(TerminalGraphics, SixelWhereTheAttributesListThemAndKeysAroundTheAnswerStay) {
     Pty pty;
-    auto screen = OpenOn(pty, pc::ColourMode::Ansi16);
+    auto screen = OpenOn(pty, pc::ColourMode::Ansi16, true);
     ASSERT_TRUE(screen);
     pty.Output();
     pty.Type("x\x1b[?62;4;22cy");
@@ -56,6 +58,17 @@ TEST(TerminalGraphics, SixelWhereTheAttributesListThemAndKeysAroundTheAnswerStay
     EXPECT_NE(pty.Output().find("\x1b[?80r"), std::string::npos);
 }
 
+TEST(TerminalGraphics, OtherTerminalsWithSixelAreNotSentXtermsModes) {
+    Pty pty;
+    auto screen = OpenOn(pty, pc::ColourMode::Ansi16);
+    ASSERT_TRUE(screen);
+    pty.Type("\x1b[?62;4;22c");
+    ASSERT_EQ(screen->Graphics().kind, pc::GraphicsKind::Sixel);
+    pty.Output();
+    screen->ShowGraphics("PICTURE");
+    EXPECT_EQ(pty.Output().find("?80"), std::string::npos);
+}
+
 TEST(TerminalGraphics, WithoutSixelHalfBlocksInTrueColourOrNothing) {
     struct Case {
         pc::ColourMode colours;
@@ -73,6 +86,44 @@ TEST(TerminalGraphics, WithoutSixelHalfBlocksInTrueColourOrNothing) {
         ASSERT_TRUE(screen);
         pty.Type(c.answer);
         EXPECT_EQ(screen->Graphics().kind, c.kind) << c.answer;
+    }
+}
+
+TEST(TerminalGraphics, ThePaletteIsUsedWhereTheTerminalAnswersForItAndGivenBackAtTheEnd) {
+    struct Case {
+        pc::ColourMode colours;
+        const char* answers; // to the palette query, then to the attributes query
+        bool palette;
+    };
+    const Case cases[] = {
+        {pc::ColourMode::TrueColour, "a\x1b]4;0;rgb:0000/0000/0000\x1b\\b\x1b[?62;22c", true},
+        {pc::ColourMode::TrueColour, "a\x1b]4;0;rgb:0000/0000/0000\ab\x1b[?62;22c", true},
+        {pc::ColourMode::TrueColour, "ab\x1b[?62;22c", false}, // no palette answer
+        {pc::ColourMode::Ansi16, "", false},                   // not asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        Pty pty;
+        auto screen = OpenOn(pty, c.colours);
+        ASSERT_TRUE(screen);
+        pty.Output();
+        pty.Type(c.answers);
+        EXPECT_EQ(screen->UseTerminalPalette(), c.palette);
+        const std::string asked = pty.Output();
+        EXPECT_EQ(asked.find("\x1b]4;0;?"), c.colours == pc::ColourMode::TrueColour
+                                                ? asked.find("\x1b]4;0;?")
+                                                : std::string::npos);
+        if (c.colours == pc::ColourMode::TrueColour) {
+            // The keys typed around the answers stay keys.
+            for (char32_t typed : {U'a', U'b'}) {
+                const auto key = screen->Poll(1000);
+                ASSERT_TRUE(key);
+                EXPECT_EQ(key->character, typed);
+            }
+        }
+        screen->Restore();
+        EXPECT_EQ(pty.Output().find("\x1b]104"), c.palette ? 0u : std::string::npos)
+            << "the terminal's own palette back";
     }
 }
 

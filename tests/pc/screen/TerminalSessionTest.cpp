@@ -2,6 +2,7 @@
 
 #include "pc/exit/ExitGuard.h"
 #include "pc/screen/PtyFixture.h"
+#include "support/PollUntil.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -290,13 +291,9 @@ TEST(TerminalSession, ContinueTakesTheTerminalAgainAfterAStopNoHandlerSaw) {
     ASSERT_TRUE(WIFSTOPPED(status)) << status;
     ::tcsetattr(pty.Slave(), TCSANOW, &before); // what a shell does with a stopped job's terminal
     ASSERT_EQ(::kill(child, SIGCONT), 0);
-    bool raw = false;
-    for (int tries = 0; tries < 1000 && !raw; ++tries) {
-        raw = (pty.Settings().c_lflag & (ECHO | ICANON)) == 0;
-        if (!raw) {
-            ::usleep(10000);
-        }
-    }
+    const bool raw = test_support::PollUntil(test_support::Within(std::chrono::seconds(10)), [&] {
+        return (pty.Settings().c_lflag & (ECHO | ICANON)) == 0;
+    });
     EXPECT_TRUE(raw) << "the terminal was not taken again";
     ASSERT_EQ(::kill(child, SIGTERM), 0);
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <string>
 #include <unistd.h>
 
@@ -48,10 +47,11 @@ std::array<int, 3> Expected(const IndexedFrame& frame, const DacColours& dac, in
 
 class SixelTest : public ::testing::Test {
 protected:
-    testing_files::TempDir dir_;
+    test_support::TempDir dir_;
 };
 
 TEST_F(SixelTest, ReadBackBySixel2pngGivesEveryPixel) {
+    SKIP_WITHOUT_SIXEL_READBACK();
     const IndexedFrame frame = Pattern(23, 20); // a last band of two rows only
     const DacColours dac = PatternDac();
     const std::string sixel = pc::video::EncodeSixel(frame, dac);

@@ -137,12 +137,13 @@ struct DrawnPicture {
 };
 
 TEST(TerminalVideo, InSixelTheDrawnPictureIsShownPixelForPixelAndCentred) {
+    SKIP_WITHOUT_SIXEL_READBACK();
     // 8 by 16 pixels a cell: 640 by 384 above the last row, where the whole frame does not fit.
     const DrawnPicture drawn({pc::GraphicsKind::Sixel, 640, 400});
     ASSERT_EQ(drawn.screen.GraphicsShown().size(), 1u);
     const std::string& shown = drawn.screen.GraphicsShown()[0];
     ASSERT_EQ(shown.rfind("\x1b[H", 0), 0u) << "from the top left corner";
-    testing_files::TempDir dir;
+    test_support::TempDir dir;
     const video_test::DecodedPicture image = video_test::DecodeSixel(shown.substr(3), dir);
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 384);

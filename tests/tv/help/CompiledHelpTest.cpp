@@ -20,8 +20,8 @@ TEST(CompiledHelp, BuildTurnsTheSourceIntoAReadableHelpFile) {
 }
 
 TEST(CompiledHelp, AHelpFileThatIsNoRegularFileIsNotOpened) {
-    testing_files::TempDir dir;
-    test_files::EachKindNamed(dir.File("CIPOVAR.HLP"), [&](const test_files::FileKind& kind) {
+    test_support::TempDir dir;
+    test_support::EachKindNamed(dir.File("CIPOVAR.HLP"), [&](const test_support::FileKind& kind) {
         std::string error;
         EXPECT_FALSE(HelpFile::Load(dir.File("CIPOVAR.HLP"), error)) << kind.kind;
         EXPECT_EQ(error, "cannot open " + dir.File("CIPOVAR.HLP")) << kind.kind;

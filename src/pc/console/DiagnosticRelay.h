@@ -1,18 +1,19 @@
 #pragma once
-// The program's diagnostics (which board it drives, why a port could not be opened) go to
-// standard error while the console is what the user sees. Once the windowed program owns the
+// A program's diagnostics (which board it drives, why a port could not be opened) go to
+// standard error while the console is what the user sees. Once a full-screen program owns the
 // terminal, a line written there would land in the middle of its screen, so from then on the
-// lines are kept, and the application shows them in a box of its own.
+// lines are kept: the program shows them its own way, or lets them through once the terminal
+// is back.
 #include "pc/console/Console.h"
 
 #include <string>
 #include <vector>
 
-namespace app {
+namespace pc {
 
-class DiagnosticRelay : public pc::Console {
+class DiagnosticRelay : public Console {
 public:
-    explicit DiagnosticRelay(pc::Console& console) : console_(console) {}
+    explicit DiagnosticRelay(Console& console) : console_(console) {}
 
     void Write(std::string_view text) override { console_.Write(text); }
     void Diagnostic(std::string_view line) override;
@@ -23,11 +24,13 @@ public:
     void KeepLines() { keeping_ = true; }
     // The lines kept since the last call.
     std::vector<std::string> TakeLines();
+    // The kept lines to the console, and from now on every line as it comes.
+    void PassLines();
 
 private:
-    pc::Console& console_;
+    Console& console_;
     bool keeping_ = false;
     std::vector<std::string> kept_;
 };
 
-} // namespace app
+} // namespace pc

@@ -1,8 +1,8 @@
-#include "app/console/DiagnosticRelay.h"
+#include "pc/console/DiagnosticRelay.h"
 
 #include <utility>
 
-namespace app {
+namespace pc {
 
 void DiagnosticRelay::Diagnostic(std::string_view line) {
     if (keeping_) {
@@ -16,4 +16,11 @@ std::vector<std::string> DiagnosticRelay::TakeLines() {
     return std::exchange(kept_, {});
 }
 
-} // namespace app
+void DiagnosticRelay::PassLines() {
+    keeping_ = false;
+    for (const std::string& line : TakeLines()) {
+        console_.Diagnostic(line);
+    }
+}
+
+} // namespace pc

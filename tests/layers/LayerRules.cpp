@@ -1,0 +1,279 @@
+#include "layers/LayerRules.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace layers {
+namespace {
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The backticked names of one cell: "`pc/clock`, `pc/screen`"; "nothing" gives none.
+std::vector<std::string> Names(std::string_view cell) {
+    std::vector<std::string> names;
+    static const std::regex quoted("`([^`]+)`");
+    const std::string text(cell);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted);
+         it != std::sregex_iterator(); ++it) {
+        names.push_back((*it)[1]);
+    }
+    return names;
+}
+
+bool Matches(const std::string& name, const std::string& folder) {
+    if (name.size() > 2 && name.ends_with("/*")) {
+        const std::string base = name.substr(0, name.size() - 2);
+        return folder == base || folder.starts_with(base + "/");
+    }
+    return folder == name;
+}
+
+bool AnyMatches(const std::vector<std::string>& names, const std::string& folder) {
+    return std::any_of(names.begin(), names.end(),
+                       [&folder](const std::string& name) { return Matches(name, folder); });
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Checker {
+public:
+    Checker(const std::filesystem::path& root, const std::vector<Rule>& rules)
+        : root_(root), rules_(rules) {}
+
+    std::vector<std::string> Run() {
+        CheckTable();
+        std::vector<std::filesystem::path> cmakeFiles;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            const std::filesystem::path& path = entry.path();
+            if (path.filename() == "CMakeLists.txt") {
+                cmakeFiles.push_back(path);
+            } else if (path.extension() == ".h" || path.extension() == ".cpp") {
+                CheckIncludes(path);
+            }
+        }
+        std::sort(cmakeFiles.begin(), cmakeFiles.end());
+        for (const auto& file : cmakeFiles) {
+            ReadTargets(file);
+        }
+        CheckLinks();
+        for (const Rule& rule : rules_) {
+            if (!withSources_.contains(rule.folder)) {
+                faults_.push_back("README: the row of " + rule.folder +
+                                  " names a folder that holds no source");
+            }
+        }
+        std::sort(faults_.begin(), faults_.end());
+        faults_.erase(std::unique(faults_.begin(), faults_.end()), faults_.end());
+        return faults_;
+    }
+
+private:
+    // The deepest folder of the table that holds this path (a folder below the root).
+    std::optional<std::string> FolderOf(const std::string& directory) const {
+        std::optional<std::string> best;
+        for (const Rule& rule : rules_) {
+            if ((directory == rule.folder || directory.starts_with(rule.folder + "/")) &&
+                (!best || rule.folder.size() > best->size())) {
+                best = rule.folder;
+            }
+        }
+        return best;
+    }
+
+    const Rule& RuleOf(const std::string& folder) const {
+        return *std::find_if(rules_.begin(), rules_.end(),
+                             [&folder](const Rule& rule) { return rule.folder == folder; });
+    }
+
+    void CheckTable() {
+        for (const Rule& rule : rules_) {
+            for (const std::string& name : rule.mayUse) {
+                if (std::none_of(rules_.begin(), rules_.end(), [&name](const Rule& other) {
+                        return Matches(name, other.folder);
+                    })) {
+                    faults_.push_back("README: " + rule.folder + " may use " + name +
+                                      ", which is no folder of the table");
+                }
+            }
+            for (const Rule& other : rules_) {
+                if (AnyMatches(rule.mayUse, other.folder) && AnyMatches(rule.never, other.folder)) {
+                    faults_.push_back("README: " + rule.folder + " may use " + other.folder +
+                                      ", which its row says it never uses");
+                }
+            }
+        }
+    }
+
+    // A use from the folder `from` of the folder `to`, described by `what` for the report.
+    void CheckUse(const std::string& from, const std::string& to, const std::string& what) {
+        if (from == to || AnyMatches(RuleOf(from).mayUse, to)) {
+            return;
+        }
+        faults_.push_back(what + ", which " + from + " may not use");
+    }
+
+    std::string Relative(const std::filesystem::path& path) const {
+        return path.lexically_relative(root_).generic_string();
+    }
+
+    void CheckIncludes(const std::filesystem::path& file) {
+        const std::string name = Relative(file);
+        const std::optional<std::string> from = FolderOf(Relative(file.parent_path()));
+        if (!from) {
+            faults_.push_back(name + ": its folder has no row in the layer table");
+            return;
+        }
+        withSources_.insert(*from);
+        static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+        std::istringstream lines(ReadAll(file));
+        std::string line;
+        for (int number = 1; std::getline(lines, line); ++number) {
+            std::smatch match;
+            if (!std::regex_search(line, match, include)) {
+                continue;
+            }
+            const std::string included = match[1];
+            const std::string directory = std::filesystem::path(included).parent_path().string();
+            if (directory.empty()) {
+                continue; // beside the including file
+            }
+            const std::string where =
+                name + ":" + std::to_string(number) + ": includes " + included;
+            if (const std::optional<std::string> to = FolderOf(directory)) {
+                CheckUse(*from, *to, where);
+            } else {
+                faults_.push_back(where + ", which lies in no folder of the table");
+            }
+        }
+    }
+
+    // The arguments of every call of `command` in a CMake file, comments taken out.
+    static std::vector<std::vector<std::string>> Calls(const std::string& text,
+                                                       const std::string& command) {
+        static const std::regex comment("#[^\n]*");
+        const std::string code = std::regex_replace(text, comment, "");
+        const std::regex call("\\b" + command + "\\s*\\(([^)]*)\\)");
+        std::vector<std::vector<std::string>> calls;
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), call);
+             it != std::sregex_iterator(); ++it) {
+            std::istringstream words((*it)[1].str());
+            calls.emplace_back(std::istream_iterator<std::string>(words),
+                               std::istream_iterator<std::string>());
+        }
+        return calls;
+    }
+
+    void ReadTargets(const std::filesystem::path& file) {
+        const std::string text = ReadAll(file);
+        const std::string directory = Relative(file.parent_path());
+        for (const std::string command : {"add_library", "add_executable"}) {
+            for (const auto& arguments : Calls(text, command)) {
+                if (arguments.empty()) {
+                    continue;
+                }
+                // A target whose sources lie in a subfolder belongs to that folder.
+                std::string sources = directory;
+                for (std::size_t i = 1; i < arguments.size(); ++i) {
+                    const auto slash = arguments[i].rfind('/');
+                    if (slash != std::string::npos && arguments[i].find('$') == std::string::npos) {
+                        sources = directory + "/" + arguments[i].substr(0, slash);
+                        break;
+                    }
+                }
+                if (const std::optional<std::string> folder = FolderOf(sources)) {
+                    targets_[arguments[0]] = *folder;
+                } else {
+                    faults_.push_back(Relative(file) + ": target " + arguments[0] +
+                                      " lies in no folder of the table");
+                }
+            }
+        }
+        for (const auto& arguments : Calls(text, "target_link_libraries")) {
+            if (!arguments.empty()) {
+                links_.push_back({Relative(file), arguments});
+            }
+        }
+    }
+
+    void CheckLinks() {
+        for (const auto& [file, arguments] : links_) {
+            const auto from = targets_.find(arguments[0]);
+            if (from == targets_.end()) {
+                continue; // a target of another part of the tree
+            }
+            for (std::size_t i = 1; i < arguments.size(); ++i) {
+                // Libraries from outside (GTest::gtest, PkgConfig::SIXEL) are no layer.
+                const auto to = targets_.find(arguments[i]);
+                if (to != targets_.end()) {
+                    CheckUse(from->second, to->second,
+                             file + ": " + arguments[0] + " links " + arguments[i]);
+                }
+            }
+        }
+    }
+
+    std::filesystem::path root_;
+    const std::vector<Rule>& rules_;
+    std::vector<std::string> faults_;
+    std::set<std::string> withSources_;
+    std::map<std::string, std::string> targets_; // target -> folder
+    std::vector<std::pair<std::string, std::vector<std::string>>> links_;
+};
+
+} // namespace
+
+std::vector<Rule> ReadRules(std::string_view readme) {
+    std::vector<Rule> rules;
+    std::istringstream lines{std::string(readme)};
+    std::string line;
+    bool inLayout = false;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("## ")) {
+            inLayout = line == "## Layout";
+            continue;
+        }
+        if (!inLayout || !line.starts_with("| `")) {
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::istringstream row(line.substr(1));
+        std::string cell;
+        while (std::getline(row, cell, '|')) {
+            cells.push_back(Trim(cell));
+        }
+        if (cells.size() < 3) {
+            continue;
+        }
+        const std::vector<std::string> folder = Names(cells[0]);
+        if (folder.size() == 1) {
+            rules.push_back({folder[0], Names(cells[1]), Names(cells[2])});
+        }
+    }
+    return rules;
+}
+
+std::vector<std::string> Violations(const std::filesystem::path& sourceRoot,
+                                    const std::vector<Rule>& rules) {
+    return Checker(sourceRoot, rules).Run();
+}
+
+} // namespace layers
