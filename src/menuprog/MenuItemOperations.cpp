@@ -341,6 +341,7 @@ void MenuItemOperations::TimedPulse(std::uint32_t setupMicros, std::uint32_t wid
     const std::uint32_t micros[3] = {setupMicros, widthMicros, holdMicros};
     const LoopCount loops[3] = {timer.MicrosToLoops(setupMicros), timer.MicrosToLoops(widthMicros),
                                 timer.MicrosToLoops(holdMicros)};
+    const BoardAccess::TimedPulseSection section(board_);
     PulseSequence([&](int step) {
         if (step <= 3) {
             timer.TimedWait(loops[step - 1], micros[step - 1]);

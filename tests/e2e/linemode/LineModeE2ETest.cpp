@@ -126,6 +126,33 @@ TEST(LineModeE2E, FullVoltageSteppingShowsNoPromptAndPrograms) {
     ExpectProgrammedAndVerified(bench, r, image);
 }
 
+// The fast mode from the command line: said under the banner, the chip erased, programmed and
+// verified, and the trace replayed against the simulated chip's datasheet checks without one
+// violation (its notes, if a busy machine stretched a pulse past 110 us, are reported).
+TEST(LineModeE2E, FastModeProgramsWithEveryDatasheetTimeKept) {
+    Bench bench("chip=2051");
+    bench.PutChip(Image(2048, 8));
+    const Bytes image = Image(2048, 9);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/ERASE", "/FAST", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Rychly rezim: casovani podle katalogoveho listu procesoru.\n" + kSwitchOn +
+                         kInsert + kErase + kBlankCheck + kWrite + kWritten + kVerify + kSuccess +
+                         kClosing);
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, StepModeWinsOverTheFastModeAndSaysSo) {
+    Bench bench("chip=1051");
+    const Bytes image = Image(1024, 10);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const RunResult r = bench.Run({"/LINE", "/FAST", "/STEP", "/1KB", file}, "abc");
+    EXPECT_EQ(r.out.rfind("Rychly rezim vypnut: krokovaci rezim ma prednost.\n", 0), 0u) << r.out;
+    EXPECT_EQ(bench.Chip(), image);
+    EXPECT_EQ(bench.CountTransfers(0x8E, 0), 1024) << "the protocol's own pulses";
+}
+
 // Each size is a test of its own: one run takes seconds, and the suite's runs go in parallel.
 struct ChipSizeCase {
     const char* sim;
