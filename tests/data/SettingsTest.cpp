@@ -1,6 +1,7 @@
 #include "data/Settings.h"
 
 #include "support/FileKinds.h"
+#include "support/LockedDirectory.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,8 @@ TEST(LoadSettings, OutOfRangeFieldTakesItsDefaultAndTheOthersStay) {
         std::uint16_t expected;
     };
     const Case cases[] = {
-        {0, 0x0020, 3},
+        {0, 0x0040, 3},
+        {0, 0x0023, 0x0023}, // the fast mode is a known option
         {1, 0, 1},
         {1, 0x8000, 1},
         {2, 3, 0},
@@ -151,6 +153,21 @@ TEST(SaveSettings, WritesExactly22BytesAndAnOverrideReachesTheFile) {
     EXPECT_EQ(ReadAll(file), FileBytes(words));
 }
 
+// The fast mode lives in bit 5 of ProgOptions: the file stays 22 bytes and the bit comes back.
+TEST(SaveSettings, TheFastModeBitRoundTripsInTheSameTwentyTwoBytes) {
+    TempDir dir;
+    const std::string file = dir.File("cipovar.cfg");
+    data::ProgSettings s = data::DefaultSettings(kStartMode);
+    s.ProgOptions |= data::kOptFastMode;
+    ASSERT_TRUE(data::SaveSettings(s, file).Succeeded());
+    EXPECT_EQ(ReadAll(file).size(), 22u);
+    EXPECT_EQ(ReadAll(file)[0], '\x23');
+    data::ProgSettings loaded;
+    data::LoadSettings(loaded, kStartMode, file);
+    EXPECT_EQ(loaded.ProgOptions, 0x23);
+    EXPECT_TRUE(data::FastModeInForce(loaded));
+}
+
 TEST(SaveSettings, ReadOnlyFileFailsAndKeepsItsContents) {
     TempDir dir;
     const std::string file = dir.Write("cipovar.cfg", "old");
@@ -160,6 +177,16 @@ TEST(SaveSettings, ReadOnlyFileFailsAndKeepsItsContents) {
     EXPECT_EQ(
         data::SaveSettings(data::DefaultSettings(3), dir.File("no/such/dir/cipovar.cfg")).Error(),
         ENOENT);
+}
+
+TEST(SaveSettings, AFileTheUserMayWriteInADirectoryHeMayNotIsSavedInPlace) {
+    test_support::LockedDirectory dir;
+    const std::string file = dir.WritableFile("cipovar.cfg", std::string(22, '\0'));
+    data::ProgSettings s = data::DefaultSettings(kStartMode);
+    s.PortIndex = 2;
+    EXPECT_EQ(test_support::AsUserInChild([&] { return data::SaveSettings(s, file); }), 0);
+    const auto bytes = data::EncodeSettings(s);
+    EXPECT_EQ(ReadAll(file), std::string(bytes.begin(), bytes.end()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "pc/files/FileReplace.h"
 #include "pc/files/RegularFile.h"
 #include "support/FileKinds.h"
+#include "support/LockedDirectory.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
@@ -26,39 +27,6 @@ std::size_t EntriesIn(const fs::path& directory) {
     return static_cast<std::size_t>(
         std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
 }
-
-// Runs body in a child process as a user who is not root (root may write any directory) and
-// gives the errno its result carried, or -1 when the child did not end normally.
-int AsUserInChild(const std::function<pc::FileResult()>& body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-            _exit(255);
-        }
-        _exit(body().Error() & 0xFF);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A directory the child's user may enter but not write, holding files it may write.
-class LockedDirectory {
-public:
-    LockedDirectory() { ::chmod(dir_.Path().c_str(), geteuid() == 0 ? 0755 : 0555); }
-    ~LockedDirectory() { ::chmod(dir_.Path().c_str(), 0755); }
-    std::string WritableFile(const std::string& name, const std::string& bytes) {
-        ::chmod(dir_.Path().c_str(), 0755);
-        const std::string file = dir_.Write(name, bytes);
-        ::chmod(file.c_str(), 0666);
-        ::chmod(dir_.Path().c_str(), geteuid() == 0 ? 0755 : 0555);
-        return file;
-    }
-    const fs::path& Path() const { return dir_.Path(); }
-
-private:
-    TempDir dir_;
-};
 
 TEST(RegularFile, ReadsARegularFileAndNoMoreThanAsked) {
     TempDir dir;
@@ -155,13 +123,15 @@ TEST(ReplaceFile, ATargetThatIsNoRegularFileIsRefusedAndLeftAsItWas) {
 }
 
 TEST(ReplaceFile, WhereNoTemporaryFileCanBeMadeTheFileIsWrittenInPlace) {
-    LockedDirectory dir;
+    test_support::LockedDirectory dir;
     const std::string file = dir.WritableFile("cipovar.cfg", "the old contents, long");
     struct stat before {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
-    EXPECT_EQ(AsUserInChild([&] { return pc::ReplaceFile(file, "new"); }), 0);
+    EXPECT_EQ(test_support::AsUserInChild([&] { return pc::ReplaceFile(file, "new"); }), 0);
     EXPECT_EQ(ReadAll(file), "new") << "cut to the new length";
-    EXPECT_EQ(AsUserInChild([&] { return pc::ReplaceFile(file, "newer and longer still"); }), 0);
+    EXPECT_EQ(
+        test_support::AsUserInChild([&] { return pc::ReplaceFile(file, "newer and longer still"); }),
+        0);
     EXPECT_EQ(ReadAll(file), "newer and longer still");
     struct stat after {};
     ASSERT_EQ(stat(file.c_str(), &after), 0);
@@ -169,7 +139,9 @@ TEST(ReplaceFile, WhereNoTemporaryFileCanBeMadeTheFileIsWrittenInPlace) {
     EXPECT_EQ(after.st_mode, before.st_mode);
 
     // A file that is not there yet cannot be made in such a directory.
-    EXPECT_EQ(AsUserInChild([&] { return pc::ReplaceFile(dir.Path() / "new.bin", "x"); }), EACCES);
+    EXPECT_EQ(
+        test_support::AsUserInChild([&] { return pc::ReplaceFile(dir.Path() / "new.bin", "x"); }),
+        EACCES);
     EXPECT_EQ(EntriesIn(dir.Path()), 1u) << "nothing made beside the file";
 }
 
