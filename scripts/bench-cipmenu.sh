@@ -4,6 +4,9 @@
 # between its timing marks. Prints minimum, median and 99th percentile as multiples of the
 # asked width, for the wait as cipmenu runs it and for the calibrated loop alone, and exits
 # non-zero when the targets (minimum >= 1.00; median <= 1.10 for 50 us and 10 ms) are missed.
+# Then the write pulses of a 2 KB item-1 run of cipmenu (in tmux) and of cipovar's line mode on
+# the simulated board, from their traces (targets: cipmenu's longest <= 110 us and 99.9th
+# percentile <= 60 us; cipovar's longest <= 400 us).
 # The one argument, if given, multiplies the number of calls (default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."

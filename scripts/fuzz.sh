@@ -39,8 +39,12 @@ for target in "${targets[@]}"; do
       done ;;
     esac
   fi
+  # The chip file is flushed to disk on every save: on a memory file system that costs nothing.
+  environment=()
   case $target in
-  fuzz_chip_file) options=(-max_len=20000) ;;
+  fuzz_chip_file)
+    options=(-max_len=20000)
+    [ -d /dev/shm ] && [ -w /dev/shm ] && environment=(TMPDIR=/dev/shm) ;;
   esac
   echo "== $target: ${seconds} s"
   start=$(date +%s)
@@ -48,7 +52,7 @@ for target in "${targets[@]}"; do
   if [ -z "$binary" ]; then
     result="DID NOT BUILD"
     status=1
-  elif "$binary" -max_total_time="$seconds" -print_final_stats=1 "${options[@]}" \
+  elif env "${environment[@]}" "$binary" -max_total_time="$seconds" -print_final_stats=1 "${options[@]}" \
       -artifact_prefix="build-fuzz/$target-" "$corpus" >"build-fuzz/$target.log" 2>&1; then
     result="no finding"
   else

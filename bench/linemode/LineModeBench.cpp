@@ -5,6 +5,11 @@
 // write pulses (P3.2 low with 12 V on RST/VPP, from the trace) with the real-time priority the
 // program takes where it may and without it (CIPOVAR_REALTIME=off): the longest and the 99.9th
 // percentile. The exit code is 1 when the traced run takes more than 1.05 times the floor.
+//
+// With --fast it measures the fast mode instead (/FAST), for a 2 KB and a 16 KB chip: the wall
+// time of the fast run against the protocol floor of the same image (counted from a run without
+// /FAST; target at most 0.45 x) and against the chip's own limit (written bytes x the simulated
+// 1.2 ms byte write + the 50 us pulse; target at most 1.2 x), with its write pulses.
 #include "../common/TraceFloor.h"
 
 #include <algorithm>
@@ -21,6 +26,8 @@
 namespace {
 
 constexpr double kTarget = 1.05;
+constexpr double kFastOfFloorTarget = 0.45;
+constexpr double kFastOfChipTarget = 1.2;
 
 struct Run {
     int status = 0;
@@ -28,17 +35,26 @@ struct Run {
 };
 
 // One run of the line mode on a fresh blank chip, with a port trace when `trace` is not empty.
+struct Chip {
+    const char* simOptions;
+    const char* sizeOption;
+};
+constexpr Chip k2K{"chip=2051", "/2KB"};
+constexpr Chip k16K{"chip=16k", "/16KB"};
+
 Run RunLineMode(const std::filesystem::path& dir, const std::string& image,
-                const std::string& trace, bool realtime = true) {
+                const std::string& trace, bool realtime = true, const Chip& model = k2K,
+                bool fast = false) {
     const std::string chip =
         (dir /
          (trace.empty() ? "plain.sim" : std::filesystem::path(trace).stem().string() + ".sim"))
             .string();
+    std::fflush(nullptr); // the child would write out what is buffered again
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         setenv("CIPOVAR_BOARD", "sim", 1);
-        setenv("CIPOVAR_SIM", "chip=2051", 1);
+        setenv("CIPOVAR_SIM", model.simOptions, 1);
         setenv("CIPOVAR_SIM_CHIP", chip.c_str(), 1);
         if (!trace.empty()) {
             setenv("CIPOVAR_TRACE", trace.c_str(), 1);
@@ -50,8 +66,13 @@ Run RunLineMode(const std::filesystem::path& dir, const std::string& image,
             std::freopen((dir / "stderr.txt").c_str(), "w", stderr) == nullptr) {
             _exit(127);
         }
-        execl(CIPOVAR_BINARY, CIPOVAR_BINARY, "/LINE", "/NOASK", "/2KB", image.c_str(),
-              static_cast<char*>(nullptr));
+        if (fast) {
+            execl(CIPOVAR_BINARY, CIPOVAR_BINARY, "/LINE", "/NOASK", "/FAST", model.sizeOption,
+                  image.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(CIPOVAR_BINARY, CIPOVAR_BINARY, "/LINE", "/NOASK", model.sizeOption,
+                  image.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     Run run;
@@ -79,13 +100,75 @@ std::vector<unsigned long long> WritePulses(const std::string& trace) {
     return bench::CountTrace(accesses, 0, accesses.size()).writePulseMicros;
 }
 
+bool Succeeded(const Run& run) {
+    return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
+}
+
+// The fast mode on one chip; true when both targets are met.
+bool MeasureFast(const std::filesystem::path& dir, const std::string& image, const Chip& model) {
+    const std::string described = (dir / "described.txt").string();
+    const std::string fastTrace = (dir / "fast.txt").string();
+    std::filesystem::remove(described);
+    std::filesystem::remove(fastTrace);
+    const Run own = RunLineMode(dir, image, described, true, model, false);
+    const Run fast = RunLineMode(dir, image, fastTrace, true, model, true);
+    const std::vector<bench::Access> ownAccesses = bench::ReadTrace(described);
+    const bench::TraceCounts ownCounts = bench::CountTrace(ownAccesses, 0, ownAccesses.size());
+    const std::vector<bench::Access> accesses = bench::ReadTrace(fastTrace);
+    const bench::TraceCounts c = bench::CountTrace(accesses, 0, accesses.size());
+    const double floor = bench::ProtocolFloorSeconds(ownCounts);
+    const double limit = bench::ChipLimitSeconds(c);
+    const double ofFloor = floor > 0 ? fast.wall / floor : 0.0;
+    const double ofChip = limit > 0 ? fast.wall / limit : 0.0;
+    std::printf("cipovar /LINE /NOASK /FAST %s %s, %s, simulated board (real time)\n",
+                model.sizeOption, image.c_str(), model.simOptions);
+    std::printf("  exit codes         %d without /FAST, %d with it\n",
+                WIFEXITED(own.status) ? WEXITSTATUS(own.status) : -1,
+                WIFEXITED(fast.status) ? WEXITSTATUS(fast.status) : -1);
+    std::printf("  written bytes      %ld\n", c.programmingPulses);
+    std::printf("  without /FAST      %.3f s, its protocol floor %.3f s\n", own.wall, floor);
+    std::printf("  with /FAST         %.3f s\n", fast.wall);
+    std::printf("  of the floor       %.3f (target <= %.2f)\n", ofFloor, kFastOfFloorTarget);
+    std::printf("  chip's own limit   %.3f s (written bytes x (1.2 ms + 50 us))\n", limit);
+    std::printf("  of the chip limit  %.3f (target <= %.2f)\n", ofChip, kFastOfChipTarget);
+    PrintPulses("write pulses with /FAST (50 us asked):", c.writePulseMicros);
+    return Succeeded(own) && Succeeded(fast) && c.programmingPulses > 0 && ofFloor > 0 &&
+           ofFloor <= kFastOfFloorTarget && ofChip <= kFastOfChipTarget;
+}
+
+int MainFast(const std::filesystem::path& dir, const std::string& image) {
+    bool met = MeasureFast(dir, image, k2K);
+    // 16 KB of varied bytes: every byte is written.
+    const std::string big = (dir / "image16k.bin").string();
+    {
+        std::ofstream out(big, std::ios::binary);
+        for (unsigned i = 0; i < 16384; ++i) {
+            out.put(static_cast<char>((i * 151 + 7) & 0x7F));
+        }
+    }
+    met = MeasureFast(dir, big, k16K) && met;
+    std::filesystem::remove_all(dir);
+    if (!met) {
+        std::printf("  a target was missed or a run did not succeed\n");
+    }
+    return met ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string image = argc > 1 ? argv[1] : CIPOVAR_EXAMPLES_DIR "/blink.hex";
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool fastMode = !args.empty() && args.front() == "--fast";
+    if (fastMode) {
+        args.erase(args.begin());
+    }
+    const std::string image = !args.empty() ? args.front() : CIPOVAR_EXAMPLES_DIR "/blink.hex";
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("cipovar-linemode-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    if (fastMode) {
+        return MainFast(dir, image);
+    }
     const std::string trace = (dir / "trace.txt").string();
     const Run traced = RunLineMode(dir, image, trace);
     // The same run without the trace shows what writing the trace itself costs.

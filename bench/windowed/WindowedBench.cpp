@@ -9,7 +9,12 @@
 //   - how many different addresses the port monitor was seen showing while the command ran;
 //   - the resident memory at the end of the run (target at most 16 MiB).
 // The exit code is 1 when a target is missed or the run did not succeed.
+//
+// With --fast the program is started with /FAST, and the command's time is set against the
+// fast line mode's for the same image (cipovar /LINE /NOASK /FAST, first to last access;
+// target at most 1.10 x) instead of the protocol floor.
 #include "../common/TraceFloor.h"
+#include "support/RunProgram.h"
 #include "support/Tmux.h"
 
 #include <chrono>
@@ -60,9 +65,23 @@ std::pair<std::size_t, std::size_t> CommandAccesses(const std::vector<bench::Acc
     return best;
 }
 
+// The fast line mode on the example: seconds from its first to its last port access.
+double FastLineModeSpan(const std::string& d) {
+    test_support::RunProgram(CIPOVAR_BINARY,
+                             {"/LINE", "/NOASK", "/FAST", CIPOVAR_EXAMPLES_DIR "/blink.hex"}, d, d,
+                             {{"CIPOVAR_BOARD", "sim"},
+                              {"CIPOVAR_SIM", "chip=2051"},
+                              {"CIPOVAR_SIM_CHIP", d + "/line.sim"},
+                              {"CIPOVAR_TRACE", d + "/line-trace.txt"}});
+    const std::vector<bench::Access> accesses = bench::ReadTrace(d + "/line-trace.txt");
+    const bench::TraceCounts c = bench::CountTrace(accesses, 0, accesses.size());
+    return (c.lastMicros - c.firstMicros) * 1e-6;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool fast = argc > 1 && std::string(argv[1]) == "--fast";
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("cipovar-windowed-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -70,9 +89,8 @@ int main() {
     std::ofstream(dir / "run.sh") << "cd " << d << " && echo $$ > " << d
                                   << "/pid && CIPOVAR_BOARD=sim CIPOVAR_SIM=chip=2051 "
                                   << "CIPOVAR_SIM_CHIP=" << d << "/chip.sim CIPOVAR_TRACE=" << d
-                                  << "/trace.txt exec " CIPOVAR_BINARY " " CIPOVAR_EXAMPLES_DIR
-                                     "/blink.hex 2>"
-                                  << d << "/stderr.txt\n";
+                                  << "/trace.txt exec " CIPOVAR_BINARY " " << (fast ? "/FAST " : "")
+                                  << CIPOVAR_EXAMPLES_DIR "/blink.hex 2>" << d << "/stderr.txt\n";
     const auto started = Clock::now();
     test_support::Tmux terminal("sh " + d + "/run.sh; echo EXIT=$?; exec sleep 120", 80, 25, dir);
     bool ok = terminal.Started() && terminal.WaitFor("Programator AT89CX051", kPatience);
@@ -115,16 +133,23 @@ int main() {
     const bench::TraceCounts c = bench::CountTrace(accesses, first, last);
     const double floor = bench::ProtocolFloorSeconds(c);
     const double span = (c.lastMicros - c.firstMicros) * 1e-6;
-    const double ratio = floor > 0 ? span / floor : 0.0;
-    std::printf("cipovar (windowed) programming examples/blink.hex from the menu, simulated board, "
-                "real time\n");
+    const double lineSpan = fast ? FastLineModeSpan(d) : 0.0;
+    const double reference = fast ? lineSpan : floor;
+    const double ratio = reference > 0 ? span / reference : 0.0;
+    std::printf("cipovar (windowed%s) programming examples/blink.hex from the menu, simulated "
+                "board, real time\n",
+                fast ? ", /FAST" : "");
     std::printf("  start-up to the About box  %.3f s (target <= %.2f)\n", startup, kStartupTarget);
     std::printf("  command: transfers         %ld\n", c.transfers);
     std::printf("  command: written bytes     %ld\n", c.programmingPulses);
     std::printf("  command: power-ups         %ld\n", c.powerUps);
-    std::printf("  command: protocol floor    %.3f s\n", floor);
-    std::printf("  command: 1st to last       %.3f s, %.3f x floor (target <= %.2f)\n", span, ratio,
-                kCommandTarget);
+    if (fast) {
+        std::printf("  fast line mode, same image %.3f s, 1st to last access\n", lineSpan);
+    } else {
+        std::printf("  command: protocol floor    %.3f s\n", floor);
+    }
+    std::printf("  command: 1st to last       %.3f s, %.3f x %s (target <= %.2f)\n", span, ratio,
+                fast ? "the fast line mode" : "floor", kCommandTarget);
     std::printf("  addresses seen on screen   %zu\n", addresses.size());
     std::printf("  resident memory at the end %.1f MiB (target <= %.0f)\n", memory,
                 kMemoryTargetMiB);

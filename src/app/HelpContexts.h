@@ -79,6 +79,7 @@ inline constexpr std::uint16_t DataAboveChip = 94;
 inline constexpr std::uint16_t SimulatedBoard = 85;
 // The settings dialog's controls, its buttons and its error box.
 inline constexpr std::uint16_t OptionBoxes = 56;
+inline constexpr std::uint16_t FastModeBox = 89;
 inline constexpr std::uint16_t ChipCountLine = 61;
 inline constexpr std::uint16_t StepModeButtons = 62;
 inline constexpr std::uint16_t ErasePolicyButtons = 65;
@@ -154,6 +155,7 @@ inline constexpr std::array kHelpContexts{
     BoardAnswers,
     BoardMissing,
     OptionBoxes,
+    FastModeBox,
     ChipCountLine,
     StepModeButtons,
     ErasePolicyButtons,

@@ -33,7 +33,7 @@ struct HintRow {
     const char* hint;
 };
 
-constexpr std::array<HintRow, 24> kHints{{
+constexpr std::array<HintRow, 25> kHints{{
     {hc::MenuFile, "Prace se souborem, informace, konec..."},
     {hc::MenuData, "Ovladani programatoru"},
     {hc::MenuConfig, "Konfigurace programatoru, obrazovky..."},
@@ -58,6 +58,7 @@ constexpr std::array<HintRow, 24> kHints{{
     {hc::ScreenMode, "Nastaveni modu a velikosti obrazovky"},
     {hc::Colors, "Nastaveni barevneho vyzneni programu"},
     {hc::SaveSettings, "Ulozeni nastaveni programatoru na disk"},
+    {hc::FastModeBox, "Programovani v casech katalogoveho listu procesoru"},
 }};
 
 } // namespace

@@ -73,6 +73,10 @@ TSettingsDialog::TSettingsDialog(tv::Application& app, data::ProgSettings& setti
             std::vector<std::string>{"Overovat vymazani", "Verifikovat", "Zamezit cteni cipu",
                                      "Zamezit dalsimu zapisu", "Multiprogramovani"}),
         hc::OptionBoxes);
+    fastMode_ = Add(*this,
+                    std::make_unique<tv::CheckBoxes>(
+                        Rect(2, 7, 30, 8), std::vector<std::string>{"~R~ychle programovani"}),
+                    hc::FastModeBox);
     chipCount_ =
         AddLabelled(*this, Rect(2, 8, 30, 9), "Pr~o~gramovat          cipu",
                     std::make_unique<tv::InputLine>(Rect(15, 8, 23, 9), 5), hc::ChipCountLine);
@@ -107,7 +111,8 @@ TSettingsDialog::TSettingsDialog(tv::Application& app, data::ProgSettings& setti
     Add(*this, std::make_unique<tv::Button>(Rect(38, 19, 56, 21), "~Z~rusit", tv::cmCancel),
         hc::SettingsCancel);
 
-    options_->SetValue(settings.ProgOptions);
+    options_->SetValue(settings.ProgOptions & ~data::kOptFastMode);
+    fastMode_->SetValue(data::FastModeAsked(settings) ? 1 : 0);
     chipCount_->SetText(std::to_string(static_cast<std::int16_t>(settings.ChipCount)));
     stepMode_->SetValue(settings.StepMode);
     erasePolicy_->SetValue(settings.EraseRepeat);
@@ -137,7 +142,8 @@ void TSettingsDialog::HandleEvent(tv::Event& event) {
 }
 
 bool TSettingsDialog::ReadEntries(data::ProgSettings& entered) {
-    entered.ProgOptions = static_cast<std::uint16_t>(options_->Value());
+    entered.ProgOptions = static_cast<std::uint16_t>(
+        options_->Value() | (fastMode_->Value() != 0 ? data::kOptFastMode : 0));
     const auto chips = CountOf(*chipCount_, 32767,
                                "Pocet programovani\r\x03musi byt cele cislo\r\x03vetsi nez 0 !");
     if (!chips) {

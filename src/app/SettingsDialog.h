@@ -35,6 +35,7 @@ public:
 
     // The controls, in Tab order.
     tv::CheckBoxes* Options() const { return options_; }
+    tv::CheckBoxes* FastMode() const { return fastMode_; }
     tv::InputLine* ChipCountLine() const { return chipCount_; }
     tv::RadioButtons* StepModeButtons() const { return stepMode_; }
     tv::RadioButtons* ErasePolicyButtons() const { return erasePolicy_; }
@@ -59,6 +60,7 @@ private:
     board::ChipOperations& ops_;
     SplashCountdown& splash_;
     tv::CheckBoxes* options_;
+    tv::CheckBoxes* fastMode_; // bit 5 of ProgOptions, beneath the other options
     tv::InputLine* chipCount_;
     tv::RadioButtons* stepMode_;
     tv::RadioButtons* erasePolicy_;

@@ -65,19 +65,28 @@ bool BoardLink::PortSelected() {
 }
 
 void BoardLink::SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
+    const pc::TimedStretch stretch(bus_);
     const bool send = PortSelected();
     if (send) {
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Data), DataByte);
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),
                  pc::wiring::TransferControl(PortLines, false));
     }
-    Delay(kTransferPause);
+    Delay(transferPause_);
     if (send) {
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Data), ControlByte);
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),
                  pc::wiring::TransferControl(PortLines, true));
     }
     state_ = BoardState{DataByte, ControlByte, PortLines};
+}
+
+void BoardLink::SetPortLines(std::uint8_t PortLines) {
+    if (PortSelected()) {
+        bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),
+                 pc::wiring::TransferControl(PortLines, true));
+    }
+    state_.PortLines = PortLines;
 }
 
 std::uint8_t BoardLink::ReadStatus() {
@@ -115,6 +124,7 @@ void BoardLink::Delay(double Seconds) {
     if (!(Seconds > 0.0)) {
         return;
     }
+    const pc::TimedStretch stretch(bus_);
     // The calibrated count alone is not enough: the loop runs at whatever speed the processor
     // has now (slower under load or in a power-saving state, faster after a boost), and a
     // programming pulse must be neither shorter than asked nor much longer. So the count runs
@@ -140,6 +150,7 @@ void BoardLink::Delay(double Seconds) {
 }
 
 void BoardLink::WaitMillis(std::uint32_t millis) {
+    const pc::TimedStretch stretch(bus_);
     clock_.WaitMillis(millis);
 }
 

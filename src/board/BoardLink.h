@@ -29,7 +29,12 @@ public:
     std::uint16_t PortBase() const { return portBase_; }
 
     // One transfer: data, control (STROBE low), kTransferPause, data, control (STROBE high).
+    // The fast mode shortens the pause to what the board needs.
     void SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
+    void SetTransferPause(double Seconds) { transferPause_ = Seconds; }
+    // The four control pins alone, in one write with STROBE high: the board's registers keep
+    // their bytes (a programming pulse of the fast mode, timed by Delay alone).
+    void SetPortLines(std::uint8_t PortLines);
     const BoardState& State() const { return state_; }
 
     // The four multiplexer lines in bits 7-4.
@@ -55,6 +60,8 @@ public:
     double TimerCalibration() const { return timerCalibration_; }
 
     pc::Clock& GetClock() { return clock_; }
+    // A stretch whose timing the chip depends on: the port layer does no slow work inside.
+    [[nodiscard]] pc::TimedStretch Timed() { return pc::TimedStretch(bus_); }
 
 private:
     pc::PortBus& bus_;
@@ -63,6 +70,7 @@ private:
     std::uint16_t portBase_ = 0;
     BoardState state_;
     double timerCalibration_ = 0.0;
+    double transferPause_ = kTransferPause;
     bool toldNoPort_ = false;
 
     // True when PortBase names a port; otherwise tells the user once that nothing reaches one.

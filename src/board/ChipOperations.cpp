@@ -131,21 +131,63 @@ void ChipOperations::Progress(std::uint16_t address) {
     }
 }
 
-bool ChipOperations::WaitReady() {
+bool ChipOperations::WaitReady(std::uint64_t pollMicros) {
+    const pc::TimedStretch stretch = link_.Timed();
     pc::Clock& clock = link_.GetClock();
     const std::uint64_t deadline = clock.MonotonicMicros() + kReadyTimeoutMicros;
-    while ((link_.ReadStatus() & kReadyLine) == 0) {
+    for (;;) {
+        // Only a read made after the deadline gives the chip up: a program held up between
+        // a read and the look at the clock would otherwise give up a chip that is ready.
+        const bool late = clock.MonotonicMicros() >= deadline;
+        if ((link_.ReadStatus() & kReadyLine) != 0) {
+            return true;
+        }
         NoteAbort();
         if (fault_ != OperationFault::None) {
             return false;
         }
-        if (clock.MonotonicMicros() >= deadline) {
+        if (late) {
             GiveUp(OperationFault::ChipNotReady);
             return false;
         }
-        clock.WaitMicros(kReadyPollMicros);
+        clock.WaitMicros(pollMicros);
     }
-    return true;
+}
+
+void ChipOperations::FastWait(double Seconds) {
+    if (fastMode_ && step_.MaySend()) {
+        link_.Delay(Seconds);
+    }
+}
+
+void ChipOperations::FastVppOn(std::uint8_t DataByte, std::uint8_t mode) {
+    Show(DataByte, mode, kRstHighProgHigh);
+    FastWait(fastTiming_.enableSetUp);
+    Show(DataByte, mode, kVppProgHigh);
+    FastWait(fastTiming_.vppSetUp);
+}
+
+void ChipOperations::FastVppOff(std::uint8_t DataByte, std::uint8_t mode) {
+    FastWait(fastTiming_.vppHold);
+    Show(DataByte, mode, kRstHighProgHigh);
+    FastWait(fastTiming_.vppSwitch);
+}
+
+void ChipOperations::FastPulse(std::uint8_t DataByte, std::uint8_t mode) {
+    if (!step_.MaySend()) {
+        return;
+    }
+    {
+        const pc::TimedStretch timed = link_.Timed();
+        link_.SetPortLines(kVppProgLow);
+        if (mode == kErase) {
+            link_.WaitMillis(fastTiming_.eraseMillis);
+        } else {
+            link_.Delay(fastTiming_.writePulse);
+        }
+        link_.SetPortLines(kVppProgHigh);
+    }
+    ListPulse(DataByte, mode);
 }
 
 void ChipOperations::BoardInit() {
@@ -182,6 +224,11 @@ void ChipOperations::PowerOn(std::string_view Title) {
     Show(0, kPowered, kRstHigh);
     step_.SetStepText("Aktualizuji stav procesoru");
     Show(0, kPowered, kRstHighProgHigh);
+    // The power-up keeps the protocol's own pace; the fast mode takes over from here.
+    fastMode_ = data::FastModeInForce(settings_);
+    if (fastMode_) {
+        link_.SetTransferPause(fastTiming_.transferPause);
+    }
 }
 
 void ChipOperations::PowerOff() {
@@ -190,6 +237,8 @@ void ChipOperations::PowerOff() {
     if (!step_.LineMode()) {
         step_.SetWindowTitle("Vypnuti programatoru");
     }
+    fastMode_ = false;
+    link_.SetTransferPause(kTransferPause);
     step_.SetStepText("Priprava na vypnuti");
     step_.SendPowerDownStep();
     // The next transfer raises P3.2 before its STROBE edge switches the latch off; where the
@@ -263,11 +312,13 @@ std::uint16_t ChipOperations::ReadSignature() {
     PowerOn("Cteni signatury");
     step_.SetStepText("Inicializuji ridici sekvenci (1)");
     Show(0, kPowered, kRstHighProgHigh);
+    FastWait(fastTiming_.dataValid);
     chipSignature_ = static_cast<std::uint16_t>(ReadDataByte() * 256);
     step_.SetStepText("Inicializuji ridici sekvenci (2)");
     Show(0, kSignatureNext, kRstHighProgHigh);
     step_.SetStepText("Inicializuji ridici sekvenci (3)");
     Show(0, kPowered, kRstHighProgHigh);
+    FastWait(fastTiming_.dataValid);
     chipSignature_ = static_cast<std::uint16_t>(chipSignature_ | ReadDataByte());
     PowerOff();
     return chipSignature_;
@@ -283,6 +334,7 @@ void ChipOperations::ReadChip() {
         Progress(address);
         step_.SetStepText("Cteni z adresy: " + FormatAddress(address));
         Show(0, kReadCode, kRstHighProgHigh);
+        FastWait(fastTiming_.dataValid);
         work_.WorkBuffer[i] = ReadDataByte();
         SteppingText("Presun na nasledujici adresu");
         Show(0, kReadCodeNext, kRstHighProgHigh);
@@ -301,6 +353,7 @@ std::uint16_t ChipOperations::CompareChip(std::string_view title, bool blank) {
         Progress(address);
         step_.SetStepText("Kontroluji adresu: " + FormatAddress(address));
         Show(0, kReadCode, kRstHighProgHigh);
+        FastWait(fastTiming_.dataValid);
         const std::uint8_t expected = blank ? 0xFF : work_.WorkBuffer[i];
         if (ReadDataByte() != expected) {
             ++errorCount_;
@@ -322,6 +375,11 @@ std::uint16_t ChipOperations::VerifyChip() {
 
 void ChipOperations::WriteChip() {
     PowerOn("Zapis dat");
+    if (fastMode_) {
+        WriteChipFast();
+        PowerOff();
+        return;
+    }
     for (unsigned i = 0; i <= settings_.LastAddress; ++i) {
         const auto address = static_cast<std::uint16_t>(i);
         if (Stopped(address)) {
@@ -339,9 +397,12 @@ void ChipOperations::WriteChip() {
         } else {
             Show(d, kWriteCode, kVppProgHigh);
             if (step_.MaySend()) {
-                Send(d, kWriteCode, kVppProgLow);
-                link_.Delay(kTransferPause);
-                Send(d, kWriteCode, kVppProgHigh);
+                {
+                    const pc::TimedStretch pulse = link_.Timed();
+                    Send(d, kWriteCode, kVppProgLow);
+                    link_.Delay(kTransferPause);
+                    Send(d, kWriteCode, kVppProgHigh);
+                }
                 ListPulse(d, kWriteCode);
             }
             Show(d, kWriteCodeNext, kVppProgHigh);
@@ -349,7 +410,7 @@ void ChipOperations::WriteChip() {
         // Nothing was sent after a cancel, so there is nothing to wait for.
         if (step_.MaySend()) {
             link_.WaitMillis(2);
-            if (!WaitReady()) {
+            if (!WaitReady(kReadyPollMicros)) {
                 break;
             }
         }
@@ -357,9 +418,49 @@ void ChipOperations::WriteChip() {
     PowerOff();
 }
 
+// The datasheet's order: the write mode and the first byte at 5 V, then 12 V; each byte on
+// P1, its pulse, RDY/BSY polled from right after it, then the address step; 12 V off at the end.
+void ChipOperations::WriteChipFast() {
+    step_.SetStepText("Pripravuji zapis");
+    std::uint8_t d = work_.WorkBuffer[0];
+    FastVppOn(d, kWriteCode);
+    for (unsigned i = 0; i <= settings_.LastAddress; ++i) {
+        const auto address = static_cast<std::uint16_t>(i);
+        if (Stopped(address)) {
+            break;
+        }
+        Progress(address);
+        step_.SetStepText("Zapisuji na adresu: " + FormatAddress(address));
+        d = work_.WorkBuffer[i];
+        if (i > 0) {
+            // XTAL1 falls: the address steps, and the latch drives the new byte.
+            Show(d, kWriteCode, kVppProgHigh);
+        }
+        FastWait(fastTiming_.dataSetUp);
+        FastPulse(d, kWriteCode);
+        if (step_.MaySend()) {
+            if (!WaitReady(fastTiming_.readyPollMicros)) {
+                break;
+            }
+            FastWait(fastTiming_.readyToIncrement);
+        }
+        Show(d, kWriteCodeNext, kVppProgHigh);
+    }
+    step_.SetStepText("Ukoncuji zapis");
+    FastVppOff(d, kWriteCode);
+}
+
 void ChipOperations::LongPulse(std::uint8_t mode, std::string_view prepare, std::string_view pulse,
                                std::string_view finish) {
     step_.SetStepText(prepare);
+    if (fastMode_) {
+        FastVppOn(0, mode);
+        step_.SetStepText(pulse);
+        FastPulse(0, mode);
+        step_.SetStepText(finish);
+        FastVppOff(0, mode);
+        return;
+    }
     if (settings_.StepMode == data::kStepModeSafe) {
         Show(0, mode, kRstHighProgHigh);
         step_.SetStepText(pulse);
@@ -372,9 +473,12 @@ void ChipOperations::LongPulse(std::uint8_t mode, std::string_view prepare, std:
     if (!step_.MaySend()) {
         return;
     }
-    Send(0, mode, kVppProgLow);
-    link_.WaitMillis(11);
-    Send(0, mode, kVppProgHigh);
+    {
+        const pc::TimedStretch timed = link_.Timed();
+        Send(0, mode, kVppProgLow);
+        link_.WaitMillis(11);
+        Send(0, mode, kVppProgHigh);
+    }
     ListPulse(0, mode);
 }
 

@@ -3,6 +3,7 @@
 // following the chip's parallel programming algorithm, bracketed by a power-up and a
 // power-down so it starts at address 0 and leaves the chip unpowered.
 #include "board/BoardLink.h"
+#include "board/FastTiming.h"
 #include "board/StepControl.h"
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
@@ -38,6 +39,10 @@ public:
     static constexpr std::uint64_t kReadyTimeoutMicros = 10000;
 
     ChipOperations(BoardLink& link, const data::ProgSettings& settings, data::WorkData& work);
+
+    // The times of the fast mode: the datasheet's with their margins, unless a test shortens
+    // one to see the chip catch it.
+    void SetFastTiming(const FastTiming& timing) { fastTiming_ = timing; }
 
     StepControl& Step() { return step_; }
     const StepControl& Step() const { return step_; }
@@ -106,7 +111,16 @@ private:
     bool Stopped(std::uint16_t address);
     void Progress(std::uint16_t address);
     // Polls RDY/BSY after a byte write, within kReadyTimeoutMicros.
-    bool WaitReady();
+    bool WaitReady(std::uint64_t pollMicros);
+    // In the fast mode, unless the operation sends no more: a wait of the datasheet.
+    void FastWait(double Seconds);
+    // The fast mode: the mode pins at 5 V, then 12 V; 12 V off, then time for it to go.
+    void FastVppOn(std::uint8_t DataByte, std::uint8_t mode);
+    void FastVppOff(std::uint8_t DataByte, std::uint8_t mode);
+    // The fast mode's pulse: the control pins alone, timed by the calibrated delay (or the
+    // millisecond wait of the erase).
+    void FastPulse(std::uint8_t DataByte, std::uint8_t mode);
+    void WriteChipFast();
     // The 12 V pulse of the erase and lock-bit modes, or its walk at 5 V in the safe mode.
     void LongPulse(std::uint8_t mode, std::string_view prepare, std::string_view pulse,
                    std::string_view finish);
@@ -127,6 +141,8 @@ private:
     std::uint16_t faultAddress_ = 0;
     std::string portFailure_;
     std::uint16_t address_ = 0; // where the address loop under way is
+    FastTiming fastTiming_;
+    bool fastMode_ = false; // the operation under way runs in the fast mode
 };
 
 } // namespace board

@@ -113,6 +113,12 @@ std::string StepInfoText(std::string_view text, const data::ProgSettings& settin
     if (settings.PortIndex < std::size(pc::kParallelPortBases)) {
         info += static_cast<char>('1' + settings.PortIndex);
     }
+    // The fast mode, when asked for; step mode wins over it.
+    if (data::FastModeInForce(settings)) {
+        info += ", rychly rezim";
+    } else if (data::FastModeAsked(settings)) {
+        info += ", rychly ne";
+    }
     return info;
 }
 

@@ -92,7 +92,8 @@ private:
 
 // The three bytes of a transfer as the monitor lists them, under its column headings.
 std::string OutputLineText(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
-// Text, a carriage return, then the settings row, e.g. "Krokovani ne, 2048 Bytes EEPROM, LPT1".
+// Text, a carriage return, then the settings row, e.g. "Krokovani ne, 2048 Bytes EEPROM, LPT1",
+// with ", rychly rezim" in the fast mode (", rychly ne" when step mode keeps it off).
 std::string StepInfoText(std::string_view text, const data::ProgSettings& settings);
 
 } // namespace board

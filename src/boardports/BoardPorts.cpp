@@ -124,6 +124,18 @@ std::string BoardPorts::PortFailure(std::uint16_t address) {
     return backend != nullptr ? backend->PortFailure(address) : std::string{};
 }
 
+void BoardPorts::BeginTimedStretch() {
+    if (tracer_) {
+        tracer_->BeginTimedStretch();
+    }
+}
+
+void BoardPorts::EndTimedStretch() {
+    if (tracer_) {
+        tracer_->EndTimedStretch();
+    }
+}
+
 void BoardPorts::Dispatch::Out(std::uint16_t address, std::uint8_t value) {
     if (pc::PortBus* backend = owner_.BackendFor(address)) {
         backend->Out(address, value);

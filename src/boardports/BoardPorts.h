@@ -65,6 +65,8 @@ public:
     void Out(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t In(std::uint16_t address) override;
     std::string PortFailure(std::uint16_t address) override;
+    void BeginTimedStretch() override;
+    void EndTimedStretch() override;
 
     // The backend of the port at base; Unavailable for an address that is no standard port.
     PortBackend Backend(std::uint16_t base) const;

@@ -5,7 +5,7 @@
 namespace data {
 
 struct ProgSettings {
-    std::uint16_t ProgOptions = 0;       // bit 0 blank check, 1 verify, 2/3 lock options, 4 multi
+    std::uint16_t ProgOptions = 0;       // bit 0 blank check, 1 verify, 2/3 lock, 4 multi, 5 fast
     std::uint16_t ChipCount = 0;         // chips in one multi-programming run
     std::uint16_t StepMode = 0;          // kStepMode...
     std::uint16_t EraseRepeat = 0;       // kEraseRepeat...
@@ -23,11 +23,23 @@ inline constexpr std::uint16_t kOptVerify = 0x02;
 inline constexpr std::uint16_t kOptProtectRead = 0x04;
 inline constexpr std::uint16_t kOptProtectWrite = 0x08;
 inline constexpr std::uint16_t kOptMultiProgram = 0x10;
+// The chip operations paced by the chip's datasheet instead of the fixed waits of the
+// programmer's own protocol. Opt-in; step mode, which walks the protocol's own transfers,
+// wins over it.
+inline constexpr std::uint16_t kOptFastMode = 0x20;
 
 // StepMode
 inline constexpr std::uint16_t kStepModeNone = 0;
 inline constexpr std::uint16_t kStepModeSafe = 1; // RST stays at 5 V: the chip is not changed
 inline constexpr std::uint16_t kStepModeFull = 2; // stepping with the pulses at 12 V
+
+// The fast mode asked for, and in force: step mode wins over it.
+inline bool FastModeAsked(const ProgSettings& s) {
+    return (s.ProgOptions & kOptFastMode) != 0;
+}
+inline bool FastModeInForce(const ProgSettings& s) {
+    return FastModeAsked(s) && s.StepMode == kStepModeNone;
+}
 
 // EraseRepeat
 inline constexpr std::uint16_t kEraseRepeatNever = 0;

@@ -28,8 +28,8 @@ bool IsVideoMode(std::uint16_t value) {
 
 // Replaces each field outside its allowed set by the field's default.
 void ReplaceOutOfRange(ProgSettings& s, const ProgSettings& defaults) {
-    constexpr std::uint16_t kKnownOptions =
-        kOptBlankCheck | kOptVerify | kOptProtectRead | kOptProtectWrite | kOptMultiProgram;
+    constexpr std::uint16_t kKnownOptions = kOptBlankCheck | kOptVerify | kOptProtectRead |
+                                            kOptProtectWrite | kOptMultiProgram | kOptFastMode;
     if ((s.ProgOptions & ~kKnownOptions) != 0) {
         s.ProgOptions = defaults.ProgOptions;
     }

@@ -23,6 +23,11 @@ BoardAccess::BoardAccess(pc::PortBus& ports, pc::Clock& clock, pc::Crt& screen,
     : ports_(ports), clock_(clock), screen_(screen), pendingSignal_(std::move(pendingSignal)),
       timer_(clock, ports) {}
 
+BoardAccess::TimedPulseSection::TimedPulseSection(BoardAccess& board)
+    : realtime_(board.realtime_ != nullptr ? board.realtime_->Enter()
+                                           : pc::RealtimeScheduling::Section{}),
+      stretch_(board.ports_) {}
+
 void BoardAccess::CheckSignal() {
     if (pendingSignal_ && !signalHandled_) {
         if (const int signal = pendingSignal_(); signal != 0) {

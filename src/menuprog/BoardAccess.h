@@ -9,6 +9,7 @@
 #include "pc/exit/ExitGuard.h"
 #include "pc/ports/ParallelPort.h"
 #include "pc/ports/PortBus.h"
+#include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,9 @@ public:
     void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
     // After PortGaveOut: the operation is over, the port layer has tried the power-down.
     void ForgetOperation();
+
+    // With the program's scheduling, the timed pulses run at real-time priority.
+    void SetRealtime(pc::RealtimeScheduling* realtime) { realtime_ = realtime; }
 
     BoardLines& Lines() { return lines_; }
     LoopTimer& Timer() { return timer_; }
@@ -64,7 +68,21 @@ public:
     // Writes a value to the control register alone (the programming pulses change nothing
     // else).
     void WriteControlRegister(std::uint8_t value) { ports_.Out(ControlPort(), value); }
-    void BiosWait(std::uint16_t micros) { clock_.WaitMicros(micros); }
+    void BiosWait(std::uint16_t micros) {
+        const pc::TimedStretch stretch(ports_);
+        clock_.WaitMicros(micros);
+    }
+    // From a timed pulse's first write to its last: at real-time priority where the system
+    // allows it (the original disabled interrupts here), and with no slow work of the port
+    // layer (the trace's writes to its file) inside.
+    class TimedPulseSection {
+    public:
+        explicit TimedPulseSection(BoardAccess& board);
+
+    private:
+        pc::RealtimeScheduling::Section realtime_;
+        pc::TimedStretch stretch_;
+    };
 
     void DebugPause();
     void DebugLabel(std::string_view text);
@@ -91,6 +109,7 @@ private:
     bool debugMode_ = false;
     bool signalHandled_ = false;
     pc::ExitGuard* guard_ = nullptr;
+    pc::RealtimeScheduling* realtime_ = nullptr;
     pc::ExitGuard::Deferral powered_;
     bool held_ = false;
     Position upper_;

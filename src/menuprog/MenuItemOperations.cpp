@@ -243,6 +243,9 @@ void MenuItemOperations::MenuReadSignature() {
 
 void MenuItemOperations::MenuLockBits() {
     screens_.ClearFullScreen();
+    // A lock bit is for good: only keys pressed with the choice, and then the confirmation, on
+    // the screen answer them. Each is dropped before its question shows.
+    screen_.DiscardTypedKeys();
     screen_.Write("1-  LB1=P   LB2=U     Dalsi programovani cipu zakazano\r\n");
     screen_.Write("2-  LB1=P   LB2=P     Progr. i verify je zakazano\r\n");
     const char choice = screens_.AskChoice();
@@ -250,9 +253,9 @@ void MenuItemOperations::MenuLockBits() {
         return;
     }
     const int lockBit1 = choice == '1' ? 1 : 0; // anything else programs lock bit 2
+    screen_.DiscardTypedKeys();
     screen_.Write(std::string("LB1=1   LB2=") + static_cast<char>('0' + lockBit1) + "\r\n");
     screen_.Write("Pro pokracovani potvrd postup klavesou\r\n\r\n");
-    screen_.DiscardTypedKeys(); // a lock bit is for good: no key typed before confirms it
     WaitForKeyOrDebugPause();
     // A lock bit cannot be taken back but by an erase: input that has ended (its Esc at the
     // choice would read as lock bit 2) confirms nothing.
@@ -338,6 +341,7 @@ void MenuItemOperations::TimedPulse(std::uint32_t setupMicros, std::uint32_t wid
     const std::uint32_t micros[3] = {setupMicros, widthMicros, holdMicros};
     const LoopCount loops[3] = {timer.MicrosToLoops(setupMicros), timer.MicrosToLoops(widthMicros),
                                 timer.MicrosToLoops(holdMicros)};
+    const BoardAccess::TimedPulseSection section(board_);
     PulseSequence([&](int step) {
         if (step <= 3) {
             timer.TimedWait(loops[step - 1], micros[step - 1]);
@@ -354,7 +358,8 @@ void MenuItemOperations::ErasePulse() {
 }
 
 void MenuItemOperations::SteppedWritePulse() {
-    // Each stop before a step of the 12 V pulse is answered only by a key pressed at it.
+    // Each stop before a step of the 12 V pulse is answered only by a key pressed at it
+    // (dropped before its "Klabni keybu" shows).
     PulseSequence([&](int) {
         if (board_.DebugMode()) {
             screen_.DiscardTypedKeys();

@@ -137,9 +137,10 @@ void MenuProgram::DrawMenu() {
 
 void MenuProgram::MainMenu() {
     do {
-        DrawMenu();
-        // Keys typed during the last item (77 while a write runs) must not start the next.
+        // Keys typed during the last item (77 while a write runs) must not start the next;
+        // dropped before the menu shows, so that none pressed once it is seen is lost.
         screen_.DiscardTypedKeys();
+        DrawMenu();
         state_.LastKey = screen_.ReadKey();
     } while (Dispatch(state_.LastKey));
 }

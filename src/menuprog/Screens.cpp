@@ -9,7 +9,6 @@ void Screens::ClearFullScreen() {
 
 char Screens::AskChoice() {
     screen_.Write("Vyber si z nabidky\r\n");
-    screen_.DiscardTypedKeys(); // only a key pressed with the choice on the screen chooses
     return screen_.ReadKey();
 }
 

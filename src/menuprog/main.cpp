@@ -7,6 +7,7 @@
 #include "pc/console/StdConsole.h"
 #include "pc/crt/TerminalCrt.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     diagnostics.KeepLines();
     auto ports = std::make_unique<boardports::BoardPorts>(
         boardports::PortEnvironment::FromProcess(), clock, diagnostics, &guard);
+    // Its notes go with the port layer's to standard error once the terminal is back.
+    pc::RealtimeScheduling realtime(diagnostics, pc::RealtimeScheduling::WantedByEnvironment());
     int exitCode = 0;
     std::string report;
     bool keepLines = false;
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
         menuprog::MenuProgram program(screen, *ports, clock, &pc::ExitGuard::NotedSignal,
                                       boardNote);
         program.Board().SetExitGuard(&guard);
+        program.Board().SetRealtime(&realtime);
         // Before every wait for a key the trace and the simulated chip are on disk.
         screen.SetInterruptCheck([&] {
             ports->KeepRecords();

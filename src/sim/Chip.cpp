@@ -5,16 +5,42 @@
 namespace sim {
 namespace {
 
+constexpr std::uint64_t kMicros = 1000; // nanoseconds
+
 // The datasheet's self-timed byte write: typically 1.2 ms.
-constexpr std::uint64_t kByteWriteMicros = 1200;
+constexpr std::uint64_t kByteWriteNanos = 1200 * kMicros;
 // Chip erase needs PROG low for at least 10 ms.
-constexpr std::uint64_t kErasePulseMicros = 10'000;
-// A byte or lock-bit pulse has a 1 us minimum, but PROG is switched by one port write and back
-// by a later one, and a PC's I/O bus takes about that long per write: no pulse the board can
-// make is shorter. Here port writes take no time, so back-to-back writes read as a width of 0
-// and are taken as the shortest real pulse rather than refused.
+constexpr std::uint64_t kErasePulseNanos = 10'000 * kMicros;
+// The programming characteristics of the datasheet (12-volt mode).
+constexpr std::uint64_t kProgWidthMin = 1 * kMicros;     // tGLGH
+constexpr std::uint64_t kProgWidthMax = 110 * kMicros;   // tGLGH
+constexpr std::uint64_t kDataSetUp = 1 * kMicros;        // tDVGL
+constexpr std::uint64_t kDataHold = 1 * kMicros;         // tGHDX
+constexpr std::uint64_t kEnableSetUp = 1 * kMicros;      // tEHSH
+constexpr std::uint64_t kVppSetUp = 10 * kMicros;        // tSHGL
+constexpr std::uint64_t kVppHold = 10 * kMicros;         // tGHSL
+constexpr std::uint64_t kDataValid = 1 * kMicros;        // tELQV
+constexpr std::uint64_t kReadyToIncrement = 1 * kMicros; // tBHIH
+constexpr std::uint64_t kIncrementHigh = 200;            // tIHIL
 
 constexpr std::uint8_t kSignatureFirstByte = 0x1E;
+
+bool IsProgrammingMode(std::uint8_t mode) {
+    switch (static_cast<ChipMode>(mode)) {
+    case ChipMode::WriteCode:
+    case ChipMode::ChipErase:
+    case ChipMode::LockBit1:
+    case ChipMode::LockBit2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The pulses that tGLGH and the data times apply to (the erase pulse has its own rule).
+bool IsBytePulse(std::uint8_t mode) {
+    return IsProgrammingMode(mode) && static_cast<ChipMode>(mode) != ChipMode::ChipErase;
+}
 
 } // namespace
 
@@ -26,11 +52,21 @@ bool Chip::IsReadMode(std::uint8_t mode) const {
            mode == static_cast<std::uint8_t>(ChipMode::ReadSignature);
 }
 
-bool Chip::Ready(std::uint64_t micros) const {
+bool Chip::Shorter(std::uint64_t interval, std::uint64_t required) const {
+    return resolution_ == 0 ? interval < required : interval + resolution_ <= required;
+}
+
+bool Chip::Ready(std::uint64_t nanos) const {
     if (!pins_.vcc) {
         return true;
     }
-    return !stuckBusy_ && micros >= busyUntil_;
+    return !stuckBusy_ && nanos >= busyUntil_;
+}
+
+void Chip::ReadyObserved(std::uint64_t nanos) {
+    if (pins_.vcc && !stuckBusy_ && busyUntil_ > nanos) {
+        busyUntil_ = nanos;
+    }
 }
 
 std::optional<std::uint8_t> Chip::DrivenP1() const {
@@ -51,65 +87,167 @@ std::optional<std::uint8_t> Chip::DrivenP1() const {
     return lockBit2_ ? std::uint8_t{0xFF} : flash_[address_];
 }
 
-void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t micros,
+void Chip::P1Read(std::uint64_t nanos, const ViolationSink& violation) const {
+    // While a byte is being written the chip gives no data; a read then is a wait for ready.
+    if (DrivenP1() && !Busy(nanos) && Shorter(nanos - outputSince_, kDataValid)) {
+        violation(ViolationKind::ReadBeforeDataValid,
+                  "P1 was read less than 1 us after the chip's output changed", false);
+    }
+}
+
+void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t nanos,
                   const ViolationSink& violation) {
     const ChipPins before = pins_;
+    const std::optional<std::uint8_t> outputBefore = DrivenP1();
+    const std::uint32_t addressBefore = address_;
     pins_ = pins;
 
     if (!pins.vcc) {
         // Unpowered: the chip forgets everything but its flash and lock bits.
         address_ = 0;
         pulseStart_.reset();
+        pulseEnd_.reset();
         busyUntil_ = 0;
         stuckBusy_ = false;
+        modeUnderVpp_ = false;
+        wrote_ = false;
+        p1_ = p1;
+        p1Since_ = nanos;
         return;
     }
     const bool poweredBefore = before.vcc;
+    if (!poweredBefore) {
+        modeSince_ = nanos;
+        outputSince_ = nanos;
+    }
+    const std::uint8_t p1Before = p1_;
+    if (p1 != p1_) {
+        p1_ = p1;
+        p1Since_ = nanos;
+    }
 
     // RST rising resets the address counter.
     if ((!poweredBefore || before.rst == RstLevel::Low) && pins.rst != RstLevel::Low) {
         address_ = 0;
     }
 
+    CheckTimes(poweredBefore ? before : ChipPins{}, p1, nanos, violation);
+
     // An XTAL1 pulse advances the counter when it completes, on its falling edge.
     if (poweredBefore && before.xtal1 && !pins.xtal1 && pins.rst != RstLevel::Low) {
-        if (Busy(micros)) {
+        if (Busy(nanos)) {
             violation(ViolationKind::AddressStepWhileBusy,
-                      "the address counter stepped while a byte was being written");
+                      "the address counter stepped while a byte was being written", false);
+        } else if (wrote_ && !stuckBusy_ && Shorter(nanos - busyUntil_, kReadyToIncrement)) {
+            violation(ViolationKind::IncrementTooSoon,
+                      "the address counter stepped less than 1 us after RDY/BSY went high", false);
+        }
+        if (Shorter(nanos - xtalSince_, kIncrementHigh)) {
+            violation(ViolationKind::ShortIncrementClock, "XTAL1 was high for less than 200 ns",
+                      false);
         }
         address_ = static_cast<std::uint32_t>((address_ + 1) % model_.size);
+    }
+    if (pins.xtal1 && !(poweredBefore && before.xtal1)) {
+        xtalSince_ = nanos;
     }
 
     // PROG falling at 12 V starts a pulse.
     if (poweredBefore && before.prog && !pins.prog && pins.rst == RstLevel::Vpp) {
-        const auto mode = static_cast<ChipMode>(pins.mode);
         if (IsReadMode(pins.mode)) {
             violation(ViolationKind::ProgPulseInReadMode,
-                      "PROG pulsed at 12 V while a read mode was selected");
-        } else if (mode != ChipMode::WriteCode && mode != ChipMode::ChipErase &&
-                   mode != ChipMode::LockBit1 && mode != ChipMode::LockBit2) {
+                      "PROG pulsed at 12 V while a read mode was selected", false);
+        } else if (!IsProgrammingMode(pins.mode)) {
             violation(ViolationKind::ProgPulseInNoMode,
-                      "PROG pulsed at 12 V with mode pins that select no mode");
+                      "PROG pulsed at 12 V with mode pins that select no mode", false);
         } else {
-            if (Busy(micros)) {
+            if (Busy(nanos)) {
                 violation(ViolationKind::WriteWhileBusy,
-                          "a programming pulse came while a byte was still being written");
+                          "a programming pulse came while a byte was still being written", false);
             }
-            pulseStart_ = micros;
+            if (Shorter(nanos - vppSince_, kVppSetUp)) {
+                violation(ViolationKind::VppSetUp,
+                          "PROG fell less than 10 us after 12 V reached RST/VPP", false);
+            }
+            if (static_cast<ChipMode>(pins.mode) == ChipMode::WriteCode &&
+                Shorter(nanos - p1Since_, kDataSetUp)) {
+                violation(ViolationKind::DataSetUp,
+                          "the data on P1 changed less than 1 us before PROG fell", modeUnderVpp_);
+            }
+            pulseStart_ = nanos;
             pulseMode_ = pins.mode;
         }
     }
     // PROG rising ends it; a pulse whose 12 V or mode went away meanwhile does nothing.
     if (pulseStart_ && pins.prog) {
         if (pins.rst == RstLevel::Vpp && pins.mode == pulseMode_) {
-            EndPulse(p1, micros, violation);
+            EndPulse(p1Before, nanos, violation);
         }
         pulseStart_.reset();
+        modeUnderVpp_ = false;
+    }
+
+    if (DrivenP1() != outputBefore || address_ != addressBefore || pins.mode != before.mode) {
+        outputSince_ = nanos;
     }
 }
 
-void Chip::EndPulse(std::uint8_t p1, std::uint64_t micros, const ViolationSink& violation) {
-    const std::uint64_t width = micros - *pulseStart_;
+void Chip::CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nanos,
+                      const ViolationSink& violation) {
+    const ChipPins& pins = pins_;
+    const bool vppBefore = before.vcc && before.rst == RstLevel::Vpp;
+    const bool vpp = pins.rst == RstLevel::Vpp;
+
+    if (pins.mode != before.mode) {
+        if (vpp && vppBefore && IsProgrammingMode(pins.mode)) {
+            modeUnderVpp_ = true;
+            violation(ViolationKind::ModeSelectedUnderVpp,
+                      "a programming mode was selected with 12 V already on RST/VPP", true);
+        }
+        modeSince_ = nanos;
+    }
+    if (vpp && !vppBefore) {
+        vppSince_ = nanos;
+        if (IsProgrammingMode(pins.mode) && Shorter(nanos - modeSince_, kEnableSetUp)) {
+            violation(ViolationKind::EnableSetUp,
+                      "12 V reached RST/VPP less than 1 us after the mode pins were set", false);
+        }
+    }
+    if (!vpp && vppBefore) {
+        if (pulseStart_) {
+            violation(ViolationKind::VppHold, "12 V left RST/VPP during a programming pulse",
+                      false);
+        } else if (pulseEnd_ && Shorter(nanos - *pulseEnd_, kVppHold)) {
+            violation(ViolationKind::VppHold, "12 V left RST/VPP less than 10 us after PROG rose",
+                      false);
+        }
+    }
+    if (pulseEnd_ && p1 != pulseData_ && Shorter(nanos - *pulseEnd_, kDataHold)) {
+        violation(ViolationKind::DataHold, "the data on P1 changed less than 1 us after PROG rose",
+                  false);
+        pulseData_ = p1; // once per change
+    }
+}
+
+void Chip::EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& violation) {
+    // p1 is the data that stood during the pulse.
+    const std::uint64_t width = nanos - *pulseStart_;
+    if (IsBytePulse(pulseMode_)) {
+        pulseEnd_ = nanos;
+        pulseData_ = p1;
+        if (p1 != p1_) {
+            violation(ViolationKind::DataHold, "the data on P1 changed as PROG rose", false);
+        }
+        if (Shorter(width, kProgWidthMin)) {
+            violation(ViolationKind::ShortWritePulse,
+                      "the programming pulse was shorter than 1 us; nothing was programmed", false);
+            return;
+        }
+        if (width > kProgWidthMax + resolution_) {
+            violation(ViolationKind::LongWritePulse,
+                      "the programming pulse was longer than the datasheet's 110 us", true);
+        }
+    }
     switch (static_cast<ChipMode>(pulseMode_)) {
     case ChipMode::WriteCode: {
         const bool weak = std::find(faults_.weakAddresses.begin(), faults_.weakAddresses.end(),
@@ -120,14 +258,15 @@ void Chip::EndPulse(std::uint8_t p1, std::uint64_t micros, const ViolationSink& 
             changed_ = changed_ || programmed != flash_[address_];
             flash_[address_] = programmed;
         }
-        busyUntil_ = micros + kByteWriteMicros;
+        busyUntil_ = nanos + kByteWriteNanos;
         stuckBusy_ = faults_.neverReady;
+        wrote_ = true;
         break;
     }
     case ChipMode::ChipErase:
-        if (width < kErasePulseMicros) {
+        if (width < kErasePulseNanos) {
             violation(ViolationKind::ShortErasePulse,
-                      "the erase pulse was shorter than 10 ms; the chip was not erased");
+                      "the erase pulse was shorter than 10 ms; the chip was not erased", false);
             break;
         }
         if (++erasePulses_ < faults_.eraseTries) {

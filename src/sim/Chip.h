@@ -33,20 +33,33 @@ enum class ChipMode : std::uint8_t {
 
 class Chip {
 public:
-    using ViolationSink = std::function<void(ViolationKind, const char* text)>;
+    // A violation, or with `note` a note (see Violation.h).
+    using ViolationSink = std::function<void(ViolationKind, const char* text, bool note)>;
 
     Chip(const ChipModel& model, const SimOptions& faults);
 
-    // The pins change to `pins` at `micros`; p1 is the level on P1 the chip sees when it
-    // samples the data of a write.
-    void Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t micros,
+    // How precisely the times of the pin changes are known (0: exactly). A time is then found
+    // too short only when it is so however the changes lay within their resolution: a port
+    // trace, stamped in whole microseconds, proves a 1 us time broken only when both changes
+    // fall within one microsecond.
+    void SetTimeResolution(std::uint64_t nanos) { resolution_ = nanos; }
+
+    // The pins change to `pins` at `nanos`; p1 is the level on P1 the chip sees.
+    void Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t nanos,
                 const ViolationSink& violation);
+    // P1 is read at `nanos`: the chip's data must have settled.
+    void P1Read(std::uint64_t nanos, const ViolationSink& violation) const;
+
+    // A record of a run (a port trace) shows this chip ready at `nanos`: a byte write under way
+    // ended by then. A replay follows the chip's recorded answers, since a trace's time stamps
+    // can come late by whatever delayed the program between an access and its stamp.
+    void ReadyObserved(std::uint64_t nanos);
 
     // The byte the chip drives onto P1, if it drives it now.
     std::optional<std::uint8_t> DrivenP1() const;
     // RDY/BSY as the chip drives it: false while a byte is being written.
-    bool Ready(std::uint64_t micros) const;
-    bool Busy(std::uint64_t micros) const { return pins_.vcc && !Ready(micros); }
+    bool Ready(std::uint64_t nanos) const;
+    bool Busy(std::uint64_t nanos) const { return pins_.vcc && !Ready(nanos); }
 
     const ChipModel& Model() const { return model_; }
     std::vector<std::uint8_t>& Flash() { return flash_; }
@@ -63,8 +76,13 @@ public:
     void ClearChanged() { changed_ = false; }
 
 private:
-    void EndPulse(std::uint8_t p1, std::uint64_t micros, const ViolationSink& violation);
+    void CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nanos,
+                    const ViolationSink& violation);
+    void EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& violation);
     bool IsReadMode(std::uint8_t mode) const;
+    // True when `interval` is shorter than `required` wherever within the resolution the two
+    // changes lay.
+    bool Shorter(std::uint64_t interval, std::uint64_t required) const;
 
     const ChipModel& model_;
     SimOptions faults_;
@@ -73,9 +91,24 @@ private:
     bool lockBit2_ = false;
     std::uint32_t address_ = 0;
     ChipPins pins_;
+    std::uint64_t resolution_ = 0;
     // The programming pulse under way: when it began and in which mode, at 12 V.
     std::optional<std::uint64_t> pulseStart_;
     std::uint8_t pulseMode_ = 0;
+    // The end of the last byte or lock-bit pulse and the data it took, for the hold times.
+    std::optional<std::uint64_t> pulseEnd_;
+    std::uint8_t pulseData_ = 0xFF;
+    // Since when P1, the mode pins, 12 V (while on) and XTAL1 (while high) have been as they
+    // are, and the chip's output on P1 (its level, the address and the mode it comes from).
+    std::uint8_t p1_ = 0xFF;
+    std::uint64_t p1Since_ = 0;
+    std::uint64_t modeSince_ = 0;
+    std::uint64_t vppSince_ = 0;
+    std::uint64_t xtalSince_ = 0;
+    std::uint64_t outputSince_ = 0;
+    // A programming mode was selected under 12 V: the set-up times of its pulse are notes.
+    bool modeUnderVpp_ = false;
+    bool wrote_ = false; // a byte was written since the power-up: tBHIH applies
     std::uint64_t busyUntil_ = 0;
     bool stuckBusy_ = false;
     unsigned erasePulses_ = 0;

@@ -24,6 +24,8 @@ bool Bit(std::uint8_t value, int bit) {
     return ((value >> bit) & 1) != 0;
 }
 
+} // namespace
+
 const char* KindName(ViolationKind kind) {
     switch (kind) {
     case ViolationKind::ProgPulseInReadMode:
@@ -42,11 +44,31 @@ const char* KindName(ViolationKind kind) {
         return "AddressStepWhileBusy";
     case ViolationKind::ShortErasePulse:
         return "ShortErasePulse";
+    case ViolationKind::ShortWritePulse:
+        return "ShortWritePulse";
+    case ViolationKind::DataSetUp:
+        return "DataSetUp";
+    case ViolationKind::DataHold:
+        return "DataHold";
+    case ViolationKind::EnableSetUp:
+        return "EnableSetUp";
+    case ViolationKind::VppSetUp:
+        return "VppSetUp";
+    case ViolationKind::VppHold:
+        return "VppHold";
+    case ViolationKind::IncrementTooSoon:
+        return "IncrementTooSoon";
+    case ViolationKind::ShortIncrementClock:
+        return "ShortIncrementClock";
+    case ViolationKind::ReadBeforeDataValid:
+        return "ReadBeforeDataValid";
+    case ViolationKind::LongWritePulse:
+        return "LongWritePulse";
+    case ViolationKind::ModeSelectedUnderVpp:
+        return "ModeSelectedUnderVpp";
     }
     return "?";
 }
-
-} // namespace
 
 SimBoard::SimBoard(pc::Clock& clock, const SimOptions& options, std::string chipFile,
                    ChipFile::Report report)
@@ -106,18 +128,42 @@ std::uint8_t SimBoard::P1() const {
     return level;
 }
 
-void SimBoard::Record(ViolationKind kind, const char* text) {
-    violations_.push_back(
-        {kind, clock_.MonotonicMicros(), chip_ ? chip_->AddressCounter() : 0, text});
+void SimBoard::Record(ViolationKind kind, const char* text, bool note) {
+    (note ? notes_ : violations_)
+        .push_back({kind, clock_.MonotonicMicros(), chip_ ? chip_->AddressCounter() : 0, text});
+}
+
+void SimBoard::ReadyObserved() {
+    if (chip_) {
+        chip_->ReadyObserved(clock_.MonotonicNanos());
+    }
+}
+
+void SimBoard::SetTimeResolution(std::uint64_t nanos) {
+    if (chip_) {
+        chip_->SetTimeResolution(nanos);
+    }
 }
 
 std::string SimBoard::ViolationsText() const {
+    return ListText(violations_);
+}
+
+std::string SimBoard::NotesText() const {
+    return ListText(notes_);
+}
+
+std::string SimBoard::ListText(const std::vector<Violation>& list) {
     std::string text;
-    for (const Violation& v : violations_) {
+    for (const Violation& v : list) {
         text += std::to_string(v.micros) + " us, address " + std::to_string(v.address) + ": " +
                 KindName(v.kind) + " (" + v.text + ")\n";
     }
     return text;
+}
+
+Chip::ViolationSink SimBoard::Sink() {
+    return [this](ViolationKind kind, const char* text, bool note) { Record(kind, text, note); };
 }
 
 bool SimBoard::Idle() const {
@@ -137,29 +183,27 @@ void SimBoard::ControlWritten(std::uint8_t value) {
     }
 
     const ChipPins pins = Pins();
-    const std::uint64_t now = clock_.MonotonicMicros();
 
     // 12 V on RST/VPP is only allowed while the chip is supplied.
     const bool unsupplied12V = pins.rst == RstLevel::Vpp && !pins.vcc;
     if (unsupplied12V && !twelveVoltsWithoutVcc_) {
         if (vccBefore) {
             Record(ViolationKind::VccOffUnderTwelveVolts,
-                   "VCC was switched off with 12 V on RST/VPP");
+                   "VCC was switched off with 12 V on RST/VPP", false);
         } else {
-            Record(ViolationKind::TwelveVoltsWithoutVcc, "12 V reached RST/VPP without VCC");
+            Record(ViolationKind::TwelveVoltsWithoutVcc, "12 V reached RST/VPP without VCC", false);
         }
     }
     twelveVoltsWithoutVcc_ = unsupplied12V;
 
     if (chip_) {
-        chip_->Update(pins, P1(), now,
-                      [this](ViolationKind kind, const char* text) { Record(kind, text); });
+        chip_->Update(pins, P1(), clock_.MonotonicNanos(), Sink());
         // Both drivers on P1, at any moment: inside a transfer too, where the port's lines
         // (P3.2, RST) change before the board's control register follows, so P3.2 rising while
         // the latch still drives makes the chip fight the latch until STROBE rises.
         const bool conflict = LatchDrives() && chip_->DrivenP1().has_value();
         if (conflict && !conflict_) {
-            Record(ViolationKind::BusConflict, "the data latch and the chip both drove P1");
+            Record(ViolationKind::BusConflict, "the data latch and the chip both drove P1", false);
         }
         conflict_ = conflict;
         if (vccBefore && !pins.vcc) {
@@ -191,7 +235,11 @@ std::uint8_t SimBoard::Status() {
     const std::uint8_t p1 = P1();
     const bool upperHalf = !options_.muxStuck && Bit(controlLatch_, 4);
     const std::uint8_t half = upperHalf ? static_cast<std::uint8_t>(p1 >> 4) : (p1 & 0x0F);
-    const bool ready = !chip_ || chip_->Ready(clock_.MonotonicMicros());
+    const std::uint64_t now = clock_.MonotonicNanos();
+    if (chip_) {
+        chip_->P1Read(now, Sink());
+    }
+    const bool ready = !chip_ || chip_->Ready(now);
     std::uint8_t status = kStatusUnused;
     status |= Bit(half, 3) ? 0x40 : 0; // ACK
     status |= Bit(half, 2) ? 0 : 0x80; // BUSY, inverted by the port

@@ -43,6 +43,13 @@ public:
     // For tests and diagnostics.
     const std::vector<Violation>& Violations() const { return violations_; }
     std::string ViolationsText() const;
+    // Departures from the datasheet's figures that a chip takes (see Violation.h).
+    const std::vector<Violation>& Notes() const { return notes_; }
+    std::string NotesText() const;
+    // A replayed trace shows the chip ready now; see Chip::ReadyObserved.
+    void ReadyObserved();
+    // How precisely the times of the accesses are known; see Chip::SetTimeResolution.
+    void SetTimeResolution(std::uint64_t nanos);
     // VCC off, RST/VPP at 0 V and the latch not driving P1.
     bool Idle() const;
     // Null for an empty socket.
@@ -60,13 +67,16 @@ private:
     bool LatchDrives() const { return (controlLatch_ & 0x20) == 0; }
     std::uint8_t Status();
     void ControlWritten(std::uint8_t value);
-    void Record(ViolationKind kind, const char* text);
+    void Record(ViolationKind kind, const char* text, bool note);
+    Chip::ViolationSink Sink();
+    static std::string ListText(const std::vector<Violation>& list);
 
     pc::Clock& clock_;
     SimOptions options_;
     std::unique_ptr<Chip> chip_;
     std::unique_ptr<ChipFile> file_;
     std::vector<Violation> violations_;
+    std::vector<Violation> notes_;
 
     // The port's registers as last written, starting in the board's idle state.
     std::uint8_t dataRegister_ = 0x00;

@@ -151,7 +151,7 @@ TEST(SettingsDialog, TabVisitsTheControlsInOrderWithTheirHelpContexts) {
     SettingsRig rig;
     rig.Open();
     std::vector<std::uint16_t> contexts;
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < 14; ++i) {
         rig.h.Then([&] {
             contexts.push_back(rig.app.CurrentHelpContext());
             rig.h.Key(tv::kbTab);
@@ -160,7 +160,7 @@ TEST(SettingsDialog, TabVisitsTheControlsInOrderWithTheirHelpContexts) {
     rig.h.Then([&] { rig.h.Key(tv::kbEsc); });
     rig.Run();
     EXPECT_EQ(contexts,
-              (std::vector<std::uint16_t>{56, 61, 62, 65, 68, 69, 72, 73, 78, 81, 76, 25, 77}));
+              (std::vector<std::uint16_t>{56, 89, 61, 62, 65, 68, 69, 72, 73, 78, 81, 76, 25, 77}));
 }
 
 TEST(SettingsDialog, HotLettersMoveToTheirControlsOverTheStatusLineKeys) {
@@ -321,6 +321,32 @@ TEST(SettingsDialog, EntriesAreCheckedInOrderAndTheFirstFailureIsShown) {
         EXPECT_EQ(rig.monitor.infoTexts[0],
                   board::StepInfoText("Operace ukoncena, vypnuto", rig.settings));
     }
+}
+
+// Alt+R marks the fast mode's own check box; it is bit 5 of ProgOptions, the other options
+// keep theirs, and the next opening shows it marked.
+TEST(SettingsDialog, TheFastModeBoxIsBitFiveOfTheOptions) {
+    SettingsRig rig;
+    rig.Open();
+    rig.h.Then([&] { rig.h.Key(tv::AltKeyOf(U'r')); });
+    rig.h.Then([&] {
+        EXPECT_TRUE(rig.dialog->FastMode()->Focused());
+        EXPECT_EQ(rig.dialog->FastMode()->Value(), 1u);
+        EXPECT_EQ(rig.app.CurrentHelpContext(), 89);
+        rig.h.Key(tv::kbEnter);
+    });
+    rig.Run();
+    EXPECT_EQ(rig.settings.ProgOptions,
+              data::kOptBlankCheck | data::kOptVerify | data::kOptFastMode);
+    rig.Open();
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.dialog->FastMode()->Value(), 1u);
+        EXPECT_EQ(rig.dialog->Options()->Value(), 3u) << "bit 5 is not one of the five options";
+        rig.dialog->FastMode()->Press(0);
+        rig.h.Key(tv::kbEnter);
+    });
+    rig.Run();
+    EXPECT_EQ(rig.settings.ProgOptions, data::kOptBlankCheck | data::kOptVerify);
 }
 
 TEST(SettingsDialog, TheNextOpeningShowsWhatWasStored) {

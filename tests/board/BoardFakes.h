@@ -27,6 +27,7 @@ struct Transfer {
     std::uint8_t ControlByte = 0;
     std::uint8_t PortLines = 0;
     std::uint64_t strobeLowMicros = 0; // when the first control write took STROBE low
+    int stretch = 0; // the outermost timed stretch it was sent in (numbered from 1), or 0
 };
 
 // "DD CC PP" in hex, so a failing sequence reads like the board's tables.
@@ -66,7 +67,8 @@ public:
                 // The pin levels back from the register value (the conversion is its own
                 // inverse).
                 const std::uint8_t portLines = pc::ControlRegisterValue(value, true);
-                pending_ = Transfer{dataLines_, 0, portLines, clock_.MonotonicMicros()};
+                pending_ = Transfer{dataLines_, 0, portLines, clock_.MonotonicMicros(),
+                                    stretchDepth_ > 0 ? stretches : 0};
             } else {
                 pending_.ControlByte = dataLines_;
                 transfers.push_back(pending_);
@@ -104,18 +106,26 @@ public:
     }
 
     std::string PortFailure(std::uint16_t) override { return failure; }
+    void BeginTimedStretch() override {
+        if (stretchDepth_++ == 0) {
+            ++stretches;
+        }
+    }
+    void EndTimedStretch() override { --stretchDepth_; }
 
     std::function<void()> onStatusRead; // before each status read is answered
     std::string failure;                // what PortFailure reports
     std::vector<Transfer> transfers;
     int statusReads = 0;
     int strayWrites = 0;
+    int stretches = 0; // outermost timed stretches begun
 
 private:
     pc::Clock& clock_;
     pc::PortBus* board_;
     std::uint8_t dataLines_ = 0;
     Transfer pending_;
+    int stretchDepth_ = 0;
 };
 
 // Catches a signal in place of the default action (ending the test program) for as long as it

@@ -7,6 +7,7 @@
 #include "pc/exit/ExitGuard.h"
 #include "sim/SimBoard.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <set>
@@ -192,6 +193,144 @@ TEST(ChipOnSim, CancelAndInterruptionLeaveTheChipPoweredDown) {
         EXPECT_EQ(rig.ops.FaultAddress(), 301);
         EXPECT_EQ(rig.Flash()[300], 0x00);
         EXPECT_EQ(rig.Flash()[301], 0xFF);
+    }
+}
+
+// The kinds of a list, in order.
+std::vector<sim::ViolationKind> Kinds(const std::vector<sim::Violation>& list) {
+    std::vector<sim::ViolationKind> kinds;
+    for (const sim::Violation& v : list) {
+        kinds.push_back(v.kind);
+    }
+    return kinds;
+}
+
+std::set<sim::ViolationKind> KindSet(const std::vector<sim::Violation>& list) {
+    const std::vector<sim::ViolationKind> kinds = Kinds(list);
+    return {kinds.begin(), kinds.end()};
+}
+
+// The programmer's own protocol applies 12 V in the read-signature mode and selects the write
+// mode under it, which also puts the first byte on P1 just before its pulse; and its pulses
+// last about 200 us (11 ms for the lock bits): outside the datasheet's figures, but taken by
+// the chip. The simulated chip notes exactly that, no more.
+TEST(ChipOnSim, TheProtocolsOwnPaceLeavesOnlyItsKnownNotes) {
+    SimRig rig("chip=2051");
+    rig.ops.EraseChip();
+    rig.work.WorkBuffer.fill(0x3C);
+    rig.ops.WriteChip();
+    EXPECT_EQ(rig.ops.VerifyChip(), 0);
+    rig.ops.WriteLockBit1();
+    EXPECT_EQ(KindSet(rig.board.Notes()),
+              (std::set{sim::ViolationKind::ModeSelectedUnderVpp, sim::ViolationKind::DataSetUp,
+                        sim::ViolationKind::LongWritePulse}))
+        << rig.board.NotesText();
+}
+
+struct FastRig : SimRig {
+    explicit FastRig(const std::string& simOptions = "chip=2051", std::uint16_t last = 0x7FF)
+        : SimRig(simOptions, last) {
+        settings.ProgOptions = data::kOptFastMode;
+    }
+    ~FastRig() { EXPECT_TRUE(board.Notes().empty()) << board.NotesText(); }
+};
+
+// Every operation of the fast mode against the simulated chip, which checks each time of its
+// datasheet: the right results, not one violation, not one note, and a byte written in about
+// the chip's own 1.2 ms.
+TEST(ChipOnSim, FastModeKeepsEveryDatasheetTime) {
+    for (const std::uint16_t last : {std::uint16_t{0x7FF}, std::uint16_t{0x3FFF}}) {
+        SCOPED_TRACE(last);
+        FastRig rig(last == 0x7FF ? "chip=2051" : "chip=16k", last);
+        EXPECT_EQ(rig.ops.ReadSignature(), last == 0x7FF ? 0x1E21 : 0x1E91);
+        EXPECT_TRUE(rig.ops.TestConnection());
+        rig.Flash()[9] = 0x00;
+        rig.ops.EraseChip();
+        EXPECT_EQ(rig.ops.BlankCheck(), 0);
+        for (unsigned i = 0; i <= last; ++i) {
+            rig.work.WorkBuffer[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        }
+        const std::uint64_t start = rig.clock.MonotonicMicros();
+        rig.ops.WriteChip();
+        const std::uint64_t took = rig.clock.MonotonicMicros() - start;
+        EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+        const std::uint64_t bytes = last + 1u;
+        EXPECT_GE(took, bytes * 1200);
+        EXPECT_LT(took, bytes * 1300) << "far from the chip's own pace";
+        EXPECT_EQ(rig.ops.VerifyChip(), 0);
+        const auto written = rig.work.WorkBuffer;
+        rig.work.WorkBuffer.fill(0);
+        rig.ops.ReadChip();
+        EXPECT_TRUE(
+            std::equal(written.begin(), written.begin() + bytes, rig.work.WorkBuffer.begin()));
+        rig.ops.WriteLockBit1();
+        rig.ops.WriteLockBit2();
+        EXPECT_TRUE(rig.board.GetChip()->LockBit1());
+        EXPECT_TRUE(rig.board.GetChip()->LockBit2());
+        rig.ops.EraseChip();
+        EXPECT_FALSE(rig.board.GetChip()->LockBit1());
+        EXPECT_EQ(rig.ops.BlankCheck(), 0);
+    }
+}
+
+// Each time of the fast mode cut below the datasheet's minimum: the simulated chip says which.
+TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
+    struct Case {
+        const char* name;
+        void (*shorten)(board::FastTiming&);
+        void (board::ChipOperations::*operation)();
+        sim::ViolationKind caught;
+    };
+    using board::ChipOperations;
+    using K = sim::ViolationKind;
+    const Case cases[] = {
+        {"enable set-up", [](board::FastTiming& t) { t.enableSetUp = 0.5e-6; },
+         &ChipOperations::WriteChip, K::EnableSetUp},
+        {"12 V set-up", [](board::FastTiming& t) { t.vppSetUp = 5e-6; }, &ChipOperations::WriteChip,
+         K::VppSetUp},
+        {"data set-up",
+         [](board::FastTiming& t) {
+             t.transferPause = 0.5e-6;
+             t.dataSetUp = 0;
+         },
+         &ChipOperations::WriteChip, K::DataSetUp},
+        {"write pulse", [](board::FastTiming& t) { t.writePulse = 0.5e-6; },
+         &ChipOperations::WriteChip, K::ShortWritePulse},
+        {"ready to increment",
+         [](board::FastTiming& t) {
+             t.transferPause = 0.4e-6;
+             t.readyToIncrement = 0;
+         },
+         &ChipOperations::WriteChip, K::IncrementTooSoon},
+        {"12 V hold", [](board::FastTiming& t) { t.vppHold = 5e-6; },
+         &ChipOperations::WriteLockBit1, K::VppHold},
+        {"lock-bit pulse", [](board::FastTiming& t) { t.writePulse = 0.5e-6; },
+         &ChipOperations::WriteLockBit2, K::ShortWritePulse},
+        {"erase pulse", [](board::FastTiming& t) { t.eraseMillis = 9; }, &ChipOperations::EraseChip,
+         K::ShortErasePulse},
+        {"data valid",
+         [](board::FastTiming& t) {
+             t.transferPause = 0.2e-6;
+             t.dataValid = 0.5e-6;
+         },
+         &ChipOperations::ReadChip, K::ReadBeforeDataValid},
+        {"increment clock", [](board::FastTiming& t) { t.transferPause = 0.1e-6; },
+         &ChipOperations::ReadChip, K::ShortIncrementClock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRig rig("chip=2051", 0x0F);
+        rig.settings.ProgOptions = data::kOptFastMode;
+        board::FastTiming timing;
+        c.shorten(timing);
+        rig.ops.SetFastTiming(timing);
+        for (std::size_t i = 0; i < rig.work.WorkBuffer.size(); ++i) {
+            rig.work.WorkBuffer[i] = static_cast<std::uint8_t>(i); // P1 changes at every byte
+        }
+        (rig.ops.*c.operation)();
+        EXPECT_EQ(KindSet(rig.board.Violations()), std::set{c.caught})
+            << rig.board.ViolationsText();
+        rig.allowedViolations = Kinds(rig.board.Violations());
     }
 }
 

@@ -130,6 +130,9 @@ TEST_P(WriteOneByte, SendsTheDescribedTransfers) {
     if (c.stepMode != 1) {
         EXPECT_GE(t[5].strobeLowMicros - t[4].strobeLowMicros, 200u) << "pulse width";
         EXPECT_LT(t[5].strobeLowMicros - t[4].strobeLowMicros, 400u) << "pulse width";
+        // PROG low to PROG high in one timed stretch: no trace is written out inside.
+        EXPECT_NE(t[4].stretch, 0);
+        EXPECT_EQ(t[5].stretch, t[4].stretch);
     }
 }
 
@@ -138,6 +141,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WriteCase{0, {"5A 8E 02", "5A 8E 00", "5A 8E 02", "5A CE 02"}, 0},
                       WriteCase{1, {"5A 8E 06", "5A 8E 04", "5A 8E 06", "5A CE 06"}, 10},
                       WriteCase{2, {"5A 8E 02", "5A 8E 00", "5A 8E 02", "5A CE 02"}, 8}));
+
+// Step mode walks the protocol's own transfers, so it wins over the fast mode: with both the
+// transfers and their pace are the stepping ones; without step mode the fast mode has its own.
+TEST(ChipOperations, StepModeWinsOverTheFastMode) {
+    for (const std::uint16_t stepMode : {0, 1, 2}) {
+        SCOPED_TRACE(stepMode);
+        Rig plain(stepMode, 0);
+        Rig fast(stepMode, 0);
+        fast.settings.ProgOptions = data::kOptFastMode;
+        for (Rig* rig : {&plain, &fast}) {
+            rig->work.WorkBuffer[0] = 0x5A;
+            rig->ops.WriteChip();
+            rig->ops.EraseChip();
+        }
+        if (stepMode != 0) {
+            EXPECT_EQ(fast.bus.Texts(), plain.bus.Texts());
+            EXPECT_EQ(fast.monitor.prompts, plain.monitor.prompts);
+            EXPECT_EQ(fast.clock.Nanos(), plain.clock.Nanos());
+        } else {
+            EXPECT_NE(fast.bus.Texts(), plain.bus.Texts());
+            EXPECT_EQ(fast.monitor.prompts, 0);
+        }
+    }
+}
 
 TEST(ChipOperations, FullVoltageSteppingListsThePulseBeforeTheNextStop) {
     Rig rig(data::kStepModeFull, 0);
@@ -181,6 +208,8 @@ TEST_P(LongPulse, AtFullVoltageLastsElevenMilliseconds) {
     const auto& t = rig.bus.transfers;
     EXPECT_GE(t[5].strobeLowMicros - t[4].strobeLowMicros, 11000u);
     EXPECT_LT(t[5].strobeLowMicros - t[4].strobeLowMicros, 11500u);
+    EXPECT_NE(t[4].stretch, 0);
+    EXPECT_EQ(t[5].stretch, t[4].stretch);
     EXPECT_EQ(rig.monitor.titles, (Lines{c.title, "Vypnuti programatoru"}));
 }
 
@@ -472,6 +501,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadyWait,
                                            ReadyCase{"Slow", 9000, false},
                                            ReadyCase{"Never", 0, true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A program held up for longer than the bound right after a read that found the chip busy
+// (a busy machine) reads once more before it gives the chip up: in either mode.
+TEST(ChipOperations, AHoldUpAfterABusyReadDoesNotGiveUpAReadyChip) {
+    for (const std::uint16_t options : {std::uint16_t{0}, data::kOptFastMode}) {
+        SCOPED_TRACE(options);
+        Rig rig(0, 3);
+        rig.settings.ProgOptions = options;
+        bool busyOnce = true;
+        rig.bus.status = [&](const RecordingBus&) {
+            if (busyOnce) {
+                busyOnce = false;
+                rig.clock.AdvanceMicros(board::ChipOperations::kReadyTimeoutMicros + 5000);
+                return StatusFor(0xF0, false);
+            }
+            return StatusFor(0xF0, true);
+        };
+        rig.ops.WriteChip();
+        EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+    }
+}
 
 TEST(ChipOperations, InterruptionWaitsForThePowerDown) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {

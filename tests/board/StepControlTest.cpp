@@ -26,12 +26,18 @@ TEST(StepInfoText, SecondRowNamesModeSizeAndPort) {
     struct Case {
         std::uint16_t stepMode, lastAddress, portIndex;
         const char* row;
+        std::uint16_t options = 0;
     };
-    for (const Case& c : {Case{0, 0x7FF, 0, "Krokovani ne, 2048 Bytes EEPROM, LPT1"},
-                          Case{1, 0x3FF, 2, "Krokovani bezpecne, 1024 Bytes EEPROM, LPT3"},
-                          Case{2, 0xFFF, 1, "Krokovani ano, 4096 Bytes EEPROM, LPT2"},
-                          Case{7, 0x3FFF, 9, "Krokovani 16384 Bytes EEPROM, LPT"}}) {
+    for (const Case& c :
+         {Case{0, 0x7FF, 0, "Krokovani ne, 2048 Bytes EEPROM, LPT1"},
+          Case{1, 0x3FF, 2, "Krokovani bezpecne, 1024 Bytes EEPROM, LPT3"},
+          Case{2, 0xFFF, 1, "Krokovani ano, 4096 Bytes EEPROM, LPT2"},
+          Case{7, 0x3FFF, 9, "Krokovani 16384 Bytes EEPROM, LPT"},
+          Case{0, 0x7FF, 0, "Krokovani ne, 2048 Bytes EEPROM, LPT1, rychly rezim", 0x23},
+          Case{1, 0x3FFF, 0, "Krokovani bezpecne, 16384 Bytes EEPROM, LPT1, rychly ne", 0x20},
+          Case{0, 0x7FF, 0, "Krokovani ne, 2048 Bytes EEPROM, LPT1", 0x1F}}) {
         data::ProgSettings settings;
+        settings.ProgOptions = c.options;
         settings.StepMode = c.stepMode;
         settings.LastAddress = c.lastAddress;
         settings.PortIndex = c.portIndex;

@@ -104,7 +104,8 @@ TEST(LoadSettings, OutOfRangeFieldTakesItsDefaultAndTheOthersStay) {
         std::uint16_t expected;
     };
     const Case cases[] = {
-        {0, 0x0020, 3},
+        {0, 0x0040, 3},
+        {0, 0x0023, 0x0023}, // the fast mode is a known option
         {1, 0, 1},
         {1, 0x8000, 1},
         {2, 3, 0},
@@ -150,6 +151,21 @@ TEST(SaveSettings, WritesExactly22BytesAndAnOverrideReachesTheFile) {
     words[7] = 1;
     words[10] = 4; // written with the rest
     EXPECT_EQ(ReadAll(file), FileBytes(words));
+}
+
+// The fast mode lives in bit 5 of ProgOptions: the file stays 22 bytes and the bit comes back.
+TEST(SaveSettings, TheFastModeBitRoundTripsInTheSameTwentyTwoBytes) {
+    TempDir dir;
+    const std::string file = dir.File("cipovar.cfg");
+    data::ProgSettings s = data::DefaultSettings(kStartMode);
+    s.ProgOptions |= data::kOptFastMode;
+    ASSERT_TRUE(data::SaveSettings(s, file).Succeeded());
+    EXPECT_EQ(ReadAll(file).size(), 22u);
+    EXPECT_EQ(ReadAll(file)[0], '\x23');
+    data::ProgSettings loaded;
+    data::LoadSettings(loaded, kStartMode, file);
+    EXPECT_EQ(loaded.ProgOptions, 0x23);
+    EXPECT_TRUE(data::FastModeInForce(loaded));
 }
 
 TEST(SaveSettings, ReadOnlyFileFailsAndKeepsItsContents) {

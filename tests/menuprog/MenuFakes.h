@@ -20,7 +20,12 @@ struct Access {
     std::uint16_t address = 0;
     std::uint8_t value = 0;
     std::uint64_t micros = 0;
-    friend bool operator==(const Access&, const Access&) = default;
+    int stretch = 0; // the outermost timed stretch it came in (numbered from 1), or 0
+    // The access itself, wherever it came.
+    friend bool operator==(const Access& a, const Access& b) {
+        return a.write == b.write && a.address == b.address && a.value == b.value &&
+               a.micros == b.micros;
+    }
 };
 
 class RecordingPorts : public pc::PortBus {
@@ -91,22 +96,32 @@ public:
     TappedPorts(pc::PortBus& inner, pc::Clock& clock) : inner_(inner), clock_(clock) {}
 
     void Out(std::uint16_t address, std::uint8_t value) override {
-        log.push_back({true, address, value, clock_.MonotonicMicros()});
+        log.push_back({true, address, value, clock_.MonotonicMicros(), Stretch()});
         inner_.Out(address, value);
         clock_.WaitMicros(kPortAccessMicros);
     }
     std::uint8_t In(std::uint16_t address) override {
         const std::uint8_t value = inner_.In(address);
-        log.push_back({false, address, value, clock_.MonotonicMicros()});
+        log.push_back({false, address, value, clock_.MonotonicMicros(), Stretch()});
         clock_.WaitMicros(kPortAccessMicros);
         return value;
     }
+    void BeginTimedStretch() override {
+        if (depth_++ == 0) {
+            ++stretches_;
+        }
+    }
+    void EndTimedStretch() override { --depth_; }
 
     std::vector<Access> log;
 
 private:
     pc::PortBus& inner_;
     pc::Clock& clock_;
+    int Stretch() const { return depth_ > 0 ? stretches_ : 0; }
+
+    int depth_ = 0;
+    int stretches_ = 0;
 };
 
 } // namespace menuprog_test

@@ -428,34 +428,32 @@ namespace {
 
 // Keys typed while an item is busy, or before a question is on the screen, are dropped before
 // the next menu key and before every confirmation: only keys pressed while the question is on
-// the screen answer it. Each case types ahead (when the program writes `shown`) what would
-// start or confirm something the user never saw.
+// the screen answer it. Each case types ahead, right after the program has read a number of
+// keys, what would start or confirm something the user never saw.
 TEST_F(MenuProgramTest, KeysTypedAheadNeverStartAnItemOrAnswerAConfirmation) {
     struct Case {
         const char* what;
-        std::string keys;  // typed when asked
-        std::string shown; // the text written when the keys below are typed ahead
+        std::string keys; // typed when asked: the switch-on prompt's key first
+        int after;        // the keys read when the keys below are typed ahead
         std::string typedAhead;
         std::string never; // a text the program must not write
     };
     const Case cases[] = {
-        {"77 during a write: no erase", "1x", "Zapisuji do jednocipu", "77", "chip_erase atmela"},
+        {"77 during a write: no erase", "s1x", 2, "77", "chip_erase atmela"},
         // The erase's "press a key" takes the first; the menu must not take the rest.
-        {"888 during an erase: no lock bits", "7x", "chip_erase atmela", "888",
-         "Vyber si z nabidky"},
-        {"typed before the lock bits' choice", "8xx", "2-  LB1=P", "2 ", "LB1=1   LB2="},
+        {"888 during an erase: no lock bits", "s7x", 2, "888", "Vyber si z nabidky"},
+        {"typed before the lock bits' choice", "s8xx", 2, "2 ", "LB1=1   LB2="},
         // The input ends after the choice: nothing may confirm it but a key at the question.
-        {"typed before the lock bits' confirmation", "82", "LB1=1   LB2=0", " ", "power_down"},
+        {"typed before the lock bits' confirmation", "s82", 3, " ", "power_down"},
     };
     WriteFile("image.bin", std::string(16, '\x42'));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         pc::MemoryCrt screen;
         menuprog::MenuProgram run{screen, ports, clock};
-        screen.TypeAheadWhenWritten(c.shown, c.typedAhead);
-        screen.PushKeys("s" + c.keys);
+        screen.TypeAheadAfter(c.after, c.typedAhead);
+        screen.PushKeys(c.keys);
         EXPECT_EQ(run.Run({"image.bin"}), 0);
-        EXPECT_NE(screen.Transcript().find(c.shown), std::string::npos) << screen.Transcript();
         EXPECT_EQ(screen.Transcript().find(c.never), std::string::npos) << screen.Transcript();
     }
 }

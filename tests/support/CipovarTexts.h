@@ -21,6 +21,7 @@ inline const std::string kUsage =
     "/LINE - spusti se radkovy rezim programovani\n"
     "/NOASK - v radkovem rezimu stornuje dotazy\n"
     "/ERASE - v radkovem rezimu pred programovanim vymaze procesor\n"
+    "/FAST - rychle programovani v casech katalogoveho listu procesoru\n"
     "/HELP, /? - tato napoveda\n"
     "/1KB, /2KB, /4KB, /8KB, /16KB - programovani uvedene\n"
     "   velikosti PEROM ATMEL\n"

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct Replay {
     bool idle = false; // the board's state after the last access
     std::vector<sim::ViolationKind> violations;
     std::string violationsText;
+    // Departures from the datasheet's figures that a chip takes (a pulse over 110 us, ...).
+    std::vector<sim::ViolationKind> notes;
+    std::string notesText;
 };
 
 // `replayChip` is the chip file the board keeps (written with `chipBefore` first when that is
@@ -32,6 +36,8 @@ inline Replay ReplayTrace(const std::string& trace, const std::string& simOption
     Replay replay;
     pc::VirtualClock clock;
     sim::SimBoard board(clock, sim::ParseSimOptions(simOptions).options, replayChip);
+    // The trace stamps whole microseconds.
+    board.SetTimeResolution(1000);
     std::ifstream in(trace);
     replay.opened = static_cast<bool>(in);
     std::string line;
@@ -48,6 +54,10 @@ inline Replay ReplayTrace(const std::string& trace, const std::string& simOption
         if (kind == 'w') {
             board.Out(static_cast<std::uint16_t>(address), static_cast<std::uint8_t>(value));
         } else {
+            // The recorded answer rules on RDY/BSY (status bit 3): a stamp can come late.
+            if ((address & 3) == 1 && (value & 0x08) != 0) {
+                board.ReadyObserved();
+            }
             board.In(static_cast<std::uint16_t>(address));
         }
         ++replay.accesses;
@@ -57,6 +67,24 @@ inline Replay ReplayTrace(const std::string& trace, const std::string& simOption
         replay.violations.push_back(v.kind);
     }
     replay.violationsText = board.ViolationsText();
+    for (const sim::Violation& v : board.Notes()) {
+        replay.notes.push_back(v.kind);
+    }
+    replay.notesText = board.NotesText();
+    if (!replay.notes.empty()) {
+        // One line per kind: how often, and the first.
+        std::printf("Datasheet notes of the replayed trace %s:\n", trace.c_str());
+        std::map<sim::ViolationKind, int> counts;
+        for (const sim::Violation& v : board.Notes()) {
+            if (counts[v.kind]++ == 0) {
+                std::printf("  %s, first at %llu us (address %u): %s\n", sim::KindName(v.kind),
+                            static_cast<unsigned long long>(v.micros), v.address, v.text.c_str());
+            }
+        }
+        for (const auto& [kind, count] : counts) {
+            std::printf("  %s: %d in all\n", sim::KindName(kind), count);
+        }
+    }
     return replay; // the board saves its chip as it goes
 }
 

@@ -102,6 +102,8 @@ bool ConsoleStartup::ApplyOption(const std::string& upperCased) {
         NoAsk = true;
     } else if (upperCased == "/ERASE") {
         EraseFirst = true;
+    } else if (upperCased == "/FAST") {
+        Settings.ProgOptions |= data::kOptFastMode;
     } else {
         return false;
     }

@@ -38,6 +38,7 @@ void WriteUsage(pc::Console& console) {
         "/LINE - spusti se radkovy rezim programovani",
         "/NOASK - v radkovem rezimu stornuje dotazy",
         "/ERASE - v radkovem rezimu pred programovanim vymaze procesor",
+        "/FAST - rychle programovani v casech katalogoveho listu procesoru",
         "/HELP, /? - tato napoveda",
         "/1KB, /2KB, /4KB, /8KB, /16KB - programovani uvedene",
         "   velikosti PEROM ATMEL",

@@ -60,6 +60,12 @@ public:
         : ops_(ops), settings_(settings), console_(console), options_(options) {}
 
     int Run() {
+        // The fast mode, asked for, is said under the banner; step mode wins over it.
+        if (data::FastModeInForce(settings_)) {
+            console_.WriteLine("Rychly rezim: casovani podle katalogoveho listu procesoru.");
+        } else if (data::FastModeAsked(settings_)) {
+            console_.WriteLine("Rychly rezim vypnut: krokovaci rezim ma prednost.");
+        }
         console_.Write("\nZapnete programator a stisknete libovolnou klavesu...");
         Wait();
         ops_.ReinitBoard();

@@ -11,13 +11,6 @@ void MemoryCrt::PushKeys(std::string_view keys) {
 void MemoryCrt::Written(std::string_view text) {
     transcript_.append(text);
     windowTranscripts_[{WindowTop(), WindowBottom()}].append(text);
-    std::erase_if(typeAheads_, [&](const std::pair<std::string, std::string>& typeAhead) {
-        if (text.find(typeAhead.first) == std::string_view::npos) {
-            return false;
-        }
-        TypeAhead(typeAhead.second);
-        return true;
-    });
 }
 
 std::string MemoryCrt::WindowTranscript(int top, int bottom) const {
@@ -33,6 +26,13 @@ int MemoryCrt::NextKey() {
     const int key = Crt::NextKey();
     if (key == kEndOfInput) {
         ++keysMissing_;
+    } else if (key >= 0) {
+        ++keysRead_;
+        for (const auto& [after, keys] : typeAheads_) {
+            if (after == keysRead_) {
+                TypeAhead(keys);
+            }
+        }
     }
     return key;
 }

@@ -27,10 +27,10 @@ public:
     void ResizeTerminal(int width, int height) { display_->ResizeTerminal(width, height); }
     // Keys typed now, while the program is busy (see MemoryScreen::TypeAhead).
     void TypeAhead(std::string_view keys) { display_->TypeAhead(keys); }
-    // Types the keys ahead once the program writes a text that holds `shown` (the user types
-    // on while the screen fills).
-    void TypeAheadWhenWritten(std::string shown, std::string keys) {
-        typeAheads_.emplace_back(std::move(shown), std::move(keys));
+    // Types the keys ahead as soon as the program has read `keysRead` keys (the user types on
+    // before the program asks again).
+    void TypeAheadAfter(int keysRead, std::string keys) {
+        typeAheads_.emplace_back(keysRead, std::move(keys));
     }
     // Appends a key as the terminal's input decoder gives it.
     void PushEvent(const InputEvent& key) { display_->Push(key); }
@@ -69,7 +69,8 @@ private:
     std::function<void(MemoryCrt&)> observer_;
     std::string transcript_;
     std::map<std::pair<int, int>, std::string> windowTranscripts_;
-    std::vector<std::pair<std::string, std::string>> typeAheads_;
+    std::vector<std::pair<int, std::string>> typeAheads_;
+    int keysRead_ = 0;
     int outputError_ = 0;
     int keyWaits_ = 0;
     int keysMissing_ = 0;

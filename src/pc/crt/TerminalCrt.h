@@ -26,9 +26,6 @@ public:
     ~TerminalCrt() override;
 
     int OutputError() const override { return terminal_->OutputError(); }
-    // Gives the terminal back now (before a stop that waited for the chip, or the end); the
-    // session takes it again when the program goes on.
-    void Restore() { terminal_->Restore(); }
 
 protected:
     void Changed() override;

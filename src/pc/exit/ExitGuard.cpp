@@ -44,16 +44,15 @@ bool IsRealTime(int signal) {
     return signal >= SIGRTMIN && signal <= SIGRTMAX;
 }
 
-bool IsEndingSignal(int signal) {
-    for (const int s : kEndingSignals) {
-        if (s == signal) {
-            return true;
-        }
-    }
-    return IsRealTime(signal);
+template <std::size_t N> bool Contains(const int (&signals)[N], int signal) {
+    return std::find(std::begin(signals), std::end(signals), signal) != std::end(signals);
 }
 
-// Calls each signal the guard handles with the handler for its kind.
+bool IsEndingSignal(int signal) {
+    return Contains(kEndingSignals, signal) || IsRealTime(signal);
+}
+
+// Calls each(signal) for every signal the guard handles.
 template <typename Each> void ForEachSignal(Each each) {
     for (const int s : kEndingSignals) {
         each(s);
@@ -244,8 +243,7 @@ void Catch(int signal) {
     } else if (signal == SIGWINCH) {
         action.sa_handler = OnResize;
         action.sa_flags = SA_RESTART;
-    } else if (std::find(std::begin(kIgnoredSignals), std::end(kIgnoredSignals), signal) !=
-               std::end(kIgnoredSignals)) {
+    } else if (Contains(kIgnoredSignals, signal)) {
         action.sa_handler = SIG_IGN;
     } else {
         action.sa_sigaction = OnFault;

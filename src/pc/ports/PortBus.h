@@ -20,6 +20,23 @@ public:
         (void)address;
         return {};
     }
+    // A stretch whose timing the chip depends on (a programming pulse, a timed wait) begins or
+    // ends: a backend does slow work of its own (writing out the trace) before one, never
+    // inside. Stretches nest.
+    virtual void BeginTimedStretch() {}
+    virtual void EndTimedStretch() {}
+};
+
+// One timed stretch on a bus, for as long as the object lives.
+class TimedStretch {
+public:
+    explicit TimedStretch(PortBus& bus) : bus_(bus) { bus_.BeginTimedStretch(); }
+    ~TimedStretch() { bus_.EndTimedStretch(); }
+    TimedStretch(const TimedStretch&) = delete;
+    TimedStretch& operator=(const TimedStretch&) = delete;
+
+private:
+    PortBus& bus_;
 };
 
 } // namespace pc

@@ -75,13 +75,31 @@ void TracingPortBus::Record(bool write, std::uint16_t address, std::uint8_t valu
     std::size_t n = Format(line, now, write, address, value);
     line[n++] = '\n';
     if (kBufferSize - used_ < n) {
-        Flush();
+        Flush(); // only a stretch far longer than any the programs make comes here
     }
     std::memcpy(buffer_ + used_, line, n);
     used_ += n;
-    if (now - lastFlushMicros_ >= kFlushMicros) {
+    if (stretchDepth_ == 0) {
+        FlushIfDue(now);
+    }
+}
+
+void TracingPortBus::FlushIfDue(std::uint64_t now) {
+    if (now - lastFlushMicros_ >= kFlushMicros || used_ >= kBufferSize / 2) {
         Flush();
         lastFlushMicros_ = now;
+    }
+}
+
+void TracingPortBus::BeginTimedStretch() {
+    if (stretchDepth_++ == 0) {
+        FlushIfDue(clock_.MonotonicMicros());
+    }
+}
+
+void TracingPortBus::EndTimedStretch() {
+    if (stretchDepth_ > 0) {
+        --stretchDepth_;
     }
 }
 

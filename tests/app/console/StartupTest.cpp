@@ -154,8 +154,13 @@ TEST_F(Startup, FilesLoadAsTypedAndOptionsApplyInOrder) {
 
     EXPECT_EQ(Run({"/STEP", "/LPT2", "/2KB", "/16KB"}), Next::Windowed);
     EXPECT_EQ(settings_.StepMode, 2);
+    EXPECT_FALSE(data::FastModeAsked(settings_));
     EXPECT_EQ(settings_.PortIndex, 1);
     EXPECT_EQ(settings_.LastAddress, 0x3FFF);
+
+    // The fast mode is bit 5 of the options; the other options stay.
+    EXPECT_EQ(Run({"/fast"}), Next::Windowed);
+    EXPECT_EQ(settings_.ProgOptions, data::kOptBlankCheck | data::kOptVerify | data::kOptFastMode);
 
     EXPECT_EQ(Run({"EMPTY.BIN"}), Next::Windowed);
     EXPECT_FALSE(work_.DataLoaded);

@@ -91,6 +91,8 @@ public:
 
     // Runs from now on start with a limit on their processor time.
     void LimitCpuSeconds(rlim_t seconds) { cpuSeconds_ = seconds; }
+    // Runs from now on start with a limit on the size of the files they write.
+    void LimitFileBytes(rlim_t bytes) { fileBytes_ = bytes; }
     // Runs from now on start with standard output and error closed (`>&- 2>&-`).
     void CloseOutputs() { outputsClosed_ = true; }
 
@@ -113,6 +115,7 @@ public:
                                                .ownProcessGroup = true,
                                                .noCoreDump = true,
                                                .cpuSeconds = cpuSeconds_,
+                                               .fileBytes = fileBytes_,
                                                .alarmSeconds = 0,
                                                .closeOutputs = outputsClosed_});
         EXPECT_GT(started_.pid, 0) << "the run did not start";
@@ -200,6 +203,7 @@ private:
     test_support::Started started_;
     bool outputsClosed_ = false;
     rlim_t cpuSeconds_ = 0;
+    rlim_t fileBytes_ = 0;
 };
 
 Bytes Image(std::size_t size, unsigned seed) {
@@ -329,6 +333,33 @@ TEST(LineModeE2E, FullVoltageSteppingShowsNoPromptAndPrograms) {
     const std::string file = bench.WriteFile("prog.bin", image);
     const RunResult r = bench.Run({"/LINE", "/STEP", "/1KB", file}, "abc");
     ExpectProgrammedAndVerified(bench, r, image);
+}
+
+// The fast mode from the command line: said under the banner, the chip erased, programmed and
+// verified, and the trace replayed against the simulated chip's datasheet checks without one
+// violation (its notes, if a busy machine stretched a pulse past 110 us, are reported).
+TEST(LineModeE2E, FastModeProgramsWithEveryDatasheetTimeKept) {
+    Bench bench("chip=2051");
+    bench.PutChip(Image(2048, 8));
+    const Bytes image = Image(2048, 9);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/ERASE", "/FAST", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Rychly rezim: casovani podle katalogoveho listu procesoru.\n" + kSwitchOn +
+                         kInsert + kErase + kBlankCheck + kWrite + kWritten + kVerify + kSuccess +
+                         kClosing);
+    EXPECT_EQ(bench.Chip(), image);
+    bench.ExpectCleanTrace();
+}
+
+TEST(LineModeE2E, StepModeWinsOverTheFastModeAndSaysSo) {
+    Bench bench("chip=1051");
+    const Bytes image = Image(1024, 10);
+    const std::string file = bench.WriteFile("prog.bin", image);
+    const RunResult r = bench.Run({"/LINE", "/FAST", "/STEP", "/1KB", file}, "abc");
+    EXPECT_EQ(r.out.rfind("Rychly rezim vypnut: krokovaci rezim ma prednost.\n", 0), 0u) << r.out;
+    EXPECT_EQ(bench.Chip(), image);
+    EXPECT_EQ(bench.CountTransfers(0x8E, 0), 1024) << "the protocol's own pulses";
 }
 
 // Each size is a test of its own: one run takes seconds, and the suite's runs go in parallel.
@@ -509,6 +540,19 @@ TEST(LineModeE2E, ACpuTimeLimitEndsTheRunWithTheChipPoweredDown) {
     EXPECT_EQ(r.signal, SIGXCPU) << r.exitCode;
     EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
     bench.ExpectCleanTrace();
+}
+
+// A file-size limit (`ulimit -f`) that the port trace outgrows costs the trace its end, never
+// the run: the chip is programmed and verified.
+TEST(LineModeE2E, AFileSizeLimitTheTraceOutgrowsDoesNotStopTheRun) {
+    Bench bench("chip=1051");
+    bench.LimitFileBytes(64 * 1024);
+    const Bytes image = Image(1024, 15);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", bench.WriteFile("p.bin", image)});
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(bench.Chip(), image);
+    EXPECT_EQ(ReadAll(bench.Trace()).size(), 64u * 1024) << "the trace stops at the limit";
 }
 
 TEST(LineModeE2E, AReaderThatGoesAwayDoesNotStopTheChipOperation) {

@@ -1,5 +1,7 @@
 #include "pc/exit/ExitGuard.h"
 
+#include "pc/exit/JobControl.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -405,6 +407,54 @@ TEST(ExitGuard, InOrderTheProgramEndsByTheNotedSignalAfterItsActions) {
     EXPECT_EQ(said, "ending in order idle");
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+} // namespace
+
+namespace {
+
+// Whether a stop would really stop the program, as the kernel decides it: a group with a
+// member whose parent sits in another group of the same session can be continued (a job of
+// an interactive shell, also through a script's shell in the same group); a session of its
+// own cannot (tmux's own command, xterm -e, setsid).
+TEST(JobControl, AGroupCanBeContinuedOnlyWithAParentOutsideItInTheSameSession) {
+    struct Case {
+        const char* what;
+        bool newSession;
+        bool throughAParentInTheGroup; // asked by a child of the group's first process
+        bool expected;
+    };
+    const Case cases[] = {
+        {"a group of its own under the test", false, false, true},
+        {"the same, asked one process further down", false, true, true},
+        {"a session of its own", true, false, false},
+        {"the same, asked one process further down", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Child child = StartChild([&c](int out) {
+            // The child leads its group, and a group leader cannot start a session: its own
+            // child does.
+            if (c.newSession) {
+                if (const pid_t leader = fork(); leader != 0) {
+                    waitpid(leader, nullptr, 0);
+                    return;
+                }
+                setsid();
+            }
+            pid_t asker = 0;
+            if (c.throughAParentInTheGroup) {
+                asker = fork();
+            }
+            if (asker == 0) {
+                Say(out, pc::GroupCanBeContinued() ? "yes" : "no");
+                _exit(0);
+            }
+            waitpid(asker, nullptr, 0);
+        });
+        const auto [said, status] = WaitFor(child);
+        EXPECT_EQ(said, c.expected ? "yes" : "no");
+    }
 }
 
 } // namespace

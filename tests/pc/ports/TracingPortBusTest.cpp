@@ -1,6 +1,7 @@
 #include "pc/ports/TracingPortBus.h"
 
 #include "pc/clock/RealClock.h"
+#include "pc/clock/VirtualClock.h"
 #include "support/TempDir.h"
 
 #include <cstdint>
@@ -86,6 +87,49 @@ TEST(TracingPortBus, TraceOfARealRunHasOneLinePerAccessInTheFixedFormat) {
         previous = std::stoull(micros);
         EXPECT_EQ(lines[i].substr(micros.size() + 1, std::string(expected[i]).size()), expected[i]);
     }
+}
+
+} // namespace
+
+namespace {
+
+std::size_t FileSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    return static_cast<std::size_t>(in.tellg());
+}
+
+// A write to the trace file takes tens of microseconds: it must never stretch a programming
+// pulse. Lines due inside a timed stretch wait for it to end, then go out within the 50 ms.
+TEST(TracingPortBus, WritesOutNothingInsideATimedStretchAndWhatIsDueAfterIt) {
+    const testing_files::TempDir dir;
+    const std::string file = dir.File("trace.txt");
+    pc::VirtualClock clock;
+    OpenPorts ports;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    pc::TracingPortBus trace(ports, clock, fd);
+    clock.AdvanceMicros(60'000);
+    std::size_t before = 0;
+    {
+        // The lines gathered before are written out as the stretch begins.
+        trace.Out(0x37A, 0x1D); // due: written out at once
+        clock.AdvanceMicros(10'000);
+        trace.Out(0x37A, 0x1D); // gathered
+        before = FileSize(file);
+        clock.AdvanceMicros(50'000);
+        const pc::TimedStretch pulse(trace);
+        EXPECT_GT(FileSize(file), before);
+        before = FileSize(file);
+        for (int i = 0; i < 200; ++i) {
+            clock.AdvanceMicros(1'000);
+            trace.Out(0x37A, 0x1C);
+            const pc::TimedStretch nested(trace);
+            trace.In(0x379);
+        }
+        EXPECT_EQ(FileSize(file), before) << "written out inside the stretch";
+    }
+    trace.In(0x379); // the first access after it
+    EXPECT_GT(FileSize(file), before);
 }
 
 } // namespace
