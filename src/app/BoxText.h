@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -28,6 +30,13 @@ private:
 // `context` so that F1 and the status line speak of this box.
 inline std::uint16_t Box(tv::Application& app, std::uint16_t context, tv::BoxKind kind,
                          std::initializer_list<std::string_view> lines, unsigned buttons) {
+    app.SetHelpCtx(context);
+    return tv::MessageBox(app, kind, BoxText(lines), buttons);
+}
+
+// The same for lines made as the program runs.
+inline std::uint16_t Box(tv::Application& app, std::uint16_t context, tv::BoxKind kind,
+                         const std::vector<std::string>& lines, unsigned buttons) {
     app.SetHelpCtx(context);
     return tv::MessageBox(app, kind, BoxText(lines), buttons);
 }

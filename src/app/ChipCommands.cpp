@@ -3,10 +3,14 @@
 #include "app/BoxText.h"
 #include "app/Commands.h"
 #include "app/HelpContexts.h"
+#include "app/console/ChipNames.h"
+#include "data/BinaryImage.h"
 #include "data/NumberText.h"
 #include "tv/Event.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -82,6 +86,11 @@ std::uint16_t ChipCommands::Box(std::uint16_t context, tv::BoxKind kind,
     return app::Box(app_, context, kind, lines, buttons);
 }
 
+std::uint16_t ChipCommands::Box(std::uint16_t context, tv::BoxKind kind,
+                                const std::vector<std::string>& lines, unsigned buttons) {
+    return app::Box(app_, context, kind, lines, buttons);
+}
+
 bool ChipCommands::ConfirmPresence(std::string_view text, unsigned buttons) {
     // Esc gives cmCancel even where the box has no Cancel button.
     return Box(hc::ConfirmChip, BoxKind::Information, {text}, buttons) != tv::cmCancel;
@@ -105,29 +114,16 @@ bool ChipCommands::Stopped() {
 }
 
 bool ChipCommands::SignatureAccepted(std::string_view skipped) {
-    if (settings_.SignatureCheck != data::kSignatureCheckPresence &&
-        settings_.SignatureCheck != data::kSignatureCheckEqual) {
+    if (SignatureCheckPasses(ops_, settings_)) {
         return true;
     }
     // A read that was stopped proves nothing about the chip, either way.
-    const std::uint16_t signature = ops_.ReadSignature();
     if (Stopped()) {
         return false;
     }
-    std::uint16_t context = 0;
-    if (settings_.SignatureCheck == data::kSignatureCheckPresence) {
-        if (!NoChipAnswered(signature)) {
-            return true;
-        }
-        context = hc::NoChip;
-    } else {
-        if (signature == settings_.ExpectedSignature) {
-            return true;
-        }
-        context = hc::WrongChip;
-    }
-    Box(context, BoxKind::Warning,
-        {"Signatura procesoru neodpovida pozadovanym parametrum.", skipped}, Button::OK);
+    Box(settings_.SignatureCheck == data::kSignatureCheckEqual ? hc::WrongChip : hc::NoChip,
+        BoxKind::Warning, {"Signatura procesoru neodpovida pozadovanym parametrum.", skipped},
+        Button::OK);
     return false;
 }
 
@@ -155,6 +151,7 @@ void ChipCommands::ProgramChip() {
         return;
     }
     const bool multi = (settings_.ProgOptions & data::kOptMultiProgram) != 0;
+    partialWriteWarned_ = false;
     // ProgrammedCount counts the chips begun in this run; it is back at 0 whenever the
     // command ends. "Below ChipCount" rather than "unequal": a count that somehow starts
     // past ChipCount must not run through 65536 chips.
@@ -173,6 +170,9 @@ bool ChipCommands::ProgramOneChip() {
     // A chip that fails a check is left as it is; the run goes on with the next one.
     if (!SignatureAccepted("Zapis se neprovede.")) {
         return !Stopped();
+    }
+    if (!PartialWriteAccepted()) {
+        return false;
     }
     if ((settings_.ProgOptions & data::kOptBlankCheck) != 0) {
         for (;;) {
@@ -224,16 +224,23 @@ bool ChipCommands::ProgramOneChip() {
                 (settings_.ProgOptions & data::kOptProtectRead) != 0);
 }
 
+bool ChipCommands::PartialWriteAccepted() {
+    // Only a signature this command has just read tells which chip is in the socket.
+    const bool signatureRead = settings_.SignatureCheck == data::kSignatureCheckPresence ||
+                               settings_.SignatureCheck == data::kSignatureCheckEqual;
+    if (partialWriteWarned_ || !signatureRead ||
+        !ChipLargerThanSet(ops_.ChipSignature(), settings_.LastAddress)) {
+        return true;
+    }
+    partialWriteWarned_ = true;
+    std::vector<std::string> lines = ChipNameLines(ops_.ChipSignature(), settings_.LastAddress);
+    lines.push_back("Zapisi jen prvni " + SizeText(data::ChipBytes(settings_.LastAddress)) + ".");
+    return Box(hc::ChipLargerThanSet, BoxKind::Warning, lines, Button::OK | Button::Cancel) ==
+           tv::cmOK;
+}
+
 bool ChipCommands::Lock(bool writing, bool reading) {
-    if (writing) {
-        ops_.WriteLockBit1();
-        if (Stopped()) {
-            return false;
-        }
-    }
-    if (reading) {
-        ops_.WriteLockBit2();
-    }
+    WriteLockBits(ops_, writing, reading);
     return !Stopped();
 }
 
@@ -271,46 +278,26 @@ void ChipCommands::EraseChip() {
     if (!SignatureAccepted("Mazani se neprovede.")) {
         return;
     }
-    unsigned attempts = 0;
-    for (;;) {
-        ops_.EraseChip();
-        ++attempts;
-        if (Stopped()) {
-            return;
-        }
-        const std::uint16_t errors = ops_.BlankCheck();
-        if (Stopped()) {
-            return;
-        }
-        if (errors == 0) {
-            Box(hc::EraseDone, BoxKind::Information, {"Mazani probehlo uspesne."}, Button::OK);
-            return;
-        }
-        switch (settings_.EraseRepeat) {
-        case data::kEraseRepeatAsk:
-            // Only No stops: Esc asks for another attempt like Yes.
-            if (Box(hc::EraseAskAgain, BoxKind::Warning,
-                    {"Mazani procesoru nebylo uspesne ",
-                     ErrorsLine(errors, ". Mam to zkusit znovu?")},
-                    Button::Yes | Button::No) == tv::cmNo) {
-                return;
-            }
-            break;
-        case data::kEraseRepeatUpToMax:
-            // "At least" the maximum: a maximum of 0 still stops after the first attempt.
-            if (attempts >= settings_.EraseRepeatMax) {
-                Box(hc::EraseGaveUp, BoxKind::Warning,
-                    {"Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne ",
-                     ErrorsLine(errors, ".")},
-                    Button::OK);
-                return;
-            }
-            break;
-        default:
-            Box(hc::EraseFailed, BoxKind::Warning,
-                {"Mazani procesoru neprobehlo uspesne ", ErrorsLine(errors, ".")}, Button::OK);
-            return;
-        }
+    const EraseOutcome erased = EraseUntilBlank(ops_, settings_, [this](std::uint16_t errors) {
+        // Only No stops: Esc asks for another attempt like Yes.
+        return Box(hc::EraseAskAgain, BoxKind::Warning,
+                   {"Mazani procesoru nebylo uspesne ",
+                    ErrorsLine(errors, ". Mam to zkusit znovu?")},
+                   Button::Yes | Button::No) != tv::cmNo;
+    });
+    if (Stopped()) {
+        return;
+    }
+    if (erased.Errors == 0) {
+        Box(hc::EraseDone, BoxKind::Information, {"Mazani probehlo uspesne."}, Button::OK);
+    } else if (settings_.EraseRepeat == data::kEraseRepeatUpToMax) {
+        Box(hc::EraseGaveUp, BoxKind::Warning,
+            {"Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne ",
+             ErrorsLine(erased.Errors, ".")},
+            Button::OK);
+    } else if (settings_.EraseRepeat != data::kEraseRepeatAsk) {
+        Box(hc::EraseFailed, BoxKind::Warning,
+            {"Mazani procesoru neprobehlo uspesne ", ErrorsLine(erased.Errors, ".")}, Button::OK);
     }
 }
 
@@ -337,10 +324,17 @@ void ChipCommands::ShowSignature() {
     if (Stopped()) {
         return;
     }
-    Box(hc::ReadSignature, BoxKind::Information,
-        {"Signatura cipu je " + data::HexStr(signature, 4) + "h",
-         "(" + data::BinStr(signature >> 8, 8) + " " + data::BinStr(signature & 0xFF, 8) + "b)."},
-        Button::OK);
+    SignatureBox(signature);
+}
+
+void ChipCommands::SignatureBox(std::uint16_t signature) {
+    std::vector<std::string> lines = {"Signatura cipu je " + data::HexStr(signature, 4) + "h",
+                                      "(" + data::BinStr(signature >> 8, 8) + " " +
+                                          data::BinStr(signature & 0xFF, 8) + "b)."};
+    for (std::string& line : ChipNameLines(signature, settings_.LastAddress)) {
+        lines.push_back(std::move(line));
+    }
+    Box(hc::ReadSignature, BoxKind::Information, lines, Button::OK);
 }
 
 void ChipCommands::TestConnection() {

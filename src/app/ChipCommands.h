@@ -6,6 +6,7 @@
 // with one box saying so when the user cancelled an operation at a step prompt: nothing after
 // the cancel is done, and nothing it did not finish is reported.
 #include "app/SplashCountdown.h"
+#include "app/console/ChipSequences.h"
 #include "board/ChipOperations.h"
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
@@ -14,14 +15,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
-
-// A signature of all zeros or all ones: no chip answered from the socket.
-inline bool NoChipAnswered(std::uint16_t signature) {
-    return signature == 0x0000 || signature == 0xFFFF;
-}
 
 class ChipCommands {
 public:
@@ -46,6 +44,9 @@ public:
     void ProtectAll();
     // 116: the chip's signature in hexadecimal and binary.
     void ShowSignature();
+    // The box of a signature read: in hexadecimal and binary, then the chip it names and
+    // whether its size disagrees with the size set.
+    void SignatureBox(std::uint16_t signature);
     // 117: whether the board answers on the port chosen.
     void TestConnection();
     // 118: the board put back into its idle state once the user has switched it on, then the
@@ -56,6 +57,8 @@ private:
     // A box of `lines`, each centred, with the application's help context set to `context`.
     std::uint16_t Box(std::uint16_t context, tv::BoxKind kind,
                       std::initializer_list<std::string_view> lines, unsigned buttons);
+    std::uint16_t Box(std::uint16_t context, tv::BoxKind kind,
+                      const std::vector<std::string>& lines, unsigned buttons);
     // The question whether a chip sits in the socket; false when the user cancelled.
     bool ConfirmPresence(std::string_view text = "Potvrdte pritomnost ATMELu v programatoru.",
                          unsigned buttons = tv::BoxButton::OK | tv::BoxButton::Cancel);
@@ -63,8 +66,12 @@ private:
     // second line is `skipped`) or the program is being ended.
     bool SignatureAccepted(std::string_view skipped);
     // Steps of the program command for the chip in the socket, from the signature check to the
-    // lock bits; false when the program is being ended.
+    // lock bits; false when the command ends here (the program is being ended, or the user
+    // cancelled the write to a larger chip).
     bool ProgramOneChip();
+    // Before the first write of a program command to a chip larger than the size set: a warning
+    // that only its first part is written; false when the user cancels the command.
+    bool PartialWriteAccepted();
     // Lock bit 1 when `writing`, then lock bit 2 when `reading`; false when the program is
     // being ended.
     bool Lock(bool writing, bool reading);
@@ -80,6 +87,7 @@ private:
     SplashCountdown& splash_;
     bool portFailed_ = false;
     bool cancelled_ = false;
+    bool partialWriteWarned_ = false; // once in a program command
 };
 
 } // namespace app

@@ -74,6 +74,8 @@ inline constexpr std::uint16_t HexOpenFailed = 91;
 inline constexpr std::uint16_t HexSaveFailed = 92;
 inline constexpr std::uint16_t FileCut = 93;
 inline constexpr std::uint16_t DataAboveChip = 94;
+// The chip in the socket is larger than the chip size set: a write fills only its first part.
+inline constexpr std::uint16_t ChipLargerThanSet = 100;
 
 // The notice rows' box: what the simulated board and the port notes mean.
 inline constexpr std::uint16_t SimulatedBoard = 85;
@@ -176,6 +178,7 @@ inline constexpr std::array kHelpContexts{
     HexSaveFailed,
     FileCut,
     DataAboveChip,
+    ChipLargerThanSet,
 };
 
 } // namespace app::hc

@@ -6,6 +6,7 @@
 #include "app/MemoryViewer.h"
 #include "app/SaveSettingsCommand.h"
 #include "app/SettingsDialog.h"
+#include "app/console/ChipNames.h"
 #include "app/console/LoadNotes.h"
 #include "pc/exit/ExitGuard.h"
 #include "tv/Desktop.h"
@@ -183,7 +184,13 @@ void TProgrammerApp::WindowedStartup() {
     ops_.ReinitBoard();
     Box(*this, hc::InsertChip, tv::BoxKind::Information,
         {"Nyni vlozte procesor a stisknete Enter."}, tv::BoxButton::OK);
-    if (NoChipAnswered(ops_.ReadSignature())) {
+    const std::uint16_t signature = ops_.ReadSignature();
+    if (ChipSizeDiffers(signature, settings_.LastAddress)) {
+        // The chip in the socket is not the size the settings program: said before anything is
+        // written to it.
+        chipCommands_.SignatureBox(signature);
+    }
+    if (NoChipAnswered(signature)) {
         if (Box(*this, hc::NoChipFound, tv::BoxKind::Information,
                 {"V programovacim pripravku jsem nenalezl procesor. Mam provest "
                  "test jeho pripojeni?"},

@@ -17,8 +17,10 @@
 #include "pc/screen/TerminalScreen.h"
 #include "tv/Palette.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +29,13 @@ int main(int argc, char** argv) {
     // the port's, or the program's texts would go there.
     if (!pc::FillClosedStandardDescriptors()) {
         return 1;
+    }
+    // Asked for the version, the program says only that, before it calibrates or touches a port.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--version" || std::string_view(argv[i]) == "-V") {
+            std::puts(CIPOVAR_VERSION_LINE);
+            return 0;
+        }
     }
     // However the program ends, the board is left idle and the terminal given back; a signal
     // during a chip operation waits for the chip's power-down. The guard owns every signal
@@ -66,10 +75,14 @@ int main(int argc, char** argv) {
     ops.SetExitGuard(&guard);
     ops.SetRealtime(&realtime);
     if (next == app::ConsoleStartup::Next::LineMode) {
-        return app::RunLineMode(ops, settings, console,
+        return app::RunLineMode(ops, settings, work, console,
                                 {.NoAsk = startup.NoAsk,
                                  .EraseFirst = startup.EraseFirst,
-                                 .BeforeWait = [&bus] { bus.KeepRecords(); }});
+                                 .BeforeWait = [&bus] { bus.KeepRecords(); },
+                                 .Operation = startup.Operation,
+                                 .Lock1 = startup.Line.Lock1,
+                                 .Lock2 = startup.Line.Lock2,
+                                 .FileName = startup.LineFileName});
     }
     std::string error;
     std::unique_ptr<pc::TerminalScreen> screen = pc::TerminalScreen::Open(error);

@@ -355,8 +355,11 @@ std::uint16_t ChipOperations::CompareChip(std::string_view title, bool blank) {
         Show(0, kReadCode, kRstHighProgHigh);
         FastWait(fastTiming_.dataValid);
         const std::uint8_t expected = blank ? 0xFF : work_.WorkBuffer[i];
-        if (ReadDataByte() != expected) {
+        if (const std::uint8_t chip = ReadDataByte(); chip != expected) {
             ++errorCount_;
+            if (progress_ != nullptr) {
+                progress_->ByteDiffers(address, chip, expected);
+            }
         }
         SteppingText("Nastavuji dalsi adresu");
         Show(0, kReadCodeNext, kRstHighProgHigh);

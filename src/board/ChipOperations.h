@@ -25,11 +25,14 @@ enum class OperationFault {
     Cancelled,    // the user answered "~Z~rusit" at a step prompt; nothing more was sent
 };
 
-// Told the address an address loop has reached (progress for a user to watch).
+// Told the address an address loop has reached (progress for a user to watch), and each byte a
+// blank check or verify finds wrong.
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
     virtual void AddressReached(std::uint16_t address) = 0;
+    virtual void ByteDiffers(std::uint16_t /*address*/, std::uint8_t /*chip*/,
+                             std::uint8_t /*expected*/) {}
 };
 
 class ChipOperations {

@@ -16,6 +16,16 @@
 #include <string_view>
 #include <vector>
 
+namespace {
+
+constexpr char kUsage[] = "Pouziti: cipmenu [<soubor>]\n"
+                          "<soubor> - binarni soubor 2 KB, ktery polozka 1 zapise do procesoru\n"
+                          "   (bez nej se jmeno zada polozkou 2)\n"
+                          "--help, -h - tato napoveda\n"
+                          "--version, -V - verze programu\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
     // Before any file is opened: a closed standard descriptor must not become the trace's or
     // the port's, or the program's texts would go there.
@@ -23,6 +33,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // Asked for help or the version, the program says only that: no terminal, no port.
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version" || arg == "-V") {
+            std::puts(CIPOVAR_VERSION_LINE);
+            return 0;
+        }
+    }
     // However the program ends, the board is left idle, the trace written out and the terminal
     // given back. A signal is only noted: the program powers the chip down by its own
     // transfers and ends by the signal once the terminal is back; a second one while the chip

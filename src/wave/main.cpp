@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
+        if (argument == "-V" || argument == "--version") {
+            std::cout << CIPOVAR_VERSION_LINE "\n";
+            return 0;
+        }
         if (argument == "--port") {
             if (i + 1 == argc || !(port = PortByName(argv[i + 1]))) {
                 return UsageError("--port takes LPT1, LPT2 or LPT3");

@@ -577,26 +577,84 @@ TEST(ChipCommands, ACancelledBoardInitialisationSkipsTheConnectionTest) {
     EXPECT_EQ(rig.bus.Texts(), (std::vector<std::string>{"00 20 0C"}));
 }
 
-TEST(ChipCommands, SignatureBoxShowsWhateverAnswered) {
+TEST(ChipCommands, SignatureBoxShowsWhateverAnsweredAndNamesTheChip) {
     struct Case {
         const char* simOptions;
+        std::uint16_t lastAddress;
         std::uint16_t signatureCheck;
         std::string box;
     };
-    // No check is made before the signature is shown, whatever the settings ask.
+    // No check is made before the signature is shown, whatever the settings ask. A chip the
+    // datasheets name is named; the simulator's larger parts are named as simulated sizes.
     const Case cases[] = {
-        {"chip=2051", data::kSignatureCheckNone,
-         "23 Informace: Signatura cipu je 1E21h / (00011110 00100001b). [OK]"},
-        {"chip=none", data::kSignatureCheckPresence,
+        {"chip=2051", 0x07FF, data::kSignatureCheckNone,
+         "23 Informace: Signatura cipu je 1E21h / (00011110 00100001b). / "
+         "Procesor AT89C2051, 2 KB. [OK]"},
+        {"chip=1051", 0x03FF, 1,
+         "23 Informace: Signatura cipu je 1E11h / (00011110 00010001b). / "
+         "Procesor AT89C1051, 1 KB. [OK]"},
+        {"chip=4051", 0x07FF, 1,
+         "23 Informace: Signatura cipu je 1E41h / (00011110 01000001b). / "
+         "Procesor AT89C4051 / ma 4 KB, nastaveno 2 KB. [OK]"},
+        {"chip=2051", 0x00FF, 1,
+         "23 Informace: Signatura cipu je 1E21h / (00011110 00100001b). / "
+         "Procesor AT89C2051 / ma 2 KB, nastaveno 256 B. [OK]"},
+        {"chip=8k", 0x1FFF, 1,
+         "23 Informace: Signatura cipu je 1E81h / (00011110 10000001b). / "
+         "Simulovany procesor, 8 KB. [OK]"},
+        {"chip=16k", 0x07FF, 1,
+         "23 Informace: Signatura cipu je 1E91h / (00011110 10010001b). / "
+         "Simulovany procesor / ma 16 KB, nastaveno 2 KB. [OK]"},
+        {"chip=none", 0x07FF, 1,
          "23 Informace: Signatura cipu je FFFFh / (11111111 11111111b). [OK]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.simOptions);
+        SCOPED_TRACE(c.lastAddress);
         CommandRig rig(c.simOptions);
         rig.settings.SignatureCheck = c.signatureCheck;
+        rig.settings.LastAddress = c.lastAddress;
         rig.Answers({tv::kbEnter, tv::kbEnter});
         rig.Run(app::cmReadSignature);
         EXPECT_EQ(rig.transcript, (Transcript{kPresence, kSignature, c.box}));
+    }
+}
+
+TEST(ChipCommands, ProgramWarnsOnceBeforeItWritesPartOfALargerChip) {
+    CommandRig rig("chip=4051");
+    rig.settings.LastAddress = 0x07FF;
+    rig.settings.SignatureCheck = 1;
+    rig.settings.ProgOptions = data::kOptVerify | data::kOptMultiProgram;
+    rig.settings.ChipCount = 2;
+    const std::string warning = "100 Varovani: Procesor AT89C4051 / ma 4 KB, nastaveno 2 KB. / "
+                                "Zapisi jen prvni 2 KB. [OK Zrus]";
+    rig.Answers({tv::kbEnter, tv::kbEnter, tv::kbEnter, tv::kbEnter});
+    rig.Run(app::cmProgramChip);
+    EXPECT_EQ(rig.transcript, (Transcript{kPresence, kSignature, warning, kWrite, kVerify,
+                                          kPresence, kSignature, kWrite, kVerify, kProgramDone}))
+        << "the second chip of the run is not warned about again";
+    EXPECT_EQ(rig.Flash()[0], 0);
+    EXPECT_EQ(rig.Flash()[2048], 0xFF) << "only the size set is written";
+
+    // Cancel ends the command before anything is written, with no closing box.
+    CommandRig cancelled("chip=4051");
+    cancelled.settings.LastAddress = 0x07FF;
+    cancelled.settings.SignatureCheck = 1;
+    cancelled.Answers({tv::kbEnter, tv::kbEsc});
+    cancelled.Run(app::cmProgramChip);
+    EXPECT_EQ(cancelled.transcript, (Transcript{kPresence, kSignature, warning}));
+    EXPECT_EQ(cancelled.BytePulses(), 0);
+
+    // A chip of the size set, or no signature read (no check asked for): no warning.
+    for (const std::uint16_t check : {0, 1}) {
+        CommandRig plain(check == 0 ? "chip=4051" : "chip=2051");
+        plain.settings.LastAddress = 0x07FF;
+        plain.settings.SignatureCheck = check;
+        plain.settings.ProgOptions = 0;
+        plain.Answers({tv::kbEnter, tv::kbEnter});
+        plain.Run(app::cmProgramChip);
+        EXPECT_EQ(plain.transcript.back(), kProgramDone);
+        EXPECT_EQ(std::count(plain.transcript.begin(), plain.transcript.end(), warning), 0);
     }
 }
 

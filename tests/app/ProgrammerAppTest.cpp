@@ -179,6 +179,20 @@ TEST(WindowedStartup, WithAChipTheDataMenuIsOpenAfterTheTwoPrompts) {
     rig.StartAndRun();
 }
 
+TEST(WindowedStartup, AChipOfAnotherSizeThanSetIsNamedInTheSignatureBox) {
+    AppRig rig("chip=4051"); // the settings say 2 KB
+    rig.AnswerStartupPrompts();
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.BoxLetters(), "Signaturacipuje1E41h(0001111001000001b)."
+                                    "ProcesorAT89C4051ma4KB,nastaveno2KB.OK")
+            << rig.h.Text();
+        EXPECT_EQ(rig.app->CurrentHelpContext(), app::hc::ReadSignature);
+        rig.h.Key(kbEnter);
+    });
+    rig.h.Then([&] { EXPECT_TRUE(rig.DataMenuOpen()) << rig.h.Text(); });
+    rig.StartAndRun();
+}
+
 TEST(WindowedStartup, NoticeRowsKeepTheNewestNotesWholeFollowTheWidthAndShowAllOnF4) {
     AppRig rig;
     pc::DiagnosticRelay relay(rig.console);

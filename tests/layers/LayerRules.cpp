@@ -1,11 +1,11 @@
 #include "layers/LayerRules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -24,13 +24,38 @@ std::string Trim(std::string_view text) {
 // The backticked names of one cell: "`pc/clock`, `pc/screen`"; "nothing" gives none.
 std::vector<std::string> Names(std::string_view cell) {
     std::vector<std::string> names;
-    static const std::regex quoted("`([^`]+)`");
-    const std::string text(cell);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted);
-         it != std::sregex_iterator(); ++it) {
-        names.push_back((*it)[1]);
+    for (std::size_t open = cell.find('`'); open != std::string_view::npos;) {
+        const std::size_t close = cell.find('`', open + 1);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        names.emplace_back(cell.substr(open + 1, close - open - 1));
+        open = cell.find('`', close + 1);
     }
     return names;
+}
+
+// The file of an `#include "..."` line; empty for any other line.
+std::string QuotedInclude(std::string_view line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos || line[at] != '#') {
+        return {};
+    }
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string_view::npos || line.substr(at, 7) != "include") {
+        return {};
+    }
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string_view::npos || line[at] != '"') {
+        return {};
+    }
+    const std::size_t end = line.find('"', at + 1);
+    return end == std::string_view::npos ? std::string{}
+                                         : std::string(line.substr(at + 1, end - at - 1));
+}
+
+bool IsNameCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
 
 bool Matches(const std::string& name, const std::string& folder) {
@@ -143,15 +168,13 @@ private:
             return;
         }
         withSources_.insert(*from);
-        static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
         std::istringstream lines(ReadAll(file));
         std::string line;
         for (int number = 1; std::getline(lines, line); ++number) {
-            std::smatch match;
-            if (!std::regex_search(line, match, include)) {
+            const std::string included = QuotedInclude(line);
+            if (included.empty()) {
                 continue;
             }
-            const std::string included = match[1];
             const std::string directory = std::filesystem::path(included).parent_path().string();
             if (directory.empty()) {
                 continue; // beside the including file
@@ -169,13 +192,28 @@ private:
     // The arguments of every call of `command` in a CMake file, comments taken out.
     static std::vector<std::vector<std::string>> Calls(const std::string& text,
                                                        const std::string& command) {
-        static const std::regex comment("#[^\n]*");
-        const std::string code = std::regex_replace(text, comment, "");
-        const std::regex call("\\b" + command + "\\s*\\(([^)]*)\\)");
+        std::string code;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            code += line.substr(0, line.find('#')) + "\n";
+        }
         std::vector<std::vector<std::string>> calls;
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), call);
-             it != std::sregex_iterator(); ++it) {
-            std::istringstream words((*it)[1].str());
+        for (std::size_t at = code.find(command); at != std::string::npos;
+             at = code.find(command, at + 1)) {
+            const std::size_t after = at + command.size();
+            if ((at > 0 && IsNameCharacter(code[at - 1])) ||
+                (after < code.size() && IsNameCharacter(code[after]))) {
+                continue;
+            }
+            const std::size_t open = code.find_first_not_of(" \t\n", after);
+            if (open == std::string::npos || code[open] != '(') {
+                continue;
+            }
+            const std::size_t close = code.find(')', open);
+            if (close == std::string::npos) {
+                break;
+            }
+            std::istringstream words(code.substr(open + 1, close - open - 1));
             calls.emplace_back(std::istream_iterator<std::string>(words),
                                std::istream_iterator<std::string>());
         }

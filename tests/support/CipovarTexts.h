@@ -5,7 +5,8 @@
 
 namespace test_support {
 
-// The usage text, from its leading line feed to its closing empty line.
+// The usage text, from its leading line feed to its closing empty line: the described lines,
+// then the line mode's operations.
 inline const std::string kUsage =
     "\n"
     "Pouziti: CIPOVAR [<soubor>] [parametry]\n"
@@ -25,6 +26,14 @@ inline const std::string kUsage =
     "/HELP, /? - tato napoveda\n"
     "/1KB, /2KB, /4KB, /8KB, /16KB - programovani uvedene\n"
     "   velikosti PEROM ATMEL\n"
+    "/READ - v radkovem rezimu precte procesor do souboru <soubor>\n"
+    "/VERIFY - v radkovem rezimu porovna procesor se souborem\n"
+    "/BLANK - v radkovem rezimu jen zkontroluje vymazani procesoru\n"
+    "/ERASEONLY - v radkovem rezimu jen vymaze procesor\n"
+    "/SIGNATURE - v radkovem rezimu precte signaturu procesoru\n"
+    "/LOCK1 - v radkovem rezimu zakaze dalsi programovani procesoru\n"
+    "/LOCK2 - v radkovem rezimu zakaze cteni procesoru\n"
+    "   (Navratovy kod: 0 uspech, 1 procesor se lisi, 255 chyba)\n"
     "\n";
 
 // The end of the banner's credit line, after which the run's own texts follow.

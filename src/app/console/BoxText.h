@@ -5,10 +5,11 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
-inline std::string BoxText(std::initializer_list<std::string_view> lines) {
+template <typename Lines> std::string BoxTextOf(const Lines& lines) {
     std::string text;
     for (std::string_view line : lines) {
         if (!text.empty()) {
@@ -18,6 +19,14 @@ inline std::string BoxText(std::initializer_list<std::string_view> lines) {
         text += line;
     }
     return text;
+}
+
+inline std::string BoxText(std::initializer_list<std::string_view> lines) {
+    return BoxTextOf(lines);
+}
+
+inline std::string BoxText(const std::vector<std::string>& lines) {
+    return BoxTextOf(lines);
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "app/console/ConsoleStartup.h"
 
 #include "app/console/ConsoleTexts.h"
+#include "app/console/LineRequest.h"
 #include "app/console/LoadNotes.h"
 #include "app/console/ProgramPath.h"
 #include "data/BinaryImage.h"
@@ -168,20 +169,42 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
 }
 
 void ConsoleStartup::ParseCommandLine() {
+    for (const std::string& argument : arguments_) {
+        Line.Apply(UpperCase(argument));
+    }
+    const bool loadFiles = Line.LoadsFiles();
+    std::size_t files = 0;
     for (std::size_t i = 0; i < arguments_.size(); ++i) {
         const std::string& argument = arguments_[i];
-        if (ApplyOption(UpperCase(argument))) {
+        const std::string upperCased = UpperCase(argument);
+        if (ApplyOption(upperCased) || LineRequest::IsOption(upperCased)) {
             continue;
         }
-        if (!LoadFileArgument(argument, i + 1)) {
+        ++files;
+        LineFileName = argument;
+        // The file /READ writes is only a name, and so is one given where no file belongs.
+        if (loadFiles && !LoadFileArgument(argument, i + 1)) {
             ShowUsage = !Refused;
             break;
         }
     }
-    if (Refused) {
-        return;
+    if (!Refused) {
+        CheckArguments(files);
     }
-    if (LineMode && !Work.DataLoaded) {
+}
+
+void ConsoleStartup::CheckArguments(std::size_t files) {
+    if (!ShowUsage) {
+        if (const std::string clash = Line.Clash(LineMode, EraseFirst, files); !clash.empty()) {
+            console_.WriteLine("\n" + clash);
+            Refused = true;
+            return;
+        }
+    }
+    Operation = Line.Operation(files > 0, EraseFirst);
+    const bool needsData =
+        Operation == LineOperation::Program || Operation == LineOperation::Verify;
+    if (LineMode && needsData && !Work.DataLoaded) {
         ShowUsage = true;
     }
     if (ShowUsage) {

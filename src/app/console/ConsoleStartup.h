@@ -1,6 +1,7 @@
 #pragma once
 // cipovar's console start-up: banner, fresh working memory, settings, help file path and the
 // command line, up to the hand-over to the line mode or the windowed interface.
+#include "app/console/LineRequest.h"
 #include "data/ProgSettings.h"
 #include "data/Settings.h"
 #include "data/WorkData.h"
@@ -18,8 +19,8 @@ public:
     // What the program does once the console start-up is over.
     enum class Next {
         EndProgram, // the usage text has been written; exit code 0
-        // "/LINE" was asked for with a file that is no regular file: one line said so; the
-        // program ends with the line mode's failure code
+        // "/LINE" was asked for with a file that is no regular file, or with options that clash:
+        // one line said so; the program ends with the line mode's failure code
         LineModeFailed,
         LineMode, // "/LINE" with a file loaded: the line mode runs and ends the program
         Windowed, // the windowed interface takes over
@@ -41,7 +42,9 @@ public:
     // line mode a file that is no regular file ends it with one line and no usage text. When
     // ShowUsage ends up set, the usage text is written. What a load left out (a binary image cut
     // to the chip size, data above the final chip size, the reason a HEX line was refused) is
-    // told on the console's diagnostic lines.
+    // told on the console's diagnostic lines. The line mode's operation options are looked at
+    // first, since they decide whether a file argument is loaded or only named; a combination
+    // of them that makes no sense sets Refused after its one line.
     void ParseCommandLine();
 
     data::WorkData& Work;
@@ -51,13 +54,20 @@ public:
     bool NoAsk = false;
     bool EraseFirst = false;
     bool ShowUsage = false;
-    // A file argument was refused for the line mode (LineModeFailed).
+    // A file argument was refused for the line mode, or its options clash (LineModeFailed).
     bool Refused = false;
+    LineRequest Line; // the line mode's operation options
+    // Once the command line is read: the operation the line mode runs, and the last file
+    // argument (the file /READ writes or /VERIFY compares with).
+    LineOperation Operation = LineOperation::Program;
+    std::string LineFileName;
     std::string HelpFileName = kHelpFileBaseName;
 
 private:
     // Loads one file argument; false after writing the error lines.
     bool LoadFileArgument(const std::string& argument, std::size_t position);
+    // The decision on the arguments once all are read: usage text, clash or a run.
+    void CheckArguments(std::size_t files);
     // "/LINE" is set or stands anywhere on the command line, before or after the file.
     bool LineModeAsked() const;
     // Applies an option; false when the argument is none.

@@ -42,6 +42,14 @@ void WriteUsage(pc::Console& console) {
         "/HELP, /? - tato napoveda",
         "/1KB, /2KB, /4KB, /8KB, /16KB - programovani uvedene",
         "   velikosti PEROM ATMEL",
+        "/READ - v radkovem rezimu precte procesor do souboru <soubor>",
+        "/VERIFY - v radkovem rezimu porovna procesor se souborem",
+        "/BLANK - v radkovem rezimu jen zkontroluje vymazani procesoru",
+        "/ERASEONLY - v radkovem rezimu jen vymaze procesor",
+        "/SIGNATURE - v radkovem rezimu precte signaturu procesoru",
+        "/LOCK1 - v radkovem rezimu zakaze dalsi programovani procesoru",
+        "/LOCK2 - v radkovem rezimu zakaze cteni procesoru",
+        "   (Navratovy kod: 0 uspech, 1 procesor se lisi, 255 chyba)",
         "",
     };
     for (const char* line : kLines) {

@@ -1,7 +1,16 @@
 #include "app/console/LineMode.h"
 
+#include "app/console/ChipNames.h"
+#include "app/console/ChipSequences.h"
+#include "app/console/ConsoleStartup.h"
+#include "data/BinaryImage.h"
+#include "data/HexFile.h"
+#include "data/NumberText.h"
+#include "pc/errors/ErrorText.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -35,6 +44,12 @@ public:
         console_.Write(std::string(1, '\r').append(shown_));
     }
 
+    void ByteDiffers(std::uint16_t address, std::uint8_t chip, std::uint8_t expected) override {
+        if (differences.size() < kListedDifferences) {
+            differences.push_back({address, chip, expected});
+        }
+    }
+
     // Ends the message line.
     void Done() {
         if (!live_) {
@@ -44,6 +59,14 @@ public:
         wipe.append(shown_.size(), ' ').append(1, '\r').append(message_).append("\r\n");
         console_.Write(wipe);
     }
+
+    struct Difference {
+        std::uint16_t address;
+        std::uint8_t chip;
+        std::uint8_t expected;
+    };
+    // The first differing bytes the operation found.
+    std::vector<Difference> differences;
 
 private:
     pc::Console& console_;
@@ -56,8 +79,8 @@ private:
 class LineModeRun {
 public:
     LineModeRun(board::ChipOperations& ops, const data::ProgSettings& settings,
-                pc::Console& console, const LineModeOptions& options)
-        : ops_(ops), settings_(settings), console_(console), options_(options) {}
+                data::WorkData& work, pc::Console& console, const LineModeOptions& options)
+        : ops_(ops), settings_(settings), work_(work), console_(console), options_(options) {}
 
     int Run() {
         // The fast mode, asked for, is said under the banner; step mode wins over it.
@@ -76,7 +99,7 @@ public:
             // An interruption during the chip steps is told before the signal ends the
             // program, when this hold is dropped.
             const pc::ExitGuard::Deferral hold = ops_.DeferEnding();
-            exitCode = ChipSteps();
+            exitCode = OperationSteps();
         }
         if (interrupted_) {
             return kLineModeFailure;
@@ -87,6 +110,33 @@ public:
     }
 
 private:
+    // The chip steps of the operation asked for; the exit code they earn.
+    int OperationSteps() {
+        switch (options_.Operation) {
+        case LineOperation::Program:
+            break;
+        case LineOperation::Read:
+            return ReadSteps();
+        case LineOperation::Verify:
+            return VerifySteps();
+        case LineOperation::Blank:
+            return BlankSteps();
+        case LineOperation::EraseOnly:
+            return EraseSteps();
+        case LineOperation::Signature:
+            return SignatureSteps();
+        case LineOperation::Lock:
+            return LockSteps();
+        }
+        const int exitCode = ChipSteps();
+        if (exitCode != kLineModeSuccess || (!options_.Lock1 && !options_.Lock2)) {
+            return exitCode;
+        }
+        // As the windowed program does: only a write that passed its verify (or had none) is
+        // locked.
+        return LockSteps();
+    }
+
     // Erase, blank check, write and verify as the options ask; the exit code they earn.
     int ChipSteps() {
         if (options_.EraseFirst) {
@@ -143,6 +193,157 @@ private:
         return exitCode;
     }
 
+    // The signature check of the settings before an operation; false after telling why.
+    bool SignatureAccepted(std::string_view skipped) {
+        if (SignatureCheckPasses(ops_, settings_)) {
+            return true;
+        }
+        if (!CutShort()) {
+            console_.WriteLine("\n\rSignatura procesoru neodpovida pozadovanym parametrum.");
+            console_.WriteLine(std::string(skipped) + "\a");
+        }
+        return false;
+    }
+
+    int ReadSteps() {
+        if (!SignatureAccepted("Cteni se neprovede.")) {
+            return kLineModeFailure;
+        }
+        Step("Provadim cteni procesoru...", [this] {
+            ops_.ReadChip();
+            return std::uint16_t{0};
+        });
+        if (CutShort()) {
+            return kLineModeFailure; // no file is written from a read cut short
+        }
+        const std::string& name = options_.FileName;
+        const pc::FileResult saved =
+            HasHexExtension(name)
+                ? data::SaveHexFile(
+                      name, static_cast<std::uint16_t>(data::ChipBytes(settings_.LastAddress)),
+                      work_.WorkBuffer)
+                : data::SaveBinFile(name, work_.WorkBuffer, settings_.LastAddress);
+        if (saved.Failed()) {
+            console_.WriteLine("Soubor " + name + " nelze zapsat (" + pc::ErrorText(saved.Error()) +
+                               "). Cteni se nezdarilo!\a");
+            return kLineModeFailure;
+        }
+        console_.WriteLine("Obsah procesoru je ulozen v souboru " + name + ".");
+        return kLineModeSuccess;
+    }
+
+    int VerifySteps() {
+        if (!SignatureAccepted("Overeni obsahu se neprovede.")) {
+            return kLineModeFailure;
+        }
+        StepLine line(console_, ops_, "Provadim kontrolu shodnosti obsahu...", true);
+        const std::uint16_t errors = Run(line, [this] { return ops_.VerifyChip(); });
+        if (CutShort()) {
+            return kLineModeFailure;
+        }
+        if (errors == 0) {
+            console_.WriteLine("Obsah procesoru je shodny se souborem " + options_.FileName + ".");
+            return kLineModeSuccess;
+        }
+        console_.WriteLine("Obsah procesoru se neshoduje se souborem " + options_.FileName + " (" +
+                           std::to_string(errors) + " chyb).\a");
+        for (const StepLine::Difference& d : line.differences) {
+            console_.WriteLine("   Adresa " + data::HexStr(d.address, 4) + "h: procesor " +
+                               data::HexStr(d.chip, 2) + "h, soubor " +
+                               data::HexStr(d.expected, 2) + "h");
+        }
+        if (errors > line.differences.size()) {
+            console_.WriteLine("   ...");
+        }
+        return kLineModeChipDiffers;
+    }
+
+    int BlankSteps() {
+        if (!SignatureAccepted("Kontrola vymazani se neprovede.")) {
+            return kLineModeFailure;
+        }
+        const std::uint16_t errors =
+            Step("Provadim kontrolu vymazani...", [this] { return ops_.BlankCheck(); });
+        if (CutShort()) {
+            return kLineModeFailure;
+        }
+        if (errors > 0) {
+            console_.WriteLine("Procesor neni vymazan (" + std::to_string(errors) + " chyb).\a");
+            return kLineModeChipDiffers;
+        }
+        console_.WriteLine("Procesor je vymazan.");
+        return kLineModeSuccess;
+    }
+
+    int EraseSteps() {
+        if (!SignatureAccepted("Mazani se neprovede.")) {
+            return kLineModeFailure;
+        }
+        // No questions here: the policy that asks erases once.
+        EraseOutcome erased;
+        Step("Provadim vymaz procesoru a kontrolu vymazani...", [&] {
+            erased = EraseUntilBlank(ops_, settings_, [](std::uint16_t) { return false; });
+            return erased.Errors;
+        });
+        if (CutShort()) {
+            return kLineModeFailure;
+        }
+        if (erased.Attempts > 1) {
+            console_.WriteLine("Pocet pokusu o vymazani: " + std::to_string(erased.Attempts) + ".");
+        }
+        if (erased.Errors == 0) {
+            console_.WriteLine("Mazani probehlo uspesne.");
+            return kLineModeSuccess;
+        }
+        const std::string count = " (" + std::to_string(erased.Errors) + " chyb).\a";
+        console_.WriteLine(settings_.EraseRepeat == data::kEraseRepeatUpToMax
+                               ? "Ani po provedeni nastaveneho poctu cyklu nebylo mazani "
+                                 "uspesne" +
+                                     count
+                               : "Mazani procesoru neprobehlo uspesne" + count);
+        return kLineModeFailure;
+    }
+
+    int SignatureSteps() {
+        console_.WriteLine("\n\rProvadim cteni signatury...");
+        const std::uint16_t signature = ops_.ReadSignature();
+        if (CutShort()) {
+            return kLineModeFailure;
+        }
+        console_.WriteLine("Signatura cipu je " + data::HexStr(signature, 4) + "h");
+        console_.WriteLine("(" + data::BinStr(signature >> 8, 8) + " " +
+                           data::BinStr(signature & 0xFF, 8) + "b).");
+        std::string name;
+        for (const std::string& part : ChipNameLines(signature, settings_.LastAddress)) {
+            name += (name.empty() ? "" : " ") + part;
+        }
+        if (!name.empty()) {
+            console_.WriteLine(name);
+        }
+        if (!SignatureMatches(signature, settings_)) {
+            console_.WriteLine("Signatura procesoru neodpovida pozadovanym parametrum.\a");
+            return kLineModeFailure;
+        }
+        return kLineModeSuccess;
+    }
+
+    int LockSteps() {
+        if (options_.Operation == LineOperation::Lock &&
+            !SignatureAccepted("Operace se neprovede.")) {
+            return kLineModeFailure;
+        }
+        const bool both = options_.Lock1 && options_.Lock2;
+        console_.WriteLine(std::string("\n\rZakazuji dalsi ") +
+                           (options_.Lock1 ? "programovani" : "") + (both ? " a " : "") +
+                           (options_.Lock2 ? "cteni" : "") + "...");
+        if (!WriteLockBits(ops_, options_.Lock1, options_.Lock2)) {
+            CutShort();
+            return kLineModeFailure;
+        }
+        console_.WriteLine(both ? "Zamky jsou naprogramovany." : "Zamek je naprogramovan.");
+        return kLineModeSuccess;
+    }
+
     void Wait() {
         if (!options_.NoAsk) {
             if (options_.BeforeWait) {
@@ -155,6 +356,11 @@ private:
     template <typename Operation>
     std::uint16_t Step(std::string_view message, Operation operation, bool ownLineFeed = true) {
         StepLine line(console_, ops_, message, ownLineFeed);
+        return Run(line, operation);
+    }
+
+    // Runs the operation with `line` following its addresses, then ends the line.
+    template <typename Operation> std::uint16_t Run(StepLine& line, Operation operation) {
         ops_.SetProgressSink(&line);
         const std::uint16_t result = operation();
         ops_.SetProgressSink(nullptr);
@@ -171,8 +377,10 @@ private:
             return true;
         case board::OperationFault::PortFailed:
             // Nothing (or not everything) reached the board: never a success.
-            console_.WriteLine("Programator neni dostupny (" + ops_.PortFailure() +
-                               "). Programovani se nezdarilo!\a");
+            console_.WriteLine("Programator neni dostupny (" + ops_.PortFailure() + "). " +
+                               (options_.Operation == LineOperation::Program
+                                    ? "Programovani se nezdarilo!\a"
+                                    : "Operace se nezdarila!\a"));
             return true;
         case board::OperationFault::None:
         case board::OperationFault::ChipNotReady:
@@ -184,6 +392,7 @@ private:
 
     board::ChipOperations& ops_;
     const data::ProgSettings& settings_;
+    data::WorkData& work_;
     pc::Console& console_;
     const LineModeOptions& options_;
     bool interrupted_ = false;
@@ -192,10 +401,10 @@ private:
 } // namespace
 
 int RunLineMode(board::ChipOperations& ops, const data::ProgSettings& settings,
-                pc::Console& console, const LineModeOptions& options) {
+                data::WorkData& work, pc::Console& console, const LineModeOptions& options) {
     // No monitor window exists here: the operations display nothing and never prompt.
     ops.Step().EnterLineMode();
-    return LineModeRun(ops, settings, console, options).Run();
+    return LineModeRun(ops, settings, work, console, options).Run();
 }
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/exit/ExitGuard.h"
+#include "support/TempDir.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ struct LineModeRig {
     }
 
     int Go() {
-        exitCode = app::RunLineMode(ops, settings, console, options);
+        exitCode = app::RunLineMode(ops, settings, work, console, options);
         return exitCode;
     }
     std::string Output() { return console.Output().substr(calibrationText.size()); }
@@ -62,7 +63,11 @@ struct LineModeRig {
     data::WorkData work;
     board::ChipOperations ops{link, settings, work};
     board_test::ScriptedMonitor monitor; // must stay untouched: the line mode has no window
-    app::LineModeOptions options{.NoAsk = true, .EraseFirst = false, .BeforeWait = {}};
+    app::LineModeOptions options = [] {
+        app::LineModeOptions noQuestions;
+        noQuestions.NoAsk = true;
+        return noQuestions;
+    }();
     bool chipReady = true;
     std::string calibrationText;
     int exitCode = -1;
@@ -261,6 +266,40 @@ TEST(LineMode, OnATerminalTheAddressFollowsTheMessageAndIsWipedAfter) {
     EXPECT_NE(live.find("\rProvadim kontrolu naprogramovani... 0032/0063"), std::string::npos);
     EXPECT_EQ(Rendered(live), Rendered(toFile.Output()));
     EXPECT_EQ(toFile.Output().find('\r'), std::string::npos) << "no progress into a file";
+}
+
+// Each operation that walks the chip's addresses shows them on a terminal as programming does,
+// and nothing more than its lines into a file; none waits for a key with NoAsk.
+TEST(LineMode, EveryAddressLoopOperationShowsItsProgressOnATerminalOnly) {
+    struct Case {
+        app::LineOperation operation;
+        std::string message;
+    };
+    const Case cases[] = {
+        {app::LineOperation::Read, "Provadim cteni procesoru..."},
+        {app::LineOperation::Verify, "Provadim kontrolu shodnosti obsahu..."},
+        {app::LineOperation::Blank, "Provadim kontrolu vymazani..."},
+        {app::LineOperation::EraseOnly, "Provadim vymaz procesoru a kontrolu vymazani..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        testing_files::TempDir dir;
+        LineModeRig toFile(0xFF);
+        toFile.options.Operation = c.operation;
+        toFile.options.FileName = dir.File("a.bin");
+        toFile.Go();
+        LineModeRig toTerminal(0xFF, 0, true);
+        toTerminal.options.Operation = c.operation;
+        toTerminal.options.FileName = dir.File("a.bin");
+        toTerminal.Go();
+        EXPECT_EQ(toFile.exitCode, 0);
+        EXPECT_EQ(toTerminal.exitCode, 0);
+        const std::string live = toTerminal.Output();
+        EXPECT_NE(live.find("\r" + c.message + " 0048/0063"), std::string::npos) << live;
+        EXPECT_EQ(Rendered(live), Rendered(toFile.Output()));
+        EXPECT_NE(toFile.Output().find("\n" + c.message + "\n"), std::string::npos);
+        EXPECT_EQ(toFile.Output().find('\r'), std::string::npos) << "no progress into a file";
+    }
 }
 
 } // namespace

@@ -55,6 +55,10 @@ protected:
         noAsk_ = app.NoAsk;
         eraseFirst_ = app.EraseFirst;
         helpFile_ = app.HelpFileName;
+        operation_ = app.Operation;
+        lineFile_ = app.LineFileName;
+        lock1_ = app.Line.Lock1;
+        lock2_ = app.Line.Lock2;
         return next;
     }
     // What followed the banner.
@@ -67,6 +71,9 @@ protected:
     data::ProgSettings settings_;
     bool lineMode_ = false, noAsk_ = false, eraseFirst_ = false;
     std::string helpFile_;
+    app::LineOperation operation_ = app::LineOperation::Program;
+    std::string lineFile_;
+    bool lock1_ = false, lock2_ = false;
 };
 
 TEST_F(Startup, BannerAndNothingElseWithoutArguments) {
@@ -218,6 +225,43 @@ TEST(ProgramDirectory, IsTheExecutablesDirectoryWithItsSlash) {
     EXPECT_EQ(directory.back(), '/');
     EXPECT_EQ(std::filesystem::canonical(directory),
               std::filesystem::canonical(STARTUP_TEST_DIRECTORY));
+}
+
+// The operation options decide the operation and whether a file argument is loaded: the file
+// /READ writes is only named (it need not exist), the file /VERIFY compares with is loaded.
+TEST_F(Startup, TheLineModesOperationAndItsFile) {
+    struct Case {
+        std::vector<std::string> arguments;
+        app::LineOperation operation;
+        std::string file;
+        bool loaded; // A.BIN's bytes are in the working memory
+        bool lock1, lock2;
+    };
+    using Op = app::LineOperation;
+    const Case cases[] = {
+        {{"/LINE", "A.BIN"}, Op::Program, "A.BIN", true, false, false},
+        {{"/LINE", "A.BIN", "/lock2"}, Op::Program, "A.BIN", true, false, true},
+        {{"/LINE", "/ERASE", "A.BIN", "/LOCK1"}, Op::Program, "A.BIN", true, true, false},
+        {{"/LINE", "/LOCK1", "/LOCK2"}, Op::Lock, "", false, true, true},
+        {{"/LINE", "/read", "new.hex"}, Op::Read, "new.hex", false, false, false},
+        {{"/LINE", "A.BIN", "/READ"}, Op::Read, "A.BIN", false, false, false},
+        {{"/LINE", "/VERIFY", "A.BIN"}, Op::Verify, "A.BIN", true, false, false},
+        {{"/LINE", "/BLANK"}, Op::Blank, "", false, false, false},
+        {{"/LINE", "/ERASEONLY", "/NOASK"}, Op::EraseOnly, "", false, false, false},
+        {{"/LINE", "/SIGNATURE", "/4KB"}, Op::Signature, "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        work_.Erase();
+        EXPECT_EQ(Run(c.arguments), Next::LineMode) << AfterBanner();
+        EXPECT_EQ(operation_, c.operation);
+        EXPECT_EQ(lineFile_, c.file);
+        EXPECT_EQ(work_.DataLoaded, c.loaded);
+        EXPECT_EQ(work_.WorkBuffer[0] == 'a', c.loaded);
+        EXPECT_EQ(lock1_, c.lock1);
+        EXPECT_EQ(lock2_, c.lock2);
+        EXPECT_FALSE(std::filesystem::exists("new.hex")) << "nothing is written at the start";
+    }
 }
 
 } // namespace

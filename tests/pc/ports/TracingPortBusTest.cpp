@@ -101,7 +101,7 @@ std::size_t FileSize(const std::string& file) {
 // A write to the trace file takes tens of microseconds: it must never stretch a programming
 // pulse. Lines due inside a timed stretch wait for it to end, then go out within the 50 ms.
 TEST(TracingPortBus, WritesOutNothingInsideATimedStretchAndWhatIsDueAfterIt) {
-    const testing_files::TempDir dir;
+    const test_support::TempDir dir;
     const std::string file = dir.File("trace.txt");
     pc::VirtualClock clock;
     OpenPorts ports;

@@ -1,0 +1,116 @@
+#include "app/console/LineRequest.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace app {
+namespace {
+
+struct OperationOption {
+    const char* name;
+    LineOperation operation;
+};
+
+// The operations of their own; the lock options join programming or stand alone.
+constexpr OperationOption kOperations[] = {
+    {"/READ", LineOperation::Read},           {"/VERIFY", LineOperation::Verify},
+    {"/BLANK", LineOperation::Blank},         {"/ERASEONLY", LineOperation::EraseOnly},
+    {"/SIGNATURE", LineOperation::Signature},
+};
+constexpr std::string_view kLock1 = "/LOCK1";
+constexpr std::string_view kLock2 = "/LOCK2";
+
+const OperationOption* OperationNamed(std::string_view name) {
+    for (const OperationOption& option : kOperations) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+std::string Together(std::string_view first, std::string_view second) {
+    return "Chyba v zadani: parametry " + std::string(first) + " a " + std::string(second) +
+           " nelze pouzit spolecne.";
+}
+
+std::string Alone(std::string_view option, std::string_view problem) {
+    return "Chyba v zadani: parametr " + std::string(option) + " " + std::string(problem) + ".";
+}
+
+} // namespace
+
+bool LineRequest::IsOption(const std::string& upperCased) {
+    return upperCased == kLock1 || upperCased == kLock2 || OperationNamed(upperCased) != nullptr;
+}
+
+bool LineRequest::Apply(const std::string& upperCased) {
+    if (!IsOption(upperCased)) {
+        return false;
+    }
+    Lock1 = Lock1 || upperCased == kLock1;
+    Lock2 = Lock2 || upperCased == kLock2;
+    Given.push_back(upperCased);
+    return true;
+}
+
+bool LineRequest::LoadsFiles() const {
+    return std::none_of(Given.begin(), Given.end(), [](const std::string& name) {
+        const OperationOption* option = OperationNamed(name);
+        return option != nullptr && option->operation != LineOperation::Verify;
+    });
+}
+
+LineOperation LineRequest::Operation(bool fileGiven, bool eraseFirst) const {
+    for (const std::string& name : Given) {
+        if (const OperationOption* option = OperationNamed(name)) {
+            return option->operation;
+        }
+    }
+    if ((Lock1 || Lock2) && !fileGiven && !eraseFirst) {
+        return LineOperation::Lock;
+    }
+    return LineOperation::Program;
+}
+
+std::string LineRequest::Clash(bool lineMode, bool eraseFirst, std::size_t files) const {
+    if (Given.empty()) {
+        return {};
+    }
+    if (!lineMode) {
+        return Alone(Given.front(), "patri jen do radkoveho rezimu (/LINE)");
+    }
+    const std::string* operation = nullptr;
+    const std::string* lock = nullptr;
+    for (const std::string& name : Given) {
+        if (OperationNamed(name) == nullptr) {
+            lock = lock != nullptr ? lock : &name;
+        } else if (operation == nullptr) {
+            operation = &name;
+        } else if (name != *operation) {
+            return Together(*operation, name);
+        }
+    }
+    if (operation == nullptr) {
+        return {}; // the lock bits, after programming or alone
+    }
+    if (lock != nullptr) {
+        return Together(*operation, *lock);
+    }
+    if (eraseFirst) {
+        return Together("/ERASE", *operation);
+    }
+    switch (Operation(files > 0, false)) {
+    case LineOperation::Read:
+        if (files > 1) {
+            return Alone(*operation, "bere jen jedno jmeno souboru");
+        }
+        [[fallthrough]];
+    case LineOperation::Verify:
+        return files == 0 ? Alone(*operation, "vyzaduje jmeno souboru") : std::string();
+    default:
+        return files > 0 ? Alone(*operation, "nepracuje se souborem") : std::string();
+    }
+}
+
+} // namespace app

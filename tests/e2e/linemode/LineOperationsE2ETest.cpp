@@ -1,0 +1,475 @@
+// The line mode's operations of their own (/READ, /VERIFY, /BLANK, /ERASEONLY, /SIGNATURE,
+// /LOCK1, /LOCK2) on the real binary and the simulated board: for each operation and each state
+// of the chip in the socket, what the run prints, its exit code and what the chip holds after;
+// every run's trace replayed clean. Then the combinations that make no sense.
+#include "LineBench.h"
+#include "support/RunProgram.h"
+
+#include <filesystem>
+#include <signal.h>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace line_bench;
+
+// A 1 KB chip keeps the real-time runs short.
+constexpr std::size_t kChip = 1024;
+
+// The state of the chip before a run.
+enum class Before { Blank, Example, Other, Locked, Absent };
+
+const char* Name(Before state) {
+    switch (state) {
+    case Before::Blank:
+        return "blank";
+    case Before::Example:
+        return "example";
+    case Before::Other:
+        return "other image";
+    case Before::Locked:
+        return "example, locked";
+    case Before::Absent:
+        return "no chip";
+    }
+    return "";
+}
+
+Bytes Example() {
+    const std::string bin = ReadAll(CIPOVAR_EXAMPLES_DIR "/blink.bin");
+    return Padded(Bytes(bin.begin(), bin.end()), kChip);
+}
+
+Bytes Other() {
+    return Image(kChip, 21);
+}
+
+Bytes Flash(Before state) {
+    switch (state) {
+    case Before::Example:
+    case Before::Locked:
+        return Example();
+    case Before::Other:
+        return Other();
+    case Before::Blank:
+    case Before::Absent:
+        break;
+    }
+    return Bytes(kChip, 0xFF);
+}
+
+// The verify's report of a chip that differs from the file.
+std::string Differences(const Bytes& chip, const Bytes& file, const std::string& name) {
+    std::string listed;
+    int count = 0;
+    char line[64];
+    for (std::size_t i = 0; i < chip.size(); ++i) {
+        if (chip[i] != file[i] && ++count <= 8) {
+            std::snprintf(line, sizeof line, "   Adresa %04zXh: procesor %02Xh, soubor %02Xh\n", i,
+                          chip[i], file[i]);
+            listed += line;
+        }
+    }
+    return "Obsah procesoru se neshoduje se souborem " + name + " (" + std::to_string(count) +
+           " chyb).\a\n" + listed + (count > 8 ? "   ...\n" : "");
+}
+
+std::size_t NotErased(const Bytes& chip) {
+    return static_cast<std::size_t>(
+        std::count_if(chip.begin(), chip.end(), [](std::uint8_t b) { return b != 0xFF; }));
+}
+
+bool HasHexName(const std::string& name) {
+    return name.size() > 4 && (name.ends_with(".hex") || name.ends_with(".HEX"));
+}
+
+std::string SignatureRefused(const std::string& skipped) {
+    return "\nSignatura procesoru neodpovida pozadovanym parametrum.\n" + skipped + "\a\n";
+}
+
+const std::string kExampleFile = CIPOVAR_EXAMPLES_DIR "/blink.hex";
+const std::string kVerifying = "\nProvadim kontrolu shodnosti obsahu...\n";
+const std::string kBlankChecking = "\nProvadim kontrolu vymazani...\n";
+const std::string kErasing = "\nProvadim vymaz procesoru a kontrolu vymazani...\n";
+const std::string kReading = "\nProvadim cteni procesoru...\n";
+const std::string kSignature = "\nProvadim cteni signatury...\n";
+
+struct Case {
+    std::vector<std::string> options; // after /LINE /NOASK /1KB
+    Before before;
+    int exitCode;
+    std::string between; // the output between the two prompts and the closing line
+    Bytes after;         // the chip afterwards (ignored without a chip)
+    std::string locks;   // the lock bits afterwards
+};
+
+std::vector<Case> Cases() {
+    const Bytes blank(kChip, 0xFF);
+    const std::string equal = "Obsah procesoru je shodny se souborem " + kExampleFile + ".\n";
+    const std::string locking = "\nZakazuji dalsi ";
+    return {
+        // The blank check alone: 1 when it finds data. Lock bit 2 hides the code, so a locked
+        // chip reads as erased: the chip's own rule, which no reading can get past.
+        {{"/BLANK"}, Before::Blank, 0, kBlankChecking + "Procesor je vymazan.\n", blank, "00"},
+        {{"/BLANK"},
+         Before::Example,
+         1,
+         kBlankChecking + "Procesor neni vymazan (16 chyb).\a\n",
+         Example(),
+         "00"},
+        {{"/BLANK"}, Before::Locked, 0, kBlankChecking + "Procesor je vymazan.\n", Example(), "11"},
+        {{"/BLANK"},
+         Before::Absent,
+         255,
+         SignatureRefused("Kontrola vymazani se neprovede."),
+         {},
+         ""},
+        // The verify against the file: nothing is written.
+        {{"/VERIFY", kExampleFile}, Before::Example, 0, kVerifying + equal, Example(), "00"},
+        {{"/VERIFY", kExampleFile},
+         Before::Blank,
+         1,
+         kVerifying + Differences(blank, Example(), kExampleFile),
+         blank,
+         "00"},
+        {{"/VERIFY", kExampleFile},
+         Before::Other,
+         1,
+         kVerifying + Differences(Other(), Example(), kExampleFile),
+         Other(),
+         "00"},
+        {{kExampleFile, "/VERIFY"},
+         Before::Locked,
+         1,
+         kVerifying + Differences(blank, Example(), kExampleFile),
+         Example(),
+         "11"},
+        {{"/VERIFY", kExampleFile},
+         Before::Absent,
+         255,
+         SignatureRefused("Overeni obsahu se neprovede."),
+         {},
+         ""},
+        // The read into a file (checked below); a chip that does not answer writes no file.
+        {{"/READ", "chip.hex"},
+         Before::Other,
+         0,
+         kReading + "Obsah procesoru je ulozen v souboru chip.hex.\n",
+         Other(),
+         "00"},
+        {{"chip.bin", "/read"},
+         Before::Example,
+         0,
+         kReading + "Obsah procesoru je ulozen v souboru chip.bin.\n",
+         Example(),
+         "00"},
+        {{"/READ", "chip.HEX"},
+         Before::Absent,
+         255,
+         SignatureRefused("Cteni se neprovede."),
+         {},
+         ""},
+        // The erase by the settings' policy (ask: so once, without asking), then its check.
+        {{"/ERASEONLY"}, Before::Other, 0, kErasing + "Mazani probehlo uspesne.\n", blank, "00"},
+        {{"/ERASEONLY"}, Before::Locked, 0, kErasing + "Mazani probehlo uspesne.\n", blank, "00"},
+        {{"/ERASEONLY"}, Before::Absent, 255, SignatureRefused("Mazani se neprovede."), {}, ""},
+        // The signature with the chip's name; no chip fails the settings' check.
+        {{"/SIGNATURE"},
+         Before::Example,
+         0,
+         kSignature + "Signatura cipu je 1E11h\n(00011110 00010001b).\nProcesor AT89C1051, 1 KB.\n",
+         Example(),
+         "00"},
+        {{"/SIGNATURE", "/2KB"},
+         Before::Blank,
+         0,
+         kSignature + "Signatura cipu je 1E11h\n(00011110 00010001b).\n"
+                      "Procesor AT89C1051 ma 1 KB, nastaveno 2 KB.\n",
+         blank,
+         "00"},
+        {{"/SIGNATURE"},
+         Before::Absent,
+         255,
+         kSignature + "Signatura cipu je FFFFh\n(11111111 11111111b).\n"
+                      "Signatura procesoru neodpovida pozadovanym parametrum.\a\n",
+         {},
+         ""},
+        // The lock bits alone.
+        {{"/LOCK1"},
+         Before::Example,
+         0,
+         locking + "programovani...\nZamek je naprogramovan.\n",
+         Example(),
+         "10"},
+        {{"/LOCK2"},
+         Before::Example,
+         0,
+         locking + "cteni...\nZamek je naprogramovan.\n",
+         Example(),
+         "01"},
+        {{"/LOCK1", "/LOCK2"},
+         Before::Other,
+         0,
+         locking + "programovani a cteni...\nZamky jsou naprogramovany.\n",
+         Other(),
+         "11"},
+        {{"/LOCK2", "/LOCK1"},
+         Before::Absent,
+         255,
+         SignatureRefused("Operace se neprovede."),
+         {},
+         ""},
+        // The lock bits after programming, only after a good one.
+        {{"/LOCK1", "/LOCK2", kExampleFile},
+         Before::Blank,
+         0,
+         kBlankCheck + kWrite + kWritten + kVerify + kSuccess + locking +
+             "programovani a cteni...\nZamky jsou naprogramovany.\n",
+         Example(),
+         "11"},
+        {{kExampleFile, "/LOCK1"},
+         Before::Other,
+         255,
+         kBlankCheck + "Procesor neni vymazan (" + std::to_string(NotErased(Other())) +
+             " chyb). Programovani se neprovede!\a\n",
+         Other(),
+         "00"},
+    };
+}
+
+TEST(LineOperationsE2E, EachOperationOnEachChip) {
+    for (const Case& c : Cases()) {
+        std::string line;
+        for (const std::string& option : c.options) {
+            line += " " + std::filesystem::path(option).filename().string();
+        }
+        SCOPED_TRACE(line + " on a chip " + Name(c.before));
+        Bench bench(c.before == Before::Absent ? "chip=none" : "chip=1051");
+        if (c.before != Before::Absent) {
+            bench.PutChip(Flash(c.before), c.before == Before::Locked, c.before == Before::Locked);
+        }
+        std::vector<std::string> arguments = {"/LINE", "/NOASK", "/1KB"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const RunResult r = bench.Run(arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.out, kSwitchOn + kInsert + c.between + kClosing);
+        // Standard error holds the one line that names the simulated board, nothing else.
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("SIMUL"), std::string::npos) << r.err;
+        if (c.before != Before::Absent) {
+            EXPECT_EQ(bench.Chip(), c.after);
+            EXPECT_EQ(bench.Locks(), c.locks);
+        }
+        bench.ExpectCleanTrace();
+        for (const char* written : {"chip.hex", "chip.bin", "chip.HEX"}) {
+            const bool read = c.exitCode == 0 && std::find(c.options.begin(), c.options.end(),
+                                                           written) != c.options.end();
+            EXPECT_EQ(std::filesystem::exists(bench.File(written)), read) << written;
+        }
+    }
+}
+
+// What /READ writes is the chip, read back by an outside tool: the HEX file through srec_cat,
+// the binary file byte for byte.
+TEST(LineOperationsE2E, TheFileReadIsTheChip) {
+    const std::string srecCat = test_process::FindOnPath("srec_cat");
+    ASSERT_FALSE(srecCat.empty()) << "srec_cat (package srecord) is needed";
+    for (const char* name : {"chip.hex", "CHIP.HEX", "chip.bin"}) {
+        SCOPED_TRACE(name);
+        Bench bench("chip=4051");
+        bench.PutChip(Image(4096, 22));
+        // The size options say how much is read: here the whole 4 KB chip.
+        const RunResult r = bench.Run({"/LINE", "/NOASK", "/READ", "/4KB", name});
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        std::string image = ReadAll(bench.File(name));
+        if (HasHexName(name)) {
+            const test_process::Finished converted = test_process::RunProgram(
+                srecCat, {bench.File(name), "-intel", "-o", bench.File("back.bin"), "-binary"},
+                bench.File(""));
+            ASSERT_EQ(converted.exitCode, 0) << converted.err;
+            image = ReadAll(bench.File("back.bin"));
+        }
+        const Bytes chip = bench.Chip();
+        EXPECT_TRUE(image == std::string(chip.begin(), chip.end()));
+        EXPECT_EQ(image.size(), 4096u);
+        bench.ExpectCleanTrace();
+    }
+}
+
+// A failed read leaves the file that was there: nothing is written from a chip that did not
+// answer, and a file that cannot be replaced fails the run.
+TEST(LineOperationsE2E, AReadThatFailsLeavesTheOldFile) {
+    Bench bench("chip=1051");
+    bench.PutChip(Other());
+    const std::string old = "the old contents\n";
+    const std::string target = bench.WriteFile("kept.bin", Bytes(old.begin(), old.end()));
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read);
+    const RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", "/READ", target});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + kReading + "Soubor " + target +
+                         " nelze zapsat (pristup odepren). Cteni se nezdarilo!\a\n" + kClosing);
+    EXPECT_EQ(ReadAll(target), old);
+    bench.ExpectCleanTrace();
+}
+
+struct Clash {
+    std::vector<std::string> arguments;
+    std::string line; // after "Chyba v zadani: "
+};
+
+TEST(LineOperationsE2E, OptionsThatClashAreNamedInOneLineAndEndWith255) {
+    const Clash clashes[] = {
+        {{"/LINE", "/READ", "/VERIFY", "a.bin"},
+         "parametry /READ a /VERIFY nelze pouzit spolecne."},
+        {{"/line", "/verify", "a.bin", "/read"},
+         "parametry /VERIFY a /READ nelze pouzit spolecne."},
+        {{"/LINE", "/SIGNATURE", "/BLANK"}, "parametry /SIGNATURE a /BLANK nelze pouzit spolecne."},
+        {{"/LINE", "/BLANK", "/LOCK1"}, "parametry /BLANK a /LOCK1 nelze pouzit spolecne."},
+        {{"/LINE", "/ERASE", "/ERASEONLY"}, "parametry /ERASE a /ERASEONLY nelze pouzit spolecne."},
+        {{"/LINE", "/READ"}, "parametr /READ vyzaduje jmeno souboru."},
+        {{"/LINE", "/VERIFY", "/NOASK"}, "parametr /VERIFY vyzaduje jmeno souboru."},
+        {{"/LINE", "/READ", "a.hex", "b.hex"}, "parametr /READ bere jen jedno jmeno souboru."},
+        {{"/LINE", "/ERASEONLY", "a.bin"}, "parametr /ERASEONLY nepracuje se souborem."},
+        {{"/LINE", "/SIGNATURE", "missing.bin"}, "parametr /SIGNATURE nepracuje se souborem."},
+        {{"/READ", "a.hex"}, "parametr /READ patri jen do radkoveho rezimu (/LINE)."},
+        {{"/LOCK2", "a.bin"}, "parametr /LOCK2 patri jen do radkoveho rezimu (/LINE)."},
+    };
+    for (const Clash& c : clashes) {
+        std::string line;
+        for (const std::string& argument : c.arguments) {
+            line += " " + argument;
+        }
+        SCOPED_TRACE(line);
+        Bench bench("chip=1051");
+        bench.WriteFile("a.bin", Bytes(16, 0x12));
+        bench.PutChip(Other());
+        const RunResult r = bench.Run(c.arguments);
+        EXPECT_EQ(r.exitCode, 255);
+        EXPECT_EQ(r.out, "\nChyba v zadani: " + c.line + "\n");
+        EXPECT_EQ(r.err, "") << "no board was looked for";
+        EXPECT_EQ(bench.Chip(), Other());
+        EXPECT_FALSE(std::filesystem::exists(bench.File("a.hex")));
+    }
+}
+
+// What the described line mode does without a file stays: the usage text and exit code 0,
+// also where a lock option or /VERIFY has no data to work with.
+TEST(LineOperationsE2E, WithoutDataToWorkWithTheUsageTextEndsWithZero) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"/LINE", "/ERASE", "/LOCK1"},
+          std::vector<std::string>{"/LINE", "/VERIFY", "empty.bin"},
+          std::vector<std::string>{"/LINE", "/LOCK1", "empty.bin"}}) {
+        SCOPED_TRACE(arguments.back());
+        Bench bench("chip=1051");
+        bench.WriteFile("empty.bin", {});
+        const RunResult r = bench.Run(arguments);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, cipovar_texts::kUsage);
+    }
+}
+
+// The erase follows the settings' erase policy without a question, and the signature check
+// is the settings' too.
+TEST(LineOperationsE2E, TheErasePolicyAndTheSignatureCheckAreTheSettings) {
+    struct SettingsCase {
+        const char* sim;
+        std::uint16_t eraseRepeat;
+        std::uint16_t signatureCheck;
+        std::vector<std::string> options;
+        int exitCode;
+        std::string between;
+    };
+    const SettingsCase cases[] = {
+        {"chip=1051,erase-tries=3",
+         data::kEraseRepeatUpToMax,
+         data::kSignatureCheckPresence,
+         {"/ERASEONLY"},
+         0,
+         kErasing + "Pocet pokusu o vymazani: 3.\nMazani probehlo uspesne.\n"},
+        {"chip=1051,erase-tries=9",
+         data::kEraseRepeatUpToMax,
+         data::kSignatureCheckPresence,
+         {"/ERASEONLY"},
+         255,
+         kErasing + "Pocet pokusu o vymazani: 4.\nAni po provedeni nastaveneho poctu cyklu "
+                    "nebylo mazani uspesne (1024 chyb).\a\n"},
+        // "Ask" cannot ask here: one erase, then its result.
+        {"chip=1051,erase-tries=2",
+         data::kEraseRepeatAsk,
+         data::kSignatureCheckPresence,
+         {"/ERASEONLY"},
+         255,
+         kErasing + "Mazani procesoru neprobehlo uspesne (1024 chyb).\a\n"},
+        {"chip=1051,erase-tries=2",
+         data::kEraseRepeatNever,
+         data::kSignatureCheckPresence,
+         {"/ERASEONLY"},
+         255,
+         kErasing + "Mazani procesoru neprobehlo uspesne (1024 chyb).\a\n"},
+        // The settings expect an AT89C2051: another chip is refused, by every operation.
+        {"chip=1051",
+         data::kEraseRepeatAsk,
+         data::kSignatureCheckEqual,
+         {"/SIGNATURE"},
+         255,
+         kSignature + "Signatura cipu je 1E11h\n(00011110 00010001b).\n"
+                      "Procesor AT89C1051, 1 KB.\n"
+                      "Signatura procesoru neodpovida pozadovanym parametrum.\a\n"},
+        {"chip=1051",
+         data::kEraseRepeatAsk,
+         data::kSignatureCheckEqual,
+         {"/ERASEONLY"},
+         255,
+         SignatureRefused("Mazani se neprovede.")},
+        // With no check asked for, no chip still shows its signature and passes.
+        {"chip=none",
+         data::kEraseRepeatAsk,
+         data::kSignatureCheckNone,
+         {"/SIGNATURE"},
+         0,
+         kSignature + "Signatura cipu je FFFFh\n(11111111 11111111b).\n"},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(std::string(c.sim) + " " + c.options.front());
+        Bench bench(c.sim);
+        data::ProgSettings settings = data::DefaultSettings(data::kColourTextMode);
+        settings.EraseRepeat = c.eraseRepeat;
+        settings.EraseRepeatMax = 4;
+        settings.SignatureCheck = c.signatureCheck;
+        settings.LastAddress = 0x03FF;
+        bench.WriteSettings(settings);
+        if (std::string(c.sim) != "chip=none") {
+            bench.PutChip(Bytes(kChip, 0x00));
+        }
+        std::vector<std::string> arguments = {"/LINE", "/NOASK"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const RunResult r = bench.Run(arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.out, kSwitchOn + kInsert + c.between + kClosing);
+        bench.ExpectCleanTrace();
+    }
+}
+
+// A signal during a read: the chip is powered down by the normal steps, the run says so and
+// ends by the signal, and no file is written from half a chip.
+TEST(LineOperationsE2E, AnInterruptedReadWritesNoFileAndPowersTheChipDown) {
+    Bench bench("chip=4051");
+    bench.PutChip(Image(4096, 23));
+    const pid_t child = bench.Start({"/LINE", "/NOASK", "/4KB", "/READ", "copy.hex"});
+    // Polls the run's progress (its trace), not its timing.
+    while (bench.CountTransfers(0xAC, 6) < 100) {
+        siginfo_t ended{};
+        waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
+        ASSERT_EQ(ended.si_pid, 0) << "the run ended before its read was under way";
+        usleep(1000);
+    }
+    kill(child, SIGTERM);
+    const RunResult r = bench.Wait(child);
+    EXPECT_EQ(r.signal, SIGTERM) << r.exitCode;
+    EXPECT_NE(r.err.find("Preruseno: procesor je vypnut."), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(bench.File("copy.hex")));
+    EXPECT_EQ(bench.Chip(), Image(4096, 23));
+    bench.ExpectCleanTrace();
+}
+
+} // namespace
