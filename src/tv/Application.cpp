@@ -209,6 +209,10 @@ void Application::SetScreenMode(std::uint16_t mode) {
     ScreenResized();
 }
 
+bool Application::ShowsShadows() const {
+    return screen_.HasColour() && PaletteKindOfMode(screenMode_) != PaletteKind::Monochrome;
+}
+
 void Application::Redraw() {
     screen_.Invalidate();
     RequestRedraw();

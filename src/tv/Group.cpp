@@ -289,10 +289,12 @@ void Group::Draw() {
 }
 
 void Group::DrawChildren() {
+    const Application* app = App();
+    const bool shadows = app == nullptr || app->ShowsShadows();
     for (View* child : drawOrder_) {
         if (child->Visible()) {
             DrawChild(*child);
-            if (child->GetState(State::Shadow)) {
+            if (shadows && child->GetState(State::Shadow)) {
                 DrawShadow(*child);
             }
         }

@@ -57,7 +57,8 @@ public:
 
 protected:
     void InsertOwned(std::unique_ptr<View> view);
-    // Draws the children in drawing order, then the shadows of those that have one.
+    // Draws the children in drawing order, then the shadows of those that have one (where the
+    // application shows shadows).
     void DrawChildren();
     // Called when the group's size changes, with the old size, to lay children out again.
     virtual void ChildrenResized(Point oldSize);
