@@ -24,6 +24,3 @@ inline std::string Record(unsigned address, unsigned type, const std::vector<uns
 }
 
 } // namespace test_support
-
-// The name these helpers had before all of them shared one namespace.
-namespace testing_files = test_support;

@@ -46,6 +46,3 @@ inline std::string AfterBanner(const std::string& output) {
 }
 
 } // namespace test_support
-
-// The name these helpers had before all of them shared one namespace.
-namespace cipovar_texts = test_support;

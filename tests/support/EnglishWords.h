@@ -58,6 +58,3 @@ inline std::string Joined(const std::vector<std::string>& words) {
 }
 
 } // namespace test_support
-
-// The name these helpers had before all of them shared one namespace.
-namespace test_texts = test_support;

@@ -76,6 +76,3 @@ inline void EachKindNamed(const std::string& at,
 }
 
 } // namespace test_support
-
-// The name these helpers had before all of them shared one namespace.
-namespace test_files = test_support;

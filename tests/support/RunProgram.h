@@ -220,6 +220,3 @@ inline Finished RunCommand(const std::vector<std::string>& command) {
 }
 
 } // namespace test_support
-
-// The name these helpers had before all of them shared one namespace.
-namespace test_process = test_support;

@@ -64,6 +64,3 @@ inline std::string ReadAll(const std::string& file) {
 }
 
 } // namespace test_support
-
-// The name these helpers had before all of them shared one namespace.
-namespace testing_files = test_support;

@@ -112,6 +112,3 @@ private:
 };
 
 } // namespace test_support
-
-// The name these helpers had before all of them shared one namespace.
-namespace terminal_test = test_support;

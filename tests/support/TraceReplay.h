@@ -89,6 +89,3 @@ inline Replay ReplayTrace(const std::string& trace, const std::string& simOption
 }
 
 } // namespace test_support
-
-// The name these helpers had before all of them shared one namespace.
-namespace test_trace = test_support;

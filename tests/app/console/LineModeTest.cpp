@@ -283,7 +283,7 @@ TEST(LineMode, EveryAddressLoopOperationShowsItsProgressOnATerminalOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        testing_files::TempDir dir;
+        test_support::TempDir dir;
         LineModeRig toFile(0xFF);
         toFile.options.Operation = c.operation;
         toFile.options.FileName = dir.File("a.bin");

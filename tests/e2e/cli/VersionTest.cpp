@@ -9,7 +9,7 @@
 
 namespace {
 
-using testing_files::TempDir;
+using test_support::TempDir;
 
 struct Program {
     const char* binary;
@@ -28,7 +28,7 @@ TEST(Version, EveryProgramNamesItsVersionAndLicenceOnOneLine) {
         for (const char* option : {"--version", "-V"}) {
             SCOPED_TRACE(std::string(program.name) + " " + option);
             // A board that is not there and a file argument change nothing: nothing else runs.
-            const test_process::Finished run = test_process::RunProgram(
+            const test_support::Finished run = test_support::RunProgram(
                 program.binary, {"examples.bin", option}, dir.Path().string(), dir.Path().string(),
                 {{"CIPOVAR_BOARD", "ppdev"}});
             EXPECT_EQ(run.exitCode, 0);
@@ -43,8 +43,8 @@ TEST(Version, CipmenuHelpIsItsCzechUsage) {
     TempDir dir;
     for (const char* option : {"--help", "-h"}) {
         SCOPED_TRACE(option);
-        const test_process::Finished run =
-            test_process::RunProgram(CIPMENU_BINARY, {option}, dir.Path().string());
+        const test_support::Finished run =
+            test_support::RunProgram(CIPMENU_BINARY, {option}, dir.Path().string());
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, "Pouziti: cipmenu [<soubor>]\n"
                            "<soubor> - binarni soubor 2 KB, ktery polozka 1 zapise do procesoru\n"

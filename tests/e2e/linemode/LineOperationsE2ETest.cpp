@@ -272,7 +272,7 @@ TEST(LineOperationsE2E, EachOperationOnEachChip) {
 // What /READ writes is the chip, read back by an outside tool: the HEX file through srec_cat,
 // the binary file byte for byte.
 TEST(LineOperationsE2E, TheFileReadIsTheChip) {
-    const std::string srecCat = test_process::FindOnPath("srec_cat");
+    const std::string srecCat = test_support::FindOnPath("srec_cat");
     ASSERT_FALSE(srecCat.empty()) << "srec_cat (package srecord) is needed";
     for (const char* name : {"chip.hex", "CHIP.HEX", "chip.bin"}) {
         SCOPED_TRACE(name);
@@ -283,7 +283,7 @@ TEST(LineOperationsE2E, TheFileReadIsTheChip) {
         ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
         std::string image = ReadAll(bench.File(name));
         if (HasHexName(name)) {
-            const test_process::Finished converted = test_process::RunProgram(
+            const test_support::Finished converted = test_support::RunProgram(
                 srecCat, {bench.File(name), "-intel", "-o", bench.File("back.bin"), "-binary"},
                 bench.File(""));
             ASSERT_EQ(converted.exitCode, 0) << converted.err;
@@ -364,7 +364,7 @@ TEST(LineOperationsE2E, WithoutDataToWorkWithTheUsageTextEndsWithZero) {
         bench.WriteFile("empty.bin", {});
         const RunResult r = bench.Run(arguments);
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out, cipovar_texts::kUsage);
+        EXPECT_EQ(r.out, test_support::kUsage);
     }
 }
 

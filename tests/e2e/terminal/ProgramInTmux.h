@@ -76,6 +76,3 @@ protected:
 };
 
 } // namespace test_support
-
-// The name these helpers had before all of them shared one namespace.
-namespace terminal_test = test_support;
