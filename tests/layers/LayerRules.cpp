@@ -83,6 +83,23 @@ bool AnyMatches(const std::vector<std::string>& names, const std::string& folder
                        [&folder](const std::string& name) { return Matches(name, folder); });
 }
 
+// The deepest folder of the table that holds this path (a folder below src/).
+std::optional<std::string> FolderOf(const std::vector<Rule>& rules, const std::string& directory) {
+    std::optional<std::string> best;
+    for (const Rule& rule : rules) {
+        if ((directory == rule.folder || directory.starts_with(rule.folder + "/")) &&
+            (!best || rule.folder.size() > best->size())) {
+            best = rule.folder;
+        }
+    }
+    return best;
+}
+
+const Rule& RuleOf(const std::vector<Rule>& rules, const std::string& folder) {
+    return *std::find_if(rules.begin(), rules.end(),
+                         [&folder](const Rule& rule) { return rule.folder == folder; });
+}
+
 std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -124,21 +141,8 @@ public:
     }
 
 private:
-    // The deepest folder of the table that holds this path (a folder below the root).
     std::optional<std::string> FolderOf(const std::string& directory) const {
-        std::optional<std::string> best;
-        for (const Rule& rule : rules_) {
-            if ((directory == rule.folder || directory.starts_with(rule.folder + "/")) &&
-                (!best || rule.folder.size() > best->size())) {
-                best = rule.folder;
-            }
-        }
-        return best;
-    }
-
-    const Rule& RuleOf(const std::string& folder) const {
-        return *std::find_if(rules_.begin(), rules_.end(),
-                             [&folder](const Rule& rule) { return rule.folder == folder; });
+        return layers::FolderOf(rules_, directory);
     }
 
     void CheckTable() {
@@ -162,7 +166,7 @@ private:
 
     // A use from the folder `from` of the folder `to`, described by `what` for the report.
     void CheckUse(const std::string& from, const std::string& to, const std::string& what) {
-        if (from == to || AnyMatches(RuleOf(from).mayUse, to)) {
+        if (from == to || AnyMatches(RuleOf(rules_, from).mayUse, to)) {
             return;
         }
         faults_.push_back(what + ", which " + from + " may not use");
@@ -377,20 +381,13 @@ std::vector<std::string> RootViolations(std::string_view exported, const std::ve
             continue;
         }
         std::getline(fields, roots);
-        std::optional<std::string> folder;
-        for (const Rule& rule : rules) {
-            if ((directory == rule.folder || directory.starts_with(rule.folder + "/")) &&
-                (!folder || rule.folder.size() > folder->size())) {
-                folder = rule.folder;
-            }
-        }
+        const std::optional<std::string> folder = FolderOf(rules, directory);
         if (!folder) {
             faults.push_back("include roots: target " + target + " lies in " + directory +
                              ", which has no row in the layer table");
             continue;
         }
-        const Rule& rule = *std::find_if(rules.begin(), rules.end(),
-                                         [&folder](const Rule& r) { return r.folder == *folder; });
+        const Rule& rule = RuleOf(rules, *folder);
         std::istringstream entries(roots);
         for (std::string root; std::getline(entries, root, ';');) {
             const std::filesystem::path path(root);
