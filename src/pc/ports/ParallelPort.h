@@ -115,5 +115,8 @@ static_assert((kStatusOpen & ~PinBits(PortRegister::Status)) == 0x07);
 
 // "LPT1 (0x378)" for a standard base; the address for any other.
 std::string PortName(std::uint16_t base);
+// The same for a port the program knows by a standard base whose hardware sits at another
+// address (a PCI card's port): "LPT1 (0xD010)".
+std::string PortName(std::uint16_t base, std::uint32_t deviceBase);
 
 } // namespace pc

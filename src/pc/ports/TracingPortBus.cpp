@@ -84,6 +84,21 @@ void TracingPortBus::Record(bool write, std::uint16_t address, std::uint8_t valu
     }
 }
 
+void TracingPortBus::Remark(std::string_view text) {
+    const std::size_t n = text.size() + 3;
+    if (n > kBufferSize / 4) {
+        return; // a remark is a few words
+    }
+    if (kBufferSize - used_ < n) {
+        Flush();
+    }
+    buffer_[used_++] = '#';
+    buffer_[used_++] = ' ';
+    std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+    buffer_[used_++] = '\n';
+}
+
 void TracingPortBus::FlushIfDue(std::uint64_t now) {
     if (now - lastFlushMicros_ >= kFlushMicros || used_ >= kBufferSize / 2) {
         Flush();

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -31,6 +32,8 @@ public:
 
     // Writes out the lines gathered so far.
     void Flush();
+    // Adds a remark line ("# <text>") after the lines gathered so far.
+    void Remark(std::string_view text);
 
     // The line for one access, without its line break.
     static std::string FormatLine(std::uint64_t micros, bool write, std::uint16_t address,

@@ -56,7 +56,7 @@ TEST_P(LineModeEquivalenceTest, GivesTheSameWireAndChipAsTheSimulatedBoard) {
         bench->PutChip(line.exampleBefore ? Example() : Bytes(kChip, 0xFF));
     }
     ported.SetEnv("CIPOVAR_BOARD", "ppdev");
-    const std::string folder = ported.File("");
+    const std::string folder = ported.Folder();
     const test_support::Environment port = stand_in::PortEnvironment(folder);
     for (const auto& [name, value] : port.Entries()) {
         ported.SetEnv(name, *value);
