@@ -68,10 +68,7 @@ bool ChipCommands::Handle(std::uint16_t command) {
     }
     if (portFailed_) {
         // The operation stopped at the failed access and the command with it: say why.
-        const HelpContextKept kept(app_);
-        Box(hc::BoardMissing, BoxKind::Warning,
-            {"Programator neni dostupny:", ops_.PortFailure(), "Operace se neprovedla."},
-            Button::OK);
+        PortFailedBox();
     } else if (cancelled_) {
         // The command ended at the cancel: say so once, and that the chip is off.
         const HelpContextKept kept(app_);
@@ -335,6 +332,13 @@ void ChipCommands::SignatureBox(std::uint16_t signature) {
         lines.push_back(std::move(line));
     }
     Box(hc::ReadSignature, BoxKind::Information, lines, Button::OK);
+}
+
+void ChipCommands::PortFailedBox() {
+    const HelpContextKept kept(app_);
+    Box(hc::PortFailed, BoxKind::Warning,
+        {"Port programatoru nelze pouzit:", ops_.PortFailure(), "Operace se neprovedla."},
+        Button::OK);
 }
 
 void ChipCommands::TestConnection() {

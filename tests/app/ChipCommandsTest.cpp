@@ -865,9 +865,10 @@ TEST(ChipCommands, APortThatFailsEndsTheCommandWithItsCause) {
     // Each command stops at the failed access: no verify, no lock bits, no closing box, and no
     // signature refusal for a chip that was never asked; the last box names the port's fault.
     const std::string failure = "LPT1 (0x378), /dev/parport0: chyba vstupu a vystupu";
-    // The box breaks the cause where it reaches the box's edge.
+    // The box breaks the cause where it reaches the box's edge; its help is the port's own
+    // topic, not that of a board missing from a port that works.
     const std::string portBox =
-        "55 Varovani: Programator neni dostupny: / LPT1 (0x378), "
+        "101 Varovani: Port programatoru nelze pouzit: / LPT1 (0x378), "
         "/dev/parport0: chyba / vstupu a vystupu / Operace se neprovedla. [OK]";
     struct Case {
         std::uint16_t command;

@@ -18,7 +18,9 @@
 //   - /proc/sys/dev/parport/<port>/base-addr answers "<base>\t<base_hi>\n" in decimal.
 //
 // Environment (all optional but the device):
-//   PPDEV_STANDIN_DEVICE  the path it answers (the programs' CIPOVAR_PARPORT_n)
+//   PPDEV_STANDIN_DEVICE  the paths it answers, separated by ':' (the programs'
+//                         CIPOVAR_PARPORT_n): the first reaches the board as LPT1 does in the
+//                         simulated backend, the second as LPT2, the third as LPT3
 //   PPDEV_STANDIN_RECORD  a file every call on the device is appended to, one line each:
 //                         "open ok", "PPCLAIM ok", "PPWDATA 1D ok", "PPRSTATUS 7F ok",
 //                         "PPWCONTROL 3C ok kept-bits 20", "PPRELEASE EINVAL", "close", and at
@@ -28,7 +30,8 @@
 //                         node would), claim:<ERRNO>, access:<N>:EIO (the Nth register access
 //                         fails once), access:<N>:<ERRNO> (it and every later one fail: the
 //                         port is gone)
-//   PPDEV_STANDIN_BASE    the base address the kernel reports for the port (else no entry)
+//   PPDEV_STANDIN_BASE    the base address the kernel reports for the first port (else no
+//                         entry)
 //   CIPOVAR_SIM, CIPOVAR_SIM_CHIP  the simulated board and its chip file, as the programs'
 //                         simulated backend reads them
 #include "pc/clock/RealClock.h"
@@ -36,6 +39,7 @@
 #include "sim/SimBoard.h"
 #include "sim/SimOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -45,11 +49,13 @@
 #include <fcntl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -99,18 +105,38 @@ std::string Hex(unsigned value) {
     return text;
 }
 
-constexpr std::uint16_t kBase = pc::kParallelPortBases[0];
 constexpr std::uint8_t kWritableControl = 0x0F; // STROBE, AUTOFEED, INIT, SELECT IN
 constexpr std::uint8_t kInterruptEnable = 0x10;
 constexpr std::uint8_t kDataReverse = 0x20;
 constexpr std::uint8_t kNewDeviceControl = 0x0C;
 
+// One port of the kernel's: its device, the registers the board sees it through (the nth
+// device answers at the nth standard base, where the simulated backend has the board too),
+// what the port's registers hold, and the open file that has claimed it.
+struct Port {
+    std::string device;
+    std::uint16_t base = 0;
+    std::uint8_t data = 0x00;
+    std::uint8_t control = kNewDeviceControl;
+    int holder = -1;
+};
+
 class StandIn {
 public:
     StandIn()
         : open_(Next<OpenFunction>("open")), ioctl_(Next<IoctlFunction>("ioctl")),
-          close_(Next<CloseFunction>("close")), device_(Variable("PPDEV_STANDIN_DEVICE")),
-          record_(Variable("PPDEV_STANDIN_RECORD")), base_(Variable("PPDEV_STANDIN_BASE")) {
+          close_(Next<CloseFunction>("close")), record_(Variable("PPDEV_STANDIN_RECORD")),
+          base_(Variable("PPDEV_STANDIN_BASE")) {
+        const std::string devices = Variable("PPDEV_STANDIN_DEVICE");
+        std::size_t from = 0;
+        while (from < devices.size() && ports_.size() < std::size(pc::kParallelPortBases)) {
+            const std::size_t colon = std::min(devices.find(':', from), devices.size());
+            Port port;
+            port.device = devices.substr(from, colon - from);
+            port.base = pc::kParallelPortBases[ports_.size()];
+            ports_.push_back(port);
+            from = colon + 1;
+        }
         const std::string fail = Variable("PPDEV_STANDIN_FAIL");
         const std::size_t colon = fail.find(':');
         failStep_ = fail.substr(0, colon);
@@ -125,34 +151,42 @@ public:
         }
     }
 
-    ~StandIn() { Finish(); }
+    ~StandIn() {
+        if (!files_.empty()) {
+            Finish(); // the program ended with the port open
+        }
+    }
 
     OpenFunction RealOpen() const { return open_; }
 
     // -1 with errno for a path the stand-in answers and fails; -2 for a path it leaves alone.
     int Open(const char* path) {
-        if (path == nullptr) {
-            return -2;
-        }
-        if (!device_.empty() && device_ == path) {
-            return OpenDevice();
-        }
-        if (std::string entry = BaseAddressEntry(); !entry.empty() && entry == path) {
-            return OpenBaseAddress();
+        for (std::size_t i = 0; i < ports_.size(); ++i) {
+            if (ports_[i].device == path) {
+                return OpenDevice(i);
+            }
+            if (BaseAddressEntry(ports_[i]) == path) {
+                return OpenBaseAddress(i);
+            }
         }
         return -2;
     }
 
-    bool Owns(int fd) const { return fd >= 0 && fd == fd_; }
+    bool Owns(int fd) const { return files_.count(fd) != 0; }
 
-    int Ioctl(unsigned long request, void* argument);
+    int Ioctl(int fd, unsigned long request, void* argument);
 
     int Close(int fd) {
-        if (Owns(fd)) {
+        if (const auto file = files_.find(fd); file != files_.end()) {
+            Port& port = ports_[file->second];
             Write("close");
-            claimed_ = false;
-            fd_ = -1;
-            Finish();
+            if (port.holder == fd) {
+                port.holder = -1; // the kernel releases a claimed port on the last close
+            }
+            files_.erase(file);
+            if (files_.empty()) {
+                Finish();
+            }
         }
         return close_(fd);
     }
@@ -162,27 +196,27 @@ public:
     }
 
 private:
-    int OpenDevice() {
+    int OpenDevice(std::size_t index) {
         if (failStep_ == "open") {
             Write("open " + ErrorNameOf(failError_));
             errno = failError_;
             return -1;
         }
-        fd_ = open_("/dev/null", O_RDWR | O_CLOEXEC);
+        const int fd = open_("/dev/null", O_RDWR | O_CLOEXEC);
+        files_[fd] = index;
         Write("open ok");
-        return fd_;
+        return fd;
     }
 
-    // The kernel's entry for the port behind the device: its name is the device's own.
-    std::string BaseAddressEntry() const {
-        const std::size_t slash = device_.rfind('/');
-        return device_.empty()
-                   ? std::string{}
-                   : "/proc/sys/dev/parport/" + device_.substr(slash + 1) + "/base-addr";
+    // The kernel's entry for the port behind a device: its name is the device's own.
+    static std::string BaseAddressEntry(const Port& port) {
+        const std::size_t slash = port.device.rfind('/');
+        return "/proc/sys/dev/parport/" + port.device.substr(slash + 1) + "/base-addr";
     }
 
-    int OpenBaseAddress() {
-        if (base_.empty()) {
+    // The first port has the base address PPDEV_STANDIN_BASE says; the others none.
+    int OpenBaseAddress(std::size_t index) {
+        if (base_.empty() || index != 0) {
             errno = ENOENT;
             return -1;
         }
@@ -207,14 +241,17 @@ private:
         return *board_;
     }
 
-    // The levels the board sees on the port's output registers.
-    void DriveData() { Board().Out(kBase, (control_ & kDataReverse) != 0 ? 0xFF : data_); }
-    void DriveControl(std::uint8_t control) {
-        const bool turned = ((control ^ control_) & kDataReverse) != 0;
-        control_ = control;
-        Board().Out(kBase + 2, control_);
+    // The levels the board sees on the port's output lines: data lines turned round float
+    // high.
+    void DriveData(const Port& port) {
+        Board().Out(port.base, (port.control & kDataReverse) != 0 ? 0xFF : port.data);
+    }
+    void DriveControl(Port& port, std::uint8_t control) {
+        const bool turned = ((control ^ port.control) & kDataReverse) != 0;
+        port.control = control;
+        Board().Out(port.base + 2, port.control);
         if (turned) {
-            DriveData();
+            DriveData(port);
         }
     }
 
@@ -242,10 +279,9 @@ private:
         }
     }
 
-    // The board's state where the program left it, once.
+    // The board's state where the program left it.
     void Finish() {
-        if (board_ && !finished_) {
-            finished_ = true;
+        if (board_) {
             Write(board_->Idle() ? "board idle" : "board live");
             Write("violations " + std::to_string(board_->Violations().size()) + ": " +
                   board_->ViolationsText());
@@ -256,23 +292,21 @@ private:
     OpenFunction open_;
     IoctlFunction ioctl_;
     CloseFunction close_;
-    std::string device_;
     std::string record_;
     std::string base_;
+    std::vector<Port> ports_;
+    std::map<int, std::size_t> files_; // open file to port
     std::string failStep_;
     int failError_ = 0;
     long failAt_ = 0;
     long accesses_ = 0;
-    int fd_ = -1;
-    bool claimed_ = false;
-    bool finished_ = false;
-    std::uint8_t data_ = 0x00;
-    std::uint8_t control_ = kNewDeviceControl;
     std::unique_ptr<pc::RealClock> clock_;
     std::unique_ptr<sim::SimBoard> board_;
 };
 
-int StandIn::Ioctl(unsigned long request, void* argument) {
+int StandIn::Ioctl(int fd, unsigned long request, void* argument) {
+    Port& port = ports_[files_.at(fd)];
+    const bool claimed = port.holder == fd;
     auto* byte = static_cast<unsigned char*>(argument);
     std::string name;
     std::string value;
@@ -286,29 +320,32 @@ int StandIn::Ioctl(unsigned long request, void* argument) {
         name = "PPCLAIM";
         if (error == 0 && failStep_ == "claim") {
             error = failError_;
-        } else if (error == 0 && claimed_) {
+        } else if (error == 0 && claimed) {
             error = EINVAL;
+        } else if (error == 0 && port.holder != -1) {
+            error = EBUSY; // the kernel would wait for the other file's release
         } else if (error == 0) {
-            claimed_ = true;
-            DriveControl(kNewDeviceControl | kInterruptEnable);
+            port.holder = fd;
+            DriveControl(port, kNewDeviceControl | kInterruptEnable);
         }
         break;
     case PPRELEASE:
         name = "PPRELEASE";
-        if (error == 0 && !claimed_) {
+        if (error == 0 && !claimed) {
             error = EINVAL;
+        } else if (error == 0) {
+            port.holder = -1;
         }
-        claimed_ = claimed_ && error != 0;
         break;
     case PPDATADIR:
         name = "PPDATADIR";
         value = std::to_string(*static_cast<int*>(argument));
-        if (error == 0 && !claimed_) {
+        if (error == 0 && !claimed) {
             error = EINVAL;
         } else if (error == 0) {
-            DriveControl(static_cast<std::uint8_t>(*static_cast<int*>(argument) != 0
-                                                       ? control_ | kDataReverse
-                                                       : control_ & ~kDataReverse));
+            DriveControl(port, static_cast<std::uint8_t>(*static_cast<int*>(argument) != 0
+                                                             ? port.control | kDataReverse
+                                                             : port.control & ~kDataReverse));
         }
         break;
     case PPWDATA:
@@ -325,7 +362,7 @@ int StandIn::Ioctl(unsigned long request, void* argument) {
         if (write) {
             value = Hex(*byte);
         }
-        if (error == 0 && !claimed_) {
+        if (error == 0 && !claimed) {
             error = EINVAL;
         }
         if (error == 0) {
@@ -335,25 +372,25 @@ int StandIn::Ioctl(unsigned long request, void* argument) {
             break;
         }
         if (request == PPWDATA) {
-            data_ = *byte;
-            DriveData();
+            port.data = *byte;
+            DriveData(port);
         } else if (request == PPWCONTROL) {
-            std::uint8_t kept = control_ & ~kWritableControl;
+            std::uint8_t kept = port.control & ~kWritableControl;
             if ((*byte & kDataReverse) != 0) {
                 kept |= kDataReverse;
             }
             if (const std::uint8_t differs = (kept ^ *byte) & ~kWritableControl; differs != 0) {
                 note = " kept-bits " + Hex(differs);
             }
-            DriveControl(static_cast<std::uint8_t>(kept | (*byte & kWritableControl)));
+            DriveControl(port, static_cast<std::uint8_t>(kept | (*byte & kWritableControl)));
         } else if (request == PPRDATA) {
-            *byte = (control_ & kDataReverse) != 0 ? Board().In(kBase) : data_;
+            *byte = (port.control & kDataReverse) != 0 ? Board().In(port.base) : port.data;
             value = Hex(*byte);
         } else if (request == PPRSTATUS) {
-            *byte = Board().In(kBase + 1);
+            *byte = Board().In(port.base + 1);
             value = Hex(*byte);
         } else {
-            *byte = control_ & kWritableControl;
+            *byte = port.control & kWritableControl;
             value = Hex(*byte);
         }
         break;
@@ -429,7 +466,7 @@ __attribute__((visibility("default"))) int ioctl(int fd, unsigned long request, 
     void* argument = va_arg(arguments, void*);
     va_end(arguments);
     StandIn& standIn = Instance();
-    return standIn.Owns(fd) ? standIn.Ioctl(request, argument)
+    return standIn.Owns(fd) ? standIn.Ioctl(fd, request, argument)
                             : standIn.RealIoctl(fd, request, argument);
 }
 

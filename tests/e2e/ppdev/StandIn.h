@@ -46,8 +46,11 @@ inline std::vector<std::string> Calls(const std::string& folder) {
 }
 
 // The accesses of a port trace without their times ("w 37A 1D"), remarks left out. A chip that
-// is busy is asked again until it is ready, and how often depends on time alone: a run of the
-// same read giving the same answer counts once.
+// is busy is asked again until it is ready, and how often (whether at all) it is found busy
+// depends on time alone: a run of the same read giving the same answer counts once, and a read
+// that finds the chip busy (status bit 3 low) right before one of the same register that finds
+// it ready with nothing else changed is left out. (The boards behind both runs record any
+// access made while the chip was busy.)
 inline std::vector<std::string> Accesses(const std::string& trace) {
     std::ifstream in(trace);
     std::vector<std::string> accesses;
@@ -56,8 +59,19 @@ inline std::vector<std::string> Accesses(const std::string& trace) {
             continue;
         }
         const std::string access = line.substr(line.find(' ') + 1);
-        if (access[0] == 'r' && !accesses.empty() && accesses.back() == access) {
-            continue;
+        if (access[0] == 'r' && !accesses.empty()) {
+            std::string& last = accesses.back();
+            const std::size_t split = access.rfind(' ');
+            if (last == access) {
+                continue;
+            }
+            const bool sameRegister = last.compare(0, split, access, 0, split) == 0;
+            const unsigned before = std::stoul(last.substr(split + 1), nullptr, 16);
+            const unsigned now = std::stoul(access.substr(split + 1), nullptr, 16);
+            if (sameRegister && (before & 0x08) == 0 && now == (before | 0x08)) {
+                last = access;
+                continue;
+            }
         }
         accesses.push_back(access);
     }
