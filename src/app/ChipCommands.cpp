@@ -6,8 +6,11 @@
 #include "app/console/ChipNames.h"
 #include "data/BinaryImage.h"
 #include "data/NumberText.h"
+#include "pc/screen/ScreenTooSmall.h"
+#include "tv/Desktop.h"
 #include "tv/Event.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -336,9 +339,22 @@ void ChipCommands::SignatureBox(std::uint16_t signature) {
 
 void ChipCommands::PortFailedBox() {
     const HelpContextKept kept(app_);
-    Box(hc::PortFailed, BoxKind::Warning,
-        {"Port programatoru nelze pouzit:", ops_.PortFailure(), "Operace se neprovedla."},
-        Button::OK);
+    app_.SetHelpCtx(hc::PortFailed);
+    // Wider and taller than the standard box: the cause names the device and the step, and
+    // none of it may be cut.
+    const std::vector<std::string> lines = {"Port programatoru nelze pouzit:", ops_.PortFailure(),
+                                            "Operace se neprovedla."};
+    const tv::Point size = app_.GetDesktop() != nullptr ? app_.GetDesktop()->Size() : app_.Size();
+    const int width = std::min(66, size.x);
+    int rows = 0;
+    for (const std::string& line : lines) {
+        rows += static_cast<int>(pc::WrapText(line, width - 6).size());
+    }
+    const int height = std::min(rows + 6, size.y);
+    const int x = std::max(0, (size.x - width) / 2);
+    const int y = std::max(0, (size.y - height) / 2);
+    tv::MessageBoxRect(app_, tv::Rect{x, y, x + width, y + height}, BoxKind::Warning,
+                       BoxText(lines), Button::OK);
 }
 
 void ChipCommands::TestConnection() {

@@ -94,6 +94,7 @@ constexpr int PinLevel(std::uint8_t registerValue, int pin) {
 // Control register bit 4 enables the port's interrupt on ACK; bit 5 set would turn the data
 // lines into inputs, so a program that drives a board writes it 0.
 inline constexpr std::uint8_t kControlInterruptEnable = 0x10;
+inline constexpr std::uint8_t kControlDataReverse = 0x20;
 
 // The control register value for the given pin levels, each level at its pin's register bit.
 constexpr std::uint8_t ControlRegisterValue(std::uint8_t pinLevels, bool interruptEnable) {

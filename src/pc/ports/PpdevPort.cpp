@@ -183,11 +183,24 @@ std::string PpdevPort::WorkingLine() const {
 }
 
 int PpdevPort::Write(int offset, std::uint8_t value) {
-    unsigned char byte = value;
-    if (offset != 0 && offset != 2) {
+    if (offset == static_cast<int>(PortRegister::Data)) {
+        unsigned char byte = value;
+        return ioctl(fd_, PPWDATA, &byte) == 0 ? 0 : errno;
+    }
+    if (offset != static_cast<int>(PortRegister::Control)) {
         return 0; // the status register takes nothing
     }
-    return ioctl(fd_, offset == 0 ? PPWDATA : PPWCONTROL, &byte) == 0 ? 0 : errno;
+    // PPWCONTROL writes the four pins' bits only: the port's interrupt enable (bit 4, no pin)
+    // stays the kernel's, and the data lines' direction (bit 5) is PPDATADIR's.
+    if (const bool reverse = (value & kControlDataReverse) != 0; reverse != dataReversed_) {
+        int direction = reverse ? 1 : 0;
+        if (ioctl(fd_, PPDATADIR, &direction) != 0) {
+            return errno;
+        }
+        dataReversed_ = reverse;
+    }
+    unsigned char byte = value & PinBits(PortRegister::Control);
+    return ioctl(fd_, PPWCONTROL, &byte) == 0 ? 0 : errno;
 }
 
 int PpdevPort::Read(int offset, std::uint8_t& value) {

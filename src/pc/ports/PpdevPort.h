@@ -32,6 +32,7 @@ private:
     std::string device_;
     std::uint32_t deviceBase_;
     int fd_ = -1;
+    bool dataReversed_ = false; // the data lines are inputs (PPDATADIR 1)
 };
 
 // The name of the kernel's port behind a ppdev device ("parport1" for /dev/parport1 or a link

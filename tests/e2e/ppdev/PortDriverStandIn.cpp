@@ -23,7 +23,8 @@
 //                         simulated backend, the second as LPT2, the third as LPT3
 //   PPDEV_STANDIN_RECORD  a file every call on the device is appended to, one line each:
 //                         "open ok", "PPCLAIM ok", "PPWDATA 1D ok", "PPRSTATUS 7F ok",
-//                         "PPWCONTROL 3C ok kept-bits 20", "PPRELEASE EINVAL", "close", and at
+//                         "PPWCONTROL 3C ok kept-bits 30" (bits the kernel does not write as
+//                         asked), "PPRELEASE EINVAL", "close", and at
 //                         the end "board idle" or "board live" and "violations <n>: <text>"
 //   PPDEV_STANDIN_FAIL    one injected failure: open:<ERRNO> (the open fails), notppdev (the
 //                         open succeeds and every request gives ENOTTY, as any other device
@@ -379,8 +380,8 @@ int StandIn::Ioctl(int fd, unsigned long request, void* argument) {
             if ((*byte & kDataReverse) != 0) {
                 kept |= kDataReverse;
             }
-            if (const std::uint8_t differs = (kept ^ *byte) & ~kWritableControl; differs != 0) {
-                note = " kept-bits " + Hex(differs);
+            if (const std::uint8_t ignored = *byte & ~kWritableControl; ignored != 0) {
+                note = " kept-bits " + Hex(ignored);
             }
             DriveControl(port, static_cast<std::uint8_t>(kept | (*byte & kWritableControl)));
         } else if (request == PPRDATA) {

@@ -12,20 +12,25 @@
 
 namespace stand_in {
 
-// The variables for a program whose LPT1 is the stand-in's device in `folder`; `failure` is one
-// of PPDEV_STANDIN_FAIL's injections (empty for none), `base` the base address the kernel
-// reports (empty: none).
+// The variables for a program whose LPT1 (and with `ports` 2 LPT2 too) is the stand-in's
+// device in `folder` (parport0, parport1); `failure` is one of PPDEV_STANDIN_FAIL's injections
+// (empty for none), `base` the base address the kernel reports for the first (empty: none).
 inline test_support::Environment PortEnvironment(const std::string& folder,
                                                  const std::string& failure = "",
-                                                 const std::string& base = "") {
-    const std::string device = folder + "/parport0";
-    // The node exists, as a real one would: the automatic choice of the backend looks for it.
-    std::ofstream{device};
+                                                 const std::string& base = "", int ports = 1) {
     test_support::Environment environment{{"CIPOVAR_BOARD", "ppdev"},
-                                          {"CIPOVAR_PARPORT_1", device},
                                           {"LD_PRELOAD", PPDEV_STANDIN_LIBRARY},
-                                          {"PPDEV_STANDIN_DEVICE", device},
                                           {"PPDEV_STANDIN_RECORD", folder + "/calls.txt"}};
+    std::string devices;
+    for (int i = 0; i < ports; ++i) {
+        const std::string device = folder + "/parport" + std::to_string(i);
+        // The node exists, as a real one would: the automatic choice of the backend looks
+        // for it.
+        std::ofstream{device};
+        environment.Set("CIPOVAR_PARPORT_" + std::to_string(i + 1), device);
+        devices += (i == 0 ? "" : ":") + device;
+    }
+    environment.Set("PPDEV_STANDIN_DEVICE", devices);
     if (!failure.empty()) {
         environment.Set("PPDEV_STANDIN_FAIL", failure);
     }
