@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,13 +76,22 @@ TEST_F(BoardPortsTest, SimIsSaidOnceAPortAndEveryAccessIsTraced) {
         << Diagnostics();
     EXPECT_NE(console.Diagnostics()[0].find(environment.simChip), std::string::npos);
     EXPECT_NE(console.Diagnostics()[1].find("LPT2 (0x278)"), std::string::npos);
-    EXPECT_EQ(test_support::ReadAll(environment.trace), "earlier run\n"
-                                                        "0 w 378 55\n"
-                                                        "10452 w 37A 1D\n"
-                                                        "10452 r 379 7F\n"
-                                                        "10452 w 278 00\n"
-                                                        "10452 w 300 12\n"
-                                                        "10452 r 301 FF\n");
+    const std::string trace = test_support::ReadAll(environment.trace);
+    // Appended after a remark that names the run: its start and the program.
+    const std::size_t remark = std::string("earlier run\n").size();
+    const std::size_t accesses = trace.find('\n', remark) + 1;
+    EXPECT_EQ(trace.substr(0, remark), "earlier run\n");
+    EXPECT_TRUE(
+        std::regex_match(trace.substr(remark, accesses - remark),
+                         std::regex("# run \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{6} "
+                                    "[+-]\\d{4} boardports_tests\n")))
+        << trace;
+    EXPECT_EQ(trace.substr(accesses), "0 w 378 55\n"
+                                      "10452 w 37A 1D\n"
+                                      "10452 r 379 7F\n"
+                                      "10452 w 278 00\n"
+                                      "10452 w 300 12\n"
+                                      "10452 r 301 FF\n");
 }
 
 TEST_F(BoardPortsTest, AutoTakesTheSimWhenTheDeviceIsMissingAndSaysWhichItTook) {

@@ -42,6 +42,9 @@ inline Replay ReplayTrace(const std::string& trace, const std::string& simOption
     replay.opened = static_cast<bool>(in);
     std::string line;
     while (std::getline(in, line)) {
+        if (line.starts_with('#')) {
+            continue; // a remark
+        }
         unsigned long long micros = 0;
         char kind = 0;
         unsigned address = 0, value = 0;

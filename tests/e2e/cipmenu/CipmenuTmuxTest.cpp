@@ -92,9 +92,10 @@ private:
 std::vector<std::string> TraceWrites(const fs::path& file) {
     std::vector<std::string> writes;
     std::istringstream in(ReadAll(file));
-    std::string micros, kind, address, value;
-    while (in >> micros >> kind >> address >> value) {
-        if (kind == "w") {
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string micros, kind, address, value;
+        if (fields >> micros >> kind >> address >> value && kind == "w") {
             writes.push_back(address + " " + value);
         }
     }

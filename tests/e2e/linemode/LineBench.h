@@ -77,6 +77,18 @@ public:
         ASSERT_TRUE(file.Save(chip));
     }
     Bytes Chip() const { return LoadChip().Flash(); }
+    // The bytes of the chip file that are not blank now, while a run writes them: the file
+    // follows the chip as it takes each byte.
+    std::size_t ProgrammedBytes() const {
+        const std::string file = ReadAll(ChipFile());
+        const std::size_t data = file.find('\n');
+        return data == std::string::npos ? 0
+                                         : static_cast<std::size_t>(std::count_if(
+                                               file.begin() + static_cast<std::ptrdiff_t>(data) + 1,
+                                               file.end(), [](char c) { return c != '\xFF'; }));
+    }
+    // What the run under way has written to standard output so far.
+    std::string OutputSoFar() const { return ReadAll(started_.outFile); }
     // The lock bits the chip file holds: "00" for none, "11" for both.
     std::string Locks() const {
         const sim::Chip chip = LoadChip();

@@ -456,13 +456,15 @@ TEST(LineOperationsE2E, AnInterruptedReadWritesNoFileAndPowersTheChipDown) {
     Bench bench("chip=4051");
     bench.PutChip(Image(4096, 23));
     const pid_t child = bench.Start({"/LINE", "/NOASK", "/4KB", "/READ", "copy.hex"});
-    // Polls the run's progress (its trace), not its timing.
-    while (bench.CountTransfers(0xAC, 6) < 100) {
+    // Polls the run's progress (its output), not its timing; the read of 4 KB then takes
+    // seconds, and a tenth of one puts the signal well inside it.
+    while (bench.OutputSoFar().find("Provadim cteni procesoru") == std::string::npos) {
         siginfo_t ended{};
         waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
         ASSERT_EQ(ended.si_pid, 0) << "the run ended before its read was under way";
         usleep(1000);
     }
+    usleep(100'000);
     kill(child, SIGTERM);
     const RunResult r = bench.Wait(child);
     EXPECT_EQ(r.signal, SIGTERM) << r.exitCode;
