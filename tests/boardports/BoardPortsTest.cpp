@@ -14,12 +14,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -81,11 +82,12 @@ TEST_F(BoardPortsTest, SimIsSaidOnceAPortAndEveryAccessIsTraced) {
     const std::size_t remark = std::string("earlier run\n").size();
     const std::size_t accesses = trace.find('\n', remark) + 1;
     EXPECT_EQ(trace.substr(0, remark), "earlier run\n");
-    EXPECT_TRUE(
-        std::regex_match(trace.substr(remark, accesses - remark),
-                         std::regex("# run \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{6} "
-                                    "[+-]\\d{4} boardports_tests\n")))
-        << trace;
+    const std::string runRemark = trace.substr(remark, accesses - remark - 1);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    EXPECT_LT(std::abs(test_support::RunRemarkMicros(runRemark) - now), 60'000'000) << runRemark;
+    EXPECT_TRUE(runRemark.ends_with(" boardports_tests")) << runRemark;
     EXPECT_EQ(trace.substr(accesses), "0 w 378 55\n"
                                       "10452 w 37A 1D\n"
                                       "10452 r 379 7F\n"

@@ -3,8 +3,8 @@
 // nothing can catch; only the soft value's SIGXCPU lets the program power the chip down and
 // end by it. A shell's `ulimit -t N` sets both to N, so the soft limit is brought down to at
 // least a second below a finite hard one, where it is not already: the SIGXCPU then comes
-// first. (The kernel counts a soft limit of 0 as 1 s: with a hard limit of 1 s both come at
-// once, and the program's guardian powers the chip down.)
+// first. A hard limit of 1 s leaves no room (a soft limit of 0 would end the program at once):
+// both come together, and where the SIGKILL wins, the program's guardian powers the chip down.
 namespace pc {
 
 void LowerSoftCpuLimit();
