@@ -45,7 +45,7 @@ bool IsBytePulse(std::uint8_t mode) {
 } // namespace
 
 Chip::Chip(const ChipModel& model, const SimOptions& faults)
-    : model_(model), faults_(faults), flash_(model.size, 0xFF) {}
+    : model_(model), faults_(faults), flash_(model.bytes, 0xFF) {}
 
 void Chip::StoreIn(std::uint8_t* flash, char* lockBits, StoredPulse* pulse) {
     storedFlash_ = flash;
@@ -64,7 +64,7 @@ void Chip::EndStoredPulse(std::uint8_t p1) const {
         storedFlash_[storedPulse_->address] &= p1;
         break;
     case ChipMode::ChipErase:
-        std::fill(storedFlash_, storedFlash_ + model_.size, std::uint8_t{0xFF});
+        std::fill(storedFlash_, storedFlash_ + model_.bytes, std::uint8_t{0xFF});
         storedLockBits_[0] = '0';
         storedLockBits_[1] = '0';
         break;
@@ -222,7 +222,7 @@ void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t nanos,
             violation(ViolationKind::ShortIncrementClock, "XTAL1 was high for less than 200 ns",
                       false);
         }
-        address_ = static_cast<std::uint32_t>((address_ + 1) % model_.size);
+        address_ = static_cast<std::uint32_t>((address_ + 1) % model_.bytes);
     }
     if (pins.xtal1 && !(poweredBefore && before.xtal1)) {
         xtalSince_ = nanos;

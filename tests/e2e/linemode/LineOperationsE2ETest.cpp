@@ -3,10 +3,14 @@
 // of the chip in the socket, what the run prints, its exit code and what the chip holds after;
 // every run's trace replayed clean. Then the combinations that make no sense.
 #include "LineBench.h"
+#include "support/PollUntil.h"
 #include "support/RunProgram.h"
 
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -237,37 +241,77 @@ std::vector<Case> Cases() {
     };
 }
 
-TEST(LineOperationsE2E, EachOperationOnEachChip) {
+// The operations that only read the chip work the same in either step mode (the line mode
+// shows no step prompt, and reading needs no 12 V); the others clash with the step modes.
+bool OnlyReads(const Case& c) {
+    return std::any_of(c.options.begin(), c.options.end(), [](const std::string& option) {
+        return option == "/READ" || option == "/read" || option == "/VERIFY" ||
+               option == "/BLANK" || option == "/SIGNATURE";
+    });
+}
+
+// Every case, and each that only reads once more in either step mode.
+std::vector<Case> CasesAndSteppedReads() {
+    std::vector<Case> cases;
     for (const Case& c : Cases()) {
-        std::string line;
-        for (const std::string& option : c.options) {
-            line += " " + std::filesystem::path(option).filename().string();
-        }
-        SCOPED_TRACE(line + " on a chip " + Name(c.before));
-        Bench bench(c.before == Before::Absent ? "chip=none" : "chip=1051");
-        if (c.before != Before::Absent) {
-            bench.PutChip(Flash(c.before), c.before == Before::Locked, c.before == Before::Locked);
-        }
-        std::vector<std::string> arguments = {"/LINE", "/NOASK", "/1KB"};
-        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        const RunResult r = bench.Run(arguments);
-        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-        EXPECT_EQ(r.out, kSwitchOn + kInsert + c.between + kClosing);
-        // Standard error holds the one line that names the simulated board, nothing else.
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_NE(r.err.find("SIMUL"), std::string::npos) << r.err;
-        if (c.before != Before::Absent) {
-            EXPECT_EQ(bench.Chip(), c.after);
-            EXPECT_EQ(bench.Locks(), c.locks);
-        }
-        bench.ExpectCleanTrace();
-        for (const char* written : {"chip.hex", "chip.bin", "chip.HEX"}) {
-            const bool read = c.exitCode == 0 && std::find(c.options.begin(), c.options.end(),
-                                                           written) != c.options.end();
-            EXPECT_EQ(std::filesystem::exists(bench.File(written)), read) << written;
+        cases.push_back(c);
+        for (const char* stepping : {"/SAFE", "/STEP"}) {
+            if (OnlyReads(c)) {
+                cases.push_back(c);
+                cases.back().options.push_back(stepping);
+            }
         }
     }
+    return cases;
 }
+
+// The options of a case and the chip it meets, as words: "READ chip.hex on a chip blank".
+std::string Described(const Case& c) {
+    std::string line;
+    for (const std::string& option : c.options) {
+        line += std::filesystem::path(option).filename().string() + " ";
+    }
+    return line + "on a chip " + Name(c.before);
+}
+
+class EachOperationOnEachChip : public testing::TestWithParam<Case> {};
+
+TEST_P(EachOperationOnEachChip, PrintsEndsAndLeavesTheChipAsDescribed) {
+    const Case& c = GetParam();
+    Bench bench(c.before == Before::Absent ? "chip=none" : "chip=1051");
+    if (c.before != Before::Absent) {
+        bench.PutChip(Flash(c.before), c.before == Before::Locked, c.before == Before::Locked);
+    }
+    std::vector<std::string> arguments = {"/LINE", "/NOASK", "/1KB"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const RunResult r = bench.Run(arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + c.between + kClosing);
+    // Standard error holds the one line that names the simulated board, nothing else.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("SIMUL"), std::string::npos) << r.err;
+    if (c.before != Before::Absent) {
+        EXPECT_EQ(bench.Chip(), c.after);
+        EXPECT_EQ(bench.Locks(), c.locks);
+    }
+    bench.ExpectCleanTrace();
+    for (const char* written : {"chip.hex", "chip.bin", "chip.HEX"}) {
+        const bool read = c.exitCode == 0 &&
+                          std::find(c.options.begin(), c.options.end(), written) != c.options.end();
+        EXPECT_EQ(std::filesystem::exists(bench.File(written)), read) << written;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LineOperationsE2E, EachOperationOnEachChip,
+                         testing::ValuesIn(CasesAndSteppedReads()),
+                         [](const testing::TestParamInfo<Case>& tested) {
+                             std::string name = std::to_string(tested.index) + "_";
+                             for (const char ch : Described(tested.param)) {
+                                 name +=
+                                     std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
+                             }
+                             return name;
+                         });
 
 // What /READ writes is the chip, read back by an outside tool: the HEX file through srec_cat,
 // the binary file byte for byte.
@@ -314,7 +358,8 @@ TEST(LineOperationsE2E, AReadThatFailsLeavesTheOldFile) {
 
 struct Clash {
     std::vector<std::string> arguments;
-    std::string line; // after "Chyba v zadani: "
+    std::string line;                 // after "Chyba v zadani: "
+    bool safeStepsInSettings = false; // cipovar.cfg asks for safe stepping
 };
 
 TEST(LineOperationsE2E, OptionsThatClashAreNamedInOneLineAndEndWith255) {
@@ -333,6 +378,17 @@ TEST(LineOperationsE2E, OptionsThatClashAreNamedInOneLineAndEndWith255) {
         {{"/LINE", "/SIGNATURE", "missing.bin"}, "parametr /SIGNATURE nepracuje se souborem."},
         {{"/READ", "a.hex"}, "parametr /READ patri jen do radkoveho rezimu (/LINE)."},
         {{"/LOCK2", "a.bin"}, "parametr /LOCK2 patri jen do radkoveho rezimu (/LINE)."},
+        // The safe mode keeps 12 V away, and the line mode shows no step prompt: a lock bit or
+        // an erase would be reported done without having happened.
+        {{"/LINE", "/SAFE", "/LOCK1"}, "parametry /SAFE a /LOCK1 nelze pouzit spolecne."},
+        {{"/LINE", "/LOCK2", "/SAFE"}, "parametry /SAFE a /LOCK2 nelze pouzit spolecne."},
+        {{"/LINE", "a.bin", "/LOCK1", "/STEP"}, "parametry /STEP a /LOCK1 nelze pouzit spolecne."},
+        {{"/LINE", "/ERASEONLY", "/SAFE"}, "parametry /SAFE a /ERASEONLY nelze pouzit spolecne."},
+        {{"/LINE", "/STEP", "/ERASEONLY"}, "parametry /STEP a /ERASEONLY nelze pouzit spolecne."},
+        {{"/LINE", "/SAFE", "/STEP", "/LOCK2"}, "parametry /STEP a /LOCK2 nelze pouzit spolecne."},
+        {{"/LINE", "/LOCK1"},
+         "parametr /LOCK1 nelze pouzit s bezpecnym krokovacim rezimem nastavenym v cipovar.cfg.",
+         true},
     };
     for (const Clash& c : clashes) {
         std::string line;
@@ -343,6 +399,11 @@ TEST(LineOperationsE2E, OptionsThatClashAreNamedInOneLineAndEndWith255) {
         Bench bench("chip=1051");
         bench.WriteFile("a.bin", Bytes(16, 0x12));
         bench.PutChip(Other());
+        if (c.safeStepsInSettings) {
+            data::ProgSettings settings = data::DefaultSettings(data::kColourTextMode);
+            settings.StepMode = data::kStepModeSafe;
+            bench.WriteSettings(settings);
+        }
         const RunResult r = bench.Run(c.arguments);
         EXPECT_EQ(r.exitCode, 255);
         EXPECT_EQ(r.out, "\nChyba v zadani: " + c.line + "\n");
@@ -352,9 +413,9 @@ TEST(LineOperationsE2E, OptionsThatClashAreNamedInOneLineAndEndWith255) {
     }
 }
 
-// What the described line mode does without a file stays: the usage text and exit code 0,
-// also where a lock option or /VERIFY has no data to work with.
-TEST(LineOperationsE2E, WithoutDataToWorkWithTheUsageTextEndsWithZero) {
+// With nothing to work with the usage text follows, and since "/LINE" was given the run ends
+// with 255: also where a lock option or /VERIFY has no data.
+TEST(LineOperationsE2E, WithoutDataToWorkWithTheUsageTextEndsWith255) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"/LINE", "/ERASE", "/LOCK1"},
           std::vector<std::string>{"/LINE", "/VERIFY", "empty.bin"},
@@ -363,10 +424,87 @@ TEST(LineOperationsE2E, WithoutDataToWorkWithTheUsageTextEndsWithZero) {
         Bench bench("chip=1051");
         bench.WriteFile("empty.bin", {});
         const RunResult r = bench.Run(arguments);
-        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, 255);
         EXPECT_EQ(r.out, test_support::kUsage);
     }
 }
+
+// Where the start ends with the usage text after an error, a script must not read success:
+// wherever "/LINE" stands (also after the argument that failed, which is never looked at),
+// the run ends with 255; without it the program ends with 0 as it always has. Standard output
+// is the same in both; a name that is no regular file is said on standard error. Nothing
+// reaches the chip.
+struct StartError {
+    const char* name;
+    std::string argument;  // "" for no file at all
+    std::string errorText; // what follows "Chyba v ..." after the position
+    std::string note;      // on standard error, or ""
+};
+
+void PrintTo(const StartError& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartErrors : public testing::TestWithParam<StartError> {};
+
+TEST_P(StartErrors, EndWith255WhereverLineStandsAndWithZeroWithoutIt) {
+    const StartError& c = GetParam();
+    struct Arrangement {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::size_t position; // of the file argument
+        int exitCode;
+    };
+    std::vector<Arrangement> arrangements = {
+        {"/LINE before", {"/LINE", "/NOASK"}, 3, 255},
+        {"/LINE after", {"/NOASK", "/LINE"}, 1, 255},
+        {"without /LINE", {"/NOASK"}, 2, 0},
+    };
+    if (c.argument.empty()) {
+        arrangements.pop_back(); // without a file and /LINE the windowed program starts
+    } else {
+        arrangements[0].arguments.push_back(c.argument);
+        arrangements[1].arguments.insert(arrangements[1].arguments.begin(), c.argument);
+        arrangements[2].arguments.push_back(c.argument);
+    }
+    for (const Arrangement& a : arrangements) {
+        SCOPED_TRACE(a.name);
+        Bench bench("chip=1051");
+        bench.PutChip(Other());
+        ASSERT_EQ(::mkfifo(bench.File("fifo.hex").c_str(), 0644), 0);
+        std::filesystem::create_directory(bench.File("folder"));
+        const std::string broken = ":0100000042BE\r\n:00000001FF\r\n"; // a bad checksum
+        bench.WriteFile("broken.hex", Bytes(broken.begin(), broken.end()));
+        const std::string chipBefore = ReadAll(bench.ChipFile());
+        const RunResult r = bench.Run(a.arguments);
+        EXPECT_EQ(r.exitCode, a.exitCode) << r.err;
+        const std::string error =
+            c.argument.empty() ? std::string()
+            : c.errorText.empty()
+                ? "\nChyba v zadani " + std::to_string(a.position) + ". parametru: " + c.argument +
+                      "\nNeznamy parametr nebo neexistujici ci nedostupny soubor.\n"
+                : "\nChyba v souboru " + c.argument + ".\n" + c.errorText + "\n";
+        EXPECT_EQ(r.out, error + test_support::kUsage);
+        if (!c.note.empty()) {
+            EXPECT_NE(r.err.find(c.argument + c.note + "\n"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(ReadAll(bench.ChipFile()), chipBefore) << "the chip is untouched";
+    }
+}
+
+const char kNotRegular[] = " neni obycejny soubor (je to zarizeni, roura nebo soket).";
+
+INSTANTIATE_TEST_SUITE_P(
+    LineOperationsE2E, StartErrors,
+    testing::Values(StartError{"missing_file", "missing.bin", "", ""},
+                    StartError{"directory", "folder", "", " je adresar, ne soubor."},
+                    StartError{"dev_null", "/dev/null", "", kNotRegular},
+                    StartError{"fifo", "fifo.hex", "", kNotRegular},
+                    StartError{"bad_option", "/BAD", "", ""},
+                    StartError{"broken_hex", "broken.hex",
+                               "Soubor obsahuje chybna data (spatny kontrolni soucet)!", ""},
+                    StartError{"no_file", "", "", ""}),
+    [](const testing::TestParamInfo<StartError>& param) { return std::string(param.param.name); });
 
 // The erase follows the settings' erase policy without a question, and the signature check
 // is the settings' too.
@@ -458,12 +596,19 @@ TEST(LineOperationsE2E, AnInterruptedReadWritesNoFileAndPowersTheChipDown) {
     const pid_t child = bench.Start({"/LINE", "/NOASK", "/4KB", "/READ", "copy.hex"});
     // Polls the run's progress (its output), not its timing; the read of 4 KB then takes
     // seconds, and a tenth of one puts the signal well inside it.
-    while (bench.OutputSoFar().find("Provadim cteni procesoru") == std::string::npos) {
-        siginfo_t ended{};
-        waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
-        ASSERT_EQ(ended.si_pid, 0) << "the run ended before its read was under way";
-        usleep(1000);
-    }
+    bool ended = false;
+    const bool underWay = test_support::PollUntil(
+        test_support::Within(std::chrono::seconds(30)),
+        [&] {
+            siginfo_t state{};
+            waitid(P_PID, static_cast<id_t>(child), &state, WEXITED | WNOHANG | WNOWAIT);
+            ended = state.si_pid != 0;
+            return ended ||
+                   bench.OutputSoFar().find("Provadim cteni procesoru") != std::string::npos;
+        },
+        std::chrono::milliseconds(1));
+    ASSERT_FALSE(ended) << "the run ended before its read was under way";
+    ASSERT_TRUE(underWay) << "the read never got under way";
     usleep(100'000);
     kill(child, SIGTERM);
     const RunResult r = bench.Wait(child);
