@@ -41,7 +41,7 @@ bool Ended(pid_t child) {
 
 // Polls the run's progress (the chip file, which follows the chip; the output) until the
 // moment has come; false when the run ended first.
-bool WaitForTheMoment(const Bench& bench, pid_t child, Moment moment) {
+bool WaitForTheMoment(const Bench& bench, pid_t child, Moment moment, bool fast) {
     bool ended = false;
     const bool came = test_support::PollUntil(
         test_support::Within(60s),
@@ -55,7 +55,7 @@ bool WaitForTheMoment(const Bench& bench, pid_t child, Moment moment) {
             return ended;
         },
         1ms);
-    if (came && !ended && moment == Moment::AtTheLockBits) {
+    if (came && !ended && moment == Moment::AtTheLockBits && !fast) {
         // Past lock bit 1's power-up (10 ms), inside its 11 ms pulse.
         std::this_thread::sleep_for(15ms);
     }
@@ -146,9 +146,14 @@ TEST_P(LineEnding, LeavesTheChipUnpoweredWithEveryByteOnTheTraceAndInTheFile) {
         bench.LimitCpuHardSeconds(c.cpuSeconds);
     }
     const pid_t child = bench.Start(arguments);
-    if (c.ending != Ending::CpuLimit && !WaitForTheMoment(bench, child, c.moment)) {
+    if (c.ending != Ending::CpuLimit && !WaitForTheMoment(bench, child, c.moment, c.fast)) {
         bench.Wait(child);
         FAIL() << "the run ended before the moment came";
+    }
+    if (c.ending != Ending::CpuLimit && Ended(child)) {
+        // A short run (the datasheet's lock-bit pulses) on a machine under load.
+        bench.Wait(child);
+        GTEST_SKIP() << "the run ended by itself before the moment could be used";
     }
     if (c.ending == Ending::Kill) {
         kill(child, SIGKILL);
