@@ -9,6 +9,8 @@
 #include "support/PollUntil.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/TerminalRun.h"
+#include "support/Tmux.h"
 #include "support/TraceReplay.h"
 
 #include <algorithm>
@@ -222,7 +224,7 @@ public:
     }
 
     // What xterm wrote to its error output, for a test that failed to see its window.
-    std::string XtermErrors() const { return ReadAll(dir_ / "xterm-errors.txt"); }
+    std::string XtermErrors() const { return ReadAll(xtermErrors_); }
 
     const fs::path& Dir() const { return dir_; }
 
@@ -285,36 +287,31 @@ private:
     }
 
     std::string SpawnServer() {
-        int numbers[2];
-        if (::pipe(numbers) != 0) {
+        // The server writes its display number to its standard output once it accepts clients.
+        test_support::ProgramOptions options;
+        options.outputToPipe = true;
+        const test_support::Started server = test_support::StartProgram(
+            "Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+            dir_.string(), options);
+        if (server.pid < 0) {
             return "no pipe";
         }
-        server_ = ::fork();
-        if (server_ == 0) {
-            ::close(numbers[0]);
-            const std::string fd = std::to_string(numbers[1]);
-            ::freopen("/dev/null", "w", stderr);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                     "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(numbers[1]);
-        // The server writes its display number once it accepts clients.
+        server_ = server.pid;
         std::string number;
-        pollfd ready{numbers[0], POLLIN, 0};
+        pollfd ready{server.output, POLLIN, 0};
         const auto deadline = Clock::now() + kPatience;
         while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
             if (::poll(&ready, 1, 100) <= 0) {
                 continue;
             }
             char chunk[32];
-            const ssize_t n = ::read(numbers[0], chunk, sizeof chunk);
+            const ssize_t n = ::read(server.output, chunk, sizeof chunk);
             if (n <= 0) {
                 break;
             }
             number.append(chunk, static_cast<std::size_t>(n));
         }
-        ::close(numbers[0]);
+        ::close(server.output);
         if (number.find('\n') == std::string::npos) {
             return "no X server could start (Xvfb gave no display)";
         }
@@ -323,21 +320,16 @@ private:
     }
 
     void SpawnXterm(const std::string& script) {
-        xterm_ = ::fork();
-        if (xterm_ == 0) {
-            ::setenv("LC_ALL", "C.UTF-8", 1);
-            ::unsetenv("TMUX");
-            ::unsetenv("STY");
-            ::unsetenv("NO_COLOR");
-            const std::string log = (dir_ / "screen.log").string();
-            const std::string errors = (dir_ / "xterm-errors.txt").string();
-            std::FILE* sink = std::freopen(errors.c_str(), "a", stderr);
-            (void)sink;
-            const std::string command = "cd '" + dir_.string() + "' && " + script;
-            ::execlp("xterm", "xterm", "-geometry", "80x25", "-l", "-lf", log.c_str(), "-e", "sh",
-                     "-c", command.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        test_support::ProgramOptions options;
+        options.directory = dir_.string();
+        options.environment = {{"LC_ALL", "C.UTF-8"}, {"TMUX", {}}, {"STY", {}}, {"NO_COLOR", {}}};
+        const test_support::Started xterm =
+            test_support::StartProgram("xterm",
+                                       {"-geometry", "80x25", "-l", "-lf",
+                                        (dir_ / "screen.log").string(), "-e", "sh", "-c", script},
+                                       dir_.string(), options);
+        xterm_ = xterm.pid;
+        xtermErrors_ = xterm.errFile;
     }
 
     static void Stop(pid_t& pid) {
@@ -352,6 +344,7 @@ private:
     fs::path dir_;
     pid_t server_ = -1;
     pid_t xterm_ = -1;
+    std::string xtermErrors_;
     std::string display_;
     std::string window_;
 };
@@ -363,26 +356,24 @@ protected:
     // Starts the X server and the xterm with the command line; skips the test where no X
     // server can start.
     void Open(const std::string& program) {
-        const std::string modes = TERMINAL_MODES_BINARY;
-        const std::string script = "'" + modes + "' before.txt; " + program +
-                                   "; echo $? > status.part; '" + modes +
-                                   "' after.txt; mv status.part status.txt";
         if (const std::string why = xterm_.StartServer(); !why.empty()) {
             GTEST_SKIP() << why;
         }
+        const std::string script = test_support::RecordedTerminalRun(
+            program, xterm_.Dir(), test_support::Quoted(TERMINAL_MODES_BINARY) + " {}");
         ASSERT_TRUE(xterm_.StartXterm(script))
             << "xterm opened no window: " << xterm_.XtermErrors();
     }
 
     // The program has ended with 0, and xterm has its modes as before.
     void ExpectEndedWithTheModesGivenBack() {
-        ASSERT_TRUE(xterm_.WaitForFile("status.txt")) << xterm_.Screen();
-        EXPECT_EQ(ReadAll(xterm_.Dir() / "status.txt"), "0\n");
-        const std::string before = ReadAll(xterm_.Dir() / "before.txt");
+        ASSERT_TRUE(xterm_.WaitForFile(test_support::kExitStatus)) << xterm_.Screen();
+        EXPECT_EQ(ReadAll(xterm_.Dir() / test_support::kExitStatus), "0\n");
+        const std::string before = ReadAll(xterm_.Dir() / test_support::kModesBefore);
         EXPECT_NE(before.find("1036=2\n1039=2\n"), std::string::npos)
             << "xterm as it comes: Alt sets the eighth bit\n"
             << before;
-        EXPECT_EQ(ReadAll(xterm_.Dir() / "after.txt"), before);
+        EXPECT_EQ(ReadAll(xterm_.Dir() / test_support::kModesAfter), before);
     }
 
     XtermSession xterm_;
