@@ -209,8 +209,8 @@ void Application::SetScreenMode(std::uint16_t mode) {
     ScreenResized();
 }
 
-bool Application::ShowsShadows() const {
-    return screen_.HasColour() && PaletteKindOfMode(screenMode_) != PaletteKind::Monochrome;
+bool Application::ShowsMonochrome() const {
+    return !screen_.HasColour() || PaletteKindOfMode(screenMode_) == PaletteKind::Monochrome;
 }
 
 void Application::Redraw() {

@@ -81,10 +81,14 @@ public:
     void SetScreenMode(std::uint16_t mode);
     // The normalised mode in force.
     std::uint16_t ScreenMode() const { return screenMode_; }
-    // Whether windows and menus cast shadows. A monochrome screen (the Laptop mode, or a
-    // terminal without colours) cannot darken a cell, only hide it: a shadow there would blank
-    // out the controls beneath and leave bits of their faces standing, so it has none.
-    bool ShowsShadows() const;
+    // Whether the screen shows attributes as a monochrome adapter does (the Laptop mode, or a
+    // terminal without colours): only normal, bright, underlined and inverse text, so controls
+    // that colours tell apart need marks of their own there.
+    bool ShowsMonochrome() const;
+    // Whether windows and menus cast shadows. A monochrome screen cannot darken a cell, only
+    // hide it: a shadow there would blank out the controls beneath and leave bits of their
+    // faces standing, so it has none.
+    bool ShowsShadows() const { return !ShowsMonochrome(); }
     Palettes& AllPalettes() { return palettes_; }
     // The palette of the current mode, for reading and editing; call Redraw() after a change.
     PaletteEntries& PaletteInUse() { return palettes_.Of(PaletteKindOfMode(screenMode_)); }
