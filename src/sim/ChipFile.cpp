@@ -113,9 +113,9 @@ void ChipFile::Load(Chip& chip) {
     std::memcpy(chip.Flash().data(), content.data() + dataOffset, model_.bytes);
 }
 
-bool ChipFile::Save(const Chip& chip) {
+pc::FileResult ChipFile::Save(const Chip& chip) {
     if (refused_) {
-        return false;
+        return pc::FileResult::Failure(EPERM);
     }
     buffer_[lockOffset_] = chip.LockBit1() ? '1' : '0';
     buffer_[lockOffset_ + 1] = chip.LockBit2() ? '1' : '0';
@@ -129,7 +129,7 @@ bool ChipFile::Save(const Chip& chip) {
         report_("Nemohu zapsat soubor simulovaneho cipu " + path_ + ": " +
                 pc::ErrorText(saved.Error()) + "; cip zustava jen pro tento beh.");
     }
-    return saved.Succeeded();
+    return saved;
 }
 
 std::string DefaultChipFilePath(const char* xdgStateHome, const char* home,
