@@ -164,9 +164,9 @@ void ChipFile::Fill(const Chip& chip) {
     std::memcpy(buffer_.data() + lockOffset_ + 3, chip.Flash().data(), model_.bytes);
 }
 
-bool ChipFile::Save(const Chip& chip) {
+pc::FileResult ChipFile::Save(const Chip& chip) {
     if (refused_) {
-        return false;
+        return pc::FileResult::Failure(EPERM);
     }
     if (mapped_ != nullptr) {
         // The file holds every change already; it goes to the disk now.
@@ -181,7 +181,7 @@ bool ChipFile::Save(const Chip& chip) {
         report_("Nemohu zapsat soubor simulovaneho cipu " + path_ + ": " +
                 pc::ErrorText(saved.Error()) + "; cip zustava jen pro tento beh.");
     }
-    return saved.Succeeded();
+    return saved;
 }
 
 std::string DefaultChipFilePath(const char* xdgStateHome, const char* home,

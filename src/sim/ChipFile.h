@@ -12,6 +12,7 @@
 // chip at the same time (one of the two images would be lost), and a file that is not a chip
 // file is never read or replaced.
 #include "pc/clock/Clock.h"
+#include "pc/files/FileResult.h"
 #include "sim/Chip.h"
 
 #include <cstdint>
@@ -44,8 +45,9 @@ public:
     // file leaves it blank, a file of another chip or a damaged one is reported and leaves it
     // blank too (the file is replaced by the blank chip).
     void Load(Chip& chip);
-    // Returns false (and reports once) when the file cannot be written.
-    bool Save(const Chip& chip);
+    // Fails (and reports once) when the file cannot be written; a file refused by Claim is
+    // not ours to replace and fails with EPERM, unreported.
+    pc::FileResult Save(const Chip& chip);
     const std::string& Path() const { return path_; }
 
 private:

@@ -74,7 +74,7 @@ public:
         std::copy(flash.begin(), flash.end(), chip.Flash().begin());
         chip.SetLockBits(lockBit1, lockBit2);
         sim::ChipFile file(ChipFile(), Model(), [](std::string_view m) { ADD_FAILURE() << m; });
-        ASSERT_TRUE(file.Save(chip));
+        ASSERT_TRUE(file.Save(chip).Succeeded());
     }
     Bytes Chip() const { return LoadChip().Flash(); }
     // The bytes of the chip file that are not blank now, while a run writes them: the file

@@ -3,6 +3,7 @@
 // ignores synthetic events), the screen is read back by replaying what xterm logged of the
 // program's output. Where no X server can start, the tests say so and are skipped.
 #include "pc/screen/CellBuffer.h"
+#include "pc/screen/ColourContrast.h"
 #include "sim/Chip.h"
 #include "sim/ChipFile.h"
 #include "support/PollUntil.h"
@@ -13,6 +14,7 @@
 #include "support/TraceReplay.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,10 +22,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -244,6 +249,20 @@ public:
         const int y = (2 * row + 1) * height / (2 * kRows);
         test_support::RunCommand({"xdotool", "mousemove", "--window", window_, std::to_string(x),
                                   std::to_string(y), "click", "1"});
+    }
+
+    // The window's pixels as the X server shows them, in ImageMagick's PPM; empty where import
+    // failed.
+    std::string Screenshot() const {
+        const fs::path file = dir_ / "window.ppm";
+        test_support::RunCommand({"import", "-window", window_, "-depth", "8", file.string()});
+        return ReadAll(file);
+    }
+    // The window's size in pixels.
+    std::pair<int, int> WindowSize() const {
+        const auto geometry =
+            test_support::RunCommand({"xdotool", "getwindowgeometry", "--shell", window_}).out;
+        return {Value(geometry, "WIDTH="), Value(geometry, "HEIGHT=")};
     }
 
     // The screen as the program has drawn it so far.
@@ -495,6 +514,145 @@ protected:
         ExpectTheExampleIn(replayChip);
     }
 };
+
+// A picture in PPM (P6, 8 bits a component), as import writes it.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::string pixels; // red, green, blue a pixel, rows from the top
+
+    static Picture FromPpm(const std::string& ppm) {
+        Picture picture;
+        std::size_t at = 0;
+        std::vector<int> header;
+        while (header.size() < 4 && at < ppm.size()) {
+            if (ppm[at] == '#') {
+                at = ppm.find('\n', at);
+                continue;
+            }
+            if (std::isspace(static_cast<unsigned char>(ppm[at])) != 0) {
+                ++at;
+                continue;
+            }
+            const std::size_t end = ppm.find_first_of(" \t\r\n", at);
+            const std::string word = ppm.substr(at, end - at);
+            header.push_back(header.empty() ? (word == "P6" ? 6 : 0) : std::atoi(word.c_str()));
+            at = end;
+        }
+        if (header.size() == 4 && header[0] == 6 && header[3] == 255) {
+            picture.width = header[1];
+            picture.height = header[2];
+            picture.pixels = ppm.substr(at + 1);
+        }
+        return picture;
+    }
+    pc::Rgb At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {static_cast<std::uint8_t>(pixels[i]), static_cast<std::uint8_t>(pixels[i + 1]),
+                static_cast<std::uint8_t>(pixels[i + 2])};
+    }
+    bool Whole() const {
+        return width > 0 && pixels.size() >= static_cast<std::size_t>(width) * height * 3;
+    }
+};
+
+// The settings dialog with the focus on its first check box, as xterm shows it: the item's
+// cells read back from a screenshot (the paper the commonest colour, the letters the next)
+// keep the contrast a VGA gives white on light grey.
+class SettingsColoursInXterm : public ProgramInXterm,
+                               public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        Open(std::string(GetParam()) +
+             " CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=\"$PWD/chip.sim\" '" CIPOVAR_BINARY
+             "' 2> stderr.txt");
+    }
+};
+
+TEST_P(SettingsColoursInXterm, TheFocusedCheckBoxReadsAtLeastAsOnAVga) {
+    if (IsSkipped()) {
+        return;
+    }
+    if (!OnPath("import")) {
+        GTEST_SKIP() << "ImageMagick's import is not installed (scripts/install-deps.sh)";
+    }
+    // The start-up's boxes, then the settings dialog over the closed menu.
+    for (const char* box :
+         {"Programator AT89CX051", "Pripojte a zapnete", "Nyni vlozte procesor"}) {
+        ASSERT_TRUE(xterm_.WaitFor(box)) << xterm_.Screen();
+        xterm_.Key("Return");
+        ASSERT_TRUE(xterm_.WaitGone(box)) << xterm_.Screen();
+    }
+    // Esc closes the "Data" menu; F9 only after it, or the two would read as Alt+F9.
+    const std::string menuItem = "Inicializace     Alt-Q";
+    ASSERT_TRUE(xterm_.WaitFor(menuItem)) << xterm_.Screen();
+    xterm_.Key("Escape");
+    ASSERT_TRUE(xterm_.WaitGone(menuItem)) << xterm_.Screen();
+    xterm_.Key("F9");
+    const std::string item = "Overovat vymazani";
+    ASSERT_TRUE(xterm_.WaitFor(item)) << xterm_.Screen();
+    // The focused item and, for comparison, the one below it; found on the replayed screen.
+    const std::string screen = xterm_.Screen();
+    const std::size_t at = screen.find(item);
+    const int row = static_cast<int>(std::count(screen.begin(), screen.begin() + at, '\n'));
+    const std::size_t rowStart =
+        screen.rfind('\n', at) == std::string::npos ? 0 : screen.rfind('\n', at) + 1;
+    // Columns are characters: UTF-8 bytes that do not continue one.
+    const int column = static_cast<int>(
+        std::count_if(screen.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                      screen.begin() + static_cast<std::ptrdiff_t>(at),
+                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const int width = static_cast<int>(item.size());
+    // Give xterm a moment to paint what it logged.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Picture picture = Picture::FromPpm(xterm_.Screenshot());
+    ASSERT_TRUE(picture.Whole()) << "no screenshot";
+    const auto [windowWidth, windowHeight] = xterm_.WindowSize();
+    ASSERT_GT(windowWidth, 0);
+    // The two commonest colours in a row of cells.
+    const auto colours = [&](int cellRow) {
+        std::map<pc::Rgb, int> counts;
+        for (int x = column * windowWidth / kColumns; x < (column + width) * windowWidth / kColumns;
+             ++x) {
+            for (int y = cellRow * windowHeight / kRows + 1;
+                 y < (cellRow + 1) * windowHeight / kRows - 1; ++y) {
+                if (x < picture.width && y < picture.height) {
+                    ++counts[picture.At(x, y)];
+                }
+            }
+        }
+        std::vector<std::pair<int, pc::Rgb>> byCount;
+        for (const auto& [colour, count] : counts) {
+            byCount.emplace_back(count, colour);
+        }
+        std::sort(byCount.rbegin(), byCount.rend());
+        EXPECT_GE(byCount.size(), 2u) << "row " << cellRow << " shows letters on paper";
+        return byCount.size() >= 2 ? std::make_pair(byCount[0].second, byCount[1].second)
+                                   : std::make_pair(pc::Rgb{}, pc::Rgb{});
+    };
+    const auto [paper, letters] = colours(row);
+    const double vga = pc::ContrastRatio({0xFF, 0xFF, 0xFF}, {0xAA, 0xAA, 0xAA});
+    const double shown = pc::ContrastRatio(paper, letters);
+    EXPECT_GE(shown, pc::LeastContrastKept(vga))
+        << "paper " << int{paper[0]} << "," << int{paper[1]} << "," << int{paper[2]} << " letters "
+        << int{letters[0]} << "," << int{letters[1]} << "," << int{letters[2]};
+    EXPECT_GT(pc::RelativeLuminance(letters), pc::RelativeLuminance(paper))
+        << "white letters on grey stay the lighter";
+    // The next item, not focused: black on the same paper.
+    const auto [otherPaper, otherLetters] = colours(row + 1);
+    EXPECT_EQ(otherPaper, paper);
+    EXPECT_GE(pc::ContrastRatio(otherPaper, otherLetters), 3.0);
+    xterm_.Key("Escape");
+    ASSERT_TRUE(xterm_.WaitGone(item)) << xterm_.Screen();
+    xterm_.Key("alt+x");
+    ASSERT_TRUE(xterm_.WaitFor("Vyjmete procesor z")) << xterm_.Screen();
+    xterm_.Key("Return");
+    ExpectEndedWithTheModesGivenBack();
+}
+
+// xterm as it comes (256 colours, whatever TERM says), and told to take true colour.
+INSTANTIATE_TEST_SUITE_P(Colours, SettingsColoursInXterm,
+                         testing::Values("COLORTERM=", "COLORTERM=truecolor"));
 
 TEST_F(CipovarInXterm, AltPProgramsTheExampleAndAltXQuits) {
     AnswerStartup();
