@@ -34,6 +34,9 @@ public:
     // The base address of the port's hardware, as far as it is known: the program's base
     // unless the system tells another (a PCI card's port).
     virtual std::uint32_t DeviceBase() const { return base_; }
+    // The open descriptor accesses go through, for a process forked to reach the port too; -1
+    // for none.
+    virtual int Descriptor() const { return -1; }
 
 protected:
     std::uint16_t Base() const { return base_; }

@@ -15,6 +15,7 @@ public:
     PpdevPort(std::uint16_t base, std::string device, Clock& clock, Console& console,
               ExitGuard* guard);
     ~PpdevPort() override;
+    int Descriptor() const override { return fd_; }
 
     // The base address the kernel gives for the port behind the device (its parport entry in
     // /proc/sys/dev/parport), once the port was tried; the program's base where it gives none.

@@ -1,14 +1,13 @@
 // Runs the helpc tool itself: the build relies on its exit code, its message and on it
 // leaving no help file behind when the source is broken.
+#include "support/RunProgram.h"
 #include "tv/help/HelpFile.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -36,13 +35,9 @@ protected:
     }
 
     ToolRun Helpc(const fs::path& source, const fs::path& output) {
-        const fs::path errors = dir_ / "stderr.txt";
-        const std::string command = std::string(HELPC_PATH) + " '" + source.string() + "' '" +
-                                    output.string() + "' 2>'" + errors.string() + "'";
-        const int status = std::system(command.c_str());
-        std::ostringstream text;
-        text << std::ifstream(errors).rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+        const test_support::Finished run =
+            test_support::RunCommand({HELPC_PATH, source.string(), output.string()});
+        return {run.exitCode, run.err};
     }
 
     fs::path dir_;
@@ -76,6 +71,20 @@ TEST_F(HelpcTool, MissingSourceIsAUsageError) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find("cannot open"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "OUT.HLP"));
+}
+
+// An output that cannot be replaced (here a folder of that name) fails the run with the cause
+// and leaves nothing beside it.
+TEST_F(HelpcTool, OutputThatCannotBeWrittenFailsAndLeavesNoTemporaryFile) {
+    fs::create_directory(dir_ / "OUT.HLP");
+    const ToolRun run = Helpc(Write("ok.txt", ".topic 1\nIndex\n"), dir_ / "OUT.HLP");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find("cannot write " + (dir_ / "OUT.HLP").string() + ": "),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(fs::is_directory(dir_ / "OUT.HLP"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+        << "only the source and the folder";
 }
 
 } // namespace
