@@ -145,6 +145,20 @@ TEST_F(InTerminalTest, TheWindowedProgrammingGivesTheSameWireThroughThePort) {
     ExpectSameWireAndChip();
 }
 
+TEST_F(InTerminalTest, ThePortMonitorNamesACardsPortByItsAddress) {
+    test_support::Environment environment = SimEnvironment(Port());
+    environment.Add(stand_in::PortEnvironment(Port().string(), "", "0xD010"));
+    TerminalRun run(Port(), CIPOVAR_BINARY, environment);
+    ASSERT_TRUE(run.Answer("Programator AT89CX051", {"Enter"})) << run.Screen();
+    ASSERT_TRUE(run.Answer("Pripojte a zapnete", {"Enter"})) << run.Screen();
+    ASSERT_TRUE(run.Answer("Nyni vlozte procesor", {"Enter"})) << run.Screen();
+    ASSERT_TRUE(run.Answer("Inicializace     Alt-Q", {"Escape"})) << run.Screen();
+    EXPECT_TRUE(run.WaitFor("EEPROM, LPT1 (0xD010)")) << run.Screen();
+    run.Keys({"M-x"});
+    ASSERT_TRUE(run.Answer("Vyjmete procesor z", {"Enter"})) << run.Screen();
+    EXPECT_EQ(run.Ended(), 0);
+}
+
 // cipmenu past its switch-on prompt: item 1 programs the example with verify, item
 // 3 reads the chip into dump.bin, item 8 sets lock bit 1; then it ends.
 void MenuItems138(TerminalRun& run, const fs::path& folder) {

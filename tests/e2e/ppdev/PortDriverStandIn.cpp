@@ -21,7 +21,8 @@
 //   PPDEV_STANDIN_DEVICE  the paths it answers, separated by ':' (the programs'
 //                         CIPOVAR_PARPORT_n): the first reaches the board as LPT1 does in the
 //                         simulated backend, the second as LPT2, the third as LPT3
-//   PPDEV_STANDIN_RECORD  a file every call on the device is appended to, one line each:
+//   PPDEV_STANDIN_RECORD  a file every call on the device is appended to ("{pid}" in its name
+//                         stands for the process's id), one line each:
 //                         "open ok", "PPCLAIM ok", "PPWDATA 1D ok", "PPRSTATUS 7F ok",
 //                         "PPWCONTROL 3C ok kept-bits 30" (bits the kernel does not write as
 //                         asked), "PPRELEASE EINVAL", "close", and at
@@ -30,7 +31,7 @@
 //                         open succeeds and every request gives ENOTTY, as any other device
 //                         node would), claim:<ERRNO>, access:<N>:EIO (the Nth register access
 //                         fails once), access:<N>:<ERRNO> (it and every later one fail: the
-//                         port is gone)
+//                         port is gone); read at each open of a device
 //   PPDEV_STANDIN_BASE    the base address the kernel reports for the first port (else no
 //                         entry)
 //   CIPOVAR_SIM, CIPOVAR_SIM_CHIP  the simulated board and its chip file, as the programs'
@@ -126,31 +127,7 @@ class StandIn {
 public:
     StandIn()
         : open_(Next<OpenFunction>("open")), ioctl_(Next<IoctlFunction>("ioctl")),
-          close_(Next<CloseFunction>("close")), record_(Variable("PPDEV_STANDIN_RECORD")),
-          base_(Variable("PPDEV_STANDIN_BASE")) {
-        const std::string devices = Variable("PPDEV_STANDIN_DEVICE");
-        std::size_t from = 0;
-        while (from < devices.size() && ports_.size() < std::size(pc::kParallelPortBases)) {
-            const std::size_t colon = std::min(devices.find(':', from), devices.size());
-            Port port;
-            port.device = devices.substr(from, colon - from);
-            port.base = pc::kParallelPortBases[ports_.size()];
-            ports_.push_back(port);
-            from = colon + 1;
-        }
-        const std::string fail = Variable("PPDEV_STANDIN_FAIL");
-        const std::size_t colon = fail.find(':');
-        failStep_ = fail.substr(0, colon);
-        if (colon != std::string::npos) {
-            std::string rest = fail.substr(colon + 1);
-            if (failStep_ == "access") {
-                const std::size_t second = rest.find(':');
-                failAt_ = std::strtol(rest.substr(0, second).c_str(), nullptr, 10);
-                rest = second == std::string::npos ? "EIO" : rest.substr(second + 1);
-            }
-            failError_ = ErrorNumber(rest);
-        }
-    }
+          close_(Next<CloseFunction>("close")) {}
 
     ~StandIn() {
         if (!files_.empty()) {
@@ -162,6 +139,9 @@ public:
 
     // -1 with errno for a path the stand-in answers and fails; -2 for a path it leaves alone.
     int Open(const char* path) {
+        if (ports_.empty()) {
+            ReadDevices(); // a test may name them after the process started
+        }
         for (std::size_t i = 0; i < ports_.size(); ++i) {
             if (ports_[i].device == path) {
                 return OpenDevice(i);
@@ -197,7 +177,41 @@ public:
     }
 
 private:
+    void ReadDevices() {
+        const std::string devices = Variable("PPDEV_STANDIN_DEVICE");
+        std::size_t from = 0;
+        while (from < devices.size() && ports_.size() < std::size(pc::kParallelPortBases)) {
+            const std::size_t colon = std::min(devices.find(':', from), devices.size());
+            Port port;
+            port.device = devices.substr(from, colon - from);
+            port.base = pc::kParallelPortBases[ports_.size()];
+            ports_.push_back(port);
+            from = colon + 1;
+        }
+    }
+
+    // The failure to inject, read afresh at each open of a device (so that a test can change
+    // it between two opens), its count of accesses started anew.
+    void ReadFailure() {
+        const std::string fail = Variable("PPDEV_STANDIN_FAIL");
+        const std::size_t colon = fail.find(':');
+        failStep_ = fail.substr(0, colon);
+        failError_ = 0;
+        failAt_ = 0;
+        accesses_ = 0;
+        if (colon != std::string::npos) {
+            std::string rest = fail.substr(colon + 1);
+            if (failStep_ == "access") {
+                const std::size_t second = rest.find(':');
+                failAt_ = std::strtol(rest.substr(0, second).c_str(), nullptr, 10);
+                rest = second == std::string::npos ? "EIO" : rest.substr(second + 1);
+            }
+            failError_ = ErrorNumber(rest);
+        }
+    }
+
     int OpenDevice(std::size_t index) {
+        ReadFailure();
         if (failStep_ == "open") {
             Write("open " + ErrorNameOf(failError_));
             errno = failError_;
@@ -217,11 +231,12 @@ private:
 
     // The first port has the base address PPDEV_STANDIN_BASE says; the others none.
     int OpenBaseAddress(std::size_t index) {
-        if (base_.empty() || index != 0) {
+        const std::string given = Variable("PPDEV_STANDIN_BASE");
+        if (given.empty() || index != 0) {
             errno = ENOENT;
             return -1;
         }
-        const unsigned long base = std::strtoul(base_.c_str(), nullptr, 0);
+        const unsigned long base = std::strtoul(given.c_str(), nullptr, 0);
         const std::string text = std::to_string(base) + "\t" + std::to_string(base + 0x400) + "\n";
         const int fd = memfd_create("base-addr", MFD_CLOEXEC);
         if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
@@ -269,10 +284,15 @@ private:
     }
 
     void Write(const std::string& line) const {
-        if (record_.empty()) {
+        std::string record = Variable("PPDEV_STANDIN_RECORD");
+        if (record.empty()) {
             return;
         }
-        const int fd = open_(record_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        // A record per process: runs side by side keep theirs apart.
+        if (const std::size_t at = record.find("{pid}"); at != std::string::npos) {
+            record.replace(at, 5, std::to_string(::getpid()));
+        }
+        const int fd = open_(record.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd >= 0) {
             const std::string text = line + "\n";
             (void)!::write(fd, text.data(), text.size());
@@ -293,8 +313,6 @@ private:
     OpenFunction open_;
     IoctlFunction ioctl_;
     CloseFunction close_;
-    std::string record_;
-    std::string base_;
     std::vector<Port> ports_;
     std::map<int, std::size_t> files_; // open file to port
     std::string failStep_;

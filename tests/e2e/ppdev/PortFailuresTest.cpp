@@ -123,4 +123,35 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).name;
     });
 
+TEST(PortAddress, TheKernelsBaseAddressNamesThePortInTheMessagesAndTheTrace) {
+    // A PCI card's port: the kernel gives its base; the trace's accesses keep the program's.
+    for (const char* injected : {"", "access:30:EIO"}) {
+        SCOPED_TRACE(injected);
+        Bench bench("chip=1051");
+        const std::string folder = bench.Folder();
+        const test_support::Environment port =
+            stand_in::PortEnvironment(folder, injected, "0xD010");
+        for (const auto& [name, value] : port.Entries()) {
+            bench.SetEnv(name, *value);
+        }
+        const line_bench::RunResult run = bench.Run({"/LINE", "/NOASK", "/1KB", "/SIGNATURE"});
+        const std::string device = folder + "/parport0";
+        EXPECT_NE(run.err.find("LPT1 (0xD010): pracuji s programatorem na " + device + "."),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("0x378"), std::string::npos) << run.err;
+        if (*injected != '\0') {
+            EXPECT_NE(run.out.find("Programator neni dostupny (LPT1 (0xD010), " + device + ":"),
+                      std::string::npos)
+                << run.out;
+        }
+        const std::string trace = test_support::ReadAll(bench.Trace());
+        EXPECT_NE(trace.find("\n# port 378 at D010 on " + device + "\n"), std::string::npos)
+            << trace.substr(0, 200);
+        const std::vector<std::string> accesses = stand_in::Accesses(bench.Trace());
+        ASSERT_FALSE(accesses.empty());
+        EXPECT_EQ(accesses[0].substr(0, 5), "w 378");
+    }
+}
+
 } // namespace
