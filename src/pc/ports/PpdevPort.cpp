@@ -52,11 +52,11 @@ constexpr StepAdvice kAdvice[] = {
     {kClaimStep, EAGAIN, "port drzi jiny ovladac",
      "Uvolnete jej (sudo rmmod lp, tiskovou frontu zastavte: sudo systemctl stop cups); kdo "
      "port drzi, vypise cat /proc/sys/dev/parport/parport<N>/devices/active"},
-    {kClaimStep, 0, nullptr, "port zrejme pouziva jiny program nebo ovladac"},
+    {kClaimStep, 0, nullptr, "Port zrejme pouziva jiny program nebo ovladac"},
     {kDirectionStep, ENOTTY, "neni to paralelni port ovladace ppdev",
      "Zadejte zarizeni /dev/parportN; adaptery z USB na tiskovy port (/dev/usb/lp*) "
      "programator ovladat nemohou"},
-    {kDirectionStep, 0, nullptr, "port neumi ridit datove vodice"},
+    {kDirectionStep, 0, nullptr, "Port neumi ridit datove vodice"},
 };
 
 const StepAdvice& AdviceFor(std::string_view step, int error) {

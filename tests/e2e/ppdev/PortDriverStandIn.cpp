@@ -29,9 +29,9 @@
 //                         the end "board idle" or "board live" and "violations <n>: <text>"
 //   PPDEV_STANDIN_FAIL    one injected failure: open:<ERRNO> (the open fails), notppdev (the
 //                         open succeeds and every request gives ENOTTY, as any other device
-//                         node would), claim:<ERRNO>, access:<N>:EIO (the Nth register access
-//                         fails once), access:<N>:<ERRNO> (it and every later one fail: the
-//                         port is gone); read at each open of a device
+//                         node would), claim:<ERRNO>, datadir:<ERRNO>, access:<N>:EIO (the Nth
+//                         register access fails once), access:<N>:<ERRNO> (it and every later one
+//                         fail: the port is gone); read at each open of a device
 //   PPDEV_STANDIN_BASE    the base address the kernel reports for the first port (else no
 //                         entry)
 //   CIPOVAR_SIM, CIPOVAR_SIM_CHIP  the simulated board and its chip file, as the programs'
@@ -361,6 +361,8 @@ int StandIn::Ioctl(int fd, unsigned long request, void* argument) {
         value = std::to_string(*static_cast<int*>(argument));
         if (error == 0 && !claimed) {
             error = EINVAL;
+        } else if (error == 0 && failStep_ == "datadir") {
+            error = failError_;
         } else if (error == 0) {
             DriveControl(port, static_cast<std::uint8_t>(*static_cast<int*>(argument) != 0
                                                              ? port.control | kDataReverse
