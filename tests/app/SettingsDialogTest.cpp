@@ -147,20 +147,27 @@ TEST(SettingsDialog, IsFilledFromTheRecord) {
     rig.Run();
 }
 
+// Tab walks the thirteen controls in their order, then the fast mode's box, and round to the
+// option boxes again; Shift+Tab walks back the same way.
 TEST(SettingsDialog, TabVisitsTheControlsInOrderWithTheirHelpContexts) {
-    SettingsRig rig;
-    rig.Open();
-    std::vector<std::uint16_t> contexts;
-    for (int i = 0; i < 14; ++i) {
-        rig.h.Then([&] {
-            contexts.push_back(rig.app.CurrentHelpContext());
-            rig.h.Key(tv::kbTab);
-        });
+    const std::vector<std::uint16_t> order = {56, 61, 62, 65, 68, 69, 72, 73,
+                                              78, 81, 76, 25, 77, 89, 56};
+    for (const std::uint16_t key : {tv::kbTab, tv::kbShiftTab}) {
+        SettingsRig rig;
+        rig.Open();
+        std::vector<std::uint16_t> contexts;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            rig.h.Then([&] {
+                contexts.push_back(rig.app.CurrentHelpContext());
+                rig.h.Key(key);
+            });
+        }
+        rig.h.Then([&] { rig.h.Key(tv::kbEsc); });
+        rig.Run();
+        EXPECT_EQ(contexts, key == tv::kbTab
+                                ? order
+                                : std::vector<std::uint16_t>(order.rbegin(), order.rend()));
     }
-    rig.h.Then([&] { rig.h.Key(tv::kbEsc); });
-    rig.Run();
-    EXPECT_EQ(contexts,
-              (std::vector<std::uint16_t>{56, 89, 61, 62, 65, 68, 69, 72, 73, 78, 81, 76, 25, 77}));
 }
 
 TEST(SettingsDialog, HotLettersMoveToTheirControlsOverTheStatusLineKeys) {
