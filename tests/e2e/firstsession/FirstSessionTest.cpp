@@ -1,7 +1,9 @@
 // The README's first session as a new user meets it: a fresh copy of the source tree (the
 // files git keeps or would keep, no build folder), scripts/run.sh started in a terminal (tmux),
 // and the README's steps: Enter on the About box, Enter and Enter on the two prompts, Alt+P and
-// Enter to program the example, Enter on the result, F1 for help, Esc, Alt+X and Enter.
+// Enter to program the example, Enter on the result, F1 for help, Esc, Alt+X and Enter. Then
+// the same session once more, where the simulated chip kept between runs holds the example: the
+// README's keys answer "Smazat jej?" with A, confirm the erase with Enter and close its box.
 #include "support/PollUntil.h"
 #include "support/TempDir.h"
 #include "support/Tmux.h"
@@ -62,8 +64,9 @@ TEST(FirstSession, RunShOnAFreshCopyProgramsTheExampleAndOpensTheHelp) {
     }
     ASSERT_FALSE(fs::exists(tree / "build")) << "a fresh copy has no build folder";
     const std::string d = dir.Path().string();
-    Tmux tmux("sh -c 'cd " + tree.string() + " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" + d +
-                  "/chip.sim JOBS=4 scripts/run.sh; echo run-exit=$?; exec sleep 600'",
+    Tmux tmux("sh -c 'cd " + tree.string() + " && export CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" + d +
+                  "/chip.sim JOBS=4; scripts/run.sh; echo first-exit=$?; scripts/run.sh; "
+                  "echo second-exit=$?; exec sleep 600'",
               80, 25, dir.Path());
     ASSERT_TRUE(tmux.Started());
     ASSERT_TRUE(WaitLong(tmux, "Programator AT89CX051", std::chrono::minutes(25)))
@@ -89,7 +92,27 @@ TEST(FirstSession, RunShOnAFreshCopyProgramsTheExampleAndOpensTheHelp) {
         << tmux.LastScreen();
     tmux.SendKeys({"Escape"});
     ASSERT_TRUE(step("M-x", "Vyjmete procesor z")) << tmux.LastScreen();
-    ASSERT_TRUE(step("Enter", "run-exit=0")) << tmux.LastScreen();
+
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(WaitLong(tmux, "Programator AT89CX051", std::chrono::minutes(5)))
+        << tmux.LastScreen();
+    ASSERT_TRUE(step("Enter", "Pripojte a zapnete")) << tmux.LastScreen();
+    ASSERT_TRUE(step("Enter", "Nyni vlozte procesor")) << tmux.LastScreen();
+    ASSERT_TRUE(step("Enter", "Inicializace     Alt-Q")) << tmux.LastScreen();
+    ASSERT_TRUE(step("M-p", "Potvrdte pritomnost ATMELu")) << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Smazat jej?", std::chrono::seconds(30))) << tmux.LastScreen();
+    ASSERT_TRUE(step("a", "mazani procesoru.")) << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Mazani probehlo uspesne.", std::chrono::seconds(30)))
+        << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Programovani je ukonceno.", std::chrono::seconds(60)))
+        << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(step("M-x", "Vyjmete procesor z")) << tmux.LastScreen();
+    ASSERT_TRUE(step("Enter", "second-exit=0")) << tmux.LastScreen();
+    EXPECT_NE(tmux.LastScreen().find("first-exit=0"), std::string::npos) << tmux.LastScreen();
 }
 
 } // namespace
