@@ -5,11 +5,12 @@
 // the same session once more, where the simulated chip kept between runs holds the example: the
 // README's keys answer "Smazat jej?" with A, confirm the erase with Enter and close its box.
 #include "support/PollUntil.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/TerminalRun.h"
 #include "support/Tmux.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -23,18 +24,11 @@ using test_support::Tmux;
 // The files of the source tree that a clone would hold: those git tracks and those it would
 // add (not ignored), as they are now.
 bool CopySourceTree(const fs::path& from, const fs::path& to) {
-    const std::string command = "git -C '" + from.string() +
-                                "' ls-files -z --cached --others --exclude-standard 2>/dev/null";
-    FILE* list = ::popen(command.c_str(), "r");
-    if (list == nullptr) {
-        return false;
-    }
-    std::string names;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, list)) > 0;) {
-        names.append(buffer, got);
-    }
-    const bool listed = ::pclose(list) == 0 && !names.empty();
+    const test_support::Finished list =
+        test_support::RunCommand({"git", "-C", from.string(), "ls-files", "-z", "--cached",
+                                  "--others", "--exclude-standard"});
+    const std::string& names = list.out;
+    const bool listed = list.exitCode == 0 && !names.empty();
     for (std::size_t start = 0, end; listed && (end = names.find('\0', start)) != std::string::npos;
          start = end + 1) {
         const fs::path name = names.substr(start, end - start);
@@ -64,9 +58,17 @@ TEST(FirstSession, RunShOnAFreshCopyProgramsTheExampleAndOpensTheHelp) {
     }
     ASSERT_FALSE(fs::exists(tree / "build")) << "a fresh copy has no build folder";
     const std::string d = dir.Path().string();
-    Tmux tmux("sh -c 'cd " + tree.string() + " && export CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" + d +
-                  "/chip.sim JOBS=4; scripts/run.sh; echo first-exit=$?; scripts/run.sh; "
-                  "echo second-exit=$?; exec sleep 600'",
+    const std::string run =
+        "cd " + test_support::Quoted(tree.string()) +
+        " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" + test_support::Quoted(d + "/chip.sim") +
+        " JOBS=4 scripts/run.sh";
+    // Two sessions, one after the other, each noting how it ended in a folder of its own.
+    const fs::path first = dir.Path() / "first", second = dir.Path() / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    Tmux tmux("sh -c " + test_support::Quoted(test_support::RecordedTerminalRun(run, first) + "; " +
+                                              test_support::RecordedTerminalRun(run, second) +
+                                              "; exec sleep 600"),
               80, 25, dir.Path());
     ASSERT_TRUE(tmux.Started());
     ASSERT_TRUE(WaitLong(tmux, "Programator AT89CX051", std::chrono::minutes(25)))
@@ -92,8 +94,9 @@ TEST(FirstSession, RunShOnAFreshCopyProgramsTheExampleAndOpensTheHelp) {
         << tmux.LastScreen();
     tmux.SendKeys({"Escape"});
     ASSERT_TRUE(step("M-x", "Vyjmete procesor z")) << tmux.LastScreen();
-
     tmux.SendKeys({"Enter"});
+    EXPECT_EQ(test_support::RecordedExitStatus(first), 0) << tmux.LastScreen();
+
     ASSERT_TRUE(WaitLong(tmux, "Programator AT89CX051", std::chrono::minutes(5)))
         << tmux.LastScreen();
     ASSERT_TRUE(step("Enter", "Pripojte a zapnete")) << tmux.LastScreen();
@@ -111,8 +114,8 @@ TEST(FirstSession, RunShOnAFreshCopyProgramsTheExampleAndOpensTheHelp) {
         << tmux.LastScreen();
     tmux.SendKeys({"Enter"});
     ASSERT_TRUE(step("M-x", "Vyjmete procesor z")) << tmux.LastScreen();
-    ASSERT_TRUE(step("Enter", "second-exit=0")) << tmux.LastScreen();
-    EXPECT_NE(tmux.LastScreen().find("first-exit=0"), std::string::npos) << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    EXPECT_EQ(test_support::RecordedExitStatus(second), 0) << tmux.LastScreen();
 }
 
 } // namespace
