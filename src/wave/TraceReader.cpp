@@ -64,8 +64,8 @@ ParsedLine ParseTraceLine(std::string_view text, int line) {
         return {std::nullopt, std::nullopt, RunMarker(text)};
     }
     const std::vector<std::string_view> fields = Fields(text);
-    if (fields.empty() || fields[0].front() == '#') {
-        return {}; // a remark: a run's start, lines lost
+    if (fields.empty()) {
+        return {};
     }
     const auto bad = [line](std::string message) {
         return ParsedLine{std::nullopt, TraceError{line, std::move(message)}, std::nullopt};
