@@ -236,7 +236,9 @@ TEST(StdConsole, ANoteOnTheSameTerminalStartsALineOfItsOwn) {
 TEST(StdConsole, ALongNoteOnATerminalBreaksAtBlanksNotInAWord) {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.Ok());
-    const winsize size{30, 40, 0, 0}; // 30 rows of 40 columns
+    winsize size{};
+    size.ws_row = 30;
+    size.ws_col = 40;
     ASSERT_EQ(ioctl(pty.Terminal(), TIOCSWINSZ, &size), 0);
     {
         pc::StdConsole console(pty.Terminal(), pty.Terminal(), pty.Terminal());
