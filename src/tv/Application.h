@@ -105,6 +105,11 @@ public:
     const std::vector<View*>& ModalRuns() const { return modal_; }
     bool IsModal(const View& view) const;
 
+    // Counts what breaks off a mouse gesture under way: a change of the terminal's size (or a
+    // wait for a larger one), a modal run opened, the focus moved to another view. A loop that
+    // tracks the mouse ends when the count changes, whether or not the release ever comes.
+    std::uint64_t GestureBreaks() const { return gestureBreaks_; }
+
     // Ends every modal run (each returns cmCancel) and the main loop, for instance when the
     // terminal has gone; ClearTermination lets the application run again.
     void Terminate() { terminating_ = true; }
@@ -139,7 +144,11 @@ private:
     // Until the terminal is large enough (or the application terminates); input is dropped.
     void WaitForLargerScreen();
     void Bury(std::unique_ptr<View> view) { graveyard_.push_back(std::move(view)); }
-    void PushModal(View& view) { modal_.push_back(&view); }
+    void PushModal(View& view) {
+        modal_.push_back(&view);
+        NoteGestureBreak();
+    }
+    void NoteGestureBreak() { ++gestureBreaks_; }
     void PopModal() { modal_.pop_back(); }
     void Layout();
     static Event FromInput(const pc::InputEvent& input);
@@ -163,6 +172,7 @@ private:
     bool redrawWanted_ = true;
     std::uint64_t lastDrawMicros_ = 0;
     bool terminating_ = false;
+    std::uint64_t gestureBreaks_ = 0;
     std::uint16_t screenMode_ = smCO80;
     Palettes palettes_;
     HistoryStore histories_;

@@ -100,7 +100,7 @@ void Button::HandleEvent(Event& event) {
         Event e = event;
         while (TrackMouse(e)) {
         }
-        if (Extent().Contains(MakeLocal(e.where))) {
+        if (e.what == EventKind::MouseUp && Extent().Contains(MakeLocal(e.where))) {
             Press();
         }
         event.Clear();
