@@ -170,7 +170,8 @@ pc::FileResult ChipFile::Save(const Chip& chip) {
     }
     if (mapped_ != nullptr) {
         // The file holds every change already; it goes to the disk now.
-        return ::msync(mapped_, buffer_.size(), MS_SYNC) == 0;
+        return ::msync(mapped_, buffer_.size(), MS_SYNC) == 0 ? pc::FileResult::Success()
+                                                              : pc::FileResult::Failure(errno);
     }
     Fill(chip);
     // Replaced whole, so that a run that ends part way never leaves half a chip.
