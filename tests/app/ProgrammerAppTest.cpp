@@ -705,7 +705,7 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
         AppRig rig(c.simOptions, Help::Compiled);
         app_test::CurrentDirectory cwd(rig.dir.Path());
         rig.work.DataLoaded = true;
-        rig.settings.ProgOptions = data::kOptBlankCheck;
+        rig.settings.ProgOptions = data::ProgOptionSet{.BlankCheck = true};
         rig.settings.EraseRepeat = data::kEraseRepeatAsk;
         rig.board.GetChip()->Flash()[200] = 0x00; // a chip that is not blank
         rig.settings.StepMode =
