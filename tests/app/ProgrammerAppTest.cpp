@@ -496,6 +496,7 @@ TEST(PortMonitor, SevenOutputLinesShowTheLastFiveAndLongLinesAreCut) {
     AppRig rig;
     rig.Start();
     rig.settings.StepMode = data::kStepModeSafe;
+    rig.ops.TakeSettings(); // as the settings dialog does when it stores them
     for (int line = 1; line <= 7; ++line) {
         rig.ops.Step().ShowOutputLine("radek " + std::to_string(line));
     }
