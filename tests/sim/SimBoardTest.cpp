@@ -339,7 +339,7 @@ TEST(SimBoard, ThePowerDownFromAnyStateBreaksNoTimeAndEndsIdle) {
             b.board.DataLatch(), b.board.ControlLatch(),
             static_cast<std::uint8_t>((b.board.ControlRegister() ^ 0x0B) & 0x0E)};
         pc::wiring::WritePowerDown(
-            last,
+            last, 0,
             [&b](pc::PortRegister reg, std::uint8_t value) {
                 b.board.Out(pc::RegisterAddress(0x378, reg), value);
             },

@@ -99,7 +99,8 @@ inline constexpr std::uint64_t kErasePulseMicros = 10000;
 // power-down transfers follow: the latch lets go of P1, RST/VPP to 5 V, to 0 V, VCC off, and
 // the data lines at 0. wait(micros) must stick to system calls, as write and pause do.
 template <typename Write, typename Pause, typename Wait>
-void WritePowerDown(const BoardTransfer& last, Write write, Pause pause, Wait wait) {
+void WritePowerDown(const BoardTransfer& last, std::uint64_t progHighMicros, Write write,
+                    Pause pause, Wait wait) {
     const bool twelveVolts = (last.PortLines & kPortLinesRst12Off) == 0;
     std::uint8_t lines = last.PortLines;
     std::uint8_t control = last.ControlByte;
@@ -115,9 +116,10 @@ void WritePowerDown(const BoardTransfer& last, Write write, Pause pause, Wait wa
         }
         lines |= kPortLinesProg;
         WriteTransfer({last.DataByte, control, lines}, write, pause);
+        progHighMicros = 0;
     }
-    if (twelveVolts) {
-        wait(kVppHoldMicros + kByteWriteMaxMicros);
+    if (twelveVolts && progHighMicros < kVppHoldMicros + kByteWriteMaxMicros) {
+        wait(kVppHoldMicros + kByteWriteMaxMicros - progHighMicros);
     }
     // The latch lets go in the mode the chip is in; the mode changes only once RST/VPP is off
     // 12 V.

@@ -145,7 +145,7 @@ TEST(TracingPortBus, HoldsItsLinesWhileTheChipIsPoweredAndWritesThemAsItComesToR
     ASSERT_GE(fd, 0);
     pc::TracingPortBus trace(ports, clock, fd, &mirror);
     const auto send = [&](std::uint16_t address, std::uint8_t value) {
-        mirror.Written(address, value); // as the bus above the tracer notes it
+        mirror.Written(address, value, clock.MonotonicMicros()); // as the bus above notes it
         trace.Out(address, value);
     };
     // VCC on (ControlByte 0xA0 as STROBE rises), RST at 5 V.
