@@ -2,6 +2,7 @@
 #include "board/StepControl.h"
 
 #include "board/LineHistory.h"
+#include "data/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,8 @@ TEST(StepInfoText, SecondRowNamesModeSizeAndPort) {
           Case{0, 0x7FF, 0, "Krokovani ne, 2048 Bytes EEPROM, LPT1 (0xD010)", 0, 0xD010},
           Case{0, 0x7FF, 1, "Krokovani ne, 2048 Bytes EEPROM, LPT2", 0, 0x278}}) {
         data::ProgSettings settings;
-        settings.ProgOptions = c.options;
-        settings.StepMode = c.stepMode;
+        settings.ProgOptions = data::ProgOptionsFromBits(c.options);
+        settings.StepMode = static_cast<data::StepModeKind>(c.stepMode);
         settings.LastAddress = c.lastAddress;
         settings.PortIndex = c.portIndex;
         EXPECT_EQ(board::StepInfoText("Cteni dat", settings, c.deviceBase),
