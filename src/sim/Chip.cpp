@@ -89,9 +89,13 @@ std::optional<std::uint8_t> Chip::DrivenP1() const {
 
 void Chip::P1Read(std::uint64_t nanos, const ViolationSink& violation) const {
     // While a byte is being written the chip gives no data; a read then is a wait for ready.
-    if (DrivenP1() && !Busy(nanos) && Shorter(nanos - outputSince_, kDataValid)) {
+    // On a slow board the chip's output reaches the multiplexer only once it has settled.
+    const std::uint64_t valid = std::max(kDataValid, faults_.settleMicros * kMicros);
+    if (DrivenP1() && !Busy(nanos) && Shorter(nanos - outputSince_, valid)) {
         violation(ViolationKind::ReadBeforeDataValid,
-                  "P1 was read less than 1 us after the chip's output changed", false);
+                  "P1 was read before the chip's output on it was valid (1 us, or the board's "
+                  "settling time)",
+                  false);
     }
 }
 
@@ -102,21 +106,15 @@ void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t nanos,
     const std::uint32_t addressBefore = address_;
     pins_ = pins;
 
+    if (InWriteCycle(nanos) && (!pins.vcc || pins.rst == RstLevel::Low)) {
+        CutWriteCycle(violation);
+    }
     if (!pins.vcc) {
-        // Unpowered: the chip forgets everything but its flash and lock bits.
-        address_ = 0;
-        pulseStart_.reset();
-        pulseEnd_.reset();
-        busyUntil_ = 0;
-        stuckBusy_ = false;
-        modeUnderVpp_ = false;
-        wrote_ = false;
-        p1_ = p1;
-        p1Since_ = nanos;
+        PowerLost(p1, nanos);
         return;
     }
-    const bool poweredBefore = before.vcc;
-    if (!poweredBefore) {
+    const ChipPins from = before.vcc ? before : ChipPins{};
+    if (!before.vcc) {
         modeSince_ = nanos;
         outputSince_ = nanos;
     }
@@ -125,16 +123,54 @@ void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t nanos,
         p1_ = p1;
         p1Since_ = nanos;
     }
-
-    // RST rising resets the address counter.
-    if ((!poweredBefore || before.rst == RstLevel::Low) && pins.rst != RstLevel::Low) {
+    if (from.rst == RstLevel::Low && pins.rst != RstLevel::Low) {
         address_ = 0;
     }
+    CheckTimes(from, p1, nanos, violation);
+    StepAddress(from, nanos, violation);
+    FollowProg(from, p1Before, nanos, violation);
+    if (DrivenP1() != outputBefore || address_ != addressBefore || pins.mode != before.mode) {
+        outputSince_ = nanos;
+    }
+}
 
-    CheckTimes(poweredBefore ? before : ChipPins{}, p1, nanos, violation);
+void Chip::CutWriteCycle(const ViolationSink& violation) {
+    switch (cycle_->mode) {
+    case ChipMode::LockBit1:
+        lockBit1_ = cycle_->lockBefore;
+        break;
+    case ChipMode::LockBit2:
+        lockBit2_ = cycle_->lockBefore;
+        break;
+    default:
+        flash_[cycle_->address] = cycle_->byteBefore;
+        break;
+    }
+    cycle_.reset();
+    violation(ViolationKind::PowerOffDuringWrite,
+              "power was removed before the write cycle ended; the byte or lock bit was not "
+              "programmed",
+              false);
+}
 
+void Chip::PowerLost(std::uint8_t p1, std::uint64_t nanos) {
+    address_ = 0;
+    pulseStart_.reset();
+    pulseEnd_.reset();
+    busyUntil_ = 0;
+    cycle_.reset();
+    stuckBusy_ = false;
+    modeUnderVpp_ = false;
+    wrote_ = false;
+    p1_ = p1;
+    p1Since_ = nanos;
+}
+
+void Chip::StepAddress(const ChipPins& before, std::uint64_t nanos,
+                       const ViolationSink& violation) {
+    const ChipPins& pins = pins_;
     // An XTAL1 pulse advances the counter when it completes, on its falling edge.
-    if (poweredBefore && before.xtal1 && !pins.xtal1 && pins.rst != RstLevel::Low) {
+    if (before.xtal1 && !pins.xtal1 && pins.rst != RstLevel::Low) {
         if (Busy(nanos)) {
             violation(ViolationKind::AddressStepWhileBusy,
                       "the address counter stepped while a byte was being written", false);
@@ -148,12 +184,15 @@ void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t nanos,
         }
         address_ = static_cast<std::uint32_t>((address_ + 1) % model_.size);
     }
-    if (pins.xtal1 && !(poweredBefore && before.xtal1)) {
+    if (pins.xtal1 && !before.xtal1) {
         xtalSince_ = nanos;
     }
+}
 
-    // PROG falling at 12 V starts a pulse.
-    if (poweredBefore && before.prog && !pins.prog && pins.rst == RstLevel::Vpp) {
+void Chip::FollowProg(const ChipPins& before, std::uint8_t p1Before, std::uint64_t nanos,
+                      const ViolationSink& violation) {
+    const ChipPins& pins = pins_;
+    if (before.prog && !pins.prog && pins.rst == RstLevel::Vpp) {
         if (IsReadMode(pins.mode)) {
             violation(ViolationKind::ProgPulseInReadMode,
                       "PROG pulsed at 12 V while a read mode was selected", false);
@@ -186,10 +225,6 @@ void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t nanos,
         pulseStart_.reset();
         modeUnderVpp_ = false;
     }
-
-    if (DrivenP1() != outputBefore || address_ != addressBefore || pins.mode != before.mode) {
-        outputSince_ = nanos;
-    }
 }
 
 void Chip::CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nanos,
@@ -203,6 +238,9 @@ void Chip::CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nan
             modeUnderVpp_ = true;
             violation(ViolationKind::ModeSelectedUnderVpp,
                       "a programming mode was selected with 12 V already on RST/VPP", true);
+        } else if (vpp && vppBefore && IsProgrammingMode(before.mode)) {
+            violation(ViolationKind::ModeChangedUnderVpp,
+                      "the mode pins left a programming mode with 12 V still on RST/VPP", false);
         }
         modeSince_ = nanos;
     }
@@ -211,6 +249,9 @@ void Chip::CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nan
         if (IsProgrammingMode(pins.mode) && Shorter(nanos - modeSince_, kEnableSetUp)) {
             violation(ViolationKind::EnableSetUp,
                       "12 V reached RST/VPP less than 1 us after the mode pins were set", false);
+        }
+        if (IsProgrammingMode(pins.mode) && before.vcc && !before.prog && !pins.prog) {
+            violation(ViolationKind::VppSetUp, "12 V reached RST/VPP after PROG had fallen", false);
         }
     }
     if (!vpp && vppBefore) {
@@ -252,13 +293,13 @@ void Chip::EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& v
     case ChipMode::WriteCode: {
         const bool weak = std::find(faults_.weakAddresses.begin(), faults_.weakAddresses.end(),
                                     address_) != faults_.weakAddresses.end();
+        StartWriteCycle(ChipMode::WriteCode, flash_[address_], nanos);
         if (!lockBit1_ && !lockBit2_ && !weak) {
             // Programming can only clear bits.
             const auto programmed = static_cast<std::uint8_t>(flash_[address_] & p1);
             changed_ = changed_ || programmed != flash_[address_];
             flash_[address_] = programmed;
         }
-        busyUntil_ = nanos + kByteWriteNanos;
         stuckBusy_ = faults_.neverReady;
         wrote_ = true;
         break;
@@ -279,16 +320,25 @@ void Chip::EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& v
         changed_ = true;
         break;
     case ChipMode::LockBit1:
+        // A lock bit is written in a self-timed cycle too; a cut one leaves it as it was.
+        StartWriteCycle(ChipMode::LockBit1, 0, nanos);
         changed_ = changed_ || !lockBit1_;
         lockBit1_ = true;
         break;
     case ChipMode::LockBit2:
+        StartWriteCycle(ChipMode::LockBit2, 0, nanos);
         changed_ = changed_ || !lockBit2_;
         lockBit2_ = true;
         break;
     default:
         break;
     }
+}
+
+void Chip::StartWriteCycle(ChipMode mode, std::uint8_t byteBefore, std::uint64_t nanos) {
+    const bool lockBefore = mode == ChipMode::LockBit1 ? lockBit1_ : lockBit2_;
+    cycle_ = WriteCycle{mode, address_, byteBefore, lockBefore};
+    busyUntil_ = nanos + kByteWriteNanos;
 }
 
 } // namespace sim
