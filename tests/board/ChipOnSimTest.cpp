@@ -8,6 +8,7 @@
 #include "sim/SimBoard.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <set>
@@ -333,5 +334,61 @@ TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
         rig.allowedViolations = Kinds(rig.board.Violations());
     }
 }
+
+// A slow board: PROG pulled up late, 12 V through slow transistors, P1 through weak pull-ups,
+// alone and together. Every operation in both paces programs the chip and its lock bits, reads
+// it back, and keeps every time of the datasheet.
+struct SlowBoard {
+    const char* options;
+    bool fast;
+};
+
+class SlowBoardTest : public testing::TestWithParam<SlowBoard> {};
+
+TEST_P(SlowBoardTest, EveryOperationProgramsTheChipWithEveryTimeKept) {
+    SimRig rig(std::string("chip=2051,") + GetParam().options, 0xFF);
+    if (GetParam().fast) {
+        rig.settings.ProgOptions = data::kOptFastMode;
+    }
+    EXPECT_EQ(rig.ops.ReadSignature(), 0x1E21);
+    EXPECT_TRUE(rig.ops.TestConnection());
+    rig.Flash()[9] = 0x00;
+    rig.ops.EraseChip();
+    EXPECT_EQ(rig.ops.BlankCheck(), 0);
+    for (unsigned i = 0; i <= 0xFF; ++i) {
+        rig.work.WorkBuffer[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    rig.ops.WriteChip();
+    EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+    for (unsigned i = 0; i <= 0xFF; ++i) {
+        ASSERT_EQ(rig.Flash()[i], rig.work.WorkBuffer[i]) << i;
+    }
+    EXPECT_EQ(rig.ops.VerifyChip(), 0);
+    const auto written = rig.work.WorkBuffer;
+    rig.work.WorkBuffer.fill(0);
+    rig.ops.ReadChip();
+    EXPECT_TRUE(std::equal(written.begin(), written.begin() + 0x100, rig.work.WorkBuffer.begin()));
+    rig.ops.WriteLockBit1();
+    EXPECT_TRUE(rig.board.GetChip()->LockBit1());
+    rig.ops.WriteLockBit2();
+    EXPECT_TRUE(rig.board.GetChip()->LockBit2());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, SlowBoardTest,
+                         testing::Values(SlowBoard{"prog-rise=5,vpp-rise=50,settle=5", false},
+                                         SlowBoard{"prog-rise=5", false},
+                                         SlowBoard{"vpp-rise=50", false},
+                                         SlowBoard{"settle=5", false},
+                                         SlowBoard{"prog-rise=5,vpp-rise=50,settle=5", true},
+                                         SlowBoard{"prog-rise=5", true},
+                                         SlowBoard{"vpp-rise=50", true},
+                                         SlowBoard{"settle=5", true}),
+                         [](const auto& testCase) {
+                             std::string name = testCase.param.fast ? "Fast_" : "OwnPace_";
+                             for (const char c : std::string(testCase.param.options)) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
 
 } // namespace
