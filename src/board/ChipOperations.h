@@ -11,6 +11,7 @@
 #include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,9 +38,16 @@ public:
 
 class ChipOperations {
 public:
-    // A byte write takes at most 2 ms by the datasheet; after the 2 ms wait the ready line is
-    // polled for at most this long more before the chip is given up.
+    // A byte write takes at most 2 ms by the datasheet; the ready line is polled for at most
+    // this long (after the protocol's own 2 ms wait, or from PROG's rise in the fast mode)
+    // before the chip is given up.
     static constexpr std::uint64_t kReadyTimeoutMicros = 10000;
+    // A write cycle (a byte or a lock bit) counts as ended when RDY/BSY reads ready after it
+    // has read busy. A chip shows busy within microseconds of PROG's rise; when it has not
+    // within this long (a ready line that is open, stuck high, or slow), the cycle is given
+    // the datasheet's longest write time, from PROG's rise, before ready counts.
+    static constexpr std::uint64_t kBusySeenMicros = 100;
+    static constexpr std::uint64_t kWriteCycleMicros = 2000;
 
     ChipOperations(BoardLink& link, const data::ProgSettings& settings, data::WorkData& work);
 
@@ -113,13 +121,19 @@ private:
     // Notes the address an address loop is at; true once the operation must send no more.
     bool Stopped(std::uint16_t address);
     void Progress(std::uint16_t address);
-    // Polls RDY/BSY after a byte write, within kReadyTimeoutMicros.
-    bool WaitReady(std::uint64_t pollMicros);
+    // PROG has just risen after a byte's or lock bit's pulse: its write cycle is under way.
+    void WriteCycleBegins();
+    // Waits for the end of the write cycle under way (see kBusySeenMicros), polling RDY/BSY
+    // within kReadyTimeoutMicros; false when the chip is given up. Nothing but a chip that
+    // stays busy cuts the wait: an ending, a cancel or a failed port is noted afterwards, so
+    // the chip is never powered down in the middle of a write.
+    bool WaitWriteCycle(std::uint64_t pollMicros);
     // In the fast mode, unless the operation sends no more: a wait of the datasheet.
     void FastWait(double Seconds);
     // The fast mode: the mode pins at 5 V, then 12 V; 12 V off, then time for it to go.
     void FastVppOn(std::uint8_t DataByte, std::uint8_t mode);
     void FastVppOff(std::uint8_t DataByte, std::uint8_t mode);
+    static bool IsLockBitMode(std::uint8_t mode);
     // The fast mode's pulse: the control pins alone, timed by the calibrated delay (or the
     // millisecond wait of the erase).
     void FastPulse(std::uint8_t DataByte, std::uint8_t mode);
@@ -146,6 +160,8 @@ private:
     std::uint16_t address_ = 0; // where the address loop under way is
     FastTiming fastTiming_;
     bool fastMode_ = false; // the operation under way runs in the fast mode
+    // When PROG rose on the write cycle under way (monotonic microseconds), if one may be.
+    std::optional<std::uint64_t> writeCycleFrom_;
 };
 
 } // namespace board

@@ -273,9 +273,10 @@ void Chip::CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nan
 void Chip::EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& violation) {
     // p1 is the data that stood during the pulse.
     const std::uint64_t width = nanos - *pulseStart_;
+    // 12 V is held after every pulse, the erase's too.
+    pulseEnd_ = nanos;
+    pulseData_ = p1;
     if (IsBytePulse(pulseMode_)) {
-        pulseEnd_ = nanos;
-        pulseData_ = p1;
         if (p1 != p1_) {
             violation(ViolationKind::DataHold, "the data on P1 changed as PROG rose", false);
         }

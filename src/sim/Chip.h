@@ -115,7 +115,7 @@ private:
     // The programming pulse under way: when it began and in which mode, at 12 V.
     std::optional<std::uint64_t> pulseStart_;
     std::uint8_t pulseMode_ = 0;
-    // The end of the last byte or lock-bit pulse and the data it took, for the hold times.
+    // The end of the last pulse and the data it took, for the hold times.
     std::optional<std::uint64_t> pulseEnd_;
     std::uint8_t pulseData_ = 0xFF;
     // Since when P1, the mode pins, 12 V (while on) and XTAL1 (while high) have been as they

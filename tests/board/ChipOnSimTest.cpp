@@ -212,9 +212,9 @@ std::set<sim::ViolationKind> KindSet(const std::vector<sim::Violation>& list) {
 }
 
 // The programmer's own protocol applies 12 V in the read-signature mode and selects the write
-// mode under it, which also puts the first byte on P1 just before its pulse; and its pulses
-// last about 200 us (11 ms for the lock bits): outside the datasheet's figures, but taken by
-// the chip. The simulated chip notes exactly that, no more.
+// mode under it; and its pulses last about 200 us (11 ms for the lock bits): outside the
+// datasheet's figures, but taken by the chip. The simulated chip notes exactly that, no more:
+// the first byte of a write is on P1 well before its pulse.
 TEST(ChipOnSim, TheProtocolsOwnPaceLeavesOnlyItsKnownNotes) {
     SimRig rig("chip=2051");
     rig.ops.EraseChip();
@@ -222,9 +222,8 @@ TEST(ChipOnSim, TheProtocolsOwnPaceLeavesOnlyItsKnownNotes) {
     rig.ops.WriteChip();
     EXPECT_EQ(rig.ops.VerifyChip(), 0);
     rig.ops.WriteLockBit1();
-    EXPECT_EQ(KindSet(rig.board.Notes()),
-              (std::set{sim::ViolationKind::ModeSelectedUnderVpp, sim::ViolationKind::DataSetUp,
-                        sim::ViolationKind::LongWritePulse}))
+    EXPECT_EQ(KindSet(rig.board.Notes()), (std::set{sim::ViolationKind::ModeSelectedUnderVpp,
+                                                    sim::ViolationKind::LongWritePulse}))
         << rig.board.NotesText();
 }
 
@@ -285,9 +284,15 @@ TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
     using board::ChipOperations;
     using K = sim::ViolationKind;
     const Case cases[] = {
-        {"enable set-up", [](board::FastTiming& t) { t.enableSetUp = 0.5e-6; },
+        {"enable set-up",
+         [](board::FastTiming& t) {
+             t.transferPause = 0.2e-6;
+             t.transferGap = 0;
+             t.latchSetUp = 0;
+             t.enableSetUp = 0.2e-6;
+         },
          &ChipOperations::WriteChip, K::EnableSetUp},
-        {"12 V set-up", [](board::FastTiming& t) { t.vppSetUp = 5e-6; }, &ChipOperations::WriteChip,
+        {"12 V set-up", [](board::FastTiming& t) { t.vppSetUp = 2e-6; }, &ChipOperations::WriteChip,
          K::VppSetUp},
         {"data set-up",
          [](board::FastTiming& t) {
@@ -300,11 +305,12 @@ TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
         {"ready to increment",
          [](board::FastTiming& t) {
              t.transferPause = 0.4e-6;
+             t.transferGap = 0;
              t.readyToIncrement = 0;
          },
          &ChipOperations::WriteChip, K::IncrementTooSoon},
-        {"12 V hold", [](board::FastTiming& t) { t.vppHold = 5e-6; },
-         &ChipOperations::WriteLockBit1, K::VppHold},
+        {"12 V hold", [](board::FastTiming& t) { t.vppHold = 5e-6; }, &ChipOperations::EraseChip,
+         K::VppHold},
         {"lock-bit pulse", [](board::FastTiming& t) { t.writePulse = 0.5e-6; },
          &ChipOperations::WriteLockBit2, K::ShortWritePulse},
         {"erase pulse", [](board::FastTiming& t) { t.eraseMillis = 9; }, &ChipOperations::EraseChip,
@@ -312,10 +318,15 @@ TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
         {"data valid",
          [](board::FastTiming& t) {
              t.transferPause = 0.2e-6;
+             t.transferGap = 0;
              t.dataValid = 0.5e-6;
          },
          &ChipOperations::ReadChip, K::ReadBeforeDataValid},
-        {"increment clock", [](board::FastTiming& t) { t.transferPause = 0.1e-6; },
+        {"increment clock",
+         [](board::FastTiming& t) {
+             t.transferPause = 0.1e-6;
+             t.transferGap = 0;
+         },
          &ChipOperations::ReadChip, K::ShortIncrementClock},
     };
     for (const Case& c : cases) {
