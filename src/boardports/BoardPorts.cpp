@@ -93,7 +93,8 @@ void BoardPorts::LeaveSimulationIdle() {
                 [this, base](pc::PortRegister reg, std::uint8_t value) {
                     Out(pc::RegisterAddress(base, reg), value);
                 },
-                [this] { clock_.WaitMicros(100); });
+                [this](unsigned micros) { clock_.WaitMicros(micros); },
+                sim_->In(pc::RegisterAddress(base, pc::PortRegister::Control)));
         }
     }
 }

@@ -9,6 +9,14 @@ namespace menuprog {
 namespace {
 
 constexpr int kUpperTop = 1, kUpperBottom = 12;
+
+// A write cycle counts as ended when RDY/BSY reads ready after busy; without busy seen within
+// 100 us (a slow or silent ready line), after the datasheet's longest write time of 2 ms; a chip
+// still busy at 10 ms is left to the power-down.
+constexpr std::uint64_t kBusySeenMicros = 100;
+constexpr std::uint64_t kWriteCycleMicros = 2000;
+constexpr std::uint64_t kReadyTimeoutMicros = 10000;
+constexpr std::uint64_t kWriteCyclePollMicros = 5;
 // The bottom row is the menu's: the note about the board stays there during an operation.
 constexpr int kLowerTop = 13, kLowerBottom = pc::kCrtRows - 1;
 
@@ -69,7 +77,7 @@ void BoardAccess::SendBoardLines(bool show) {
         screen_.Write(text);
         DebugLabel("<RH>");
     }
-    ports_.Out(ControlPort(), controlRegister);
+    ControlWritten(controlRegister);
     l.LatchPhase = 0;
     const std::uint8_t data = l.DataByte();
     controlRegister = l.ControlRegister();
@@ -83,12 +91,45 @@ void BoardAccess::SendBoardLines(bool show) {
         text += ")\r\n";
         screen_.Write(text);
     }
-    ports_.Out(ControlPort(), controlRegister);
+    ControlWritten(controlRegister);
     NotePower();
     if (show) {
         upper_ = Position{screen_.WhereX(), screen_.WhereY()};
         screen_.Window(1, kLowerTop, pc::kCrtColumns, kLowerBottom);
         screen_.GotoXY(lower_.x, lower_.y);
+    }
+}
+
+void BoardAccess::WriteControlRegister(std::uint8_t value) {
+    ControlWritten(value);
+}
+
+void BoardAccess::ControlWritten(std::uint8_t value) {
+    if (pc::wiring::PulseUnderWay(control_) && pc::PinLevel(value, pc::wiring::kProgPin) != 0) {
+        writeCycleFrom_ = clock_.MonotonicMicros();
+    }
+    control_ = value;
+    ports_.Out(ControlPort(), value);
+}
+
+void BoardAccess::WaitWriteCycle() {
+    if (!writeCycleFrom_) {
+        return;
+    }
+    const std::uint64_t rose = *writeCycleFrom_;
+    writeCycleFrom_.reset();
+    const pc::TimedStretch stretch(ports_);
+    bool busySeen = false;
+    for (;;) {
+        const std::uint64_t now = clock_.MonotonicMicros();
+        const bool ready = pc::PinLevel(ports_.In(StatusPort()), pc::wiring::kReadyPin) != 0;
+        busySeen = busySeen || !ready;
+        if ((ready && (busySeen || now >= rose + kWriteCycleMicros)) ||
+            now >= rose + kReadyTimeoutMicros) {
+            return;
+        }
+        clock_.WaitMicros(ready && now >= rose + kBusySeenMicros ? rose + kWriteCycleMicros - now
+                                                                 : kWriteCyclePollMicros);
     }
 }
 
@@ -146,6 +187,14 @@ void BoardAccess::PowerDown(bool show) {
 
 void BoardAccess::PowerDownAfterSignal() {
     signalHandled_ = true;
+    // A pulse under way (a debug stop inside the stepped one, the lock-bit item's displayed
+    // transfers) ends first with 12 V held after it, and the byte or lock bit it wrote is given
+    // its write cycle, before anything else changes.
+    if (pc::wiring::PulseUnderWay(control_)) {
+        WriteControlRegister(pc::wiring::EndPulse(control_));
+        BiosWait(pc::wiring::kVppHoldMicros);
+    }
+    WaitWriteCycle();
     // A signal may come while the latch drives a byte onto P1 (a write, in write mode, where
     // the chip does not drive it); the latch lets go with the first transfer, so that the
     // unpowered chip is not fed through its pins.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,7 +68,10 @@ public:
     void PowerDownAfterSignal();
     // Writes a value to the control register alone (the programming pulses change nothing
     // else).
-    void WriteControlRegister(std::uint8_t value) { ports_.Out(ControlPort(), value); }
+    void WriteControlRegister(std::uint8_t value);
+    // Waits for the end of the write cycle of a byte or lock bit whose pulse has ended (RDY/BSY
+    // ready after busy, or the longest write time), bounded; nothing else is read or sent.
+    void WaitWriteCycle();
     void BiosWait(std::uint16_t micros) {
         const pc::TimedStretch stretch(ports_);
         clock_.WaitMicros(micros);
@@ -98,6 +102,8 @@ private:
     // Holds signals while the lines power the chip; with the chip powered, a port that has
     // failed ends the operation (PortGaveOut).
     void NotePower();
+    // Every write of the control register: a pulse's end at 12 V begins a write cycle.
+    void ControlWritten(std::uint8_t value);
 
     pc::PortBus& ports_;
     pc::Clock& clock_;
@@ -112,6 +118,8 @@ private:
     pc::RealtimeScheduling* realtime_ = nullptr;
     pc::ExitGuard::Deferral powered_;
     bool held_ = false;
+    std::uint8_t control_ = 0;                    // the control register as last written
+    std::optional<std::uint64_t> writeCycleFrom_; // PROG's rise after a pulse (microseconds)
     Position upper_;
     Position lower_;
 };

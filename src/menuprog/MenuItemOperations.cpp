@@ -4,11 +4,20 @@
 #include "menuprog/Texts.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace menuprog {
 namespace {
 
 constexpr const char* kNoNameMessage = "nebylo zadano platne jmeno souboru!!\a\r\n";
+// The write pulse: 12 V set up 10 us, PROG low 50 us, 12 V held 10 us.
+constexpr std::uint32_t kWritePulseMicros[3] = {10, 50, 10};
+// After the 12 V hold's timed wait, before 12 V is switched off: P3.2, pulled up through the
+// board from an open-collector AUTOFEED, may reach high microseconds after its write, and the
+// chip's hold counts from there.
+constexpr std::uint32_t kSlowProgMicros = 10;
+// 12 V switched off, then the mode lines change.
+constexpr std::uint16_t kVppFallMicros = 20;
 
 } // namespace
 
@@ -154,6 +163,9 @@ void MenuItemOperations::WriteFromFile(Pulse pulse) {
         }
         l.P1Release = 1;
         board_.SendBoardLines(true);
+        // 12 V has been switched off: the board's transistors take it from RST before the
+        // mode lines leave the write mode.
+        board_.BiosWait(kVppFallMicros);
         l.P34 = 0;
         l.NibbleSelect = 1;
         board_.SendBoardLines(true);
@@ -269,16 +281,28 @@ void MenuItemOperations::MenuLockBits() {
     l.Prog = 1;
     board_.SendBoardLines(true);
     SetMode(1, 1, lockBit1, lockBit1);
-    l.Rst5 = 0;
-    l.Rst12 = 1;
-    board_.SendBoardLines(true);
-    l.Prog = 0;
-    board_.SendBoardLines(true);
-    l.Prog = 1;
-    board_.SendBoardLines(true);
-    l.Rst5 = 1;
-    l.Rst12 = 0;
-    board_.SendBoardLines(true);
+    // Displayed transfers, timed as the write pulse is: 12 V set up, the pulse, 12 V held; at
+    // real-time priority unless the debug stops wait for the user in between.
+    {
+        std::optional<BoardAccess::TimedPulseSection> section;
+        if (!board_.DebugMode()) {
+            section.emplace(board_);
+        }
+        l.Rst5 = 0;
+        l.Rst12 = 1;
+        board_.SendBoardLines(true);
+        board_.Timer().SpinFor(kWritePulseMicros[0]);
+        l.Prog = 0;
+        board_.SendBoardLines(true);
+        board_.Timer().SpinFor(kWritePulseMicros[1]);
+        l.Prog = 1;
+        board_.SendBoardLines(true);
+        board_.Timer().SpinFor(kWritePulseMicros[2] + kSlowProgMicros);
+        l.Rst5 = 1;
+        l.Rst12 = 0;
+        board_.SendBoardLines(true);
+    }
+    // The lock bit's write cycle ends within these 20 ms, before the power-down.
     board_.BiosWait(20000);
     screen_.Write("power_down\r\n");
     board_.PowerDown();
@@ -346,11 +370,14 @@ void MenuItemOperations::TimedPulse(std::uint32_t setupMicros, std::uint32_t wid
         if (step <= 3) {
             timer.TimedWait(loops[step - 1], micros[step - 1]);
         }
+        if (step == 3) {
+            timer.SpinFor(kSlowProgMicros);
+        }
     });
 }
 
 void MenuItemOperations::WritePulse() {
-    TimedPulse(10, 50, 10);
+    TimedPulse(kWritePulseMicros[0], kWritePulseMicros[1], kWritePulseMicros[2]);
 }
 
 void MenuItemOperations::ErasePulse() {
@@ -358,6 +385,17 @@ void MenuItemOperations::ErasePulse() {
 }
 
 void MenuItemOperations::SteppedWritePulse() {
+    if (!board_.DebugMode()) {
+        // Nothing stops it: its four writes are timed as the write pulse's, without marks.
+        const BoardAccess::TimedPulseSection section(board_);
+        PulseSequence([&](int step) {
+            if (step <= 3) {
+                board_.Timer().SpinFor(kWritePulseMicros[step - 1] +
+                                       (step == 3 ? kSlowProgMicros : 0));
+            }
+        });
+        return;
+    }
     // Each stop before a step of the 12 V pulse is answered only by a key pressed at it
     // (dropped before its "Klabni keybu" shows).
     PulseSequence([&](int) {

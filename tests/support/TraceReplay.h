@@ -26,6 +26,14 @@ struct Replay {
     std::string notesText;
 };
 
+// An abort cannot wait: its way out ends a pulse under way and holds 12 V after it, but powers
+// the chip down at once, so the one byte or lock bit whose write cycle it meets is lost. What
+// a trace of an abort may show beyond a clean run.
+inline bool AtMostTheWriteUnderWayCut(const std::vector<sim::ViolationKind>& violations) {
+    return violations.empty() ||
+           violations == std::vector<sim::ViolationKind>{sim::ViolationKind::PowerOffDuringWrite};
+}
+
 // `replayChip` is the chip file the board keeps (written with `chipBefore` first when that is
 // not empty); compare it with the run's own chip file afterwards.
 inline Replay ReplayTrace(const std::string& trace, const std::string& simOptions,

@@ -64,14 +64,37 @@ struct BoardTransfer {
 inline constexpr BoardTransfer kIdleTransfer{0x00, kLatchOff,
                                              kPortLinesRst12Off | kPortLinesRst5Off};
 
+// 12 V held on RST/VPP after a programming pulse before it is switched off (the chip's tGHSL is
+// 10 us).
+inline constexpr unsigned kVppHoldMicros = 20;
+
+// True when a control register value has a programming pulse under way: P3.2 low with 12 V on
+// RST/VPP.
+constexpr bool PulseUnderWay(std::uint8_t controlRegister) {
+    return PinLevel(controlRegister, kProgPin) == 0 && PinLevel(controlRegister, kRst12OffPin) == 0;
+}
+
+// The same value with P3.2 high: the pulse ended, everything else as it was (STROBE too, so the
+// board's registers keep their bytes).
+constexpr std::uint8_t EndPulse(std::uint8_t controlRegister) {
+    return static_cast<std::uint8_t>(controlRegister ^ PinMask(kProgPin));
+}
+
 // The idle transfer as port writes, for a program on its way out (a real port, and the
 // simulated board, which must be left as a real one would): DataByte as STROBE falls, the
-// transfer's pause, ControlByte as it rises, then the data lines at 0. write(register, value)
-// and pause() must stick to system calls: this runs from signal handlers too.
-template <typename Write, typename Pause> void WriteIdleTransfer(Write write, Pause pause) {
+// transfer's pause, ControlByte as it rises, then the data lines at 0. A programming pulse the
+// way out finds under way (`controlRegister` is the value last written) is ended first, and
+// 12 V held for kVppHoldMicros after it. write(register, value) and pause(micros) must stick
+// to system calls: this runs from signal handlers too.
+template <typename Write, typename Pause>
+void WriteIdleTransfer(Write write, Pause pause, std::uint8_t controlRegister) {
+    if (PulseUnderWay(controlRegister)) {
+        write(PortRegister::Control, EndPulse(controlRegister));
+        pause(kVppHoldMicros);
+    }
     write(PortRegister::Data, kIdleTransfer.DataByte);
     write(PortRegister::Control, TransferControl(kIdleTransfer.PortLines, false));
-    pause();
+    pause(100u);
     write(PortRegister::Data, kIdleTransfer.ControlByte);
     write(PortRegister::Control, TransferControl(kIdleTransfer.PortLines, true));
     write(PortRegister::Data, 0x00);
@@ -135,5 +158,12 @@ static_assert(kPortLinesProg == 2 && kPortLinesRst12Off == 4 && kPortLinesRst5Of
 // Status 0x78 (four data pins, ERROR and BUSY high) shows nibble 15, 0x80 nibble 0, 0x58 13.
 static_assert(NibbleOf(0x78) == 0xF && NibbleOf(0x80) == 0 && NibbleOf(0x58) == 0xD);
 static_assert(PinMask(kReadyPin) == 0x08);
+// cipovar's pulse (PortLines 0, STROBE high: 0x1A) and cipmenu's (0x03) end as 0x18 and 0x01;
+// P3.2 low at 5 V (0x1E) or with RST off is no pulse.
+static_assert(PulseUnderWay(TransferControl(0, true)) && PulseUnderWay(0x03));
+static_assert(EndPulse(TransferControl(0, true)) == TransferControl(kPortLinesProg, true));
+static_assert(EndPulse(0x03) == 0x01);
+static_assert(!PulseUnderWay(TransferControl(kPortLinesRst12Off, true)) &&
+              !PulseUnderWay(TransferControl(kPortLinesProg, true)));
 
 } // namespace pc::wiring
