@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const std::vector<sim::ChipModel>& models = sim::ChipModels();
+    const std::span<const sim::ChipModel> models = pc::ChipTypes();
     const sim::ChipModel& model = models[data[0] % models.size()];
     const std::string file = (folder.path / "chip.bin").string();
     std::ofstream(file, std::ios::binary | std::ios::trunc)
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string written = Content(file);
     const Loaded first = Load(file, model);
-    if (first.flash.size() != model.size || first.reports > 1 ||
+    if (first.flash.size() != model.bytes || first.reports > 1 ||
         (first.reports == 1 && !Blank(first))) {
         std::abort();
     }
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A file that was taken without a word holds the flash bytes at its end.
     if (first.reports == 0 && !written.empty() &&
-        !std::equal(first.flash.begin(), first.flash.end(), data + size - model.size)) {
+        !std::equal(first.flash.begin(), first.flash.end(), data + size - model.bytes)) {
         std::abort();
     }
     // The saved file gives the same chip, without a word.

@@ -45,7 +45,7 @@ bool IsBytePulse(std::uint8_t mode) {
 } // namespace
 
 Chip::Chip(const ChipModel& model, const SimOptions& faults)
-    : model_(model), faults_(faults), flash_(model.size, 0xFF) {}
+    : model_(model), faults_(faults), flash_(model.bytes, 0xFF) {}
 
 bool Chip::IsReadMode(std::uint8_t mode) const {
     return mode == static_cast<std::uint8_t>(ChipMode::ReadCode) ||
@@ -182,7 +182,7 @@ void Chip::StepAddress(const ChipPins& before, std::uint64_t nanos,
             violation(ViolationKind::ShortIncrementClock, "XTAL1 was high for less than 200 ns",
                       false);
         }
-        address_ = static_cast<std::uint32_t>((address_ + 1) % model_.size);
+        address_ = static_cast<std::uint32_t>((address_ + 1) % model_.bytes);
     }
     if (pins.xtal1 && !before.xtal1) {
         xtalSince_ = nanos;

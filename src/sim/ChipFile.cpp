@@ -22,7 +22,7 @@ constexpr char kMagic[] = "cipovar-sim-chip ";
 constexpr std::uint32_t kClaimPollMillis = 50;
 
 std::string HeaderFor(const ChipModel& model) {
-    return std::string(kMagic) + "1 " + model.option + " " + std::to_string(model.size) + " lock=";
+    return std::string(kMagic) + "1 " + model.type + " " + std::to_string(model.bytes) + " lock=";
 }
 
 } // namespace
@@ -34,7 +34,7 @@ ChipFile::ChipFile(std::string path, const ChipModel& model, Report report)
     buffer_.push_back('0');
     buffer_.push_back('0');
     buffer_.push_back('\n');
-    buffer_.resize(buffer_.size() + model.size);
+    buffer_.resize(buffer_.size() + model.bytes);
 }
 
 ChipFile::~ChipFile() {
@@ -102,15 +102,15 @@ void ChipFile::Load(Chip& chip) {
     content.resize(file.ReadUpTo(reinterpret_cast<std::uint8_t*>(content.data()), content.size()));
     const bool headerMatches = content.compare(0, header_.size(), header_) == 0;
     const std::size_t dataOffset = header_.size() + 3;
-    if (!headerMatches || content.size() != dataOffset + model_.size ||
+    if (!headerMatches || content.size() != dataOffset + model_.bytes ||
         content[dataOffset - 1] != '\n') {
-        report_("Soubor simulovaneho cipu " + path_ + " neobsahuje " + model_.name + " o " +
-                std::to_string(model_.size) +
+        report_("Soubor simulovaneho cipu " + path_ + " neobsahuje " + pc::ChipTypeName(model_) +
+                " o " + std::to_string(model_.bytes) +
                 " bajtech; simulovany cip zacina vymazany a soubor bude nahrazen.");
         return;
     }
     chip.SetLockBits(content[header_.size()] == '1', content[header_.size() + 1] == '1');
-    std::memcpy(chip.Flash().data(), content.data() + dataOffset, model_.size);
+    std::memcpy(chip.Flash().data(), content.data() + dataOffset, model_.bytes);
 }
 
 bool ChipFile::Save(const Chip& chip) {
@@ -119,7 +119,7 @@ bool ChipFile::Save(const Chip& chip) {
     }
     buffer_[lockOffset_] = chip.LockBit1() ? '1' : '0';
     buffer_[lockOffset_ + 1] = chip.LockBit2() ? '1' : '0';
-    std::memcpy(buffer_.data() + lockOffset_ + 3, chip.Flash().data(), model_.size);
+    std::memcpy(buffer_.data() + lockOffset_ + 3, chip.Flash().data(), model_.bytes);
 
     // Replaced whole, so that a run that ends part way never leaves half a chip.
     const pc::FileResult saved =
@@ -144,7 +144,7 @@ std::string DefaultChipFilePath(const char* xdgStateHome, const char* home,
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return (folder / (std::string("sim-chip-") + model.option + ".bin")).string();
+    return (folder / (std::string("sim-chip-") + model.type + ".bin")).string();
 }
 
 } // namespace sim

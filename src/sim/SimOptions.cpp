@@ -34,19 +34,6 @@ constexpr std::uint32_t kSlowestLineMicros = 1000;
 
 } // namespace
 
-const std::vector<ChipModel>& ChipModels() {
-    static const std::vector<ChipModel> models = {
-        {"1051", "AT89C1051", 1024, 0x1E11},  {"2051", "AT89C2051", 2048, 0x1E21},
-        {"4051", "AT89C4051", 4096, 0x1E41},  {"8k", "8 KB chip", 8192, 0x1E81},
-        {"16k", "16 KB chip", 16384, 0x1E91},
-    };
-    return models;
-}
-
-const ChipModel& DefaultChipModel() {
-    return ChipModels()[1];
-}
-
 ParsedSimOptions ParseSimOptions(std::string_view text) {
     ParsedSimOptions parsed;
     SimOptions& options = parsed.options;
@@ -68,8 +55,8 @@ ParsedSimOptions ParseSimOptions(std::string_view text) {
                 options.chip = nullptr;
                 understood = true;
             }
-            for (const ChipModel& model : ChipModels()) {
-                if (value == model.option) {
+            for (const ChipModel& model : pc::ChipTypes()) {
+                if (value == model.type) {
                     options.chip = &model;
                     understood = true;
                 }
@@ -125,8 +112,8 @@ std::string Describe(const SimOptions& options) {
     } else if (options.chip == nullptr) {
         text = "prazdna patice";
     } else {
-        text =
-            std::string(options.chip->name) + " (" + std::to_string(options.chip->size) + " bajtu)";
+        text = pc::ChipTypeName(*options.chip) + " (" + std::to_string(options.chip->bytes) +
+               " bajtu)";
     }
     std::string faults;
     const auto add = [&faults](const std::string& fault) {

@@ -3,6 +3,8 @@
 // names them: comma-separated items chip=1051|2051|4051|8k|16k|none, board=absent, mux=stuck,
 // ready=never, weak=ADDR (repeatable), erase-tries=N, and a slow board prog-rise=US,
 // vpp-rise=US, settle=US.
+#include "pc/ports/ChipTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,27 +13,17 @@
 
 namespace sim {
 
-struct ChipModel {
-    const char* option; // the chip= value
-    const char* name;   // shown to the user
-    std::size_t size;   // bytes of flash
-    std::uint16_t signature;
-};
-
-// AT89C1051, AT89C2051 and AT89C4051 answer their datasheet signatures. The 8 KB and 16 KB
-// parts are made up for the larger sizes the programmer supports; they carry on the family's
-// pattern (second byte = size in KB in the high nibble, 1 in the low one as far as it fits):
-// 1E81 and 1E91.
-const std::vector<ChipModel>& ChipModels();
-const ChipModel& DefaultChipModel();
+// The chips the simulated socket can hold are those of the programs' chip table; chip= takes
+// their short type. Their programming times are the simulated chip's own (Chip.h).
+using ChipModel = pc::ChipType;
 
 struct SimOptions {
-    const ChipModel* chip = &DefaultChipModel(); // nullptr: empty socket
-    bool boardAbsent = false;                    // nothing on the port at all
-    bool muxStuck = false;                       // the multiplexer always passes P1.3-P1.0
-    bool neverReady = false;                     // RDY/BSY never comes back after a byte write
-    std::vector<std::uint32_t> weakAddresses;    // bytes that will not program
-    unsigned eraseTries = 1;                     // erase pulses needed before the chip is erased
+    const ChipModel* chip = &pc::UsualChipType(); // nullptr: empty socket
+    bool boardAbsent = false;                     // nothing on the port at all
+    bool muxStuck = false;                        // the multiplexer always passes P1.3-P1.0
+    bool neverReady = false;                      // RDY/BSY never comes back after a byte write
+    std::vector<std::uint32_t> weakAddresses;     // bytes that will not program
+    unsigned eraseTries = 1;                      // erase pulses needed before the chip is erased
     // A slow board, in microseconds (0: the lines follow the port at once). PROG reaches high
     // this long after the port write (an open-collector AUTOFEED with its pull-up);
     std::uint32_t progRiseMicros = 0;

@@ -35,23 +35,35 @@ std::vector<std::string> Names(std::string_view cell) {
     return names;
 }
 
-// The file of an `#include "..."` line; empty for any other line.
-std::string QuotedInclude(std::string_view line) {
+// The file an `#include "..."` or `#include <...>` line names; empty for any other line.
+struct Include {
+    std::string file;
+    bool angled = false;
+};
+
+std::optional<Include> IncludeOf(std::string_view line) {
     std::size_t at = line.find_first_not_of(" \t");
     if (at == std::string_view::npos || line[at] != '#') {
-        return {};
+        return std::nullopt;
     }
     at = line.find_first_not_of(" \t", at + 1);
     if (at == std::string_view::npos || line.substr(at, 7) != "include") {
-        return {};
+        return std::nullopt;
     }
     at = line.find_first_not_of(" \t", at + 7);
-    if (at == std::string_view::npos || line[at] != '"') {
-        return {};
+    if (at == std::string_view::npos || (line[at] != '"' && line[at] != '<')) {
+        return std::nullopt;
     }
-    const std::size_t end = line.find('"', at + 1);
-    return end == std::string_view::npos ? std::string{}
-                                         : std::string(line.substr(at + 1, end - at - 1));
+    const bool angled = line[at] == '<';
+    const std::size_t end = line.find(angled ? '>' : '"', at + 1);
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return Include{std::string(line.substr(at + 1, end - at - 1)), angled};
+}
+
+std::string FirstPart(const std::string& path) {
+    return path.substr(0, path.find('/'));
 }
 
 bool IsNameCharacter(char c) {
@@ -69,6 +81,23 @@ bool Matches(const std::string& name, const std::string& folder) {
 bool AnyMatches(const std::vector<std::string>& names, const std::string& folder) {
     return std::any_of(names.begin(), names.end(),
                        [&folder](const std::string& name) { return Matches(name, folder); });
+}
+
+// The deepest folder of the table that holds this path (a folder below src/).
+std::optional<std::string> FolderOf(const std::vector<Rule>& rules, const std::string& directory) {
+    std::optional<std::string> best;
+    for (const Rule& rule : rules) {
+        if ((directory == rule.folder || directory.starts_with(rule.folder + "/")) &&
+            (!best || rule.folder.size() > best->size())) {
+            best = rule.folder;
+        }
+    }
+    return best;
+}
+
+const Rule& RuleOf(const std::vector<Rule>& rules, const std::string& folder) {
+    return *std::find_if(rules.begin(), rules.end(),
+                         [&folder](const Rule& rule) { return rule.folder == folder; });
 }
 
 std::string ReadAll(const std::filesystem::path& file) {
@@ -112,21 +141,8 @@ public:
     }
 
 private:
-    // The deepest folder of the table that holds this path (a folder below the root).
     std::optional<std::string> FolderOf(const std::string& directory) const {
-        std::optional<std::string> best;
-        for (const Rule& rule : rules_) {
-            if ((directory == rule.folder || directory.starts_with(rule.folder + "/")) &&
-                (!best || rule.folder.size() > best->size())) {
-                best = rule.folder;
-            }
-        }
-        return best;
-    }
-
-    const Rule& RuleOf(const std::string& folder) const {
-        return *std::find_if(rules_.begin(), rules_.end(),
-                             [&folder](const Rule& rule) { return rule.folder == folder; });
+        return layers::FolderOf(rules_, directory);
     }
 
     void CheckTable() {
@@ -150,7 +166,7 @@ private:
 
     // A use from the folder `from` of the folder `to`, described by `what` for the report.
     void CheckUse(const std::string& from, const std::string& to, const std::string& what) {
-        if (from == to || AnyMatches(RuleOf(from).mayUse, to)) {
+        if (from == to || AnyMatches(RuleOf(rules_, from).mayUse, to)) {
             return;
         }
         faults_.push_back(what + ", which " + from + " may not use");
@@ -158,6 +174,17 @@ private:
 
     std::string Relative(const std::filesystem::path& path) const {
         return path.lexically_relative(root_).generic_string();
+    }
+
+    // True when the include names a folder of the project: every quoted one, and an angled one
+    // whose first part is a top folder of the table (<pc/screen/Cell.h>, not <gtest/gtest.h>).
+    bool NamesProjectFolder(const Include& include) const {
+        if (!include.angled) {
+            return true;
+        }
+        const std::string top = FirstPart(include.file);
+        return std::any_of(rules_.begin(), rules_.end(),
+                           [&top](const Rule& rule) { return FirstPart(rule.folder) == top; });
     }
 
     void CheckIncludes(const std::filesystem::path& file) {
@@ -171,18 +198,22 @@ private:
         std::istringstream lines(ReadAll(file));
         std::string line;
         for (int number = 1; std::getline(lines, line); ++number) {
-            const std::string included = QuotedInclude(line);
-            if (included.empty()) {
+            const std::optional<Include> include = IncludeOf(line);
+            if (!include || !NamesProjectFolder(*include)) {
                 continue;
             }
-            const std::string directory = std::filesystem::path(included).parent_path().string();
+            const std::string directory =
+                std::filesystem::path(include->file).parent_path().string();
             if (directory.empty()) {
                 continue; // beside the including file
             }
             const std::string where =
-                name + ":" + std::to_string(number) + ": includes " + included;
+                name + ":" + std::to_string(number) + ": includes " + include->file;
             if (const std::optional<std::string> to = FolderOf(directory)) {
                 CheckUse(*from, *to, where);
+                if (file.extension() == ".h" && *to != *from) {
+                    headerUses_[*from].insert(*to);
+                }
             } else {
                 faults_.push_back(where + ", which lies in no folder of the table");
             }
@@ -252,18 +283,36 @@ private:
         }
     }
 
+    // Every link must be allowed; a link that hands the other library on (PUBLIC, INTERFACE or
+    // without a keyword) only where a header of the folder includes that library's headers, so
+    // that what links this library sees no more folders than its own headers need.
     void CheckLinks() {
         for (const auto& [file, arguments] : links_) {
             const auto from = targets_.find(arguments[0]);
             if (from == targets_.end()) {
                 continue; // a target of another part of the tree
             }
+            bool handedOn = true;
             for (std::size_t i = 1; i < arguments.size(); ++i) {
+                if (arguments[i] == "PUBLIC" || arguments[i] == "INTERFACE") {
+                    handedOn = true;
+                    continue;
+                }
+                if (arguments[i] == "PRIVATE") {
+                    handedOn = false;
+                    continue;
+                }
                 // Libraries from outside (GTest::gtest, PkgConfig::SIXEL) are no layer.
                 const auto to = targets_.find(arguments[i]);
-                if (to != targets_.end()) {
-                    CheckUse(from->second, to->second,
-                             file + ": " + arguments[0] + " links " + arguments[i]);
+                if (to == targets_.end()) {
+                    continue;
+                }
+                const std::string what = file + ": " + arguments[0] + " links " + arguments[i];
+                CheckUse(from->second, to->second, what);
+                if (handedOn && to->second != from->second &&
+                    !headerUses_[from->second].contains(to->second)) {
+                    faults_.push_back(what + " PUBLIC, which no header of " + from->second +
+                                      " includes");
                 }
             }
         }
@@ -273,7 +322,8 @@ private:
     const std::vector<Rule>& rules_;
     std::vector<std::string> faults_;
     std::set<std::string> withSources_;
-    std::map<std::string, std::string> targets_; // target -> folder
+    std::map<std::string, std::set<std::string>> headerUses_; // folder -> folders its headers use
+    std::map<std::string, std::string> targets_;              // target -> folder
     std::vector<std::pair<std::string, std::vector<std::string>>> links_;
 };
 
@@ -312,6 +362,51 @@ std::vector<Rule> ReadRules(std::string_view readme) {
 std::vector<std::string> Violations(const std::filesystem::path& sourceRoot,
                                     const std::vector<Rule>& rules) {
     return Checker(sourceRoot, rules).Run();
+}
+
+std::vector<std::string> RootViolations(std::string_view exported, const std::vector<Rule>& rules) {
+    // An include root is a folder include-roots/<folder with '_' for '/'>.
+    std::map<std::string, std::string> folderOfRoot;
+    for (const Rule& rule : rules) {
+        std::string name = rule.folder;
+        std::replace(name.begin(), name.end(), '/', '_');
+        folderOfRoot[name] = rule.folder;
+    }
+    std::vector<std::string> faults;
+    std::istringstream lines{std::string(exported)};
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string target, directory, roots;
+        if (!std::getline(fields, target, '\t') || !std::getline(fields, directory, '\t')) {
+            continue;
+        }
+        std::getline(fields, roots);
+        const std::optional<std::string> folder = FolderOf(rules, directory);
+        if (!folder) {
+            faults.push_back("include roots: target " + target + " lies in " + directory +
+                             ", which has no row in the layer table");
+            continue;
+        }
+        const Rule& rule = RuleOf(rules, *folder);
+        std::istringstream entries(roots);
+        for (std::string root; std::getline(entries, root, ';');) {
+            const std::filesystem::path path(root);
+            if (path.parent_path().filename() != "include-roots") {
+                continue; // a folder from outside (a library's headers, the tests' helpers)
+            }
+            const auto seen = folderOfRoot.find(path.filename().string());
+            if (seen == folderOfRoot.end()) {
+                faults.push_back("include roots: " + target + " sees " + root +
+                                 ", the root of no folder of the table");
+            } else if (seen->second != rule.folder && !AnyMatches(rule.mayUse, seen->second)) {
+                faults.push_back("include roots: " + target + " sees " + seen->second + ", which " +
+                                 rule.folder + " may not use");
+            }
+        }
+    }
+    std::sort(faults.begin(), faults.end());
+    faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
+    return faults;
 }
 
 } // namespace layers

@@ -1,7 +1,8 @@
 #pragma once
 // The layer rules as the README's layout section writes them (one table row per folder of src/:
 // what it may use, what it must never use), and a check of the source tree against them: every
-// #include "..." of a source file and every CMake link of a target.
+// include of a project header (in quotes or angle brackets), every CMake link of a target, and
+// the include roots the build gives each target.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,5 +27,11 @@ std::vector<Rule> ReadRules(std::string_view readme);
 // allows what it forbids or names a folder the table does not have.
 std::vector<std::string> Violations(const std::filesystem::path& sourceRoot,
                                     const std::vector<Rule>& rules);
+
+// Every include root a target of src/ sees that its folder's row does not allow. `exported` is
+// the build's list of targets, one line each: the target, its folder below src/ and its include
+// folders (own and handed on by its links), tab- and semicolon-separated; a root of the project
+// is a folder include-roots/<folder, '/' as '_'>, any other include folder is from outside.
+std::vector<std::string> RootViolations(std::string_view exported, const std::vector<Rule>& rules);
 
 } // namespace layers

@@ -10,9 +10,12 @@ TEST(SimOptions, ItemsOfTheVariableSelectTheChipAndTheFaults) {
         const char* text;
         const char* chip; // nullptr: empty socket
         std::size_t size;
-    } chips[] = {{"chip=1051", "AT89C1051", 1024},  {"chip=2051", "AT89C2051", 2048},
-                 {"chip=4051", "AT89C4051", 4096},  {"chip=8k", "8 KB chip", 8192},
-                 {"chip=16k", "16 KB chip", 16384}, {"chip=none", nullptr, 0}};
+    } chips[] = {{"chip=1051", "AT89C1051", 1024},
+                 {"chip=2051", "AT89C2051", 2048},
+                 {"chip=4051", "AT89C4051", 4096},
+                 {"chip=8k", "simulovany procesor 8 KB", 8192},
+                 {"chip=16k", "simulovany procesor 16 KB", 16384},
+                 {"chip=none", nullptr, 0}};
     for (const auto& c : chips) {
         const sim::ParsedSimOptions parsed = sim::ParseSimOptions(c.text);
         EXPECT_TRUE(parsed.errors.empty()) << c.text;
@@ -20,8 +23,8 @@ TEST(SimOptions, ItemsOfTheVariableSelectTheChipAndTheFaults) {
             EXPECT_EQ(parsed.options.chip, nullptr);
         } else {
             ASSERT_NE(parsed.options.chip, nullptr) << c.text;
-            EXPECT_STREQ(parsed.options.chip->name, c.chip);
-            EXPECT_EQ(parsed.options.chip->size, c.size);
+            EXPECT_EQ(pc::ChipTypeName(*parsed.options.chip), c.chip);
+            EXPECT_EQ(parsed.options.chip->bytes, c.size);
         }
     }
 

@@ -1,25 +1,15 @@
 #pragma once
-// The chips a signature names: the three the datasheets give, and the 8 and 16 KB parts the
-// simulated board makes up for the larger sizes the programmer supports.
+// The chip a signature names (from the chip table of the port layer, pc/ports/ChipTypes.h) as
+// the programs tell it, beside the chip size set.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace app {
 
-struct KnownChip {
-    std::uint16_t Signature;
-    const char* Name;  // the type printed on the chip; empty for a simulated size
-    std::size_t Bytes; // its flash
-};
-
 // A chip size as the user sets it: "2 KB", or "300 B" for a size that is no whole KB.
 std::string SizeText(std::size_t bytes);
-
-// The chip that answers with this signature, if it is one of the known ones.
-std::optional<KnownChip> ChipBySignature(std::uint16_t signature);
 
 // The text that names the chip and its size, and says when the size disagrees with the chip
 // size set (LastAddress + 1): one line when they agree ("Procesor AT89C2051, 2 KB."), two when

@@ -62,7 +62,7 @@ ConsoleStartup::Next ConsoleStartup::Run() {
         return Next::LineModeFailed;
     }
     if (ShowUsage) {
-        return Next::EndProgram;
+        return UsageAfterError && LineModeAsked() ? Next::LineModeFailed : Next::EndProgram;
     }
     return LineMode ? Next::LineMode : Next::Windowed;
 }
@@ -95,8 +95,10 @@ bool ConsoleStartup::ApplyOption(const std::string& upperCased) {
         ShowUsage = true;
     } else if (upperCased == "/SAFE") {
         Settings.StepMode = data::kStepModeSafe;
+        stepOption_ = upperCased;
     } else if (upperCased == "/STEP") {
         Settings.StepMode = data::kStepModeFull;
+        stepOption_ = upperCased;
     } else if (upperCased == "/LINE") {
         LineMode = true;
     } else if (upperCased == "/NOASK") {
@@ -123,17 +125,17 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
         console_.WriteLine("\nChyba v zadani " + std::to_string(position) +
                            ". parametru: " + argument);
         console_.WriteLine("Neznamy parametr nebo neexistujici ci nedostupny soubor.");
+        UsageAfterError = true;
         return false;
     };
     // Only a regular file is opened at all: a FIFO would hold the start-up, a device feed it.
+    // Standard output keeps the described lines; standard error says what the name is.
     if (const pc::FileResult readable = pc::RegularFile(argument).Opened(); readable.Failed()) {
-        if (pc::IsNotRegularFile(readable) && LineModeAsked()) {
-            // A script learns it from the exit code, with one line that says why.
-            console_.WriteLine("\nSoubor " + argument +
-                               " neni obycejny soubor (adresar, roura nebo zarizeni), "
-                               "programovani se neprovede!");
-            Refused = true;
-            return false;
+        if (readable.Error() == EISDIR) {
+            console_.Diagnostic(argument + " je adresar, ne soubor.");
+        } else if (pc::IsNotRegularFile(readable)) {
+            console_.Diagnostic(argument +
+                                " neni obycejny soubor (je to zarizeni, roura nebo soket).");
         }
         return cannotOpen();
     }
@@ -146,6 +148,7 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
             if (result == data::kHexBadRecord) {
                 console_.Diagnostic(HexRefusalText(report, argument));
             }
+            UsageAfterError = true;
             return false;
         }
         Work.HexFileName = argument;
@@ -184,18 +187,22 @@ void ConsoleStartup::ParseCommandLine() {
         LineFileName = argument;
         // The file /READ writes is only a name, and so is one given where no file belongs.
         if (loadFiles && !LoadFileArgument(argument, i + 1)) {
-            ShowUsage = !Refused;
+            ShowUsage = true;
             break;
         }
     }
-    if (!Refused) {
-        CheckArguments(files);
-    }
+    CheckArguments(files);
 }
 
 void ConsoleStartup::CheckArguments(std::size_t files) {
     if (!ShowUsage) {
-        if (const std::string clash = Line.Clash(LineMode, EraseFirst, files); !clash.empty()) {
+        // A step mode from cipovar.cfg matters only where it keeps 12 V away.
+        const std::string_view stepping = !stepOption_.empty() ? std::string_view(stepOption_)
+                                          : Settings.StepMode == data::kStepModeSafe
+                                              ? kSteppingFromSettings
+                                              : std::string_view();
+        if (const std::string clash = Line.Clash(LineMode, EraseFirst, files, stepping);
+            !clash.empty()) {
             console_.WriteLine("\n" + clash);
             Refused = true;
             return;
@@ -204,8 +211,9 @@ void ConsoleStartup::CheckArguments(std::size_t files) {
     Operation = Line.Operation(files > 0, EraseFirst);
     const bool needsData =
         Operation == LineOperation::Program || Operation == LineOperation::Verify;
-    if (LineMode && needsData && !Work.DataLoaded) {
+    if (LineMode && needsData && !Work.DataLoaded && !ShowUsage) {
         ShowUsage = true;
+        UsageAfterError = true; // nothing to program or compare with
     }
     if (ShowUsage) {
         WriteUsage(console_);

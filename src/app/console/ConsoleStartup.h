@@ -19,8 +19,9 @@ public:
     // What the program does once the console start-up is over.
     enum class Next {
         EndProgram, // the usage text has been written; exit code 0
-        // "/LINE" was asked for with a file that is no regular file, or with options that clash:
-        // one line said so; the program ends with the line mode's failure code
+        // "/LINE" stands on the command line and the start failed: the usage text followed an
+        // error, or one line named options that clash. A script must not take it for success,
+        // so the program ends with the line mode's failure code.
         LineModeFailed,
         LineMode, // "/LINE" with a file loaded: the line mode runs and ends the program
         Windowed, // the windowed interface takes over
@@ -38,9 +39,9 @@ public:
     Next Run();
 
     // Reads the arguments in order: options set flags and settings, a file name loads the file.
-    // An unknown argument or a file that fails ends the reading with its error lines; for the
-    // line mode a file that is no regular file ends it with one line and no usage text. When
-    // ShowUsage ends up set, the usage text is written. What a load left out (a binary image cut
+    // An unknown argument or a file that fails (a directory, a device or a FIFO among them,
+    // which are never opened) ends the reading with its error lines. When ShowUsage ends up
+    // set, the usage text is written. What a load left out (a binary image cut
     // to the chip size, data above the final chip size, the reason a HEX line was refused) is
     // told on the console's diagnostic lines. The line mode's operation options are looked at
     // first, since they decide whether a file argument is loaded or only named; a combination
@@ -54,8 +55,11 @@ public:
     bool NoAsk = false;
     bool EraseFirst = false;
     bool ShowUsage = false;
-    // A file argument was refused for the line mode, or its options clash (LineModeFailed).
+    // The line mode's options clash (LineModeFailed).
     bool Refused = false;
+    // The usage text follows an error (an argument that failed, no data for the line mode),
+    // not a request for it.
+    bool UsageAfterError = false;
     LineRequest Line; // the line mode's operation options
     // Once the command line is read: the operation the line mode runs, and the last file
     // argument (the file /READ writes or /VERIFY compares with).
@@ -74,6 +78,8 @@ private:
     bool ApplyOption(const std::string& upperCased);
 
     pc::Console& console_;
+    // The last of "/SAFE" and "/STEP" on the command line, or empty.
+    std::string stepOption_;
     // The address after the highest byte the loaded files put into the working memory.
     std::size_t loadedDataEnd_ = 0;
     std::vector<std::string> arguments_;

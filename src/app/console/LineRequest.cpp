@@ -73,7 +73,8 @@ LineOperation LineRequest::Operation(bool fileGiven, bool eraseFirst) const {
     return LineOperation::Program;
 }
 
-std::string LineRequest::Clash(bool lineMode, bool eraseFirst, std::size_t files) const {
+std::string LineRequest::Clash(bool lineMode, bool eraseFirst, std::size_t files,
+                               std::string_view stepping) const {
     if (Given.empty()) {
         return {};
     }
@@ -90,6 +91,17 @@ std::string LineRequest::Clash(bool lineMode, bool eraseFirst, std::size_t files
         } else if (name != *operation) {
             return Together(*operation, name);
         }
+    }
+    // Safe stepping never applies 12 V, so a lock bit or an erase would be reported done
+    // without having happened; full-voltage stepping would need the prompts the line mode
+    // does not show.
+    const std::string* needsVoltage =
+        operation != nullptr && *operation == "/ERASEONLY" ? operation : lock;
+    if (!stepping.empty() && needsVoltage != nullptr) {
+        return stepping == kSteppingFromSettings
+                   ? Alone(*needsVoltage, "nelze pouzit s bezpecnym krokovacim rezimem "
+                                          "nastavenym v cipovar.cfg")
+                   : Together(stepping, *needsVoltage);
     }
     if (operation == nullptr) {
         return {}; // the lock bits, after programming or alone

@@ -3,6 +3,7 @@
 // command line, the file names they take, and the combinations that make no sense.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -16,6 +17,9 @@ enum class LineOperation {
     Signature, // the signature with the chip's name
     Lock,      // the lock bits alone
 };
+
+// The step mode that clashes came from the settings file, not from the command line.
+inline constexpr std::string_view kSteppingFromSettings = "cipovar.cfg";
 
 struct LineRequest {
     // The operation options as given (upper case), in their order; an option given twice is
@@ -35,8 +39,11 @@ struct LineRequest {
     // `eraseFirst` whether "/ERASE" was given (both make the lock options part of programming).
     LineOperation Operation(bool fileGiven, bool eraseFirst) const;
     // The one line that says which options clash, or an empty text when the request makes
-    // sense. `lineMode` tells whether "/LINE" was given, `files` the file arguments.
-    std::string Clash(bool lineMode, bool eraseFirst, std::size_t files) const;
+    // sense. `lineMode` tells whether "/LINE" was given, `files` the file arguments;
+    // `stepping` is the option that put a step mode in force ("/SAFE" or "/STEP"), or
+    // kSteppingFromSettings for the safe stepping of cipovar.cfg, or empty.
+    std::string Clash(bool lineMode, bool eraseFirst, std::size_t files,
+                      std::string_view stepping) const;
 };
 
 } // namespace app

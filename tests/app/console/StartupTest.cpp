@@ -109,36 +109,48 @@ TEST_F(Startup, VideoModeDefaultsToTheScreenFoundAtStart) {
     EXPECT_EQ(settings_.VideoMode, 0x0002);
 }
 
+// The usage text ends the program with 0 when it was asked for or the windowed start failed;
+// where "/LINE" stands anywhere, also after the argument that failed, an error before the
+// usage text ends it with the line mode's failure code, so that a script never takes it for
+// success.
 TEST_F(Startup, UsageAndErrorTexts) {
     struct Case {
         std::vector<std::string> arguments;
         std::string text;
+        Next next = Next::EndProgram;
     };
+    const Next failed = Next::LineModeFailed;
     const Case cases[] = {
-        {{"/LINE"}, kUsage},
+        {{"/LINE"}, kUsage, failed},
         {{"/?"}, kUsage},
         {{"/h"}, kUsage},
         {{"/Help"}, kUsage},
         {{"-h"}, kUsage},
         {{"--help"}, kUsage},
+        {{"/LINE", "/HELP"}, kUsage},
         {{"/X"}, BadArgument(1, "/X") + kUsage},
+        {{"/X", "/line"}, BadArgument(1, "/X") + kUsage, failed},
         {{"/lpt1", "/x"}, BadArgument(2, "/x") + kUsage},
         {{"A.BIN", "/FOO", "/LPT2"}, BadArgument(2, "/FOO") + kUsage},
         {{"MIXED.BIN"}, BadArgument(1, "MIXED.BIN") + kUsage}, // names are case sensitive
         {{"."}, BadArgument(1, ".") + kUsage},                 // a directory is no file
+        {{"/LINE", "."}, BadArgument(2, ".") + kUsage, failed},
         {{"X.HEX"},
          BadHex("X.HEX", "Soubor neobsahuje znacku konce dat. Pravdepodobne je poskozen!") +
              kUsage},
         {{"BAD.HEX"},
          BadHex("BAD.HEX", "Soubor obsahuje chybna data (spatny kontrolni soucet)!") + kUsage},
+        {{"BAD.HEX", "/LINE"},
+         BadHex("BAD.HEX", "Soubor obsahuje chybna data (spatny kontrolni soucet)!") + kUsage,
+         failed},
         {{"NULL.HEX"}, BadHex("NULL.HEX", "Soubor neobsahuje zadna data!") + kUsage},
-        {{"/LINE", "EMPTY.BIN"}, kUsage},
+        {{"/LINE", "EMPTY.BIN"}, kUsage, failed},
         {{"/line", "A.BIN", "/?"}, kUsage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         console_ = pc::MemoryConsole();
-        EXPECT_EQ(Run(c.arguments), Next::EndProgram);
+        EXPECT_EQ(Run(c.arguments), c.next);
         EXPECT_EQ(AfterBanner(), c.text);
         EXPECT_EQ(settings_.PortIndex, 0) << "no option after the failing argument counts";
     }

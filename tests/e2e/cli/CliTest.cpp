@@ -54,6 +54,7 @@ struct CliCase {
     const char* name;
     std::vector<std::string> arguments;
     std::string out;
+    int exitCode = 0; // 255 where "/LINE" was given and an error came before the usage text
 };
 
 void PrintTo(const CliCase& c, std::ostream* os) {
@@ -62,12 +63,12 @@ void PrintTo(const CliCase& c, std::ostream* os) {
 
 class CommandLine : public testing::TestWithParam<CliCase> {};
 
-TEST_P(CommandLine, WritesTheTextAndEndsWithZero) {
+TEST_P(CommandLine, WritesTheTextAndItsExitCode) {
     TempDir dir;
     dir.Write("BAD.HEX", ":0100000042BE\r\n:00000001FF\r\n");
     dir.Write("NOEND.HEX", ":0100000042BD\r\n");
     const RunResult run = RunCipovar(dir, GetParam().arguments);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
     EXPECT_EQ(run.out, GetParam().out);
 }
 
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     Usage, CommandLine,
     testing::Values(CliCase{"question", {"/?"}, kUsage}, CliCase{"dash_h", {"-h"}, kUsage},
                     CliCase{"double_dash_help", {"--help"}, kUsage},
-                    CliCase{"line_alone", {"/LINE"}, kUsage},
+                    CliCase{"line_alone", {"/LINE"}, kUsage, 255},
+                    CliCase{"line_help", {"/LINE", "/HELP"}, kUsage},
                     CliCase{"unknown_option", {"/X"}, kBadX + kUsage},
                     CliCase{"bad_checksum",
                             {"BAD.HEX"},
@@ -89,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                             {"/line", "NOEND.HEX"},
                             "\nChyba v souboru NOEND.HEX.\n"
                             "Soubor neobsahuje znacku konce dat. Pravdepodobne je poskozen!\n" +
-                                kUsage}),
+                                kUsage,
+                            255}),
     [](const testing::TestParamInfo<CliCase>& param) { return std::string(param.param.name); });
 
 // The example is loaded and programmed; a second run finds exactly its bytes already in the
@@ -199,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"file_after_the_size_option", {"/16KB", "BIG.BIN"}, kWindowed, "", {}},
         NoteCase{"file_exactly_the_chip_size", {"TWO.BIN"}, kWindowed, "", {}},
         NoteCase{"empty_file", {"EMPTY.BIN"}, kWindowed, "", {}},
-        NoteCase{"empty_file_in_line_mode", {"/LINE", "EMPTY.BIN"}, 0, kUsage, {}},
+        NoteCase{"empty_file_in_line_mode", {"/LINE", "EMPTY.BIN"}, 255, kUsage, {}},
         NoteCase{"smaller_size_after_a_load",
                  {"TWO.BIN", "/1KB"},
                  kWindowed,
@@ -251,29 +254,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NoteCase>& param) { return std::string(param.param.name); });
 
 // Named on the command line, a FIFO, a device, a socket or a directory is never opened: the
-// line mode ends with one line and its failure code, wherever "/LINE" stands; otherwise the
-// program says the file cannot be opened and shows the usage, as for a missing file.
-TEST(FileKinds, NoRegularFileEndsTheLineModeWithOneLineAndTheStartWithTheUsage) {
+// program says the file cannot be opened and shows the usage, as for a missing file, and
+// standard error says what the name is. Wherever "/LINE" stands, the run then ends with 255.
+TEST(FileKinds, NoRegularFileIsRefusedWithTheUsageAndFailsTheLineMode) {
     for (const char* suffix : {".hex", ".bin"}) {
         TempDir dir;
         for (const test_support::FileKind& kind : test_support::SpecialFiles(dir.Path(), suffix)) {
             SCOPED_TRACE(kind.path);
-            const std::string refused = "\nSoubor " + kind.path +
-                                        " neni obycejny soubor (adresar, roura nebo zarizeni), "
-                                        "programovani se neprovede!\n";
-            for (const std::vector<std::string>& arguments :
-                 {std::vector<std::string>{"/LINE", "/NOASK", kind.path},
-                  std::vector<std::string>{kind.path, "/line"}}) {
-                const RunResult line = RunCipovar(dir, arguments);
-                EXPECT_EQ(line.exitCode, 255);
-                EXPECT_EQ(line.out, refused);
+            const auto refused = [&](std::size_t position) {
+                return "\nChyba v zadani " + std::to_string(position) +
+                       ". parametru: " + kind.path +
+                       "\nNeznamy parametr nebo neexistujici ci nedostupny soubor.\n" + kUsage;
+            };
+            struct Arrangement {
+                std::vector<std::string> arguments;
+                std::size_t position;
+                int exitCode;
+            };
+            for (const Arrangement& a :
+                 {Arrangement{{"/LINE", "/NOASK", kind.path}, 3, 255},
+                  Arrangement{{kind.path, "/line"}, 1, 255}, Arrangement{{kind.path}, 1, 0}}) {
+                const RunResult run = RunCipovar(dir, a.arguments);
+                EXPECT_EQ(run.exitCode, a.exitCode);
+                EXPECT_EQ(run.out, refused(a.position));
+                EXPECT_NE(
+                    run.err.find(kind.path + (kind.kind == "directory" ? " je adresar, ne soubor."
+                                                                       : " neni obycejny soubor")),
+                    std::string::npos)
+                    << run.err;
             }
-            const RunResult start = RunCipovar(dir, {kind.path});
-            EXPECT_EQ(start.exitCode, 0);
-            EXPECT_EQ(start.out, "\nChyba v zadani 1. parametru: " + kind.path +
-                                     "\nNeznamy parametr nebo neexistujici ci nedostupny "
-                                     "soubor.\n" +
-                                     kUsage);
         }
     }
 }

@@ -57,7 +57,7 @@ public:
 
     const sim::ChipModel& Model() const {
         const sim::ParsedSimOptions parsed = sim::ParseSimOptions(simOptions_);
-        return parsed.options.chip != nullptr ? *parsed.options.chip : sim::DefaultChipModel();
+        return parsed.options.chip != nullptr ? *parsed.options.chip : pc::UsualChipType();
     }
     std::string ChipFile() const { return dir_.File("chip.sim"); }
     std::string Trace() const { return dir_.File("trace.txt"); }
@@ -170,7 +170,7 @@ public:
         } else {
             EXPECT_EQ(replay.violations, allowed) << replay.violationsText;
         }
-        if (Model().size > 0 && ReadAll(ChipFile()).size() > 0) {
+        if (Model().bytes > 0 && ReadAll(ChipFile()).size() > 0) {
             EXPECT_EQ(ReadAll(replayChip).substr(0, 40), ReadAll(ChipFile()).substr(0, 40));
             EXPECT_TRUE(ReadAll(replayChip) == ReadAll(ChipFile()))
                 << "the trace accounts for everything the chip holds";

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -237,8 +238,27 @@ std::vector<Case> Cases() {
     };
 }
 
+// The operations that only read the chip work the same in either step mode (the line mode
+// shows no step prompt, and reading needs no 12 V); the others clash with the step modes.
+bool OnlyReads(const Case& c) {
+    return std::any_of(c.options.begin(), c.options.end(), [](const std::string& option) {
+        return option == "/READ" || option == "/read" || option == "/VERIFY" ||
+               option == "/BLANK" || option == "/SIGNATURE";
+    });
+}
+
 TEST(LineOperationsE2E, EachOperationOnEachChip) {
+    std::vector<Case> cases;
     for (const Case& c : Cases()) {
+        cases.push_back(c);
+        for (const char* stepping : {"/SAFE", "/STEP"}) {
+            if (OnlyReads(c)) {
+                cases.push_back(c);
+                cases.back().options.push_back(stepping);
+            }
+        }
+    }
+    for (const Case& c : cases) {
         std::string line;
         for (const std::string& option : c.options) {
             line += " " + std::filesystem::path(option).filename().string();
@@ -314,7 +334,8 @@ TEST(LineOperationsE2E, AReadThatFailsLeavesTheOldFile) {
 
 struct Clash {
     std::vector<std::string> arguments;
-    std::string line; // after "Chyba v zadani: "
+    std::string line;                 // after "Chyba v zadani: "
+    bool safeStepsInSettings = false; // cipovar.cfg asks for safe stepping
 };
 
 TEST(LineOperationsE2E, OptionsThatClashAreNamedInOneLineAndEndWith255) {
@@ -333,6 +354,17 @@ TEST(LineOperationsE2E, OptionsThatClashAreNamedInOneLineAndEndWith255) {
         {{"/LINE", "/SIGNATURE", "missing.bin"}, "parametr /SIGNATURE nepracuje se souborem."},
         {{"/READ", "a.hex"}, "parametr /READ patri jen do radkoveho rezimu (/LINE)."},
         {{"/LOCK2", "a.bin"}, "parametr /LOCK2 patri jen do radkoveho rezimu (/LINE)."},
+        // The safe mode keeps 12 V away, and the line mode shows no step prompt: a lock bit or
+        // an erase would be reported done without having happened.
+        {{"/LINE", "/SAFE", "/LOCK1"}, "parametry /SAFE a /LOCK1 nelze pouzit spolecne."},
+        {{"/LINE", "/LOCK2", "/SAFE"}, "parametry /SAFE a /LOCK2 nelze pouzit spolecne."},
+        {{"/LINE", "a.bin", "/LOCK1", "/STEP"}, "parametry /STEP a /LOCK1 nelze pouzit spolecne."},
+        {{"/LINE", "/ERASEONLY", "/SAFE"}, "parametry /SAFE a /ERASEONLY nelze pouzit spolecne."},
+        {{"/LINE", "/STEP", "/ERASEONLY"}, "parametry /STEP a /ERASEONLY nelze pouzit spolecne."},
+        {{"/LINE", "/SAFE", "/STEP", "/LOCK2"}, "parametry /STEP a /LOCK2 nelze pouzit spolecne."},
+        {{"/LINE", "/LOCK1"},
+         "parametr /LOCK1 nelze pouzit s bezpecnym krokovacim rezimem nastavenym v cipovar.cfg.",
+         true},
     };
     for (const Clash& c : clashes) {
         std::string line;
@@ -343,6 +375,11 @@ TEST(LineOperationsE2E, OptionsThatClashAreNamedInOneLineAndEndWith255) {
         Bench bench("chip=1051");
         bench.WriteFile("a.bin", Bytes(16, 0x12));
         bench.PutChip(Other());
+        if (c.safeStepsInSettings) {
+            data::ProgSettings settings = data::DefaultSettings(data::kColourTextMode);
+            settings.StepMode = data::kStepModeSafe;
+            bench.WriteSettings(settings);
+        }
         const RunResult r = bench.Run(c.arguments);
         EXPECT_EQ(r.exitCode, 255);
         EXPECT_EQ(r.out, "\nChyba v zadani: " + c.line + "\n");
@@ -352,9 +389,9 @@ TEST(LineOperationsE2E, OptionsThatClashAreNamedInOneLineAndEndWith255) {
     }
 }
 
-// What the described line mode does without a file stays: the usage text and exit code 0,
-// also where a lock option or /VERIFY has no data to work with.
-TEST(LineOperationsE2E, WithoutDataToWorkWithTheUsageTextEndsWithZero) {
+// With nothing to work with the usage text follows, and since "/LINE" was given the run ends
+// with 255: also where a lock option or /VERIFY has no data.
+TEST(LineOperationsE2E, WithoutDataToWorkWithTheUsageTextEndsWith255) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"/LINE", "/ERASE", "/LOCK1"},
           std::vector<std::string>{"/LINE", "/VERIFY", "empty.bin"},
@@ -363,10 +400,87 @@ TEST(LineOperationsE2E, WithoutDataToWorkWithTheUsageTextEndsWithZero) {
         Bench bench("chip=1051");
         bench.WriteFile("empty.bin", {});
         const RunResult r = bench.Run(arguments);
-        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, 255);
         EXPECT_EQ(r.out, test_support::kUsage);
     }
 }
+
+// Where the start ends with the usage text after an error, a script must not read success:
+// wherever "/LINE" stands (also after the argument that failed, which is never looked at),
+// the run ends with 255; without it the program ends with 0 as it always has. Standard output
+// is the same in both; a name that is no regular file is said on standard error. Nothing
+// reaches the chip.
+struct StartError {
+    const char* name;
+    std::string argument;  // "" for no file at all
+    std::string errorText; // what follows "Chyba v ..." after the position
+    std::string note;      // on standard error, or ""
+};
+
+void PrintTo(const StartError& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartErrors : public testing::TestWithParam<StartError> {};
+
+TEST_P(StartErrors, EndWith255WhereverLineStandsAndWithZeroWithoutIt) {
+    const StartError& c = GetParam();
+    struct Arrangement {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::size_t position; // of the file argument
+        int exitCode;
+    };
+    std::vector<Arrangement> arrangements = {
+        {"/LINE before", {"/LINE", "/NOASK"}, 3, 255},
+        {"/LINE after", {"/NOASK", "/LINE"}, 1, 255},
+        {"without /LINE", {"/NOASK"}, 2, 0},
+    };
+    if (c.argument.empty()) {
+        arrangements.pop_back(); // without a file and /LINE the windowed program starts
+    } else {
+        arrangements[0].arguments.push_back(c.argument);
+        arrangements[1].arguments.insert(arrangements[1].arguments.begin(), c.argument);
+        arrangements[2].arguments.push_back(c.argument);
+    }
+    for (const Arrangement& a : arrangements) {
+        SCOPED_TRACE(a.name);
+        Bench bench("chip=1051");
+        bench.PutChip(Other());
+        ASSERT_EQ(::mkfifo(bench.File("fifo.hex").c_str(), 0644), 0);
+        std::filesystem::create_directory(bench.File("folder"));
+        const std::string broken = ":0100000042BE\r\n:00000001FF\r\n"; // a bad checksum
+        bench.WriteFile("broken.hex", Bytes(broken.begin(), broken.end()));
+        const std::string chipBefore = ReadAll(bench.ChipFile());
+        const RunResult r = bench.Run(a.arguments);
+        EXPECT_EQ(r.exitCode, a.exitCode) << r.err;
+        const std::string error =
+            c.argument.empty() ? std::string()
+            : c.errorText.empty()
+                ? "\nChyba v zadani " + std::to_string(a.position) + ". parametru: " + c.argument +
+                      "\nNeznamy parametr nebo neexistujici ci nedostupny soubor.\n"
+                : "\nChyba v souboru " + c.argument + ".\n" + c.errorText + "\n";
+        EXPECT_EQ(r.out, error + test_support::kUsage);
+        if (!c.note.empty()) {
+            EXPECT_NE(r.err.find(c.argument + c.note + "\n"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(ReadAll(bench.ChipFile()), chipBefore) << "the chip is untouched";
+    }
+}
+
+const char kNotRegular[] = " neni obycejny soubor (je to zarizeni, roura nebo soket).";
+
+INSTANTIATE_TEST_SUITE_P(
+    LineOperationsE2E, StartErrors,
+    testing::Values(StartError{"missing_file", "missing.bin", "", ""},
+                    StartError{"directory", "folder", "", " je adresar, ne soubor."},
+                    StartError{"dev_null", "/dev/null", "", kNotRegular},
+                    StartError{"fifo", "fifo.hex", "", kNotRegular},
+                    StartError{"bad_option", "/BAD", "", ""},
+                    StartError{"broken_hex", "broken.hex",
+                               "Soubor obsahuje chybna data (spatny kontrolni soucet)!", ""},
+                    StartError{"no_file", "", "", ""}),
+    [](const testing::TestParamInfo<StartError>& param) { return std::string(param.param.name); });
 
 // The erase follows the settings' erase policy without a question, and the signature check
 // is the settings' too.

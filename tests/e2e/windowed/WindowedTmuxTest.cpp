@@ -213,7 +213,7 @@ TEST_F(WindowedTest, ProgramsTheExampleFromTheMenu) {
     tmux_->SendKeys({"Enter"});
     Quit();
     ExpectCleanTrace();
-    const sim::ChipModel& model = sim::DefaultChipModel();
+    const sim::ChipModel& model = pc::UsualChipType();
     sim::Chip chip(model, sim::SimOptions{});
     sim::ChipFile((dir_.Path() / "chip.sim").string(), model, [](std::string_view m) {
         ADD_FAILURE() << m;

@@ -480,7 +480,7 @@ protected:
 
     // The chip file holds the example from the first address and nothing else.
     void ExpectTheExampleIn(const std::string& chipFile) {
-        const sim::ChipModel& model = sim::DefaultChipModel();
+        const sim::ChipModel& model = pc::UsualChipType();
         sim::Chip chip(model, sim::SimOptions{});
         sim::ChipFile(chipFile, model, [](std::string_view m) { ADD_FAILURE() << m; }).Load(chip);
         const std::string example = ReadAll(CIPOVAR_EXAMPLES_DIR "/blink.bin");
