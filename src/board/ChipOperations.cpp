@@ -81,12 +81,16 @@ void ChipOperations::GiveUp(OperationFault fault) {
     step_.Cancel();
 }
 
+bool ChipOperations::GivenUp() const {
+    return fault_ != OperationFault::None && fault_ != OperationFault::Cancelled;
+}
+
 void ChipOperations::NoteAbort() {
     // An interruption wins over a cancel: the program ends, and no box may wait for the user.
     if (fault_ != OperationFault::None && fault_ != OperationFault::Cancelled) {
         return;
     }
-    if (guard_ != nullptr && pc::ExitGuard::InterruptPending()) {
+    if (owner_ != nullptr && owner_->InterruptPending()) {
         GiveUp(OperationFault::Interrupted);
     } else if (fault_ == OperationFault::Cancelled) {
         return;
@@ -238,11 +242,8 @@ void ChipOperations::PowerOn(std::string_view Title) {
     if (!step_.LineMode()) {
         step_.SetWindowTitle(Title);
     }
-    if (guard_ != nullptr) {
-        powered_ = guard_->Defer();
-    }
-    if (realtime_ != nullptr) {
-        fast_ = realtime_->Enter();
+    if (owner_ != nullptr) {
+        operation_ = owner_->Open(pc::BoardOwner::Pace::RealtimeThroughout);
     }
     ClearFault();
     step_.BeginOperation();
@@ -294,16 +295,18 @@ void ChipOperations::PowerOff() {
     // A port that failed during the power-down itself still fails the operation, and a cancel
     // at one of its prompts still cancels the command.
     NoteAbort();
-    // The chip is unpowered: the normal priority again, and an interruption or a stop that
-    // waited for it takes its course here.
-    fast_ = {};
-    powered_ = {};
+    // The chip is unpowered: the records on disk, the normal priority again, and an
+    // interruption or a stop that waited for it takes its course here.
+    operation_ = {};
 }
 
 std::uint8_t ChipOperations::ReadDataByte() {
     SteppingText("Cteni horni pulky byte");
     BoardState state = link_.State();
     Show(state.DataByte, state.ControlByte | kMuxUpperHalf, state.PortLines);
+    if (GivenUp()) {
+        return 0xFF;
+    }
     const std::uint8_t high = link_.ReadNibble();
     if (step_.PanesShown()) {
         step_.ShowInputLine(data::BinStr(high, 8) + " (H)");
@@ -311,6 +314,9 @@ std::uint8_t ChipOperations::ReadDataByte() {
     SteppingText("Cteni spodni pulky byte");
     state = link_.State();
     Show(state.DataByte, state.ControlByte & ~kMuxUpperHalf & 0xFF, state.PortLines);
+    if (GivenUp()) {
+        return 0xFF;
+    }
     const auto value = static_cast<std::uint8_t>(high + (link_.ReadNibble() >> 4));
     if (step_.PanesShown()) {
         step_.ShowInputLine(data::BinStr(value, 8));

@@ -8,7 +8,7 @@
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
 #include "pc/exit/ExitGuard.h"
-#include "pc/realtime/RealtimeScheduling.h"
+#include "pc/operation/BoardOwner.h"
 
 #include <cstdint>
 #include <optional>
@@ -58,22 +58,21 @@ public:
     StepControl& Step() { return step_; }
     const StepControl& Step() const { return step_; }
     void SetProgressSink(ProgressSink* sink) { progress_ = sink; }
-    // With the program's guard, SIGINT, SIGTERM and SIGHUP wait while the chip is powered:
-    // the operation under way sends nothing more, powers the chip down, and the signal then
-    // ends the program.
-    void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
-    // With the program's scheduling, each operation runs at real-time priority from its
-    // power-up to its power-down, except while the step mode waits for the user.
-    void SetRealtime(pc::RealtimeScheduling* realtime) {
-        realtime_ = realtime;
-        step_.SetRealtime(realtime);
+    // With the program's board owner, each operation is one of its operations: from the
+    // power-up to the power-down SIGINT, SIGTERM and SIGHUP wait (the operation under way sends
+    // nothing more, powers the chip down, and the signal then ends the program), the program
+    // runs at real-time priority except while the step mode waits for the user, and the records
+    // are committed at the power-down and before each prompt.
+    void SetOwner(pc::BoardOwner* owner) {
+        owner_ = owner;
+        step_.SetOwner(owner);
     }
+    pc::BoardOwner* Owner() const { return owner_; }
     // Holds those signals also while the caller reports on the operations it runs, so that
     // its report of an interruption is out before the signal ends the program. A stop is not
     // held by it: it comes between two operations.
     [[nodiscard]] pc::ExitGuard::Deferral DeferEnding() {
-        return guard_ != nullptr ? guard_->Defer(pc::ExitGuard::Holds::EndingOnly)
-                                 : pc::ExitGuard::Deferral{};
+        return owner_ != nullptr ? owner_->DeferEnding() : pc::ExitGuard::Deferral{};
     }
 
     void BoardInit();
@@ -110,6 +109,10 @@ private:
     // Gives up when the program is being interrupted or the port has failed, and notes a
     // cancel the user gave at a step prompt.
     void NoteAbort();
+    // The operation was given up (interrupted, a failed port, a chip that stayed busy): nothing
+    // more is sent, and the input lines, which then show nothing the operation asked for, are
+    // not read either. After a user's cancel they still are, as the protocol has it.
+    bool GivenUp() const;
     // A shown transfer of this operation, unless the program is being interrupted.
     void Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     // A transfer neither displayed nor stepped at (the timed pulses).
@@ -148,10 +151,8 @@ private:
     data::WorkData& work_;
     StepControl step_;
     ProgressSink* progress_ = nullptr;
-    pc::ExitGuard* guard_ = nullptr;
-    pc::ExitGuard::Deferral powered_; // held from the power-up to the end of the power-down
-    pc::RealtimeScheduling* realtime_ = nullptr;
-    pc::RealtimeScheduling::Section fast_; // the same stretch
+    pc::BoardOwner* owner_ = nullptr;
+    pc::BoardOwner::Operation operation_; // open from the power-up to the end of the power-down
     std::uint16_t chipSignature_ = 0;
     std::uint16_t errorCount_ = 0;
     OperationFault fault_ = OperationFault::None;

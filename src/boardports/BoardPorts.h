@@ -75,6 +75,8 @@ public:
     // Keeps what the run did, the simulated chip in its file and the trace gathered so far,
     // for a program that ends without shutting the ports down (which would idle the board).
     void KeepRecords();
+    // The same, whenever the program's board owner commits the records.
+    void CommitRecords() override { KeepRecords(); }
 
 private:
     enum class Choice { Auto, Sim, Ppdev, IoPort };

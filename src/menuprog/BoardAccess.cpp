@@ -32,9 +32,16 @@ BoardAccess::BoardAccess(pc::PortBus& ports, pc::Clock& clock, pc::Crt& screen,
       timer_(clock, ports) {}
 
 BoardAccess::TimedPulseSection::TimedPulseSection(BoardAccess& board)
-    : realtime_(board.realtime_ != nullptr ? board.realtime_->Enter()
-                                           : pc::RealtimeScheduling::Section{}),
+    : realtime_(board.owner_ != nullptr ? board.owner_->Timed()
+                                        : pc::RealtimeScheduling::Section{}),
       stretch_(board.ports_) {}
+
+void BoardAccess::BeforeKeyWait() {
+    if (owner_ != nullptr) {
+        owner_->CommitRecords();
+    }
+    CheckSignal();
+}
 
 void BoardAccess::CheckSignal() {
     if (pendingSignal_ && !signalHandled_) {
@@ -62,11 +69,11 @@ void BoardAccess::SendBoardLines(bool show) {
     ports_.Out(DataPort(), control);
     if (show) {
         std::string text = "  (";
-        text += {Digit(l.Rst5), Digit(l.Rst12), Digit(1 - l.Prog), Digit(1 - l.LatchPhase)};
+        text += {Digit(l.Rst5()), Digit(l.Rst12()), Digit(1 - l.Prog), Digit(1 - l.LatchPhase)};
         text += ")  ";
         const std::pair<const char*, int> named[] = {
-            {"RST5", l.Rst5}, {"RST12", l.Rst12}, {"PROG", l.Prog}, {"INT1", l.P33},
-            {"T0", l.P34},    {"T1", l.P35},      {"P37", l.P37},   {"Xt", l.Xtal}};
+            {"RST5", l.Rst5()}, {"RST12", l.Rst12()}, {"PROG", l.Prog}, {"INT1", l.P33},
+            {"T0", l.P34},      {"T1", l.P35},        {"P37", l.P37},   {"Xt", l.Xtal}};
         for (const auto& [name, level] : named) {
             text += ' ';
             text += name;
@@ -87,7 +94,7 @@ void BoardAccess::SendBoardLines(bool show) {
     ports_.Out(DataPort(), data);
     if (show) {
         std::string text = "  (";
-        text += {Digit(l.Rst5), Digit(l.Rst12), Digit(1 - l.Prog), '1'};
+        text += {Digit(l.Rst5()), Digit(l.Rst12()), Digit(1 - l.Prog), '1'};
         text += ")\r\n";
         screen_.Write(text);
     }
@@ -146,11 +153,11 @@ void BoardAccess::ReadStatusLines() {
 }
 
 void BoardAccess::NotePower() {
-    const bool powered = lines_.Vcc != 0 || lines_.Rst5 != 0 || lines_.Rst12 != 0;
+    const bool powered = lines_.Powered();
     if (powered && !held_) {
         held_ = true;
-        if (guard_ != nullptr) {
-            powered_ = guard_->Defer();
+        if (owner_ != nullptr) {
+            operation_ = owner_->Open(pc::BoardOwner::Pace::RealtimeWhenTimed);
         }
     } else if (!powered && held_) {
         ForgetOperation();
@@ -164,13 +171,12 @@ void BoardAccess::NotePower() {
 
 void BoardAccess::ForgetOperation() {
     held_ = false;
-    powered_ = {};
+    operation_ = {};
 }
 
 void BoardAccess::ResetLines() {
-    lines_.Rst12 = 0;
-    lines_.Rst5 = 0;
-    lines_.Vcc = 0;
+    lines_.RstOff();
+    lines_.SupplyOff();
     lines_.Xtal = 0;
     SendBoardLines(false);
 }
@@ -178,10 +184,9 @@ void BoardAccess::ResetLines() {
 void BoardAccess::PowerDown(bool show) {
     lines_.Xtal = 0;
     SendBoardLines(show);
-    lines_.Rst12 = 0;
-    lines_.Rst5 = 0;
+    lines_.RstOff();
     SendBoardLines(show);
-    lines_.Vcc = 0;
+    lines_.SupplyOff();
     SendBoardLines(show);
 }
 

@@ -7,6 +7,7 @@
 #include "pc/clock/Clock.h"
 #include "pc/crt/Crt.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 #include "pc/ports/ParallelPort.h"
 #include "pc/ports/PortBus.h"
 #include "pc/realtime/RealtimeScheduling.h"
@@ -26,15 +27,17 @@ public:
     BoardAccess(pc::PortBus& ports, pc::Clock& clock, pc::Crt& screen,
                 std::function<int()> pendingSignal = {});
 
-    // With the program's guard, a signal that arrives while the chip is powered (from the
-    // transfer that powers it to the one that leaves it unpowered) waits for the power-down,
-    // even when a second one follows.
-    void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
+    // With the program's board owner, the lines powering the chip (from the transfer that
+    // powers it to the one that leaves it unpowered) are one of its operations: a signal that
+    // arrives meanwhile waits for the power-down, even when a second one follows; the timed
+    // pulses run at real-time priority; and the records are committed at the power-down and
+    // before every key wait.
+    void SetOwner(pc::BoardOwner* owner) { owner_ = owner; }
     // After PortGaveOut: the operation is over, the port layer has tried the power-down.
     void ForgetOperation();
-
-    // With the program's scheduling, the timed pulses run at real-time priority.
-    void SetRealtime(pc::RealtimeScheduling* realtime) { realtime_ = realtime; }
+    // Before every key wait of the program: the records committed, and a signal that arrived
+    // ends the program in order.
+    void BeforeKeyWait();
 
     BoardLines& Lines() { return lines_; }
     LoopTimer& Timer() { return timer_; }
@@ -114,9 +117,8 @@ private:
     std::uint16_t portBase_ = pc::kParallelPortBases[0];
     bool debugMode_ = false;
     bool signalHandled_ = false;
-    pc::ExitGuard* guard_ = nullptr;
-    pc::RealtimeScheduling* realtime_ = nullptr;
-    pc::ExitGuard::Deferral powered_;
+    pc::BoardOwner* owner_ = nullptr;
+    pc::BoardOwner::Operation operation_; // open while the lines power the chip
     bool held_ = false;
     std::uint8_t control_ = 0;                    // the control register as last written
     std::optional<std::uint64_t> writeCycleFrom_; // PROG's rise after a pulse (microseconds)

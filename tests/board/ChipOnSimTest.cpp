@@ -5,6 +5,7 @@
 #include "board/ChipOperations.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 #include "sim/SimBoard.h"
 
 #include <algorithm>
@@ -180,7 +181,8 @@ TEST(ChipOnSim, CancelAndInterruptionLeaveTheChipPoweredDown) {
         SimRig rig("chip=2051");
         board_test::SignalCatcher catcher(SIGINT);
         pc::ExitGuard guard;
-        rig.ops.SetExitGuard(&guard);
+        pc::BoardOwner owner(rig.bus, &guard, nullptr);
+        rig.ops.SetOwner(&owner);
         rig.bus.onStatusRead = [&] {
             if (rig.Flash()[300] == 0x00 && board_test::SignalCatcher::caught == 0 &&
                 !pc::ExitGuard::InterruptPending()) {

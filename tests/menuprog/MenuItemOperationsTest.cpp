@@ -397,12 +397,12 @@ TEST_F(MenuItemOperationsTest, SteppedPulseWaitsAfterEachOfItsFourWrites) {
     crt.OnKeyWait([&](pc::MemoryCrt&) { writesAtWait.push_back(ports.log.size()); });
     crt.PushKeys("abcd");
     menuprog::BoardLines& l = program.Board().Lines();
-    l.Vcc = 1;
+    l.SupplyOn();
     l.P1Release = 1;
     l.P34 = l.P35 = l.P37 = 1; // write code
     program.Board().SendBoardLines(false);
     l.Prog = 1;
-    l.Rst5 = 1;
+    l.RstAt5V();
     program.Board().SendBoardLines(false);
     ports.log.clear();
     operations.SteppedWritePulse();
