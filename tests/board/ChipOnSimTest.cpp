@@ -7,9 +7,9 @@
 #include "pc/exit/ExitGuard.h"
 #include "pc/operation/BoardOwner.h"
 #include "sim/SimBoard.h"
+#include "support/TestName.h"
 
 #include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <set>
@@ -397,11 +397,8 @@ INSTANTIATE_TEST_SUITE_P(Boards, SlowBoardTest,
                                          SlowBoard{"vpp-rise=50", true},
                                          SlowBoard{"settle=5", true}),
                          [](const auto& testCase) {
-                             std::string name = testCase.param.fast ? "Fast_" : "OwnPace_";
-                             for (const char c : std::string(testCase.param.options)) {
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
+                             return (testCase.param.fast ? "Fast_" : "OwnPace_") +
+                                    test_support::TestName(testCase.param.options);
                          });
 
 } // namespace

@@ -9,8 +9,8 @@
 #include "pc/exit/ExitGuard.h"
 #include "sim/SimBoard.h"
 #include "support/FileKinds.h"
+#include "support/TestName.h"
 
-#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -527,11 +527,7 @@ TEST_P(SlowBoardMenuTest, ProgramsTheFileAndTheLockBits) {
 INSTANTIATE_TEST_SUITE_P(Boards, SlowBoardMenuTest,
                          testing::Values("prog-rise=5,settle=5", "prog-rise=5", "settle=5"),
                          [](const auto& testCase) {
-                             std::string name;
-                             for (const char c : std::string(testCase.param)) {
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
+                             return test_support::TestName(testCase.param);
                          });
 
 } // namespace

@@ -3,6 +3,7 @@
 // own pace and in the fast mode: every operation that writes or reads the chip ends with the
 // chip as asked, and its trace replays with not one violation.
 #include "LineBench.h"
+#include "support/TestName.h"
 
 #include <filesystem>
 
@@ -68,11 +69,8 @@ INSTANTIATE_TEST_SUITE_P(LineModeE2E, SlowBoardLineTest,
                                          Board{"prog-rise=5", true}, Board{"vpp-rise=50", true},
                                          Board{"settle=5", true}),
                          [](const auto& testCase) {
-                             std::string name = testCase.param.fast ? "Fast_" : "OwnPace_";
-                             for (const char c : std::string(testCase.param.options)) {
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
+                             return (testCase.param.fast ? "Fast_" : "OwnPace_") +
+                                    test_support::TestName(testCase.param.options);
                          });
 
 } // namespace
