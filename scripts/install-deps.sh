@@ -11,7 +11,8 @@ tests=(clang libgtest-dev libgmock-dev libbenchmark-dev binutils srecord git tmu
        libpng-dev xterm xvfb xdotool
        # the waveform tests and the screenshots: viewers, image tools; manual pages; the
        # Debian package's library dependencies
-       sigrok-cli gtkwave tcl x11-apps imagemagick fonts-dejavu-core man-db groff-base dpkg-dev)
+       sigrok-cli gtkwave tcl x11-apps imagemagick fonts-dejavu-core man-db groff-base dpkg-dev
+       lintian)
 case $group in
   run) wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" "${tests[@]}") ;;

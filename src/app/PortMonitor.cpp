@@ -60,8 +60,16 @@ void TPortMonitor::HandleEvent(tv::Event& event) {
         event.Clear();
         return;
     }
-    if (!prompting_ && OnAButton(event)) {
-        event.Clear();
+    if (OnAButton(event)) {
+        if (!prompting_) {
+            event.Clear();
+            return;
+        }
+        // Only a click answers: a press let go elsewhere (or broken off) leaves the focus where
+        // it was, so the next Enter still goes on by one step.
+        tv::View* focused = Current();
+        tv::Dialog::HandleEvent(event);
+        SetCurrent(focused);
         return;
     }
     tv::Dialog::HandleEvent(event);

@@ -32,7 +32,8 @@ public:
     explicit TPortMonitor(std::string title);
 
     // The close command is not for this window: it stays on the desktop for the whole run.
-    // Outside a prompt its buttons take no click (and so no focus).
+    // Outside a prompt its buttons take no click (and so no focus); in a prompt a press on one
+    // takes the focus only while it is held.
     void HandleEvent(tv::Event& event) override;
     // Outside a prompt the window's own topic, whichever button holds the focus; in a prompt
     // the focused button's.

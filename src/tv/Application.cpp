@@ -209,8 +209,8 @@ void Application::SetScreenMode(std::uint16_t mode) {
     ScreenResized();
 }
 
-bool Application::ShowsShadows() const {
-    return screen_.HasColour() && PaletteKindOfMode(screenMode_) != PaletteKind::Monochrome;
+bool Application::ShowsMonochrome() const {
+    return !screen_.HasColour() || PaletteKindOfMode(screenMode_) == PaletteKind::Monochrome;
 }
 
 void Application::Redraw() {
@@ -223,6 +223,7 @@ bool Application::IsModal(const View& view) const {
 }
 
 void Application::WaitForLargerScreen() {
+    NoteGestureBreak();
     DrawScreenTooSmall();
     while (ScreenTooSmall() && !terminating_) {
         const std::optional<pc::InputEvent> input = screen_.Poll(kIdleMillis);
@@ -246,6 +247,7 @@ void Application::DrawScreenTooSmall() {
 }
 
 void Application::ScreenResized() {
+    NoteGestureBreak();
     if (ScreenTooSmall()) {
         // Laid out once the terminal is large enough again (WaitForLargerScreen).
         RequestRedraw();

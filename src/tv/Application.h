@@ -81,10 +81,14 @@ public:
     void SetScreenMode(std::uint16_t mode);
     // The normalised mode in force.
     std::uint16_t ScreenMode() const { return screenMode_; }
-    // Whether windows and menus cast shadows. A monochrome screen (the Laptop mode, or a
-    // terminal without colours) cannot darken a cell, only hide it: a shadow there would blank
-    // out the controls beneath and leave bits of their faces standing, so it has none.
-    bool ShowsShadows() const;
+    // Whether the screen shows attributes as a monochrome adapter does (the Laptop mode, or a
+    // terminal without colours): only normal, bright, underlined and inverse text, so controls
+    // that colours tell apart need marks of their own there.
+    bool ShowsMonochrome() const;
+    // Whether windows and menus cast shadows. A monochrome screen cannot darken a cell, only
+    // hide it: a shadow there would blank out the controls beneath and leave bits of their
+    // faces standing, so it has none.
+    bool ShowsShadows() const { return !ShowsMonochrome(); }
     Palettes& AllPalettes() { return palettes_; }
     // The palette of the current mode, for reading and editing; call Redraw() after a change.
     PaletteEntries& PaletteInUse() { return palettes_.Of(PaletteKindOfMode(screenMode_)); }
@@ -100,6 +104,11 @@ public:
     View* TopModal() const { return modal_.empty() ? nullptr : modal_.back(); }
     const std::vector<View*>& ModalRuns() const { return modal_; }
     bool IsModal(const View& view) const;
+
+    // Counts what breaks off a mouse gesture under way: a change of the terminal's size (or a
+    // wait for a larger one), a modal run opened, the focus moved to another view. A loop that
+    // tracks the mouse ends when the count changes, whether or not the release ever comes.
+    std::uint64_t GestureBreaks() const { return gestureBreaks_; }
 
     // Ends every modal run (each returns cmCancel) and the main loop, for instance when the
     // terminal has gone; ClearTermination lets the application run again.
@@ -135,7 +144,11 @@ private:
     // Until the terminal is large enough (or the application terminates); input is dropped.
     void WaitForLargerScreen();
     void Bury(std::unique_ptr<View> view) { graveyard_.push_back(std::move(view)); }
-    void PushModal(View& view) { modal_.push_back(&view); }
+    void PushModal(View& view) {
+        modal_.push_back(&view);
+        NoteGestureBreak();
+    }
+    void NoteGestureBreak() { ++gestureBreaks_; }
     void PopModal() { modal_.pop_back(); }
     void Layout();
     static Event FromInput(const pc::InputEvent& input);
@@ -159,6 +172,7 @@ private:
     bool redrawWanted_ = true;
     std::uint64_t lastDrawMicros_ = 0;
     bool terminating_ = false;
+    std::uint64_t gestureBreaks_ = 0;
     std::uint16_t screenMode_ = smCO80;
     Palettes palettes_;
     HistoryStore histories_;

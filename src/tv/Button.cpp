@@ -1,6 +1,7 @@
 #include "tv/Button.h"
 
 #include "pc/screen/InputEvent.h"
+#include "tv/Application.h"
 #include "tv/Group.h"
 #include "tv/Keys.h"
 #include "tv/Text.h"
@@ -44,10 +45,37 @@ void Button::Draw() {
     const std::uint8_t shadow = GetColor(6);
     WriteChar(0, 0, U' ', attr, face);
     const int tw = HotTextWidth(title_);
-    WriteHotText(std::max(0, (face - tw) / 2), 0, title_, attr, hot, face);
+    const Markers markers = MarkersOf(index);
+    if (markers.left == 0 || face < 3) {
+        WriteHotText(std::max(0, (face - tw) / 2), 0, title_, attr, hot, face);
+    } else {
+        // The marks take the face's two end columns; the title is centred between them.
+        const int inner = face - 2;
+        WriteHotText(1 + std::max(0, (inner - tw) / 2), 0, title_, attr, hot, 1 + inner);
+        WriteChar(0, 0, markers.left, attr);
+        WriteChar(face - 1, 0, markers.right, attr);
+    }
     if (Size().y >= 2) {
         WriteChar(face, 0, U'\u2584', shadow);
         WriteChar(1, 1, U'\u2580', shadow, face);
+    }
+}
+
+Button::Markers Button::MarkersOf(std::uint8_t colourIndex) const {
+    // Colours tell the focused and the default button from the others; a monochrome screen
+    // has too few of them (its standard palette even shows the focused button plain among
+    // inverse bars), so there the two are marked at both ends.
+    const Application* app = App();
+    if (app == nullptr || !app->ShowsMonochrome()) {
+        return {};
+    }
+    switch (colourIndex) {
+    case 3:
+        return {U'\u25BA', U'\u25C4'}; // focused: pointers at it
+    case 2:
+        return {U'\u00BB', U'\u00AB'}; // default: Enter presses it
+    default:
+        return {};
     }
 }
 
@@ -72,7 +100,7 @@ void Button::HandleEvent(Event& event) {
         Event e = event;
         while (TrackMouse(e)) {
         }
-        if (Extent().Contains(MakeLocal(e.where))) {
+        if (e.what == EventKind::MouseUp && Extent().Contains(MakeLocal(e.where))) {
             Press();
         }
         event.Clear();

@@ -1,6 +1,7 @@
 #include "tv/Group.h"
 
 #include "tv/Application.h"
+#include "tv/ModalLoop.h"
 
 #include <algorithm>
 
@@ -99,6 +100,9 @@ void Group::SetCurrent(View* view) {
     }
     View* old = current_;
     current_ = view;
+    if (Application* app = App()) {
+        app->NoteGestureBreak(); // a gesture under way was meant for the view that had the focus
+    }
     if (old != nullptr) {
         old->SelectionChanged(false);
     }
@@ -183,31 +187,21 @@ std::uint16_t Group::ExecView(View& view) {
 }
 
 std::uint16_t Group::Execute() {
-    Application* app = App();
-    if (app == nullptr) {
-        return cmCancel;
-    }
     const std::uint16_t outer = endState_;
     endState_ = 0;
-    std::uint16_t result = 0;
-    for (;;) {
-        Event event;
-        GetEvent(event);
-        if (app->Terminating()) {
-            result = cmCancel;
-            break;
-        }
-        HandleEvent(event);
-        if (endState_ != 0) {
-            if (Valid(endState_)) {
-                result = endState_;
-                break;
+    const std::optional<std::uint16_t> result =
+        RunModalLoop<std::uint16_t>(*this, [this](Event& event) -> std::optional<std::uint16_t> {
+            HandleEvent(event);
+            if (endState_ != 0) {
+                if (Valid(endState_)) {
+                    return endState_;
+                }
+                endState_ = 0;
             }
-            endState_ = 0;
-        }
-    }
+            return std::nullopt;
+        });
     endState_ = outer;
-    return result;
+    return result.value_or(cmCancel);
 }
 
 void Group::EndModal(std::uint16_t command) {

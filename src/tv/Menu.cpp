@@ -3,6 +3,7 @@
 #include "pc/screen/InputEvent.h"
 #include "tv/Application.h"
 #include "tv/Keys.h"
+#include "tv/ModalLoop.h"
 #include "tv/Text.h"
 
 #include <array>
@@ -371,121 +372,123 @@ bool MenuView::Choose(std::uint16_t& command) {
     return true;
 }
 
+std::optional<std::uint16_t> MenuView::ChooseCurrent() {
+    std::uint16_t command = 0;
+    if (Choose(command)) {
+        return command;
+    }
+    return std::nullopt;
+}
+
+const MenuBar* MenuView::OpeningBar() const {
+    return Root() != this ? dynamic_cast<const MenuBar*>(Root()) : nullptr;
+}
+
 std::uint16_t MenuView::Execute() {
-    Application* app = App();
+    const std::optional<std::uint16_t> command =
+        RunModalLoop<std::uint16_t>(*this, [this](Event& e) -> std::optional<std::uint16_t> {
+            switch (e.what) {
+            case EventKind::KeyDown:
+                return OnKey(e);
+            case EventKind::MouseDown:
+            case EventKind::MouseUp:
+            case EventKind::MouseMove:
+                return ContainsMouse(e) ? OnMouse(e) : OnMouseOutside(e);
+            case EventKind::Command:
+                // A command from elsewhere (a status-line key): close the menu, let it through.
+                PutEvent(e);
+                return Finish(Outcome::Outside);
+            default:
+                return std::nullopt;
+            }
+        });
+    return command ? *command : Finish(Outcome::Escape);
+}
+
+std::optional<std::uint16_t> MenuView::OnKey(const Event& e) {
     const bool horizontal = Horizontal();
-    // A box opened from the bar hands Alt with another entry's letter, or a click on another
-    // entry, back to the bar.
-    const auto* bar = Root() != this ? dynamic_cast<const MenuBar*>(Root()) : nullptr;
     const std::uint16_t previousKey = horizontal ? kbLeft : kbUp;
     const std::uint16_t nextKey = horizontal ? kbRight : kbDown;
-    std::uint16_t command = 0;
-    for (;;) {
-        if (app == nullptr || app->Terminating()) {
-            return Finish(Outcome::Escape);
-        }
-        Event e;
-        GetEvent(e);
-        if (app->Terminating()) {
-            return Finish(Outcome::Escape);
-        }
-        switch (e.what) {
-        case EventKind::KeyDown: {
-            if (e.keyCode == previousKey) {
-                Step(-1);
-                continue;
+    if (e.keyCode == previousKey || e.keyCode == nextKey) {
+        Step(e.keyCode == previousKey ? -1 : 1);
+        return std::nullopt;
+    }
+    if (e.keyCode == kbEsc) {
+        return Finish(Outcome::Escape);
+    }
+    const bool onSubmenu =
+        current_ >= 0 && (*items_)[static_cast<std::size_t>(current_)].IsSubmenu();
+    if (!horizontal && (e.keyCode == kbLeft || (e.keyCode == kbRight && !onSubmenu))) {
+        return Finish(e.keyCode == kbLeft ? Outcome::Left : Outcome::Right);
+    }
+    if (e.keyCode == kbEnter || e.keyCode == (horizontal ? kbDown : kbRight)) {
+        return ChooseCurrent();
+    }
+    if (const std::uint16_t keyCommand = CommandOfKey(e.keyCode)) {
+        return Finish(Outcome::Chosen, keyCommand);
+    }
+    return OnLetter(e);
+}
+
+std::optional<std::uint16_t> MenuView::OnLetter(const Event& e) {
+    const char32_t altLetter = LetterOfAltKey(e.keyCode);
+    // A box opened from the bar hands Alt with another entry's letter back to the bar.
+    if (const MenuBar* bar = OpeningBar(); altLetter != 0 && bar != nullptr) {
+        const std::vector<MenuItem>& entries = bar->Entries();
+        for (int entry = 0; entry < static_cast<int>(entries.size()); ++entry) {
+            if (HotLetter(entries[static_cast<std::size_t>(entry)].name) == altLetter) {
+                barEntry_ = entry;
+                return Finish(Outcome::BarEntry);
             }
-            if (e.keyCode == nextKey) {
-                Step(1);
-                continue;
-            }
-            if (e.keyCode == kbEsc) {
-                return Finish(Outcome::Escape);
-            }
-            const bool onSubmenu =
-                current_ >= 0 && (*items_)[static_cast<std::size_t>(current_)].IsSubmenu();
-            if (!horizontal && (e.keyCode == kbLeft || (e.keyCode == kbRight && !onSubmenu))) {
-                return Finish(e.keyCode == kbLeft ? Outcome::Left : Outcome::Right);
-            }
-            if (e.keyCode == kbEnter || e.keyCode == (horizontal ? kbDown : kbRight)) {
-                if (Choose(command)) {
-                    return command;
-                }
-                continue;
-            }
-            if (const std::uint16_t keyCommand = CommandOfKey(e.keyCode)) {
-                return Finish(Outcome::Chosen, keyCommand);
-            }
-            const char32_t altLetter = LetterOfAltKey(e.keyCode);
-            if (altLetter != 0 && bar != nullptr) {
-                const std::vector<MenuItem>& entries = bar->Entries();
-                for (int entry = 0; entry < static_cast<int>(entries.size()); ++entry) {
-                    if (HotLetter(entries[static_cast<std::size_t>(entry)].name) == altLetter) {
-                        barEntry_ = entry;
-                        return Finish(Outcome::BarEntry);
-                    }
-                }
-            }
-            const int found = ItemWithHotLetter(altLetter != 0 ? altLetter : e.character);
-            if (found >= 0) {
-                current_ = found;
-                DrawView();
-                if (Choose(command)) {
-                    return command;
-                }
-            }
-            continue;
-        }
-        case EventKind::MouseDown:
-        case EventKind::MouseUp:
-        case EventKind::MouseMove: {
-            if (ContainsMouse(e)) {
-                const int found = ItemAt(MakeLocal(e.where));
-                if (horizontal) {
-                    // The bar acts on a press: the entry opens or issues its command.
-                    if (e.what != EventKind::MouseDown) {
-                        continue;
-                    }
-                    if (found < 0) {
-                        return Finish(Outcome::Outside);
-                    }
-                    current_ = found;
-                    DrawView();
-                    if (Choose(command)) {
-                        return command;
-                    }
-                    continue;
-                }
-                // A box follows the mouse and acts on the release.
-                if (found >= 0 && found != current_) {
-                    current_ = found;
-                    DrawView();
-                }
-                if (e.what == EventKind::MouseUp && found >= 0 && Choose(command)) {
-                    return command;
-                }
-                continue;
-            }
-            if (e.what != EventKind::MouseDown) {
-                continue;
-            }
-            if (bar != nullptr && bar->ContainsMouse(e)) {
-                const int entry = bar->EntryAt(bar->MakeLocal(e.where));
-                if (entry >= 0 && entry != bar->CurrentIndex()) {
-                    barEntry_ = entry;
-                    return Finish(Outcome::BarEntry);
-                }
-            }
-            return Finish(Outcome::Outside);
-        }
-        case EventKind::Command:
-            // A command from elsewhere (a status-line key): close the menu, let it through.
-            PutEvent(e);
-            return Finish(Outcome::Outside);
-        default:
-            continue;
         }
     }
+    const int found = ItemWithHotLetter(altLetter != 0 ? altLetter : e.character);
+    if (found < 0) {
+        return std::nullopt;
+    }
+    current_ = found;
+    DrawView();
+    return ChooseCurrent();
+}
+
+std::optional<std::uint16_t> MenuView::OnMouse(const Event& e) {
+    const int found = ItemAt(MakeLocal(e.where));
+    if (Horizontal()) {
+        // The bar acts on a press: the entry opens or issues its command.
+        if (e.what != EventKind::MouseDown) {
+            return std::nullopt;
+        }
+        if (found < 0) {
+            return Finish(Outcome::Outside);
+        }
+        current_ = found;
+        DrawView();
+        return ChooseCurrent();
+    }
+    // A box follows the mouse and acts on the release.
+    if (found >= 0 && found != current_) {
+        current_ = found;
+        DrawView();
+    }
+    if (e.what == EventKind::MouseUp && found >= 0) {
+        return ChooseCurrent();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> MenuView::OnMouseOutside(const Event& e) {
+    if (e.what != EventKind::MouseDown) {
+        return std::nullopt;
+    }
+    // A press on another entry of the bar that opened this box goes to that entry.
+    if (const MenuBar* bar = OpeningBar(); bar != nullptr && bar->ContainsMouse(e)) {
+        const int entry = bar->EntryAt(bar->MakeLocal(e.where));
+        if (entry >= 0 && entry != bar->CurrentIndex()) {
+            barEntry_ = entry;
+            return Finish(Outcome::BarEntry);
+        }
+    }
+    return Finish(Outcome::Outside);
 }
 
 } // namespace tv

@@ -7,10 +7,13 @@
 // its highlighted item's help context is the current one, so the status line shows its hint.
 #include "tv/View.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tv {
+
+class MenuBar;
 
 struct MenuItem {
     std::string name;
@@ -75,7 +78,21 @@ private:
     // Acts on the highlighted item: a submenu opens, an enabled command is chosen. True when
     // the run ends.
     bool Choose(std::uint16_t& command);
+    // Choose, as the menu loop's end: the command when the run ends with it.
+    std::optional<std::uint16_t> ChooseCurrent();
     std::uint16_t Finish(Outcome outcome, std::uint16_t command = 0);
+    // The bar a box was opened from (through any boxes between), nullptr on the bar itself.
+    const MenuBar* OpeningBar() const;
+
+    // The menu loop's answers to one event: the command the run ends with, or nothing to go on.
+    // Moving keys, Esc, Enter, key codes of the tree, then letters.
+    std::optional<std::uint16_t> OnKey(const Event& e);
+    // An Alt letter of another bar entry, or the hot letter of an item.
+    std::optional<std::uint16_t> OnLetter(const Event& e);
+    // The mouse over this menu: the bar acts on a press, a box follows and acts on a release.
+    std::optional<std::uint16_t> OnMouse(const Event& e);
+    // A press elsewhere closes the menu (one on another bar entry opens that one).
+    std::optional<std::uint16_t> OnMouseOutside(const Event& e);
 };
 
 class MenuBar : public MenuView {

@@ -2,6 +2,7 @@
 
 #include "tv/Application.h"
 #include "tv/Keys.h"
+#include "tv/ModalLoop.h"
 #include "tv/Text.h"
 
 #include <array>
@@ -131,8 +132,8 @@ void StatusLine::HandleEvent(Event& event) {
         Event e = event;
         while (TrackMouse(e)) {
         }
-        const bool sameItem =
-            item != nullptr && ContainsMouse(e) && ItemAt(MakeLocal(e.where).x) == item;
+        const bool sameItem = e.what == EventKind::MouseUp && item != nullptr && ContainsMouse(e) &&
+                              ItemAt(MakeLocal(e.where).x) == item;
         if (sameItem && CommandEnabled(item->command)) {
             event = Event::Command(item->command);
         } else {
@@ -147,44 +148,34 @@ int StatusLine::RetryMessageRoom() const {
 }
 
 bool StatusLine::AskRetry(const std::string& message) {
+    Application* app = App();
+    if (app == nullptr) {
+        return false;
+    }
     message_ = &message;
     DrawView();
-    bool retry = false;
-    for (;;) {
-        Event e;
-        // Straight from the application's queue and screen: the question is answered on the
-        // status line whatever modal run is under way.
-        Application* app = App();
-        if (app == nullptr) {
-            break;
-        }
-        app->GetEvent(e);
-        if (app->Terminating()) {
-            break;
-        }
-        if (e.IsKey(kbEnter)) {
-            retry = true;
-            break;
-        }
-        if (e.IsKey(kbEsc)) {
-            break;
-        }
-        if (e.what == EventKind::MouseDown && ContainsMouse(e)) {
-            const int x = MakeLocal(e.where).x;
-            const int choice = HotTextWidth(kRetryChoice);
-            const int start = Size().x - choice - 1;
-            if (x >= start && x < start + HotTextWidth("~Enter~ Znovu")) {
-                retry = true;
-                break;
+    // Straight from the application's queue and screen: the question is answered on the status
+    // line whatever modal run is under way.
+    const std::optional<bool> retry =
+        RunModalLoop<bool>(*app, [this](Event& e) -> std::optional<bool> {
+            if (e.IsKey(kbEnter) || e.IsKey(kbEsc)) {
+                return e.IsKey(kbEnter);
             }
-            if (x >= start + HotTextWidth("~Enter~ Znovu  ")) {
-                break;
+            if (e.what == EventKind::MouseDown && ContainsMouse(e)) {
+                const int x = MakeLocal(e.where).x;
+                const int start = Size().x - HotTextWidth(kRetryChoice) - 1;
+                if (x >= start && x < start + HotTextWidth("~Enter~ Znovu")) {
+                    return true;
+                }
+                if (x >= start + HotTextWidth("~Enter~ Znovu  ")) {
+                    return false;
+                }
             }
-        }
-    }
+            return std::nullopt;
+        });
     message_ = nullptr;
     DrawView();
-    return retry;
+    return retry.value_or(false);
 }
 
 } // namespace tv

@@ -2,6 +2,7 @@
 
 #include "tv/Application.h"
 #include "tv/Group.h"
+#include "tv/ModalLoop.h"
 #include "tv/Text.h"
 
 namespace tv {
@@ -199,23 +200,31 @@ void View::PutEvent(const Event& event) {
 }
 
 bool View::TrackMouse(Event& event) {
-    for (;;) {
-        GetEvent(event);
-        const Application* app = App();
-        if (app == nullptr || app->Terminating()) {
-            event.what = EventKind::MouseUp;
-            return false;
-        }
-        switch (event.what) {
-        case EventKind::MouseUp:
-            return false;
-        case EventKind::MouseMove:
-        case EventKind::MouseAuto:
-            return true;
-        default:
-            break; // keys and the idle "nothing" do not end a drag
-        }
-    }
+    const Application* app = App();
+    const std::uint64_t breaks = app != nullptr ? app->GestureBreaks() : 0;
+    // The move or the release that ends this wait; nothing when the gesture is broken off.
+    event.Clear();
+    const std::optional<bool> moved =
+        RunModalLoop<bool>(*this, [&](Event& e) -> std::optional<bool> {
+            if (e.what == EventKind::KeyDown || e.what == EventKind::Command) {
+                // The key (or the command a status key made of it) acts once the gesture is over.
+                PutEvent(e);
+                return false;
+            }
+            if (app->GestureBreaks() != breaks) {
+                return false;
+            }
+            switch (e.what) {
+            case EventKind::MouseUp:
+            case EventKind::MouseMove:
+            case EventKind::MouseAuto:
+                event = e;
+                return e.what != EventKind::MouseUp;
+            default:
+                return std::nullopt; // the idle "nothing", broadcasts, a press of another button
+            }
+        });
+    return moved.value_or(false);
 }
 
 std::uint16_t View::Execute() {

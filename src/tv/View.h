@@ -128,7 +128,11 @@ public:
     virtual void PutEvent(const Event& event);
     void ClearEvent(Event& event) { event.Clear(); }
     // Waits for the next mouse event while a button is held: true with a move or auto-repeat
-    // event, false when the button was released (event then holds the release).
+    // event, false when the gesture is over: event then holds the release (of whichever button,
+    // whatever is still held), or nothing when the gesture was broken off by a key or a
+    // command (which then waits in the queue), a change of the screen's size, a modal run
+    // opened, the focus moved elsewhere, or the application terminating. Only a release is a
+    // click to act on, so no gesture can keep the keys from the program.
     bool TrackMouse(Event& event);
 
     // --- modal runs ---

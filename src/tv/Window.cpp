@@ -3,6 +3,7 @@
 #include "pc/screen/InputEvent.h"
 #include "tv/Application.h"
 #include "tv/Keys.h"
+#include "tv/ModalLoop.h"
 #include "tv/Text.h"
 
 #include <algorithm>
@@ -274,56 +275,55 @@ void Window::DragByKeyboard() {
         return;
     }
     const Rect saved = Bounds();
-    const Rect limits = Owner()->Extent();
     SetState(State::Dragging, true);
-    for (;;) {
-        Event e;
-        GetEvent(e);
-        const Application* app = App();
-        if (app == nullptr || app->Terminating()) {
-            break;
-        }
+    RunModalLoop<bool>(*this, [&](const Event& e) -> std::optional<bool> {
         if (e.what != EventKind::KeyDown) {
-            continue;
+            return std::nullopt;
         }
         if (e.keyCode == kbEnter) {
-            break;
+            return true;
         }
         if (e.keyCode == kbEsc) {
             ChangeBounds(saved);
-            break;
+            return true;
         }
-        int dx = 0;
-        int dy = 0;
-        switch (e.keyCode & 0xFF00) {
-        case kbLeft:
-            dx = -1;
-            break;
-        case kbRight:
-            dx = 1;
-            break;
-        case kbUp:
-            dy = -1;
-            break;
-        case kbDown:
-            dy = 1;
-            break;
-        default:
-            continue;
-        }
-        Rect b = Bounds();
-        const bool grow = (e.shiftState & (pc::kShiftLeft | pc::kShiftRight)) != 0;
-        if (grow && (flags_ & WindowFlag::Grow) != 0) {
-            b.b.x = std::clamp(b.b.x + dx, b.a.x + kMinimumSize.x, limits.b.x);
-            b.b.y = std::clamp(b.b.y + dy, b.a.y + kMinimumSize.y, limits.b.y);
-        } else if (!grow && (flags_ & WindowFlag::Move) != 0) {
-            const int x = std::clamp(b.a.x + dx, limits.a.x, limits.b.x - b.Width());
-            const int y = std::clamp(b.a.y + dy, limits.a.y, limits.b.y - b.Height());
-            b = b.Moved(x - b.a.x, y - b.a.y);
-        }
-        ChangeBounds(b);
-    }
+        MoveByKey(e);
+        return std::nullopt;
+    });
     SetState(State::Dragging, false);
+}
+
+void Window::MoveByKey(const Event& key) {
+    int dx = 0;
+    int dy = 0;
+    switch (key.keyCode & 0xFF00) {
+    case kbLeft:
+        dx = -1;
+        break;
+    case kbRight:
+        dx = 1;
+        break;
+    case kbUp:
+        dy = -1;
+        break;
+    case kbDown:
+        dy = 1;
+        break;
+    default:
+        return;
+    }
+    const Rect limits = Owner()->Extent();
+    Rect b = Bounds();
+    const bool grow = (key.shiftState & (pc::kShiftLeft | pc::kShiftRight)) != 0;
+    if (grow && (flags_ & WindowFlag::Grow) != 0) {
+        b.b.x = std::clamp(b.b.x + dx, b.a.x + kMinimumSize.x, limits.b.x);
+        b.b.y = std::clamp(b.b.y + dy, b.a.y + kMinimumSize.y, limits.b.y);
+    } else if (!grow && (flags_ & WindowFlag::Move) != 0) {
+        const int x = std::clamp(b.a.x + dx, limits.a.x, limits.b.x - b.Width());
+        const int y = std::clamp(b.a.y + dy, limits.a.y, limits.b.y - b.Height());
+        b = b.Moved(x - b.a.x, y - b.a.y);
+    }
+    ChangeBounds(b);
 }
 
 } // namespace tv

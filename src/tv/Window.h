@@ -73,6 +73,10 @@ protected:
     virtual std::uint8_t PaperColour() const { return 6; }
 
 private:
+    // One arrow key of DragByKeyboard: moves the window (or, with Shift, resizes it) by a cell,
+    // kept inside the owner.
+    void MoveByKey(const Event& key);
+
     std::string title_;
     int number_;
     std::uint8_t flags_ =

@@ -7,6 +7,7 @@
 #include "app/HelpContexts.h"
 #include "data/HexFile.h"
 #include "support/FileKinds.h"
+#include "support/RunProgram.h"
 #include "tv/dialogs/FileDialog.h"
 
 #include <cstdio>
@@ -250,9 +251,9 @@ TEST(FileCommands, SaveHexOfA1kChipReadsBackWithSrecCat) {
     EXPECT_EQ(hex.substr(hex.size() - 11), ":00000001FF");
 
     const std::string back = rig.dir.File("back.bin");
-    const std::string command =
-        "srec_cat " + rig.dir.File("out.hex") + " -Intel -o " + back + " -Binary";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const test_support::Finished converted = test_support::RunCommand(
+        {"srec_cat", rig.dir.File("out.hex"), "-Intel", "-o", back, "-Binary"});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
     EXPECT_EQ(ReadAll(back), bytes);
 
     // F2 now writes the binary image under the name just used for the HEX file.

@@ -421,6 +421,55 @@ TEST(StepPrompt, EveryPromptStartsWithTheFocusOnOk) {
     EXPECT_EQ(counter.prompts, 3);
 }
 
+// Only a click answers a prompt: a press on "Zrusit" or "Nekrokovat" let go anywhere else
+// moves neither the focus nor the answer, so the next Enter goes on by exactly one step.
+TEST(StepPrompt, APressThatDoesNotEndAsAClickChangesNeitherFocusNorAnswer) {
+    struct Case {
+        const char* pressed;
+        const char* releasedOn; // nullptr: on the monitor's history, away from every button
+    };
+    for (const Case& c : {Case{"Zrusit", nullptr}, Case{"Nekrokovat", nullptr},
+                          Case{"Zrusit", "Nekrokovat"}, Case{"Nekrokovat", "OK"}}) {
+        SCOPED_TRACE(std::string(c.pressed) + " let go on " +
+                     (c.releasedOn != nullptr ? c.releasedOn : "the history"));
+        AppRig rig;
+        rig.Start();
+        rig.settings.StepMode = data::kStepModeFull;
+        CountingMonitor counter(*rig.app->PortMonitor());
+        rig.ops.Step().SetMonitor(&counter);
+        const app::TPortMonitor& monitor = *rig.app->PortMonitor();
+        // A button's face, on the buttons' row.
+        const auto at = [&](const char* title) {
+            const int row = rig.h.FindRow("Nekrokovat");
+            EXPECT_NE(row, -1) << rig.h.Text();
+            EXPECT_NE(rig.h.FindInRow(row, title), -1) << rig.h.Text();
+            return tv::Point{rig.h.FindInRow(row, title) + 1, row};
+        };
+        rig.h.Then([&] {
+            const tv::Point press = at(c.pressed);
+            rig.h.Mouse(pc::InputKind::MouseDown, press.x, press.y);
+        });
+        rig.h.Then([&] {
+            const int history = rig.h.FindRow("Datovy port") + 2;
+            const tv::Point away =
+                c.releasedOn != nullptr ? at(c.releasedOn) : tv::Point{at("O").x, history};
+            rig.h.Mouse(pc::InputKind::MouseMove, away.x, away.y);
+            rig.h.Mouse(pc::InputKind::MouseUp, away.x, away.y);
+        });
+        rig.h.Then([&] {
+            EXPECT_EQ(counter.prompts, 1) << "the press answered nothing";
+            EXPECT_EQ(monitor.Current()->HelpCtx(), app::hc::StepGoOn) << "the focus stayed on OK";
+            rig.h.Key(kbEnter);
+        });
+        rig.h.Then([&] {
+            EXPECT_EQ(counter.prompts, 2) << "Enter went on by one step";
+            rig.h.Key(kbEsc);
+        });
+        rig.h.Drive([&] { return rig.ops.ReadSignature(); });
+        EXPECT_EQ(counter.prompts, 2);
+    }
+}
+
 TEST(StepPrompt, ASignalWhileThePromptWaitsCancelsTheOperationWhichPowersTheChipDown) {
     AppRig rig;
     rig.Start();

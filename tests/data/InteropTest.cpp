@@ -1,9 +1,9 @@
 // Intel HEX written and read by tools nobody here wrote: GNU objcopy (binutils) and srec_cat
 // (srecord), installed by scripts/install-deps.sh.
 #include "data/HexFile.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -12,8 +12,9 @@ namespace {
 using test_support::ReadAll;
 using test_support::TempDir;
 
-void RunTool(const std::string& command) {
-    ASSERT_EQ(std::system((command + " 2>&1").c_str()), 0) << command;
+void RunTool(const std::vector<std::string>& command) {
+    const test_support::Finished run = test_support::RunCommand(command);
+    ASSERT_EQ(run.exitCode, 0) << command.at(0) << ": " << run.out << run.err;
 }
 
 std::string RandomBytes(std::size_t size, unsigned seed) {
@@ -46,7 +47,7 @@ TEST(HexInterop, ObjcopyOutputLoads) {
         const std::string binary = RandomBytes(size, static_cast<unsigned>(size));
         const std::string in = dir.Write("in.bin", binary);
         const std::string out = dir.File("out.hex");
-        RunTool("objcopy -I binary -O ihex '" + in + "' '" + out + "'");
+        RunTool({"objcopy", "-I", "binary", "-O", "ihex", in, out});
         ExpectLoadsAs(out, binary);
     }
 }
@@ -68,7 +69,11 @@ TEST(HexInterop, SrecCatOutputLoadsWithItsAddressRecords) {
             const std::string binary = RandomBytes(size, static_cast<unsigned>(size) + 1);
             const std::string in = dir.Write("in.bin", binary);
             const std::string out = dir.File("out.hex");
-            RunTool("srec_cat '" + in + "' -binary -o '" + out + "' -intel " + option);
+            std::vector<std::string> command = {"srec_cat", in, "-binary", "-o", out, "-intel"};
+            if (*option != '\0') {
+                command.emplace_back(option);
+            }
+            RunTool(command);
             ExpectLoadsAs(out, binary);
         }
     }
@@ -78,7 +83,7 @@ TEST(HexInterop, SrecCatImageAbove64KilobytesIsRejected) {
     TempDir dir;
     const std::string in = dir.Write("in.bin", RandomBytes(64, 3));
     const std::string out = dir.File("out.hex");
-    RunTool("srec_cat '" + in + "' -binary -offset 0x10000 -o '" + out + "' -intel");
+    RunTool({"srec_cat", in, "-binary", "-offset", "0x10000", "-o", out, "-intel"});
     data::Image buffer{};
     EXPECT_EQ(+data::LoadHexFile(out, buffer), +data::kHexBadRecord);
 }
@@ -93,7 +98,7 @@ TEST(HexInterop, SavedFilesConvertBackWithSrecCat) {
         const std::string hex = dir.File("saved.hex");
         ASSERT_TRUE(data::SaveHexFile(hex, static_cast<std::uint16_t>(size), image).Succeeded());
         const std::string back = dir.File("back.bin");
-        RunTool("srec_cat '" + hex + "' -intel -o '" + back + "' -binary");
+        RunTool({"srec_cat", hex, "-intel", "-o", back, "-binary"});
         EXPECT_EQ(ReadAll(back), binary.substr(0, size));
     }
 }

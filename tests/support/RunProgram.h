@@ -72,6 +72,15 @@ struct Started {
     std::string errFile;
 };
 
+// A text as one word for sh.
+inline std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 // The full path of a program found on PATH, or an empty text.
 inline std::string FindOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");

@@ -18,15 +18,6 @@ inline bool TmuxAvailable() {
     return RunCommand({"tmux", "-V"}).exitCode == 0;
 }
 
-// A text as one word for sh.
-inline std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 class Tmux {
 public:
     // The window is width x height with no status line; tmux adds no delay of its own after Esc.

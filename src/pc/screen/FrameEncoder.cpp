@@ -11,9 +11,6 @@ namespace pc {
 
 namespace {
 
-// PC colour number -> ANSI colour number (the PC counts blue first, ANSI red first).
-constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // A grey screen's brightness of a colour (the weights a VGA BIOS sums colours to greys with).
 int Luminance(const std::array<std::uint8_t, 3>& rgb) {
     return (30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]) / 100;
@@ -24,6 +21,24 @@ int Luminance(const std::array<std::uint8_t, 3>& rgb) {
 int GreyColourOf(int luminance) {
     constexpr std::array<int, 4> kGreys = {0, 8, 7, 15};
     return kGreys[static_cast<std::size_t>(std::min(luminance * 4 / 256, 3))];
+}
+
+// The PC's colours on the sixteen colours a terminal shows by default, worked out once.
+const AnsiColourMap& SixteenColourPairs() {
+    static const AnsiColourMap pairs =
+        ContrastKeepingMap(StandardTextColours(), XtermDefaultColours());
+    return pairs;
+}
+
+const std::array<int, 16>& Nearest256Entries() {
+    static const std::array<int, 16> entries = [] {
+        std::array<int, 16> nearest{};
+        for (std::size_t colour = 0; colour < nearest.size(); ++colour) {
+            nearest[colour] = Nearest256(StandardTextColours()[colour]);
+        }
+        return nearest;
+    }();
+    return entries;
 }
 
 bool StartsWith(const char* text, std::string_view prefix) {
@@ -91,7 +106,8 @@ const TextColours& StandardTextColours() {
     return kColours;
 }
 
-ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, const char* noColor) {
+ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, const char* noColor,
+                                     bool xterm, int terminfoColours) {
     if (noColor != nullptr && noColor[0] != '\0') {
         return ColourMode::Monochrome;
     }
@@ -106,7 +122,20 @@ ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, co
     if (StartsWith(term, "linux")) {
         return ColourMode::Ansi8;
     }
+    if (xterm || terminfoColours >= 256) {
+        return ColourMode::Ansi256;
+    }
     return ColourMode::Ansi16;
+}
+
+FrameEncoder::FrameEncoder(ColourMode mode, bool cursorShapes, TerminalCharset charset)
+    : mode_(mode), charset_(charset), cursorShapes_(cursorShapes) {}
+
+void FrameEncoder::SetMode(ColourMode mode) {
+    if (mode != mode_) {
+        mode_ = mode;
+        Restyle();
+    }
 }
 
 void FrameEncoder::SetLook(ScreenLook look) {
@@ -173,7 +202,7 @@ void FrameEncoder::UsePalette() {
 void FrameEncoder::QueuePaletteEntry(std::size_t colour) {
     static constexpr char kHex[] = "0123456789abcdef";
     paletteChanges_ += "\x1b]4;";
-    AppendNumber(paletteChanges_, kAnsiOfPc[colour & 0x07] + ((colour & 0x08) != 0 ? 8 : 0));
+    AppendNumber(paletteChanges_, AnsiOfPc(static_cast<int>(colour)));
     paletteChanges_ += ";rgb:";
     const char* separator = "";
     for (const std::uint8_t component : colours_[colour]) {
@@ -296,24 +325,36 @@ std::string FrameEncoder::ColourSequence(std::uint8_t attr) const {
     const int foreground = attr & 0x0F;
     const int background = (attr >> 4) & 0x07;
     std::string out = "\x1b[0";
-    // Through the palette a true-colour terminal shows the table in its sixteen colours.
-    switch (palette_ ? ColourMode::Ansi16 : mode_) {
+    if (palette_) {
+        // Through the palette a true-colour terminal shows the table in its sixteen colours,
+        // each one exactly.
+        AppendAnsiPair(out, AnsiOfPc(foreground), AnsiOfPc(background));
+        if ((attr & 0x80) != 0) {
+            out += ";5";
+        }
+        out += 'm';
+        return out;
+    }
+    switch (mode_) {
     case ColourMode::Monochrome:
         return MonochromeSequence(attr);
     case ColourMode::Ansi8:
+        // The Linux console's own colours are the VGA's.
         if ((foreground & 0x08) != 0) {
             out += ";1";
         }
-        out += ";3";
-        AppendNumber(out, kAnsiOfPc[static_cast<std::size_t>(foreground & 0x07)]);
-        out += ";4";
-        AppendNumber(out, kAnsiOfPc[static_cast<std::size_t>(background)]);
+        AppendAnsiPair(out, AnsiOfPc(foreground & 0x07), AnsiOfPc(background));
         break;
-    case ColourMode::Ansi16:
-        out += (foreground & 0x08) != 0 ? ";9" : ";3";
-        AppendNumber(out, kAnsiOfPc[static_cast<std::size_t>(foreground & 0x07)]);
-        out += ";4";
-        AppendNumber(out, kAnsiOfPc[static_cast<std::size_t>(background)]);
+    case ColourMode::Ansi16: {
+        const AnsiPair pair = SixteenColourPairs()[attr & 0x7F];
+        AppendAnsiPair(out, pair.foreground, pair.background);
+        break;
+    }
+    case ColourMode::Ansi256:
+        out += ";38;5;";
+        AppendNumber(out, Nearest256Entries()[static_cast<std::size_t>(foreground)]);
+        out += ";48;5;";
+        AppendNumber(out, Nearest256Entries()[static_cast<std::size_t>(background)]);
         break;
     case ColourMode::TrueColour:
         AppendRgb(out, ";38;2", colours_[static_cast<std::size_t>(foreground)]);
@@ -325,6 +366,13 @@ std::string FrameEncoder::ColourSequence(std::uint8_t attr) const {
     }
     out += 'm';
     return out;
+}
+
+void FrameEncoder::AppendAnsiPair(std::string& out, int foreground, int background) {
+    out += foreground < 8 ? ";3" : ";9";
+    AppendNumber(out, foreground & 0x07);
+    out += background < 8 ? ";4" : ";10";
+    AppendNumber(out, background & 0x07);
 }
 
 void FrameEncoder::MoveTo(int x, int y, std::string& out) {

@@ -5,6 +5,7 @@
 // one changed cell costs one cursor move, at most one colour change and the glyph.
 #include "pc/screen/CellBuffer.h"
 #include "pc/screen/Charset.h"
+#include "pc/screen/ColourContrast.h"
 #include "pc/screen/Screen.h"
 
 #include <array>
@@ -18,14 +19,17 @@ namespace pc {
 enum class ColourMode : std::uint8_t {
     Monochrome, // bold, underline and reverse only, as a monochrome adapter shows attributes
     Ansi8,      // eight colours, bright foregrounds by bold (the Linux console)
-    Ansi16,     // the sixteen colours of the aixterm codes (xterm, tmux, VTE)
+    Ansi16,     // the sixteen colours of the aixterm codes, chosen to keep the VGA's contrast
+    Ansi256,    // the nearest entries of the 256-colour palette's cube and greys
     TrueColour, // the PC's exact colours as 24-bit values
 };
 
-// The terminal's colour mode from TERM, COLORTERM and NO_COLOR. A terminal whose name says
-// monochrome (a part "m", "m" with a digit, or "mono" after a hyphen: xterm-mono, linux-m1)
-// has no colour whatever COLORTERM says.
-ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, const char* noColor);
+// The terminal's colour mode from TERM, COLORTERM and NO_COLOR, whether it is a real xterm
+// (which has 256 colours whatever TERM says) and the colours its terminfo entry gives. A
+// terminal whose name says monochrome (a part "m", "m" with a digit, or "mono" after a hyphen:
+// xterm-mono, linux-m1) has no colour whatever COLORTERM says.
+ColourMode ColourModeFromEnvironment(const char* term, const char* colorTerm, const char* noColor,
+                                     bool xterm = false, int terminfoColours = 0);
 
 // Gives the terminal's own sixteen palette colours back (OSC 104), after UsePalette.
 inline constexpr const char* kPaletteGivenBack = "\x1b]104\x1b\\";
@@ -42,8 +46,11 @@ public:
     // does not: it would show the sequence's last letter).
     // charset: glyphs outside ASCII go as UTF-8, or as line drawing and the nearest ASCII.
     explicit FrameEncoder(ColourMode mode, bool cursorShapes = true,
-                          TerminalCharset charset = TerminalCharset::Utf8)
-        : mode_(mode), charset_(charset), cursorShapes_(cursorShapes) {}
+                          TerminalCharset charset = TerminalCharset::Utf8);
+
+    ColourMode Mode() const { return mode_; }
+    // Another colour mode from the next Encode on (the terminal has told more of itself).
+    void SetMode(ColourMode mode);
 
     // The look and the true-colour table take effect from the next Encode, which redraws
     // everything when they changed what the cells show.
@@ -90,6 +97,9 @@ private:
     static constexpr char32_t kStaleGlyph = 0xFFFFFFFF;
     // Queues the palette entry of table entry `colour` for the next Encode.
     void QueuePaletteEntry(std::size_t colour);
+
+    // The ANSI colours SGR codes for a pair: 30-37 or 90-97, 40-47 or 100-107.
+    static void AppendAnsiPair(std::string& out, int foreground, int background);
 
     ColourMode mode_;
     TerminalCharset charset_;

@@ -41,7 +41,12 @@ void MouseTracker::Report(const MouseReport& report, std::uint64_t now,
         // Legacy reports do not say which button went up: then all of them did.
         const std::uint8_t released = report.button != 0 ? report.button : held_;
         if ((held_ & released) == 0) {
-            return; // nothing of ours was down
+            // A release of a press this tracker never saw (made before the program started, or
+            // reported in a mode it missed) still ends whatever gesture the program tracks.
+            x_ = report.x;
+            y_ = report.y;
+            out.push_back(Event(InputKind::MouseUp, held_, report.shiftState));
+            break;
         }
         if (moved) {
             x_ = report.x;

@@ -1,5 +1,7 @@
 #include "pc/screen/TerminalScreen.h"
 
+#include "pc/screen/Terminfo.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -31,14 +33,20 @@ std::uint64_t SteadyMicros() {
 TerminalOptions TerminalOptions::FromEnvironment() {
     TerminalOptions options;
     const char* term = Env("TERM");
-    options.colours = ColourModeFromEnvironment(term, Env("COLORTERM"), Env("NO_COLOR"));
+    options.xterm =
+        Env("XTERM_VERSION") != nullptr && Env("TMUX") == nullptr && Env("STY") == nullptr;
+    const int terminfoColours =
+        term == nullptr ? 0
+                        : TerminfoColours(term, TerminfoFolders(Env("TERMINFO"), Env("HOME"),
+                                                                Env("TERMINFO_DIRS")));
+    options.colours = ColourModeFromEnvironment(term, Env("COLORTERM"), Env("NO_COLOR"),
+                                                options.xterm, terminfoColours);
+    options.askColours = options.colours == ColourMode::Ansi16;
     options.charset = CharsetFromEnvironment();
     options.linuxConsole = term != nullptr && std::string_view(term).substr(0, 5) == "linux";
     if (const char* delay = Env("ESCDELAY"); delay != nullptr && delay[0] != '\0') {
         options.escapeDelayMillis = std::clamp(std::atoi(delay), 10, 2000);
     }
-    options.xterm =
-        Env("XTERM_VERSION") != nullptr && Env("TMUX") == nullptr && Env("STY") == nullptr;
     options.canResize = options.xterm;
     return options;
 }
@@ -53,8 +61,12 @@ TerminalScreen::Open(int inFd, int outFd, const TerminalOptions& options, std::s
     if (!session) {
         return nullptr;
     }
-    return std::unique_ptr<TerminalScreen>(
+    std::unique_ptr<TerminalScreen> screen(
         new TerminalScreen(std::move(session), inFd, outFd, options));
+    if (options.askColours && options.colours == ColourMode::Ansi16) {
+        screen->AskColours();
+    }
+    return screen;
 }
 
 TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSession> session, int inFd, int outFd,
@@ -355,6 +367,13 @@ bool TerminalScreen::AskSixel() {
         from = to + 1;
     }
     return sixel;
+}
+
+void TerminalScreen::AskColours() {
+    if (AskTerminal("\x1b]4;255;?\x1b\\", "\x1b]4;255;").replied) {
+        options_.colours = ColourMode::Ansi256;
+        encoder_.SetMode(ColourMode::Ansi256);
+    }
 }
 
 bool TerminalScreen::UseTerminalPalette() {

@@ -22,13 +22,17 @@ struct TerminalOptions {
     int escapeDelayMillis = 100; // quiet time after Esc before it counts as the Esc key
     bool canResize = false;      // the terminal obeys xterm's "resize to rows" request
     bool xterm = false;          // xterm itself: its sixel display mode, saved and restored
+    // Sixteen colours by the environment: ask the terminal whether it has 256 (a terminal
+    // that tells its colour 255 has them).
+    bool askColours = false;
     MouseTiming mouse;
     // How the terminal is held: a full screen of its own unless asked otherwise.
     SessionOptions session = SessionOptions::FullScreen();
 
-    // From TERM, COLORTERM, NO_COLOR, the locale (LC_ALL, LC_CTYPE, LANG), ESCDELAY (milliseconds,
-    // as curses programs read it), XTERM_VERSION (a real xterm, which can resize and has its
-    // sixel display mode) and TMUX/STY (a multiplexer, which is neither).
+    // From TERM, COLORTERM, NO_COLOR, the terminal's terminfo entry (its colours), the locale
+    // (LC_ALL, LC_CTYPE, LANG), ESCDELAY (milliseconds, as curses programs read it),
+    // XTERM_VERSION (a real xterm, which can resize, has its sixel display mode and 256
+    // colours) and TMUX/STY (a multiplexer, which is none of those).
     static TerminalOptions FromEnvironment();
 };
 
@@ -97,6 +101,8 @@ private:
     };
     Answers AskTerminal(const std::string& query, const std::string& lead);
     bool AskSixel();
+    // Where the environment said sixteen colours: 256 when the terminal tells its colour 255.
+    void AskColours();
 
     std::unique_ptr<TerminalSession> session_;
     int inFd_;

@@ -2,6 +2,7 @@
 // typed into the terminal, the screen read back, the files and the port trace checked after.
 #include "support/PollUntil.h"
 #include "support/TempDir.h"
+#include "support/TerminalRun.h"
 #include "support/Tmux.h"
 #include "support/TraceReplay.h"
 
@@ -43,9 +44,10 @@ public:
         // The inner shell notes its process id and becomes cipmenu.
         const std::string run = "echo $$ > pid.txt; " + env + " exec " + Quoted(CIPMENU_BINARY) +
                                 " " + args + " " + redirections;
-        const std::string script = "cd " + Quoted(folder_.Path().string()) + " && sh -c " +
-                                   Quoted(run) +
-                                   "; echo $? > status.txt; stty -a > stty.txt; sleep 600";
+        const std::string script = "cd " + Quoted(folder_.Path().string()) + " && " +
+                                   test_support::RecordedTerminalRun(
+                                       "sh -c " + Quoted(run), folder_.Path(), "stty -a > {}") +
+                                   "; sleep 600";
         tmux_ = std::make_unique<test_support::Tmux>("sh -c " + Quoted(script), 80, 25,
                                                      tmuxFolder_.Path());
     }
@@ -188,11 +190,11 @@ TEST(CipmenuTmuxTest, NewUserProgramsVerifiesReadsAndLocksAChip) {
     ASSERT_TRUE(tmux.Answer("Vyber si z nabidky", "1")) << tmux.Screen();
     ASSERT_TRUE(tmux.Answer("Pro pokracovani potvrd postup klavesou", " ")) << tmux.Screen();
     ASSERT_TRUE(tmux.Answer("X, ESC) exit", "x")) << tmux.Screen();
-    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
     EXPECT_NE(tmux.Screen().find("sireno pod licenci MIT"), std::string::npos);
 
-    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
-    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / "stty.txt")));
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus), "0\n");
+    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / test_support::kModesAfter)));
     const std::string dump = ReadAll(tmux.Folder() / "dump.bin");
     ASSERT_EQ(dump.size(), 2048u);
     EXPECT_EQ(dump.substr(0, 1000), image);
@@ -223,8 +225,8 @@ TEST(CipmenuTmuxTest, AFifoAsBurnFileAndADeviceAsDumpFileAreRefusedAtOnce) {
     tmux.Keys("3"); // the chip is read, the device is never written
     ASSERT_TRUE(tmux.Answer("soubor /dev/zero nelze vytvorit ani zapsat", " ")) << tmux.Screen();
     ASSERT_TRUE(tmux.Answer("X, ESC) exit", "x")) << tmux.Screen();
-    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus), "0\n");
     EXPECT_TRUE(fs::is_fifo(tmux.Folder() / "pipe.bin"));
     ExpectCleanTrace(tmux.Folder());
 }
@@ -244,8 +246,8 @@ TEST(CipmenuTmuxTest, ATooSmallTerminalSaysWhatItNeedsAndWaitsForIt) {
     EXPECT_EQ(tmux.Screen().find("mensi nez"), std::string::npos) << tmux.Screen();
     EXPECT_EQ(tmux.Screen().find("chip_erase"), std::string::npos) << "the key answered nothing";
     tmux.Keys("x");
-    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus), "0\n");
 }
 
 TEST(CipmenuTmuxTest, SignalDuringAReadPowersTheChipDownAndRestoresTheTerminal) {
@@ -257,9 +259,10 @@ TEST(CipmenuTmuxTest, SignalDuringAReadPowersTheChipDownAndRestoresTheTerminal) 
     const int pid = tmux.ProgramPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), std::to_string(128 + SIGTERM) + "\n");
-    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / "stty.txt")));
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus),
+              std::to_string(128 + SIGTERM) + "\n");
+    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / test_support::kModesAfter)));
     EXPECT_FALSE(fs::exists(tmux.Folder() / "dump.bin")) << "the read did not get to the file";
     // The last three transfers are the power-down: XTAL1 low, RST off, then the supply off.
     const std::vector<std::string> writes = TraceWrites(tmux.Folder() / "trace.txt");
@@ -282,9 +285,9 @@ TEST(CipmenuTmuxTest, EscAtADebugStopEndsWithTheLinesAsTheyAre) {
     tmux.Keys("      ");
     ASSERT_TRUE(tmux.WaitFor("RST5:1")) << tmux.Screen();
     tmux.Key("Escape");
-    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
-    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / "stty.txt")));
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus), "0\n");
+    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / test_support::kModesAfter)));
     // No power-down followed: the last transfer left the supply on.
     const std::vector<std::string> writes = TraceWrites(tmux.Folder() / "trace.txt");
     ASSERT_FALSE(writes.empty());
@@ -326,8 +329,8 @@ TEST(CipmenuTmuxTest, WhileTheMenuWaitsAfterAWriteTheTraceIsCompleteOnDisk) {
         ExpectCleanTrace(tmux.Folder());
     }
     tmux.Keys("x");
-    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus), "0\n");
     ExpectCleanTrace(tmux.Folder());
 }
 
@@ -350,9 +353,10 @@ TEST_P(CipmenuSignalTest, ASignalDuringAWritePowersTheChipDownAndEndsByIt) {
     const int pid = tmux.ProgramPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, GetParam()), 0);
-    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), std::to_string(128 + GetParam()) + "\n");
-    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / "stty.txt")));
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus),
+              std::to_string(128 + GetParam()) + "\n");
+    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / test_support::kModesAfter)));
     ExpectCleanTrace(tmux.Folder(), GetParam() == SIGABRT);
 }
 
@@ -374,9 +378,9 @@ TEST(CipmenuTmuxTest, AStopWithoutJobControlLeavesTheTerminalAsTheProgramNeedsIt
     EXPECT_NE(modes.find("-icanon"), std::string::npos) << modes;
     EXPECT_NE(modes.find("-echo "), std::string::npos) << modes;
     tmux.Keys("x");
-    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
-    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / "stty.txt")));
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus), "0\n");
+    EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / test_support::kModesAfter)));
     ExpectCleanTrace(tmux.Folder());
 }
 
@@ -386,8 +390,8 @@ TEST(CipmenuTmuxTest, AClosedStandardErrorCarriesNoTextIntoTheTrace) {
     TmuxSession tmux;
     ASSERT_NO_FATAL_FAILURE(StartWriting(tmux, "2>&-"));
     ASSERT_TRUE(tmux.Answer("X, ESC) exit", "x")) << tmux.Screen();
-    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus), "0\n");
     ExpectCleanTrace(tmux.Folder());
 }
 
@@ -400,8 +404,8 @@ TEST(CipmenuTmuxTest, KeysTypedDuringAWriteDoNotStartTheNextItem) {
     ASSERT_TRUE(tmux.WaitFor("X, ESC) exit")) << tmux.Screen();
     EXPECT_EQ(tmux.Screen().find("chip_erase atmela"), std::string::npos) << tmux.Screen();
     tmux.Keys("x");
-    ASSERT_TRUE(tmux.WaitForFile("stty.txt")) << tmux.Screen();
-    EXPECT_EQ(ReadAll(tmux.Folder() / "status.txt"), "0\n");
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus), "0\n");
     const std::string chip = ReadAll(tmux.Folder() / "chip.bin");
     EXPECT_NE(chip.find(TestImage().substr(0, 16)), std::string::npos) << "the image stays";
     ExpectCleanTrace(tmux.Folder());

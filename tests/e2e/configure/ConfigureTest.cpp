@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,18 @@ const std::vector<std::string> kBareMachine = {
 class Configure : public testing::Test {
 protected:
     // Configures the source tree into a fresh build folder; gives cmake's result.
-    Finished Run(std::vector<std::string> options) {
+    Finished Run(std::vector<std::string> options,
+                 const test_support::Environment& environment = {},
+                 const std::string& folder = "b") {
         std::vector<std::string> arguments = {"-S",
                                               SOURCE_DIR,
                                               "-B",
-                                              build_.File("b"),
+                                              build_.File(folder),
                                               "-G",
                                               "Ninja",
                                               "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        return RunProgram(CMAKE_BINARY, arguments, scratch_.Path().string());
+        return RunProgram(CMAKE_BINARY, arguments, scratch_.Path().string(), {}, environment);
     }
     // The targets of the configured build.
     std::string Targets() {
@@ -68,6 +71,55 @@ TEST_F(Configure, TestsAndBenchmarksOffAsksForNoneOfTheirTools) {
     ASSERT_EQ(configured.exitCode, 0) << configured.out << configured.err;
     EXPECT_EQ(configured.out.find("not found"), std::string::npos) << configured.out;
     ExpectThePrograms();
+}
+
+// The Debian package's maintainer is whoever the build is told, by the cache setting or, as
+// Debian's own tools take it, by DEBFULLNAME and DEBEMAIL (or NAME and EMAIL).
+TEST_F(Configure, ThePackageMaintainerComesFromTheSettingOrThePackagersEnvironment) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        test_support::Environment environment;
+        const char* maintainer;
+    };
+    const test_support::Environment none = {{"DEBFULLNAME", std::nullopt},
+                                            {"DEBEMAIL", std::nullopt},
+                                            {"NAME", std::nullopt},
+                                            {"EMAIL", std::nullopt}};
+    const Case cases[] = {
+        {"the cache setting",
+         {"-DCIPOVAR_PACKAGE_MAINTAINER=Jana Novakova <jana@example.org>"},
+         {{"DEBFULLNAME", "Petr Svoboda"}, {"DEBEMAIL", "petr@example.org"}},
+         "Jana Novakova <jana@example.org>"},
+        {"Debian's variables",
+         {},
+         {{"DEBFULLNAME", "Petr Svoboda"}, {"DEBEMAIL", "petr@example.org"}},
+         "Petr Svoboda <petr@example.org>"},
+        {"NAME and EMAIL",
+         {},
+         {{"NAME", "Eva Mala"}, {"EMAIL", "eva@example.org"}},
+         "Eva Mala <eva@example.org>"},
+    };
+    int folder = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string build = "maintainer" + std::to_string(++folder);
+        std::vector<std::string> options = kBareMachine;
+        options.insert(options.end(), {"-DCIPOVAR_TESTS=OFF", "-DCIPOVAR_BENCH=OFF"});
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        test_support::Environment environment = none;
+        environment.Add(c.environment);
+        const Finished configured = Run(options, environment, build);
+        ASSERT_EQ(configured.exitCode, 0) << configured.out << configured.err;
+        const std::string config = test_support::ReadAll(build_.File(build) + "/CPackConfig.cmake");
+        EXPECT_NE(config.find(std::string("set(CPACK_DEBIAN_PACKAGE_MAINTAINER \"") + c.maintainer +
+                              "\")"),
+                  std::string::npos)
+            << config;
+        const std::string changelog = test_support::ReadAll(build_.File(build) + "/doc/changelog");
+        EXPECT_NE(changelog.find(std::string(" -- ") + c.maintainer + "  "), std::string::npos)
+            << changelog;
+    }
 }
 
 } // namespace

@@ -3,11 +3,12 @@
 // and the README's steps: Enter on the About box, Enter and Enter on the two prompts, Alt+P and
 // Enter to program the example, Enter on the result, F1 for help, Esc, Alt+X and Enter.
 #include "support/PollUntil.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/TerminalRun.h"
 #include "support/Tmux.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -21,18 +22,11 @@ using test_support::Tmux;
 // The files of the source tree that a clone would hold: those git tracks and those it would
 // add (not ignored), as they are now.
 bool CopySourceTree(const fs::path& from, const fs::path& to) {
-    const std::string command = "git -C '" + from.string() +
-                                "' ls-files -z --cached --others --exclude-standard 2>/dev/null";
-    FILE* list = ::popen(command.c_str(), "r");
-    if (list == nullptr) {
-        return false;
-    }
-    std::string names;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, list)) > 0;) {
-        names.append(buffer, got);
-    }
-    const bool listed = ::pclose(list) == 0 && !names.empty();
+    const test_support::Finished list =
+        test_support::RunCommand({"git", "-C", from.string(), "ls-files", "-z", "--cached",
+                                  "--others", "--exclude-standard"});
+    const std::string& names = list.out;
+    const bool listed = list.exitCode == 0 && !names.empty();
     for (std::size_t start = 0, end; listed && (end = names.find('\0', start)) != std::string::npos;
          start = end + 1) {
         const fs::path name = names.substr(start, end - start);
@@ -62,8 +56,12 @@ TEST(FirstSession, RunShOnAFreshCopyProgramsTheExampleAndOpensTheHelp) {
     }
     ASSERT_FALSE(fs::exists(tree / "build")) << "a fresh copy has no build folder";
     const std::string d = dir.Path().string();
-    Tmux tmux("sh -c 'cd " + tree.string() + " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" + d +
-                  "/chip.sim JOBS=4 scripts/run.sh; echo run-exit=$?; exec sleep 600'",
+    const std::string run =
+        "cd " + test_support::Quoted(tree.string()) +
+        " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" + test_support::Quoted(d + "/chip.sim") +
+        " JOBS=4 scripts/run.sh";
+    Tmux tmux("sh -c " + test_support::Quoted(test_support::RecordedTerminalRun(run, dir.Path()) +
+                                              "; exec sleep 600"),
               80, 25, dir.Path());
     ASSERT_TRUE(tmux.Started());
     ASSERT_TRUE(WaitLong(tmux, "Programator AT89CX051", std::chrono::minutes(25)))
@@ -89,7 +87,8 @@ TEST(FirstSession, RunShOnAFreshCopyProgramsTheExampleAndOpensTheHelp) {
         << tmux.LastScreen();
     tmux.SendKeys({"Escape"});
     ASSERT_TRUE(step("M-x", "Vyjmete procesor z")) << tmux.LastScreen();
-    ASSERT_TRUE(step("Enter", "run-exit=0")) << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    EXPECT_EQ(test_support::RecordedExitStatus(dir.Path()), 0) << tmux.LastScreen();
 }
 
 } // namespace

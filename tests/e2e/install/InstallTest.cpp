@@ -22,6 +22,10 @@ using test_support::TempDir;
 
 const char* const kManPages[] = {"cipovar.1", "cipmenu.1", "cipovar-wave.1"};
 
+std::string Gunzipped(const std::string& file) {
+    return test_support::RunCommand({"gzip", "-dc", file}).out;
+}
+
 class Installed : public testing::Test {
 protected:
     void SetUp() override {
@@ -49,9 +53,34 @@ TEST_F(Installed, EveryFileIsInItsPlace) {
     EXPECT_TRUE(fs::exists(Prefix() + "/" INSTALL_DATADIR "/cipovar/gtkwave-byte-write.tcl"))
         << "the waveform view the manual page names";
     for (const char* page : kManPages) {
-        const std::string installed = Prefix() + "/" INSTALL_MANDIR "/man1/" + page;
+        // Compressed, as Debian's policy asks, and whole.
+        const std::string installed = Prefix() + "/" INSTALL_MANDIR "/man1/" + page + ".gz";
         ASSERT_TRUE(fs::exists(installed)) << page;
-        EXPECT_EQ(ReadAll(installed), ReadAll(std::string(MAN_SOURCE_DIR "/") + page));
+        EXPECT_FALSE(fs::exists(Prefix() + "/" INSTALL_MANDIR "/man1/" + page));
+        EXPECT_EQ(Gunzipped(installed), ReadAll(std::string(MAN_SOURCE_DIR "/") + page));
+    }
+    // The documents: the copyright in the machine-readable format with the licence, the
+    // changelog, and the examples the manual page's EXAMPLES use.
+    const std::string doc = Prefix() + "/" INSTALL_DOCDIR "/";
+    const std::string copyright = ReadAll(doc + "copyright");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/"
+                              "copyright-format/1.0/\n",
+                              0),
+              0u)
+        << copyright;
+    EXPECT_NE(
+        copyright.find("\nFiles: *\nCopyright: 2026 The cipovar developers\nLicense: Expat\n"),
+        std::string::npos)
+        << copyright;
+    EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted"), std::string::npos);
+    EXPECT_NE(copyright.find("\n .\n THE SOFTWARE IS PROVIDED"), std::string::npos);
+    const std::string changelog = Gunzipped(doc + "changelog.gz");
+    EXPECT_EQ(changelog.rfind("cipovar (" PROJECT_VERSION ") unstable; urgency=medium\n", 0), 0u)
+        << changelog;
+    for (const char* example : {"blink.hex", "blink.bin", "blink.asm"}) {
+        EXPECT_EQ(ReadAll(doc + "examples/" + example),
+                  ReadAll(std::string(EXAMPLES_SOURCE_DIR "/") + example))
+            << example;
     }
     // The installed programs run.
     test_support::Finished run = RunProgram(Bin() + "cipovar", {"/?"}, scratch_.Path().string(),
@@ -139,6 +168,43 @@ TEST(ManualPages, RenderWithoutAWarning) {
         }
         EXPECT_NE(rendered.out.find("Device permissions"), std::string::npos) << page;
     }
+}
+
+// The package a user installs, made by CPack from this build as scripts/package.sh makes it,
+// is by the policy as lintian checks it: no error and no warning.
+TEST(DebianPackage, LintianFindsNoErrorOrWarning) {
+    const std::string lintian = FindOnPath("lintian");
+    if (lintian.empty() || FindOnPath("dpkg-deb").empty()) {
+        GTEST_SKIP() << "lintian or dpkg-deb is not installed (scripts/install-deps.sh test)";
+    }
+    TempDir out;
+    const test_support::Finished packed = RunProgram(
+        CPACK_BINARY,
+        {"-G", "DEB", "--config", BUILD_DIR "/CPackConfig.cmake", "-B", out.Path().string()},
+        out.Path().string(), out.Path().string());
+    ASSERT_EQ(packed.exitCode, 0) << packed.out << packed.err;
+    std::string package;
+    for (const auto& entry : fs::directory_iterator(out.Path())) {
+        if (entry.path().extension() == ".deb") {
+            package = entry.path().string();
+        }
+    }
+    ASSERT_FALSE(package.empty()) << packed.out;
+    const test_support::Finished maintainer =
+        test_support::RunCommand({"dpkg-deb", "--field", package, "Maintainer"});
+    EXPECT_EQ(maintainer.out, PACKAGE_MAINTAINER "\n") << "the maintainer the build was given";
+    const test_support::Finished checked = RunProgram(lintian, {package}, out.Path().string());
+    std::string complaints;
+    for (std::size_t at = 0; at < checked.out.size();) {
+        const std::size_t end = std::min(checked.out.find('\n', at), checked.out.size());
+        const std::string line = checked.out.substr(at, end - at);
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) {
+            complaints += line + "\n";
+        }
+        at = end + 1;
+    }
+    EXPECT_EQ(complaints, "") << checked.out << checked.err;
+    EXPECT_NE(checked.exitCode, 127) << "lintian ran";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // while it runs, and when the run is done the screen shows the described lines and nothing
 // of the progress.
 #include "support/TempDir.h"
+#include "support/TerminalRun.h"
 #include "support/Tmux.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,12 @@ TEST(LineModeTerminal, ProgressStandsOnTheMessageLineAndIsWipedAfter) {
     const std::string program = "cd " + Quoted(dir.Path().string()) +
                                 " && CIPOVAR_BOARD=sim CIPOVAR_SIM=chip=1051 CIPOVAR_SIM_CHIP=" +
                                 Quoted(dir.File("chip.sim")) +
-                                " " CIPOVAR_BINARY
-                                " /LINE /NOASK /1KB prog.bin 2>/dev/null; echo EXIT=$?";
+                                " " CIPOVAR_BINARY " /LINE /NOASK /1KB prog.bin 2>/dev/null";
     // The session starts held on a channel so the raw output is recorded from the first byte.
-    test_support::Tmux tmux("tmux wait-for go; " + program + "; tmux wait-for -S done; cat", 100,
-                            40, dir.Path());
+    test_support::Tmux tmux("tmux wait-for go; " +
+                                test_support::RecordedTerminalRun(program, dir.Path()) +
+                                "; tmux wait-for -S done; cat",
+                            100, 40, dir.Path());
     ASSERT_TRUE(tmux.Started());
     ASSERT_EQ(tmux.Command({"pipe-pane", "-o", "cat > " + Quoted(raw)}).exitCode, 0);
     ASSERT_EQ(tmux.Command({"wait-for", "-S", "go"}).exitCode, 0);
@@ -46,7 +48,7 @@ TEST(LineModeTerminal, ProgressStandsOnTheMessageLineAndIsWipedAfter) {
         "Provadim kontrolu naprogramovani...\n"
         "Programovani probehlo uspesne.\n"
         "Vyjmete procesor z programatoru a stisknete libovolnou klavesu. Koncim...\n"
-        "EXIT=0\n";
+        "program-exit=0\n";
     EXPECT_NE(screen.find(described), std::string::npos) << screen;
     EXPECT_EQ(screen.find("/1023"), std::string::npos) << "no address is left on screen";
     const std::string bytes = ReadAll(raw);

@@ -3,8 +3,11 @@
 // of the chip in the socket, what the run prints, its exit code and what the chip holds after;
 // every run's trace replayed clean. Then the combinations that make no sense.
 #include "LineBench.h"
+#include "support/PollUntil.h"
 #include "support/RunProgram.h"
 
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <signal.h>
 #include <sys/stat.h>
@@ -247,7 +250,8 @@ bool OnlyReads(const Case& c) {
     });
 }
 
-TEST(LineOperationsE2E, EachOperationOnEachChip) {
+// Every case, and each that only reads once more in either step mode.
+std::vector<Case> CasesAndSteppedReads() {
     std::vector<Case> cases;
     for (const Case& c : Cases()) {
         cases.push_back(c);
@@ -258,36 +262,56 @@ TEST(LineOperationsE2E, EachOperationOnEachChip) {
             }
         }
     }
-    for (const Case& c : cases) {
-        std::string line;
-        for (const std::string& option : c.options) {
-            line += " " + std::filesystem::path(option).filename().string();
-        }
-        SCOPED_TRACE(line + " on a chip " + Name(c.before));
-        Bench bench(c.before == Before::Absent ? "chip=none" : "chip=1051");
-        if (c.before != Before::Absent) {
-            bench.PutChip(Flash(c.before), c.before == Before::Locked, c.before == Before::Locked);
-        }
-        std::vector<std::string> arguments = {"/LINE", "/NOASK", "/1KB"};
-        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        const RunResult r = bench.Run(arguments);
-        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-        EXPECT_EQ(r.out, kSwitchOn + kInsert + c.between + kClosing);
-        // Standard error holds the one line that names the simulated board, nothing else.
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_NE(r.err.find("SIMUL"), std::string::npos) << r.err;
-        if (c.before != Before::Absent) {
-            EXPECT_EQ(bench.Chip(), c.after);
-            EXPECT_EQ(bench.Locks(), c.locks);
-        }
-        bench.ExpectCleanTrace();
-        for (const char* written : {"chip.hex", "chip.bin", "chip.HEX"}) {
-            const bool read = c.exitCode == 0 && std::find(c.options.begin(), c.options.end(),
-                                                           written) != c.options.end();
-            EXPECT_EQ(std::filesystem::exists(bench.File(written)), read) << written;
-        }
+    return cases;
+}
+
+// The options of a case and the chip it meets, as words: "READ chip.hex on a chip blank".
+std::string Described(const Case& c) {
+    std::string line;
+    for (const std::string& option : c.options) {
+        line += std::filesystem::path(option).filename().string() + " ";
+    }
+    return line + "on a chip " + Name(c.before);
+}
+
+class EachOperationOnEachChip : public testing::TestWithParam<Case> {};
+
+TEST_P(EachOperationOnEachChip, PrintsEndsAndLeavesTheChipAsDescribed) {
+    const Case& c = GetParam();
+    Bench bench(c.before == Before::Absent ? "chip=none" : "chip=1051");
+    if (c.before != Before::Absent) {
+        bench.PutChip(Flash(c.before), c.before == Before::Locked, c.before == Before::Locked);
+    }
+    std::vector<std::string> arguments = {"/LINE", "/NOASK", "/1KB"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const RunResult r = bench.Run(arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.out, kSwitchOn + kInsert + c.between + kClosing);
+    // Standard error holds the one line that names the simulated board, nothing else.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("SIMUL"), std::string::npos) << r.err;
+    if (c.before != Before::Absent) {
+        EXPECT_EQ(bench.Chip(), c.after);
+        EXPECT_EQ(bench.Locks(), c.locks);
+    }
+    bench.ExpectCleanTrace();
+    for (const char* written : {"chip.hex", "chip.bin", "chip.HEX"}) {
+        const bool read = c.exitCode == 0 &&
+                          std::find(c.options.begin(), c.options.end(), written) != c.options.end();
+        EXPECT_EQ(std::filesystem::exists(bench.File(written)), read) << written;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LineOperationsE2E, EachOperationOnEachChip,
+                         testing::ValuesIn(CasesAndSteppedReads()),
+                         [](const testing::TestParamInfo<Case>& tested) {
+                             std::string name = std::to_string(tested.index) + "_";
+                             for (const char ch : Described(tested.param)) {
+                                 name +=
+                                     std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
+                             }
+                             return name;
+                         });
 
 // What /READ writes is the chip, read back by an outside tool: the HEX file through srec_cat,
 // the binary file byte for byte.
@@ -571,12 +595,18 @@ TEST(LineOperationsE2E, AnInterruptedReadWritesNoFileAndPowersTheChipDown) {
     bench.PutChip(Image(4096, 23));
     const pid_t child = bench.Start({"/LINE", "/NOASK", "/4KB", "/READ", "copy.hex"});
     // Polls the run's progress (its trace), not its timing.
-    while (bench.CountTransfers(0xAC, 6) < 100) {
-        siginfo_t ended{};
-        waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
-        ASSERT_EQ(ended.si_pid, 0) << "the run ended before its read was under way";
-        usleep(1000);
-    }
+    bool ended = false;
+    const bool underWay = test_support::PollUntil(
+        test_support::Within(std::chrono::seconds(30)),
+        [&] {
+            siginfo_t state{};
+            waitid(P_PID, static_cast<id_t>(child), &state, WEXITED | WNOHANG | WNOWAIT);
+            ended = state.si_pid != 0;
+            return ended || bench.CountTransfers(0xAC, 6) >= 100;
+        },
+        std::chrono::milliseconds(1));
+    ASSERT_FALSE(ended) << "the run ended before its read was under way";
+    ASSERT_TRUE(underWay) << "the read never got under way";
     kill(child, SIGTERM);
     const RunResult r = bench.Wait(child);
     EXPECT_EQ(r.signal, SIGTERM) << r.exitCode;

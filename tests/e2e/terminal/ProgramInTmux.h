@@ -3,6 +3,7 @@
 // terminal settings before and after it, and checks that the program gave the terminal back
 // as it found it.
 #include "support/TempDir.h"
+#include "support/TerminalRun.h"
 #include "support/Tmux.h"
 
 #include <filesystem>
@@ -37,11 +38,10 @@ protected:
     // resets a pane whose process ended, which would hide what is to be checked.
     void StartProgram(const std::string& program, const std::string& readyText, int width,
                       int height) {
-        const std::string d = dir_.Path().string();
-        const std::string command = "stty -g > " + d + "/before; echo SHELL-BEFORE; " + program +
-                                    "; echo \"program-exit=$?\"; stty -g > " + d +
-                                    "/after; echo SHELL-AFTER; exec sleep 120";
-        tmux_ = std::make_unique<Tmux>("sh -c '" + command + "'", width, height, dir_.Path());
+        const std::string command = "echo SHELL-BEFORE; " +
+                                    RecordedTerminalRun(program, dir_.Path()) +
+                                    "; echo SHELL-AFTER; exec sleep 120";
+        tmux_ = std::make_unique<Tmux>("sh -c " + Quoted(command), width, height, dir_.Path());
         ASSERT_TRUE(tmux_->Started());
         ASSERT_TRUE(tmux_->WaitFor(readyText)) << tmux_->LastScreen();
     }
@@ -54,9 +54,9 @@ protected:
         // Back on the main screen: the shell's line is there, the program's picture is not.
         EXPECT_NE(screen.find("SHELL-BEFORE"), std::string::npos) << screen;
         EXPECT_EQ(screen.find(programText), std::string::npos) << screen;
-        const std::string before = test_support::ReadAll(dir_.Path() / "before");
+        const std::string before = test_support::ReadAll(dir_.Path() / kModesBefore);
         EXPECT_FALSE(before.empty());
-        EXPECT_EQ(test_support::ReadAll(dir_.Path() / "after"), before);
+        EXPECT_EQ(test_support::ReadAll(dir_.Path() / kModesAfter), before);
         // The pane's modes are off again: no mouse reporting, cursor shown, main screen, normal
         // keypad.
         const auto modes = tmux_->Command({"display-message", "-p", "-t", "main",

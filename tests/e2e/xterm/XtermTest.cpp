@@ -3,14 +3,18 @@
 // ignores synthetic events), the screen is read back by replaying what xterm logged of the
 // program's output. Where no X server can start, the tests say so and are skipped.
 #include "pc/screen/CellBuffer.h"
+#include "pc/screen/ColourContrast.h"
 #include "sim/Chip.h"
 #include "sim/ChipFile.h"
 #include "support/PollUntil.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/TerminalRun.h"
+#include "support/Tmux.h"
 #include "support/TraceReplay.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,10 +22,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -217,7 +224,7 @@ public:
     }
 
     // What xterm wrote to its error output, for a test that failed to see its window.
-    std::string XtermErrors() const { return ReadAll(dir_ / "xterm-errors.txt"); }
+    std::string XtermErrors() const { return ReadAll(xtermErrors_); }
 
     const fs::path& Dir() const { return dir_; }
 
@@ -244,6 +251,20 @@ public:
                                   std::to_string(y), "click", "1"});
     }
 
+    // The window's pixels as the X server shows them, in ImageMagick's PPM; empty where import
+    // failed.
+    std::string Screenshot() const {
+        const fs::path file = dir_ / "window.ppm";
+        test_support::RunCommand({"import", "-window", window_, "-depth", "8", file.string()});
+        return ReadAll(file);
+    }
+    // The window's size in pixels.
+    std::pair<int, int> WindowSize() const {
+        const auto geometry =
+            test_support::RunCommand({"xdotool", "getwindowgeometry", "--shell", window_}).out;
+        return {Value(geometry, "WIDTH="), Value(geometry, "HEIGHT=")};
+    }
+
     // The screen as the program has drawn it so far.
     std::string Screen() const { return ReplayedScreen(ReadAll(dir_ / "screen.log")).Text(); }
     bool WaitFor(const std::string& text, Clock::duration patience = kPatience) {
@@ -266,36 +287,31 @@ private:
     }
 
     std::string SpawnServer() {
-        int numbers[2];
-        if (::pipe(numbers) != 0) {
+        // The server writes its display number to its standard output once it accepts clients.
+        test_support::ProgramOptions options;
+        options.outputToPipe = true;
+        const test_support::Started server = test_support::StartProgram(
+            "Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+            dir_.string(), options);
+        if (server.pid < 0) {
             return "no pipe";
         }
-        server_ = ::fork();
-        if (server_ == 0) {
-            ::close(numbers[0]);
-            const std::string fd = std::to_string(numbers[1]);
-            ::freopen("/dev/null", "w", stderr);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                     "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(numbers[1]);
-        // The server writes its display number once it accepts clients.
+        server_ = server.pid;
         std::string number;
-        pollfd ready{numbers[0], POLLIN, 0};
+        pollfd ready{server.output, POLLIN, 0};
         const auto deadline = Clock::now() + kPatience;
         while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
             if (::poll(&ready, 1, 100) <= 0) {
                 continue;
             }
             char chunk[32];
-            const ssize_t n = ::read(numbers[0], chunk, sizeof chunk);
+            const ssize_t n = ::read(server.output, chunk, sizeof chunk);
             if (n <= 0) {
                 break;
             }
             number.append(chunk, static_cast<std::size_t>(n));
         }
-        ::close(numbers[0]);
+        ::close(server.output);
         if (number.find('\n') == std::string::npos) {
             return "no X server could start (Xvfb gave no display)";
         }
@@ -304,21 +320,16 @@ private:
     }
 
     void SpawnXterm(const std::string& script) {
-        xterm_ = ::fork();
-        if (xterm_ == 0) {
-            ::setenv("LC_ALL", "C.UTF-8", 1);
-            ::unsetenv("TMUX");
-            ::unsetenv("STY");
-            ::unsetenv("NO_COLOR");
-            const std::string log = (dir_ / "screen.log").string();
-            const std::string errors = (dir_ / "xterm-errors.txt").string();
-            std::FILE* sink = std::freopen(errors.c_str(), "a", stderr);
-            (void)sink;
-            const std::string command = "cd '" + dir_.string() + "' && " + script;
-            ::execlp("xterm", "xterm", "-geometry", "80x25", "-l", "-lf", log.c_str(), "-e", "sh",
-                     "-c", command.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        test_support::ProgramOptions options;
+        options.directory = dir_.string();
+        options.environment = {{"LC_ALL", "C.UTF-8"}, {"TMUX", {}}, {"STY", {}}, {"NO_COLOR", {}}};
+        const test_support::Started xterm =
+            test_support::StartProgram("xterm",
+                                       {"-geometry", "80x25", "-l", "-lf",
+                                        (dir_ / "screen.log").string(), "-e", "sh", "-c", script},
+                                       dir_.string(), options);
+        xterm_ = xterm.pid;
+        xtermErrors_ = xterm.errFile;
     }
 
     static void Stop(pid_t& pid) {
@@ -333,6 +344,7 @@ private:
     fs::path dir_;
     pid_t server_ = -1;
     pid_t xterm_ = -1;
+    std::string xtermErrors_;
     std::string display_;
     std::string window_;
 };
@@ -344,26 +356,24 @@ protected:
     // Starts the X server and the xterm with the command line; skips the test where no X
     // server can start.
     void Open(const std::string& program) {
-        const std::string modes = TERMINAL_MODES_BINARY;
-        const std::string script = "'" + modes + "' before.txt; " + program +
-                                   "; echo $? > status.part; '" + modes +
-                                   "' after.txt; mv status.part status.txt";
         if (const std::string why = xterm_.StartServer(); !why.empty()) {
             GTEST_SKIP() << why;
         }
+        const std::string script = test_support::RecordedTerminalRun(
+            program, xterm_.Dir(), test_support::Quoted(TERMINAL_MODES_BINARY) + " {}");
         ASSERT_TRUE(xterm_.StartXterm(script))
             << "xterm opened no window: " << xterm_.XtermErrors();
     }
 
     // The program has ended with 0, and xterm has its modes as before.
     void ExpectEndedWithTheModesGivenBack() {
-        ASSERT_TRUE(xterm_.WaitForFile("status.txt")) << xterm_.Screen();
-        EXPECT_EQ(ReadAll(xterm_.Dir() / "status.txt"), "0\n");
-        const std::string before = ReadAll(xterm_.Dir() / "before.txt");
+        ASSERT_TRUE(xterm_.WaitForFile(test_support::kExitStatus)) << xterm_.Screen();
+        EXPECT_EQ(ReadAll(xterm_.Dir() / test_support::kExitStatus), "0\n");
+        const std::string before = ReadAll(xterm_.Dir() / test_support::kModesBefore);
         EXPECT_NE(before.find("1036=2\n1039=2\n"), std::string::npos)
             << "xterm as it comes: Alt sets the eighth bit\n"
             << before;
-        EXPECT_EQ(ReadAll(xterm_.Dir() / "after.txt"), before);
+        EXPECT_EQ(ReadAll(xterm_.Dir() / test_support::kModesAfter), before);
     }
 
     XtermSession xterm_;
@@ -504,6 +514,145 @@ protected:
         ExpectTheExampleIn(replayChip);
     }
 };
+
+// A picture in PPM (P6, 8 bits a component), as import writes it.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::string pixels; // red, green, blue a pixel, rows from the top
+
+    static Picture FromPpm(const std::string& ppm) {
+        Picture picture;
+        std::size_t at = 0;
+        std::vector<int> header;
+        while (header.size() < 4 && at < ppm.size()) {
+            if (ppm[at] == '#') {
+                at = ppm.find('\n', at);
+                continue;
+            }
+            if (std::isspace(static_cast<unsigned char>(ppm[at])) != 0) {
+                ++at;
+                continue;
+            }
+            const std::size_t end = ppm.find_first_of(" \t\r\n", at);
+            const std::string word = ppm.substr(at, end - at);
+            header.push_back(header.empty() ? (word == "P6" ? 6 : 0) : std::atoi(word.c_str()));
+            at = end;
+        }
+        if (header.size() == 4 && header[0] == 6 && header[3] == 255) {
+            picture.width = header[1];
+            picture.height = header[2];
+            picture.pixels = ppm.substr(at + 1);
+        }
+        return picture;
+    }
+    pc::Rgb At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {static_cast<std::uint8_t>(pixels[i]), static_cast<std::uint8_t>(pixels[i + 1]),
+                static_cast<std::uint8_t>(pixels[i + 2])};
+    }
+    bool Whole() const {
+        return width > 0 && pixels.size() >= static_cast<std::size_t>(width) * height * 3;
+    }
+};
+
+// The settings dialog with the focus on its first check box, as xterm shows it: the item's
+// cells read back from a screenshot (the paper the commonest colour, the letters the next)
+// keep the contrast a VGA gives white on light grey.
+class SettingsColoursInXterm : public ProgramInXterm,
+                               public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        Open(std::string(GetParam()) +
+             " CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=\"$PWD/chip.sim\" '" CIPOVAR_BINARY
+             "' 2> stderr.txt");
+    }
+};
+
+TEST_P(SettingsColoursInXterm, TheFocusedCheckBoxReadsAtLeastAsOnAVga) {
+    if (IsSkipped()) {
+        return;
+    }
+    if (!OnPath("import")) {
+        GTEST_SKIP() << "ImageMagick's import is not installed (scripts/install-deps.sh)";
+    }
+    // The start-up's boxes, then the settings dialog over the closed menu.
+    for (const char* box :
+         {"Programator AT89CX051", "Pripojte a zapnete", "Nyni vlozte procesor"}) {
+        ASSERT_TRUE(xterm_.WaitFor(box)) << xterm_.Screen();
+        xterm_.Key("Return");
+        ASSERT_TRUE(xterm_.WaitGone(box)) << xterm_.Screen();
+    }
+    // Esc closes the "Data" menu; F9 only after it, or the two would read as Alt+F9.
+    const std::string menuItem = "Inicializace     Alt-Q";
+    ASSERT_TRUE(xterm_.WaitFor(menuItem)) << xterm_.Screen();
+    xterm_.Key("Escape");
+    ASSERT_TRUE(xterm_.WaitGone(menuItem)) << xterm_.Screen();
+    xterm_.Key("F9");
+    const std::string item = "Overovat vymazani";
+    ASSERT_TRUE(xterm_.WaitFor(item)) << xterm_.Screen();
+    // The focused item and, for comparison, the one below it; found on the replayed screen.
+    const std::string screen = xterm_.Screen();
+    const std::size_t at = screen.find(item);
+    const int row = static_cast<int>(std::count(screen.begin(), screen.begin() + at, '\n'));
+    const std::size_t rowStart =
+        screen.rfind('\n', at) == std::string::npos ? 0 : screen.rfind('\n', at) + 1;
+    // Columns are characters: UTF-8 bytes that do not continue one.
+    const int column = static_cast<int>(
+        std::count_if(screen.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                      screen.begin() + static_cast<std::ptrdiff_t>(at),
+                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const int width = static_cast<int>(item.size());
+    // Give xterm a moment to paint what it logged.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Picture picture = Picture::FromPpm(xterm_.Screenshot());
+    ASSERT_TRUE(picture.Whole()) << "no screenshot";
+    const auto [windowWidth, windowHeight] = xterm_.WindowSize();
+    ASSERT_GT(windowWidth, 0);
+    // The two commonest colours in a row of cells.
+    const auto colours = [&](int cellRow) {
+        std::map<pc::Rgb, int> counts;
+        for (int x = column * windowWidth / kColumns; x < (column + width) * windowWidth / kColumns;
+             ++x) {
+            for (int y = cellRow * windowHeight / kRows + 1;
+                 y < (cellRow + 1) * windowHeight / kRows - 1; ++y) {
+                if (x < picture.width && y < picture.height) {
+                    ++counts[picture.At(x, y)];
+                }
+            }
+        }
+        std::vector<std::pair<int, pc::Rgb>> byCount;
+        for (const auto& [colour, count] : counts) {
+            byCount.emplace_back(count, colour);
+        }
+        std::sort(byCount.rbegin(), byCount.rend());
+        EXPECT_GE(byCount.size(), 2u) << "row " << cellRow << " shows letters on paper";
+        return byCount.size() >= 2 ? std::make_pair(byCount[0].second, byCount[1].second)
+                                   : std::make_pair(pc::Rgb{}, pc::Rgb{});
+    };
+    const auto [paper, letters] = colours(row);
+    const double vga = pc::ContrastRatio({0xFF, 0xFF, 0xFF}, {0xAA, 0xAA, 0xAA});
+    const double shown = pc::ContrastRatio(paper, letters);
+    EXPECT_GE(shown, pc::LeastContrastKept(vga))
+        << "paper " << int{paper[0]} << "," << int{paper[1]} << "," << int{paper[2]} << " letters "
+        << int{letters[0]} << "," << int{letters[1]} << "," << int{letters[2]};
+    EXPECT_GT(pc::RelativeLuminance(letters), pc::RelativeLuminance(paper))
+        << "white letters on grey stay the lighter";
+    // The next item, not focused: black on the same paper.
+    const auto [otherPaper, otherLetters] = colours(row + 1);
+    EXPECT_EQ(otherPaper, paper);
+    EXPECT_GE(pc::ContrastRatio(otherPaper, otherLetters), 3.0);
+    xterm_.Key("Escape");
+    ASSERT_TRUE(xterm_.WaitGone(item)) << xterm_.Screen();
+    xterm_.Key("alt+x");
+    ASSERT_TRUE(xterm_.WaitFor("Vyjmete procesor z")) << xterm_.Screen();
+    xterm_.Key("Return");
+    ExpectEndedWithTheModesGivenBack();
+}
+
+// xterm as it comes (256 colours, whatever TERM says), and told to take true colour.
+INSTANTIATE_TEST_SUITE_P(Colours, SettingsColoursInXterm,
+                         testing::Values("COLORTERM=", "COLORTERM=truecolor"));
 
 TEST_F(CipovarInXterm, AltPProgramsTheExampleAndAltXQuits) {
     AnswerStartup();

@@ -126,10 +126,12 @@ private:
             for (int v : p) {
                 if (v == 0) {
                     attr_ = 0x07;
+                } else if (v == 1) {
+                    attr_ |= 0x08; // the Linux console brightens by bold
                 } else if (v == 5) {
                     attr_ |= 0x80;
                 } else if (v >= 30 && v <= 37) {
-                    attr_ = static_cast<std::uint8_t>((attr_ & 0xF0) | kPcOfAnsi[v - 30]);
+                    attr_ = static_cast<std::uint8_t>((attr_ & 0xF8) | kPcOfAnsi[v - 30]);
                 } else if (v >= 90 && v <= 97) {
                     attr_ = static_cast<std::uint8_t>((attr_ & 0xF0) | 8 | kPcOfAnsi[v - 90]);
                 } else if (v >= 40 && v <= 47) {
@@ -212,7 +214,8 @@ CellBuffer Desktop(int width, int height) {
 TEST(FrameEncoder, RandomEditsReplayToTheSameScreen) {
     std::mt19937 random(12345);
     CellBuffer frame = Desktop(37, 11);
-    FrameEncoder encoder(ColourMode::Ansi16);
+    // The eight colours with bold show every attribute apart, so the replay can tell them all.
+    FrameEncoder encoder(ColourMode::Ansi8);
     ReplayTerminal terminal(37, 11);
     std::string out;
     encoder.Encode(frame, 0, 0, false, out);
@@ -324,7 +327,19 @@ TEST(FrameEncoder, AttributeSequencesPerColourMode) {
         {ColourMode::Ansi16, 0x07, "\x1b[0;37;40m"},
         {ColourMode::Ansi16, 0x4F, "\x1b[0;97;41m"},
         {ColourMode::Ansi16, 0xF4, "\x1b[0;31;47;5m"},
-        {ColourMode::Ansi16, 0x36, "\x1b[0;33;46m"},
+        // Brown on cyan keeps its contrast as red on cyan; bright texts on green or grey,
+        // which the terminal's light green and grey would wash out, stay the lightest thing
+        // on a dark grey.
+        {ColourMode::Ansi16, 0x36, "\x1b[0;31;46m"},
+        {ColourMode::Ansi16, 0x7F, "\x1b[0;97;100m"},
+        {ColourMode::Ansi16, 0x2F, "\x1b[0;97;100m"},
+        {ColourMode::Ansi16, 0x2B, "\x1b[0;96;100m"},
+        {ColourMode::Ansi16, 0x70, "\x1b[0;30;47m"},
+        {ColourMode::Ansi16, 0x20, "\x1b[0;30;42m"},
+        {ColourMode::Ansi256, 0x7F, "\x1b[0;38;5;231;48;5;248m"},
+        {ColourMode::Ansi256, 0x1E, "\x1b[0;38;5;227;48;5;19m"},
+        {ColourMode::Ansi256, 0xF6, "\x1b[0;38;5;130;48;5;248;5m"},
+        {ColourMode::Ansi256, 0x08, "\x1b[0;38;5;240;48;5;16m"},
         {ColourMode::Ansi8, 0x1E, "\x1b[0;1;33;44m"},
         {ColourMode::Ansi8, 0x70, "\x1b[0;30;47m"},
         {ColourMode::TrueColour, 0x16, "\x1b[0;38;2;170;85;0;48;2;0;0;170m"},
@@ -613,7 +628,7 @@ TEST(FrameEncoder, ColourModeFromEnvironment) {
         ColourMode expected;
     };
     const Case cases[] = {
-        {"xterm-256color", nullptr, nullptr, ColourMode::Ansi16},
+        {"xterm-256color", nullptr, nullptr, ColourMode::Ansi16}, // unless its terminfo says
         {"tmux-256color", "truecolor", nullptr, ColourMode::TrueColour},
         {"xterm", "24bit", nullptr, ColourMode::TrueColour},
         {"linux", nullptr, nullptr, ColourMode::Ansi8},
@@ -638,6 +653,34 @@ TEST(FrameEncoder, ColourModeFromEnvironment) {
     for (const Case& c : cases) {
         EXPECT_EQ(pc::ColourModeFromEnvironment(c.term, c.colorTerm, c.noColor), c.expected)
             << (c.term ? c.term : "(no TERM)");
+    }
+}
+
+// A real xterm has 256 colours whatever TERM says, and so has a terminal whose terminfo entry
+// says so; true colour, the Linux console and a monochrome name still come first.
+TEST(FrameEncoder, TwoHundredFiftySixColoursFromXtermOrTerminfo) {
+    struct Case {
+        const char* term;
+        const char* colorTerm;
+        bool xterm;
+        int terminfoColours;
+        ColourMode expected;
+    };
+    const Case cases[] = {
+        {"xterm", nullptr, true, 8, ColourMode::Ansi256},
+        {"xterm", nullptr, false, 8, ColourMode::Ansi16},
+        {"xterm-256color", nullptr, false, 256, ColourMode::Ansi256},
+        {"screen", nullptr, false, 0x1000000, ColourMode::Ansi256},
+        {"screen", nullptr, false, 255, ColourMode::Ansi16},
+        {"xterm", "truecolor", true, 256, ColourMode::TrueColour},
+        {"linux", nullptr, false, 256, ColourMode::Ansi8},
+        {"xterm-mono", nullptr, true, 0, ColourMode::Monochrome},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            pc::ColourModeFromEnvironment(c.term, c.colorTerm, nullptr, c.xterm, c.terminfoColours),
+            c.expected)
+            << c.term << " xterm " << c.xterm << " colors " << c.terminfoColours;
     }
 }
 

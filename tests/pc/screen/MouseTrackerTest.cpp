@@ -94,11 +94,19 @@ TEST(MouseTracker, DragReportsMovesWithTheButtonHeldAndAutoEventsRepeat) {
     EXPECT_FALSE(tracker.NextAutoDue());
 }
 
-TEST(MouseTracker, ReleaseWithoutPressIsIgnoredAndLegacyReleaseFreesAll) {
+TEST(MouseTracker, ReleaseWithoutPressStillGivesAReleaseAndLegacyReleaseFreesAll) {
     pc::MouseTracker tracker;
     std::vector<InputEvent> out;
-    tracker.Report(At(Action::Release, 3, 3), 0, out);
-    EXPECT_TRUE(out.empty());
+    // Whatever the tracker thinks is down, a release reaches the program: a gesture it tracks
+    // ends with it.
+    tracker.Report(At(Action::Release, 3, 4), 0, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, InputKind::MouseUp);
+    EXPECT_EQ(out[0].buttons, 0);
+    EXPECT_EQ(out[0].x, 3);
+    EXPECT_EQ(out[0].y, 4);
+    EXPECT_FALSE(tracker.NextAutoDue());
+    out.clear();
     tracker.Report(At(Action::Press, 3, 3, pc::kButtonLeft), 10, out);
     tracker.Report(At(Action::Press, 3, 3, pc::kButtonRight), 20, out);
     EXPECT_EQ(tracker.ButtonsHeld(), pc::kButtonLeft | pc::kButtonRight);

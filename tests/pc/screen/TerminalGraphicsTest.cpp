@@ -128,3 +128,47 @@ TEST(TerminalGraphics, ThePaletteIsUsedWhereTheTerminalAnswersForItAndGivenBackA
 }
 
 } // namespace
+
+namespace {
+
+// Where the environment says sixteen colours, the terminal is asked for its colour 255: one
+// that tells it has the 256, and gets the nearest of them; keys typed around the answer stay
+// keys.
+TEST(TerminalColours, AnAnswerForColour255GivesThe256Colours) {
+    struct Case {
+        const char* answers; // to the colour query, then to the attributes query
+        const char* drawn;   // how a cell of attribute 0x7F is sent
+    };
+    const Case cases[] = {
+        {"a\x1b]4;255;rgb:eeee/eeee/eeee\x1b\\b\x1b[?62;22c", "\x1b[0;38;5;231;48;5;248m"},
+        {"a\x1b]4;255;rgb:eeee/eeee/eeee\ab\x1b[?62;22c", "\x1b[0;38;5;231;48;5;248m"},
+        {"ab\x1b[?62;22c", "\x1b[0;97;100m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        Pty pty;
+        // Raw already, so that the answers typed ahead wait whole for the program.
+        termios raw = pty.Settings();
+        ::cfmakeraw(&raw);
+        ::tcsetattr(pty.Slave(), TCSANOW, &raw);
+        pty.Type(c.answers);
+        pc::TerminalOptions options;
+        options.colours = pc::ColourMode::Ansi16;
+        options.askColours = true;
+        std::string error;
+        auto screen = pc::TerminalScreen::Open(pty.Slave(), pty.Slave(), options, error);
+        ASSERT_TRUE(screen) << error;
+        EXPECT_NE(pty.Output().find("\x1b]4;255;?"), std::string::npos);
+        for (char32_t typed : {U'a', U'b'}) {
+            const auto key = screen->Poll(1000);
+            ASSERT_TRUE(key);
+            EXPECT_EQ(key->character, typed);
+        }
+        screen->Buffer().Put(3, 3, pc::Cell{U'X', 0x7F});
+        screen->Flush();
+        EXPECT_NE(pty.Output().find(std::string(c.drawn) + "X"), std::string::npos);
+        screen->Restore();
+    }
+}
+
+} // namespace

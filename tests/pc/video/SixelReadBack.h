@@ -2,9 +2,9 @@
 // Sixel output read back by libsixel's own command-line decoder (not by our code) into RGB
 // pixels, row by row from the top. It needs sixel2png and libpng, found when the tests are
 // configured; without them the tests that read back skip.
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -49,11 +49,11 @@ inline DecodedPicture DecodeSixel(const std::string& sixel, const test_support::
         std::ofstream out(dir.Path() / "frame.six", std::ios::binary);
         out << sixel;
     }
-    const std::string command = std::string(SIXEL2PNG) + " -i '" +
-                                (dir.Path() / "frame.six").string() + "' -o '" +
-                                (dir.Path() / "frame.png").string() + "'";
-    if (std::system(command.c_str()) != 0) {
-        ADD_FAILURE() << command;
+    const test_support::Finished converted =
+        test_support::RunCommand({SIXEL2PNG, "-i", (dir.Path() / "frame.six").string(), "-o",
+                                  (dir.Path() / "frame.png").string()});
+    if (converted.exitCode != 0) {
+        ADD_FAILURE() << "sixel2png: " << converted.err;
         return {};
     }
     png_image image{};

@@ -223,3 +223,55 @@ TEST_F(ControlsTest, ButtonsShowDefaultFocusAndShadowInTheirColours) {
 }
 
 } // namespace
+
+// Colours alone tell the focused and the default button apart from the others; where the
+// screen shows only monochrome attributes, marks at the face's ends say it, and they follow
+// the focus.
+TEST(ButtonMarks, FocusedAndDefaultButtonsAreMarkedOnMonochromeScreens) {
+    struct Case {
+        const char* what;
+        bool colourScreen;
+        std::uint16_t mode;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"colour terminal, colour mode", true, tv::smCO80, false},
+        {"colour terminal, black-and-white mode", true, tv::smBW80, false},
+        {"colour terminal, Laptop mode", true, tv::smMono, true},
+        {"monochrome terminal, Laptop mode", false, tv::smMono, true},
+        {"monochrome terminal, colour mode", false, tv::smCO80, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv::testing::Harness h(80, 25, c.colourScreen);
+        h.App().SetScreenMode(c.mode);
+        tv::Dialog dialog{Rect{0, 0, 50, 10}, "Tlacitka"};
+        dialog.Insert(std::make_unique<tv::Button>(Rect{2, 2, 14, 4}, "O~K~", tv::cmOK, true));
+        dialog.Insert(std::make_unique<tv::Button>(Rect{16, 2, 28, 4}, "~Z~rusit", tv::cmCancel));
+        dialog.Insert(std::make_unique<tv::Button>(Rect{30, 2, 42, 4}, "~N~e", tv::cmNo));
+        const auto faces = [&] {
+            return h.Cells(2, 2, 11) + "|" + h.Cells(16, 2, 11) + "|" + h.Cells(30, 2, 11);
+        };
+        h.Then([&] {
+            // The default button has the focus first.
+            EXPECT_EQ(faces(), c.marked ? "\u25BA   OK    \u25C4|  Zrusit   |    Ne     "
+                                        : "    OK     |  Zrusit   |    Ne     ");
+            h.Key(tv::kbTab);
+        });
+        h.Then([&] {
+            EXPECT_EQ(faces(), c.marked ? "\u00BB   OK    \u00AB|\u25BA Zrusit  \u25C4|    Ne     "
+                                        : "    OK     |  Zrusit   |    Ne     ");
+            if (c.marked) {
+                // The marks take the colours of their button, so they never stand out of it.
+                EXPECT_EQ(h.Attr(16, 2), h.Attr(17, 2));
+                EXPECT_EQ(h.Attr(2, 2), h.Attr(3, 2));
+            }
+            h.Key(tv::kbTab);
+        });
+        h.Then([&] {
+            EXPECT_EQ(faces(), c.marked ? "\u00BB   OK    \u00AB|  Zrusit   |\u25BA   Ne    \u25C4"
+                                        : "    OK     |  Zrusit   |    Ne     ");
+        });
+        h.Exec(dialog);
+    }
+}

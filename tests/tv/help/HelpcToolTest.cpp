@@ -1,14 +1,13 @@
 // Runs the helpc tool itself: the build relies on its exit code, its message and on it
 // leaving no help file behind when the source is broken.
+#include "support/RunProgram.h"
 #include "tv/help/HelpFile.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -36,13 +35,9 @@ protected:
     }
 
     ToolRun Helpc(const fs::path& source, const fs::path& output) {
-        const fs::path errors = dir_ / "stderr.txt";
-        const std::string command = std::string(HELPC_PATH) + " '" + source.string() + "' '" +
-                                    output.string() + "' 2>'" + errors.string() + "'";
-        const int status = std::system(command.c_str());
-        std::ostringstream text;
-        text << std::ifstream(errors).rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+        const test_support::Finished run =
+            test_support::RunCommand({HELPC_PATH, source.string(), output.string()});
+        return {run.exitCode, run.err};
     }
 
     fs::path dir_;
