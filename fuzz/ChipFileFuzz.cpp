@@ -61,7 +61,7 @@ Loaded Load(const std::string& file, const sim::ChipModel& model) {
     sim::Chip chip(model, sim::SimOptions{});
     chipFile.Load(chip);
     // A refused file is never replaced; any other is.
-    if (chipFile.Save(chip) == refused) {
+    if (chipFile.Save(chip).Succeeded() == refused) {
         std::abort();
     }
     return {refused, chip.Flash(), chip.LockBit1(), chip.LockBit2(), reports};

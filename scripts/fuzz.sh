@@ -12,7 +12,8 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCIPOVAR_FUZZ=ON
   -DCIPOVAR_TESTS=OFF -DCIPOVAR_BENCH=OFF -DCIPOVAR_WERROR=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
   >/dev/null
-mapfile -t targets < <(cmake --build build-fuzz --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p' | sort -u)
+# Every fuzz_* target the configure made, from Ninja's list of them.
+mapfile -t targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | sort -u)
 if ((${#targets[@]} == 0)); then
   echo "no fuzz targets found" >&2
   exit 1

@@ -12,6 +12,7 @@
 #include "pc/console/DiagnosticRelay.h"
 #include "pc/console/StandardDescriptors.h"
 #include "pc/console/StdConsole.h"
+#include "pc/exit/CpuLimit.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/operation/BoardOwner.h"
 #include "pc/realtime/RealtimeScheduling.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     // during a chip operation waits for the chip's power-down. The guard owns every signal
     // handler of the program.
     pc::ExitGuard guard;
+    pc::LowerSoftCpuLimit();
     pc::StdConsole console;
     // The board layer's diagnostics; the windowed program shows them on its screen.
     pc::DiagnosticRelay diagnostics(console);
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     pc::RealtimeScheduling realtime(diagnostics, pc::RealtimeScheduling::WantedByEnvironment());
     pc::RealClock clock;
     boardports::BoardPorts bus(boardports::PortEnvironment::FromProcess(), clock, diagnostics,
-                               &guard);
+                               &guard, /*withGuardian=*/true);
     board::BoardLink link(bus, clock, diagnostics);
     if (link.CalibrateTimer() == board::BoardLink::Calibration::ProgramEnds) {
         return 0;

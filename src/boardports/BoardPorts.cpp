@@ -5,6 +5,7 @@
 #include "pc/ports/IoPort.h"
 #include "pc/ports/ParallelPort.h"
 #include "pc/ports/PpdevPort.h"
+#include "pc/ports/TraceFile.h"
 #include "sim/ChipFile.h"
 #include "sim/SimBoard.h"
 #include "sim/SimOptions.h"
@@ -38,8 +39,9 @@ PortEnvironment PortEnvironment::FromProcess() {
 }
 
 BoardPorts::BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc::Console& console,
-                       pc::ExitGuard* guard)
-    : environment_(environment), clock_(clock), console_(console), guard_(guard) {
+                       pc::ExitGuard* guard, bool withGuardian)
+    : environment_(environment), clock_(clock), console_(console), guard_(guard),
+      withGuardian_(withGuardian) {
     const std::string& board = environment_.board;
     if (board.empty() || board == "auto") {
         choice_ = Choice::Auto;
@@ -53,23 +55,35 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc:
         console_.Diagnostic("CIPOVAR_BOARD=" + board +
                             ": neznama volba (zname jsou auto, sim, ppdev, ioport), beru auto.");
     }
+    if (guard_ != nullptr && withGuardian_) {
+        // The last of the exit actions: the board is left, the records are written.
+        guardianOnExit_ = guard_->Add([this] { guardian_.Release(); });
+    }
     if (!environment_.trace.empty()) {
-        const int fd =
-            ::open(environment_.trace.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            console_.Diagnostic("CIPOVAR_TRACE: nemohu otevrit " + environment_.trace + " (" +
-                                pc::ErrorText(errno) + "), zaznam portu se nepise.");
+        const pc::TraceOpening opening = pc::OpenTraceFile(environment_.trace);
+        if (opening.fd < 0) {
+            console_.Diagnostic("CIPOVAR_TRACE: " + opening.problem + ", zaznam portu se nepise.");
         } else {
-            tracer_ = std::make_unique<pc::TracingPortBus>(dispatch_, clock_, fd);
+            const std::string path = environment_.trace;
+            tracer_ = std::make_unique<pc::TracingPortBus>(
+                dispatch_, clock_, opening.fd, &mirror_, [this, path](int error) {
+                    console_.Diagnostic("CIPOVAR_TRACE: zapis do " + path + " selhal (" +
+                                        pc::ErrorText(error) + "), zaznam portu je neuplny.");
+                });
+            tracer_->Remark(pc::RunRemark(clock_.MonotonicMicros(), program_invocation_short_name));
+            tracer_->Flush();
             if (guard_ != nullptr) {
                 traceOnExit_ =
                     guard_->Add([this] { FlushTrace(); }, pc::ExitGuard::Runs::AtEndAndBeforeStop);
+                traceEndOnExit_ =
+                    guard_->Add([this] { tracer_->Finish(pc::TracingPortBus::kEndWaitMillis); });
             }
         }
     }
 }
 
 BoardPorts::~BoardPorts() {
+    traceEndOnExit_.Release();
     traceOnExit_.Release();
     simIdleOnExit_.Release();
     tracer_.reset();
@@ -77,6 +91,50 @@ BoardPorts::~BoardPorts() {
         port.reset(); // each leaves its board idle
     }
     simOnExit_.Release();
+    guardianOnExit_.Release();
+    guardian_.Release();
+}
+
+void BoardPorts::StartGuardian() {
+    guardianBehind_ = false;
+    std::vector<int> kept;
+    if (tracer_) {
+        kept.push_back(tracer_->Descriptor());
+    }
+    for (const auto& port : hardware_) {
+        if (port != nullptr && port->Descriptor() >= 0) {
+            kept.push_back(port->Descriptor());
+        }
+    }
+    guardian_.Start(kept, [this] { PowerDownForTheEndedProgram(); });
+}
+
+void BoardPorts::PowerDownForTheEndedProgram() {
+    inGuardian_ = true;
+    for (std::size_t i = 0; i < backends_.size(); ++i) {
+        if (backends_[i] == nullptr || !mirror_.Powered(i)) {
+            continue;
+        }
+        const pc::wiring::BoardTransfer last = mirror_.Transfer(i);
+        if (kinds_[i] == BackendKind::Simulated && sim_->GetChip() != nullptr &&
+            (last.PortLines & pc::wiring::kPortLinesProg) == 0) {
+            // The simulated chip went with the program: the pulse it had under way ends on
+            // its file, as the chip would have ended it.
+            const bool latchDrives = (last.ControlByte & pc::wiring::kLatchOff) == 0;
+            sim_->GetChip()->EndStoredPulse(latchDrives ? last.DataByte : 0xFF);
+        }
+        const std::uint16_t base = pc::kParallelPortBases[i];
+        pc::wiring::WritePowerDown(
+            last,
+            [this, base](pc::PortRegister reg, std::uint8_t value) {
+                Out(pc::RegisterAddress(base, reg), value);
+            },
+            [this] { clock_.WaitMicros(100); },
+            [this](std::uint64_t micros) { clock_.WaitMicros(micros); });
+    }
+    if (tracer_) {
+        tracer_->Finish(pc::TracingPortBus::kEndWaitMillis);
+    }
 }
 
 void BoardPorts::FlushTrace() {
@@ -89,12 +147,13 @@ void BoardPorts::LeaveSimulationIdle() {
     for (std::size_t i = 0; i < backends_.size(); ++i) {
         if (kinds_[i] == BackendKind::Simulated) {
             const std::uint16_t base = pc::kParallelPortBases[i];
-            pc::wiring::WriteIdleTransfer(
+            pc::wiring::WriteIdleEndingAPulse(
+                sim_->In(pc::RegisterAddress(base, pc::PortRegister::Control)),
                 [this, base](pc::PortRegister reg, std::uint8_t value) {
                     Out(pc::RegisterAddress(base, reg), value);
                 },
-                [this](unsigned micros) { clock_.WaitMicros(micros); },
-                sim_->In(pc::RegisterAddress(base, pc::PortRegister::Control)));
+                [this] { clock_.WaitMicros(100); },
+                [this](std::uint64_t micros) { clock_.WaitMicros(micros); });
         }
     }
 }
@@ -106,11 +165,23 @@ void BoardPorts::KeepRecords() {
     FlushTrace();
 }
 
+void BoardPorts::EndLeavingTheLines() {
+    KeepRecords();
+    if (tracer_) {
+        tracer_->Finish(pc::TracingPortBus::kEndWaitMillis);
+    }
+    guardian_.Release();
+}
+
 void BoardPorts::Out(std::uint16_t address, std::uint8_t value) {
+    mirror_.Written(address, value);
     if (tracer_) {
         tracer_->Out(address, value);
     } else {
         dispatch_.Out(address, value);
+    }
+    if (guardianBehind_ && stretchDepth_ == 0) {
+        StartGuardian();
     }
 }
 
@@ -126,6 +197,7 @@ std::string BoardPorts::PortFailure(std::uint16_t address) {
 }
 
 void BoardPorts::BeginTimedStretch() {
+    ++stretchDepth_;
     if (tracer_) {
         tracer_->BeginTimedStretch();
     }
@@ -135,9 +207,18 @@ void BoardPorts::EndTimedStretch() {
     if (tracer_) {
         tracer_->EndTimedStretch();
     }
+    if (stretchDepth_ > 0 && --stretchDepth_ == 0 && guardianBehind_) {
+        // The port's device is open now, and no timing depends on this moment.
+        StartGuardian();
+    }
 }
 
 void BoardPorts::Dispatch::Out(std::uint16_t address, std::uint8_t value) {
+    const std::size_t i = PortIndex(address);
+    if (owner_.inGuardian_ && i < owner_.kinds_.size() &&
+        owner_.kinds_[i] == BackendKind::Simulated) {
+        return; // the simulated board went with the program; the trace records the writes
+    }
     if (pc::PortBus* backend = owner_.BackendFor(address)) {
         backend->Out(address, value);
     }
@@ -176,6 +257,7 @@ pc::PortBus* BoardPorts::BackendFor(std::uint16_t address) {
     }
     if (backends_[i] == nullptr) {
         backends_[i] = Choose(i);
+        guardianBehind_ = withGuardian_;
     }
     return backends_[i];
 }

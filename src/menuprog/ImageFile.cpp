@@ -10,12 +10,12 @@ namespace menuprog {
 ImageFileRead ReadImageFile(const std::string& name, ChipImage& image) {
     pc::RegularFile file(name);
     if (!file.IsOpen()) {
-        return {};
+        return {file.Opened(), 0};
     }
     image.fill(0xFF);
     // The chip takes no more: a file of any size costs one read of 2048 bytes.
     file.ReadUpTo(image.data(), kChipSize);
-    return {file.Reads().Succeeded(), file.Size()};
+    return {file.Reads(), file.Size()};
 }
 
 pc::FileResult WriteImageFile(const std::string& name, const ChipImage& image) {

@@ -15,7 +15,7 @@ inline constexpr int kImageSize = 4096;
 using ChipImage = std::array<std::uint8_t, kImageSize>;
 
 struct ImageFileRead {
-    bool readable = false;   // false: the file could not be opened or read; see ReadImageFile
+    pc::FileResult read;     // failed: the file could not be opened or read; see ReadImageFile
     std::uintmax_t size = 0; // the file's size in bytes, also of the part beyond the chip
 };
 

@@ -313,7 +313,7 @@ void MenuItemOperations::MenuLockBits() {
 
 bool MenuItemOperations::LoadImage() {
     const ImageFileRead read = ReadImageFile(state_.BurnFileName, ImageBuffer);
-    if (!read.readable) {
+    if (read.read.Failed()) {
         ReportAndWaitKey("soubor " + state_.BurnFileName +
                          " nelze otevrit ani precist, nic nebylo naprogramovano!!\a\r\n");
         return false;

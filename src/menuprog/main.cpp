@@ -6,6 +6,7 @@
 #include "pc/console/StandardDescriptors.h"
 #include "pc/console/StdConsole.h"
 #include "pc/crt/TerminalCrt.h"
+#include "pc/exit/CpuLimit.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/operation/BoardOwner.h"
 #include "pc/realtime/RealtimeScheduling.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     // is powered waits for that power-down. Esc at a debug stop ends the program past the
     // guard, with the lines as the user stopped them.
     pc::ExitGuard guard(pc::ExitGuard::Ending::InOrder);
+    pc::LowerSoftCpuLimit();
     pc::RealClock clock;
     // The port layer's notes for the user (which board is driven, a device that cannot be
     // opened): standard error would scribble over the full screen, so they are kept and go to
@@ -116,7 +118,8 @@ int main(int argc, char** argv) {
     pc::DiagnosticRelay diagnostics(console);
     diagnostics.KeepLines();
     auto ports = std::make_unique<boardports::BoardPorts>(
-        boardports::PortEnvironment::FromProcess(), clock, diagnostics, &guard);
+        boardports::PortEnvironment::FromProcess(), clock, diagnostics, &guard,
+        /*withGuardian=*/true);
     // Its notes go with the port layer's to standard error once the terminal is back.
     pc::RealtimeScheduling realtime(diagnostics, pc::RealtimeScheduling::WantedByEnvironment());
     const std::optional<MenuRun> run = RunMenu(args, guard, clock, *ports, realtime);
@@ -135,7 +138,7 @@ int main(int argc, char** argv) {
         // The port layer leaves a real board idle when it shuts down; after Esc at a debug
         // stop the user asked for the lines as they are, so the program ends without shutting
         // it down. The simulated chip is still kept; the terminal is already restored.
-        ports->KeepRecords();
+        ports->EndLeavingTheLines();
         std::fflush(nullptr);
         std::_Exit(run->exitCode);
     }

@@ -47,6 +47,79 @@ bool IsBytePulse(std::uint8_t mode) {
 Chip::Chip(const ChipModel& model, const SimOptions& faults)
     : model_(model), faults_(faults), flash_(model.bytes, 0xFF) {}
 
+void Chip::StoreIn(std::uint8_t* flash, char* lockBits, StoredPulse* pulse) {
+    storedFlash_ = flash;
+    storedLockBits_ = lockBits;
+    storedPulse_ = pulse;
+    Store();
+}
+
+void Chip::EndStoredPulse(std::uint8_t p1) const {
+    if (storedPulse_ == nullptr || !storedPulse_->underWay.exchange(false) ||
+        !storedPulse_->takes) {
+        return;
+    }
+    switch (static_cast<ChipMode>(storedPulse_->mode)) {
+    case ChipMode::WriteCode:
+        storedFlash_[storedPulse_->address] &= p1;
+        break;
+    case ChipMode::ChipErase:
+        std::fill(storedFlash_, storedFlash_ + model_.bytes, std::uint8_t{0xFF});
+        storedLockBits_[0] = '0';
+        storedLockBits_[1] = '0';
+        break;
+    case ChipMode::LockBit1:
+        storedLockBits_[0] = '1';
+        break;
+    case ChipMode::LockBit2:
+        storedLockBits_[1] = '1';
+        break;
+    default:
+        break;
+    }
+}
+
+void Chip::StorePulse(bool underWay) {
+    if (storedPulse_ == nullptr) {
+        return;
+    }
+    if (underWay) {
+        storedPulse_->mode = pulseMode_;
+        storedPulse_->address = address_;
+        switch (static_cast<ChipMode>(pulseMode_)) {
+        case ChipMode::WriteCode:
+            storedPulse_->takes = !lockBit1_ && !lockBit2_ && !IsWeak(address_);
+            break;
+        case ChipMode::ChipErase:
+            storedPulse_->takes = erasePulses_ + 1 >= faults_.eraseTries;
+            break;
+        default:
+            storedPulse_->takes = true;
+            break;
+        }
+    }
+    storedPulse_->underWay = underWay;
+}
+
+bool Chip::IsWeak(std::uint32_t address) const {
+    return std::find(faults_.weakAddresses.begin(), faults_.weakAddresses.end(), address) !=
+           faults_.weakAddresses.end();
+}
+
+void Chip::Store(std::uint32_t address) {
+    if (storedFlash_ != nullptr) {
+        storedFlash_[address] = flash_[address];
+    }
+}
+
+void Chip::Store() {
+    if (storedFlash_ != nullptr) {
+        std::copy(flash_.begin(), flash_.end(), storedFlash_);
+        storedLockBits_[0] = lockBit1_ ? '1' : '0';
+        storedLockBits_[1] = lockBit2_ ? '1' : '0';
+    }
+}
+
 bool Chip::IsReadMode(std::uint8_t mode) const {
     return mode == static_cast<std::uint8_t>(ChipMode::ReadCode) ||
            mode == static_cast<std::uint8_t>(ChipMode::ReadSignature);
@@ -147,6 +220,7 @@ void Chip::CutWriteCycle(const ViolationSink& violation) {
         break;
     }
     cycle_.reset();
+    Store();
     violation(ViolationKind::PowerOffDuringWrite,
               "power was removed before the write cycle ended; the byte or lock bit was not "
               "programmed",
@@ -155,6 +229,9 @@ void Chip::CutWriteCycle(const ViolationSink& violation) {
 
 void Chip::PowerLost(std::uint8_t p1, std::uint64_t nanos) {
     address_ = 0;
+    if (pulseStart_) {
+        StorePulse(false);
+    }
     pulseStart_.reset();
     pulseEnd_.reset();
     busyUntil_ = 0;
@@ -215,6 +292,7 @@ void Chip::FollowProg(const ChipPins& before, std::uint8_t p1Before, std::uint64
             }
             pulseStart_ = nanos;
             pulseMode_ = pins.mode;
+            StorePulse(true);
         }
     }
     // PROG rising ends it; a pulse whose 12 V or mode went away meanwhile does nothing.
@@ -223,6 +301,7 @@ void Chip::FollowProg(const ChipPins& before, std::uint8_t p1Before, std::uint64
             EndPulse(p1Before, nanos, violation);
         }
         pulseStart_.reset();
+        StorePulse(false);
         modeUnderVpp_ = false;
     }
 }
@@ -292,14 +371,13 @@ void Chip::EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& v
     }
     switch (static_cast<ChipMode>(pulseMode_)) {
     case ChipMode::WriteCode: {
-        const bool weak = std::find(faults_.weakAddresses.begin(), faults_.weakAddresses.end(),
-                                    address_) != faults_.weakAddresses.end();
         StartWriteCycle(ChipMode::WriteCode, flash_[address_], nanos);
-        if (!lockBit1_ && !lockBit2_ && !weak) {
+        if (!lockBit1_ && !lockBit2_ && !IsWeak(address_)) {
             // Programming can only clear bits.
             const auto programmed = static_cast<std::uint8_t>(flash_[address_] & p1);
             changed_ = changed_ || programmed != flash_[address_];
             flash_[address_] = programmed;
+            Store(address_);
         }
         stuckBusy_ = faults_.neverReady;
         wrote_ = true;
@@ -319,17 +397,20 @@ void Chip::EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& v
         lockBit1_ = false;
         lockBit2_ = false;
         changed_ = true;
+        Store();
         break;
     case ChipMode::LockBit1:
         // A lock bit is written in a self-timed cycle too; a cut one leaves it as it was.
         StartWriteCycle(ChipMode::LockBit1, 0, nanos);
         changed_ = changed_ || !lockBit1_;
         lockBit1_ = true;
+        Store();
         break;
     case ChipMode::LockBit2:
         StartWriteCycle(ChipMode::LockBit2, 0, nanos);
         changed_ = changed_ || !lockBit2_;
         lockBit2_ = true;
+        Store();
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "sim/SimOptions.h"
 #include "sim/Violation.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,6 +30,15 @@ enum class ChipMode : std::uint8_t {
     ReadCode = 0xC,
     WriteCode = 0xE,
     LockBit1 = 0xF,
+};
+
+// A programming pulse under way, as the chip keeps it beside its stored flash: what the pulse
+// will do when PROG rises.
+struct StoredPulse {
+    std::atomic<bool> underWay{false};
+    std::uint8_t mode = 0;
+    std::uint32_t address = 0;
+    bool takes = false; // the chip will take it (not locked, not a weak byte, the erase due)
 };
 
 class Chip {
@@ -69,7 +79,18 @@ public:
     void SetLockBits(bool lockBit1, bool lockBit2) {
         lockBit1_ = lockBit1;
         lockBit2_ = lockBit2;
+        Store();
     }
+    // From now on every change of the flash and the lock bits is written through to `flash`
+    // (the chip's size of bytes) and to `lockBits` ('0' or '1' for lock bit 1, then lock bit
+    // 2), starting with the chip as it is: memory that outlives the process (a shared mapping
+    // of the chip's file), so that a run killed at any point leaves exactly what was written.
+    // `pulse` is kept current with the programming pulse under way.
+    void StoreIn(std::uint8_t* flash, char* lockBits, StoredPulse* pulse);
+    // For a process that outlives the run and ends its pulse (PROG rises, with `p1` on P1): the
+    // pulse's effect on the stored flash and lock bits, as the chip would have taken it. Reads
+    // and writes only the store.
+    void EndStoredPulse(std::uint8_t p1) const;
     std::uint32_t AddressCounter() const { return address_; }
     // True when flash or lock bits changed since the last call to ClearChanged.
     bool Changed() const { return changed_; }
@@ -100,6 +121,12 @@ private:
     // Starts the self-timed write cycle of a byte or lock bit that ended its pulse at `nanos`.
     void StartWriteCycle(ChipMode mode, std::uint8_t byteBefore, std::uint64_t nanos);
     bool IsReadMode(std::uint8_t mode) const;
+    // Writes the flash and the lock bits through to the store, if there is one.
+    void Store(std::uint32_t address);
+    void Store();
+    // Notes the pulse that began (or that none is under way) in the store.
+    void StorePulse(bool underWay);
+    bool IsWeak(std::uint32_t address) const;
     // True when `interval` is shorter than `required` wherever within the resolution the two
     // changes lay.
     bool Shorter(std::uint64_t interval, std::uint64_t required) const;
@@ -134,6 +161,9 @@ private:
     bool stuckBusy_ = false;
     unsigned erasePulses_ = 0;
     bool changed_ = false;
+    std::uint8_t* storedFlash_ = nullptr;
+    char* storedLockBits_ = nullptr;
+    StoredPulse* storedPulse_ = nullptr;
 };
 
 } // namespace sim

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,11 @@ ChipFile::ChipFile(std::string path, const ChipModel& model, Report report)
 }
 
 ChipFile::~ChipFile() {
+    if (mapped_ != nullptr) {
+        ::munmap(mapped_, buffer_.size());
+        pulse_->~StoredPulse();
+        ::munmap(pulse_, sizeof(StoredPulse));
+    }
     if (lockFd_ >= 0) {
         ::close(lockFd_); // releases the lock
     }
@@ -94,33 +101,79 @@ void ChipFile::Load(Chip& chip) {
         return;
     }
     pc::RegularFile file(path_);
-    if (!file.IsOpen()) {
-        return; // a new chip, blank
+    if (file.IsOpen()) {
+        // One byte more than the chip's file holds tells a longer file from a good one.
+        std::string content(buffer_.size() + 1, '\0');
+        content.resize(
+            file.ReadUpTo(reinterpret_cast<std::uint8_t*>(content.data()), content.size()));
+        const bool headerMatches = content.compare(0, header_.size(), header_) == 0;
+        const std::size_t dataOffset = header_.size() + 3;
+        if (headerMatches && content.size() == dataOffset + model_.bytes &&
+            content[dataOffset - 1] == '\n') {
+            chip.SetLockBits(content[header_.size()] == '1', content[header_.size() + 1] == '1');
+            std::memcpy(chip.Flash().data(), content.data() + dataOffset, model_.bytes);
+            if (Map(chip)) {
+                return;
+            }
+        } else {
+            report_("Soubor simulovaneho cipu " + path_ + " neobsahuje " +
+                    pc::ChipTypeName(model_) + " o " + std::to_string(model_.bytes) +
+                    " bajtech; simulovany cip zacina vymazany a soubor bude nahrazen.");
+        }
     }
-    // One byte more than the chip's file holds tells a longer file from a good one.
-    std::string content(buffer_.size() + 1, '\0');
-    content.resize(file.ReadUpTo(reinterpret_cast<std::uint8_t*>(content.data()), content.size()));
-    const bool headerMatches = content.compare(0, header_.size(), header_) == 0;
-    const std::size_t dataOffset = header_.size() + 3;
-    if (!headerMatches || content.size() != dataOffset + model_.bytes ||
-        content[dataOffset - 1] != '\n') {
-        report_("Soubor simulovaneho cipu " + path_ + " neobsahuje " + pc::ChipTypeName(model_) +
-                " o " + std::to_string(model_.bytes) +
-                " bajtech; simulovany cip zacina vymazany a soubor bude nahrazen.");
-        return;
+    // A new chip (blank), or a file that cannot be mapped as it stands: the file is made
+    // anew now, so that it is kept current from the start.
+    Fill(chip);
+    if (pc::ReplaceFile(path_, std::string_view(buffer_.data(), buffer_.size())).Succeeded()) {
+        Map(chip);
     }
-    chip.SetLockBits(content[header_.size()] == '1', content[header_.size() + 1] == '1');
-    std::memcpy(chip.Flash().data(), content.data() + dataOffset, model_.bytes);
 }
 
-bool ChipFile::Save(const Chip& chip) {
-    if (refused_) {
+bool ChipFile::Map(Chip& chip) {
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
+    struct stat status {};
+    void* mapping = MAP_FAILED;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::size_t>(status.st_size) == buffer_.size()) {
+        mapping = ::mmap(nullptr, buffer_.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    }
+    ::close(fd);
+    if (mapping == MAP_FAILED) {
+        return false;
+    }
+    // The pulse under way, in memory that a process forked later shares.
+    void* pulse = ::mmap(nullptr, sizeof(StoredPulse), PROT_READ | PROT_WRITE,
+                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (pulse == MAP_FAILED) {
+        ::munmap(mapping, buffer_.size());
+        return false;
+    }
+    mapped_ = static_cast<char*>(mapping);
+    pulse_ = new (pulse) StoredPulse;
+    chip.StoreIn(reinterpret_cast<std::uint8_t*>(mapped_ + lockOffset_ + 3), mapped_ + lockOffset_,
+                 pulse_);
+    return true;
+}
+
+void ChipFile::Fill(const Chip& chip) {
     buffer_[lockOffset_] = chip.LockBit1() ? '1' : '0';
     buffer_[lockOffset_ + 1] = chip.LockBit2() ? '1' : '0';
     std::memcpy(buffer_.data() + lockOffset_ + 3, chip.Flash().data(), model_.bytes);
+}
 
+pc::FileResult ChipFile::Save(const Chip& chip) {
+    if (refused_) {
+        return pc::FileResult::Failure(EPERM);
+    }
+    if (mapped_ != nullptr) {
+        // The file holds every change already; it goes to the disk now.
+        return ::msync(mapped_, buffer_.size(), MS_SYNC) == 0 ? pc::FileResult::Success()
+                                                              : pc::FileResult::Failure(errno);
+    }
+    Fill(chip);
     // Replaced whole, so that a run that ends part way never leaves half a chip.
     const pc::FileResult saved =
         pc::ReplaceFile(path_, std::string_view(buffer_.data(), buffer_.size()));
@@ -129,7 +182,7 @@ bool ChipFile::Save(const Chip& chip) {
         report_("Nemohu zapsat soubor simulovaneho cipu " + path_ + ": " +
                 pc::ErrorText(saved.Error()) + "; cip zustava jen pro tento beh.");
     }
-    return saved.Succeeded();
+    return saved;
 }
 
 std::string DefaultChipFilePath(const char* xdgStateHome, const char* home,

@@ -98,7 +98,7 @@ SimBoard::~SimBoard() {
 
 void SimBoard::SaveChip() {
     if (chip_ && file_ && chip_->Changed()) {
-        if (file_->Save(*chip_)) {
+        if (file_->Save(*chip_).Succeeded()) {
             chip_->ClearChanged();
         }
     }

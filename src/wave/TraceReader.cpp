@@ -44,8 +44,8 @@ ParsedLine ParseTraceLine(std::string_view text, int line, std::uint64_t notBefo
         text.remove_suffix(1);
     }
     const std::vector<std::string_view> fields = Fields(text);
-    if (fields.empty()) {
-        return {};
+    if (fields.empty() || fields[0].front() == '#') {
+        return {}; // a remark: a run's start, lines lost
     }
     const auto bad = [line](std::string message) {
         return ParsedLine{std::nullopt, TraceError{line, std::move(message)}};

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -75,13 +77,23 @@ TEST_F(BoardPortsTest, SimIsSaidOnceAPortAndEveryAccessIsTraced) {
         << Diagnostics();
     EXPECT_NE(console.Diagnostics()[0].find(environment.simChip), std::string::npos);
     EXPECT_NE(console.Diagnostics()[1].find("LPT2 (0x278)"), std::string::npos);
-    EXPECT_EQ(test_support::ReadAll(environment.trace), "earlier run\n"
-                                                        "0 w 378 55\n"
-                                                        "10452 w 37A 1D\n"
-                                                        "10452 r 379 7F\n"
-                                                        "10452 w 278 00\n"
-                                                        "10452 w 300 12\n"
-                                                        "10452 r 301 FF\n");
+    const std::string trace = test_support::ReadAll(environment.trace);
+    // Appended after a remark that names the run: its start and the program.
+    const std::size_t remark = std::string("earlier run\n").size();
+    const std::size_t accesses = trace.find('\n', remark) + 1;
+    EXPECT_EQ(trace.substr(0, remark), "earlier run\n");
+    const std::string runRemark = trace.substr(remark, accesses - remark - 1);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    EXPECT_LT(std::abs(test_support::RunRemarkMicros(runRemark) - now), 60'000'000) << runRemark;
+    EXPECT_TRUE(runRemark.ends_with(" boardports_tests")) << runRemark;
+    EXPECT_EQ(trace.substr(accesses), "0 w 378 55\n"
+                                      "10452 w 37A 1D\n"
+                                      "10452 r 379 7F\n"
+                                      "10452 w 278 00\n"
+                                      "10452 w 300 12\n"
+                                      "10452 r 301 FF\n");
 }
 
 TEST_F(BoardPortsTest, AutoTakesTheSimWhenTheDeviceIsMissingAndSaysWhichItTook) {

@@ -3,6 +3,7 @@
 
 #include "menuprog/MenuFakes.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -19,7 +20,7 @@ TEST(ImageFile, ReadFillsTheRestWithFFAndTellsTheFileSize) {
         WriteFile("in.bin", bytes);
         menuprog::ChipImage image{};
         const menuprog::ImageFileRead read = menuprog::ReadImageFile("in.bin", image);
-        EXPECT_TRUE(read.readable) << size;
+        EXPECT_TRUE(read.read.Succeeded()) << size;
         EXPECT_EQ(read.size, size);
         EXPECT_EQ(image[0], 0x01) << size;
         EXPECT_EQ(image[2], 0x5A) << size;
@@ -34,7 +35,7 @@ TEST(ImageFile, MissingFileLeavesTheImageAndWriteSavesTheChipPart) {
     image[0] = 0x12;
     image[2047] = 0x34;
     image[2048] = 0x56;
-    EXPECT_FALSE(menuprog::ReadImageFile("missing.bin", image).readable);
+    EXPECT_EQ(menuprog::ReadImageFile("missing.bin", image).read.Error(), ENOENT);
     EXPECT_EQ(image[0], 0x12);
     ASSERT_TRUE(menuprog::WriteImageFile("out.bin", image).Succeeded());
     const std::string saved = ReadFile("out.bin");

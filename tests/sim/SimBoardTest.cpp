@@ -472,6 +472,32 @@ TEST_F(ChipFileTest, ChipIsKeptBetweenRunsAtEachPowerDown) {
               2048 + std::string("cipovar-sim-chip 1 2051 2048 lock=00\n").size());
 }
 
+// A run killed at any moment never gets to save: its file must hold every byte and lock bit
+// the chip has taken, and nothing else, as soon as the chip takes it.
+TEST_F(ChipFileTest, TheFileHoldsEachByteAsTheChipTakesItWithoutASave) {
+    const std::string header = "cipovar-sim-chip 1 2051 2048 lock=";
+    Bench b("", path);
+    EXPECT_EQ(test_support::ReadAll(path), header + "00\n" + std::string(2048, '\xFF'))
+        << "a blank chip's file is there from the start";
+    b.PowerOn();
+    b.Send(0x5A, 0x8E, 2);
+    b.Send(0x5A, 0x8E, 0);
+    b.Send(0x5A, 0x8E, 2);
+    std::string expected = header + "00\n" + std::string(2048, '\xFF');
+    expected[header.size() + 3] = '\x5A';
+    EXPECT_EQ(test_support::ReadAll(path), expected) << "the byte, still powered";
+    b.clock.AdvanceMicros(2'000);
+    b.PowerOff();
+    b.PowerOn();
+    b.Send(0, 0xAF, 2);
+    b.Send(0, 0xAF, 0);
+    b.clock.AdvanceMicros(100);
+    b.Send(0, 0xAF, 2);
+    expected[header.size()] = '1';
+    EXPECT_EQ(test_support::ReadAll(path), expected) << "lock bit 1, still powered";
+    b.PowerOff();
+}
+
 TEST_F(ChipFileTest, FileOfAnotherChipOrDamagedIsReportedAndTheChipStartsBlank) {
     {
         Bench b("chip=1051", path);

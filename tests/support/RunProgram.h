@@ -60,6 +60,7 @@ struct ProgramOptions {
     bool ownProcessGroup = false; // a stop or a signal to its group reaches it alone
     bool noCoreDump = false;      // a signal that would leave a core file does not
     rlim_t cpuSeconds = 0;        // a soft CPU-time limit (SIGXCPU), as `ulimit -S -t` sets it
+    rlim_t cpuHardSeconds = 0;    // soft and hard CPU-time limits, as bash's `ulimit -t` sets them
     rlim_t fileBytes = 0;         // a soft limit on the size of files written (`ulimit -S -f`)
     unsigned alarmSeconds = 0;    // a deadline for a run that may hang: SIGALRM ends it
     bool closeOutputs = false;    // standard output and error closed, as a daemon's may be
@@ -136,6 +137,10 @@ inline Started StartProgram(const std::string& binary, const std::vector<std::st
         }
         if (options.cpuSeconds > 0) {
             const rlimit cpu{options.cpuSeconds, RLIM_INFINITY};
+            setrlimit(RLIMIT_CPU, &cpu);
+        }
+        if (options.cpuHardSeconds > 0) {
+            const rlimit cpu{options.cpuHardSeconds, options.cpuHardSeconds};
             setrlimit(RLIMIT_CPU, &cpu);
         }
         if (options.fileBytes > 0) {

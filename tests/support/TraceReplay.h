@@ -6,7 +6,9 @@
 #include "sim/SimBoard.h"
 #include "sim/SimOptions.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <string>
@@ -24,6 +26,10 @@ struct Replay {
     // Departures from the datasheet's figures that a chip takes (a pulse over 110 us, ...).
     std::vector<sim::ViolationKind> notes;
     std::string notesText;
+    // The wall-clock time of the last run's stamp 0 (microseconds since the epoch), from its
+    // "# run" remark; 0 without one.
+    std::int64_t runStartMicros = 0;
+    std::uint64_t lastMicros = 0; // the last access's stamp
 };
 
 // An abort cannot wait: its way out ends a pulse under way and holds 12 V after it, but powers
@@ -32,6 +38,27 @@ struct Replay {
 inline bool AtMostTheWriteUnderWayCut(const std::vector<sim::ViolationKind>& violations) {
     return violations.empty() ||
            violations == std::vector<sim::ViolationKind>{sim::ViolationKind::PowerOffDuringWrite};
+}
+
+// The time since the epoch in microseconds that a "# run <date> <time> <UTC offset> ..." remark
+// gives; 0 for a line that is no such remark.
+inline std::int64_t RunRemarkMicros(const std::string& line) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, micros = 0;
+    char sign = 0;
+    int offsetHours = 0, offsetMinutes = 0;
+    if (std::sscanf(line.c_str(), "# run %d-%d-%d %d:%d:%d.%d %c%2d%2d", &year, &month, &day, &hour,
+                    &minute, &second, &micros, &sign, &offsetHours, &offsetMinutes) != 10) {
+        return 0;
+    }
+    std::tm utc{};
+    utc.tm_year = year - 1900;
+    utc.tm_mon = month - 1;
+    utc.tm_mday = day;
+    utc.tm_hour = hour;
+    utc.tm_min = minute;
+    utc.tm_sec = second;
+    const std::int64_t offset = (offsetHours * 60 + offsetMinutes) * 60 * (sign == '-' ? -1 : 1);
+    return (static_cast<std::int64_t>(timegm(&utc)) - offset) * 1'000'000 + micros;
 }
 
 // `replayChip` is the chip file the board keeps (written with `chipBefore` first when that is
@@ -50,6 +77,12 @@ inline Replay ReplayTrace(const std::string& trace, const std::string& simOption
     replay.opened = static_cast<bool>(in);
     std::string line;
     while (std::getline(in, line)) {
+        if (line.starts_with('#')) {
+            if (const std::int64_t start = RunRemarkMicros(line); start != 0) {
+                replay.runStartMicros = start;
+            }
+            continue; // a remark
+        }
         unsigned long long micros = 0;
         char kind = 0;
         unsigned address = 0, value = 0;
@@ -69,6 +102,7 @@ inline Replay ReplayTrace(const std::string& trace, const std::string& simOption
             board.In(static_cast<std::uint16_t>(address));
         }
         ++replay.accesses;
+        replay.lastMicros = micros;
     }
     replay.idle = board.Idle();
     for (const sim::Violation& v : board.Violations()) {

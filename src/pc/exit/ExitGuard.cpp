@@ -350,6 +350,10 @@ bool ExitGuard::Deferring() {
     return deferrals.load() > 0;
 }
 
+bool ExitGuard::RunningActions() {
+    return running.load();
+}
+
 void ExitGuard::EndBySignal(int signal) {
     EndNow(signal, nullptr);
     std::_Exit(128 + signal); // a handler from before the guard took the signal and returned

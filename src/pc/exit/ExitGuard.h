@@ -118,6 +118,9 @@ public:
     static int NotedSignal();
     // True while any Deferral is held.
     static bool Deferring();
+    // True while the exit actions run (perhaps from a signal handler): work that allocates or
+    // takes locks waits for another time.
+    static bool RunningActions();
     // Ends the program by the signal, as an ending signal does (steps 1 to 3): the way out of
     // a program that ends in order.
     [[noreturn]] void EndBySignal(int signal);

@@ -24,6 +24,9 @@ inline constexpr std::uint8_t kNibbleSelect = 0x10; // 1: the status pins carry 
 inline constexpr std::uint8_t kLatchOff = 0x20;     // 1: the data latch leaves P1 to the chip
 inline constexpr std::uint8_t kXtal1 = 0x40;
 inline constexpr std::uint8_t kVcc = 0x80; // chip supply on
+// The chip's mode pins, and their pattern for the chip erase (P3.3 high, the others low).
+inline constexpr std::uint8_t kModePins = kP33 | kP34 | kP35 | kP37;
+inline constexpr std::uint8_t kEraseMode = kP33;
 
 // Connector pins.
 inline constexpr int kRegisterClockPin = 1; // STROBE
@@ -64,10 +67,6 @@ struct BoardTransfer {
 inline constexpr BoardTransfer kIdleTransfer{0x00, kLatchOff,
                                              kPortLinesRst12Off | kPortLinesRst5Off};
 
-// 12 V held on RST/VPP after a programming pulse before it is switched off (the chip's tGHSL is
-// 10 us).
-inline constexpr unsigned kVppHoldMicros = 20;
-
 // True when a control register value has a programming pulse under way: P3.2 low with 12 V on
 // RST/VPP.
 constexpr bool PulseUnderWay(std::uint8_t controlRegister) {
@@ -80,24 +79,74 @@ constexpr std::uint8_t EndPulse(std::uint8_t controlRegister) {
     return static_cast<std::uint8_t>(controlRegister ^ PinMask(kProgPin));
 }
 
-// The idle transfer as port writes, for a program on its way out (a real port, and the
-// simulated board, which must be left as a real one would): DataByte as STROBE falls, the
-// transfer's pause, ControlByte as it rises, then the data lines at 0. A programming pulse the
-// way out finds under way (`controlRegister` is the value last written) is ended first, and
-// 12 V held for kVppHoldMicros after it. write(register, value) and pause(micros) must stick
-// to system calls: this runs from signal handlers too.
+// One transfer as port writes: DataByte as STROBE falls, the transfer's pause, ControlByte as
+// it rises. write(register, value) and pause() must stick to system calls: this runs from
+// signal handlers and from a process that outlives the program too.
 template <typename Write, typename Pause>
-void WriteIdleTransfer(Write write, Pause pause, std::uint8_t controlRegister) {
+void WriteTransfer(const BoardTransfer& transfer, Write write, Pause pause) {
+    write(PortRegister::Data, transfer.DataByte);
+    write(PortRegister::Control, TransferControl(transfer.PortLines, false));
+    pause();
+    write(PortRegister::Data, transfer.ControlByte);
+    write(PortRegister::Control, TransferControl(transfer.PortLines, true));
+}
+
+// The idle transfer, for a program on its way out (a real port, and the simulated board, which
+// must be left as a real one would), then the data lines at 0.
+template <typename Write, typename Pause> void WriteIdleTransfer(Write write, Pause pause) {
+    WriteTransfer(kIdleTransfer, write, pause);
+    write(PortRegister::Data, 0x00);
+}
+
+// The chip's 12 V hold after PROG rises (tGHSL), the longest a byte's write takes, and the
+// erase pulse.
+inline constexpr std::uint64_t kVppHoldMicros = 10;
+inline constexpr std::uint64_t kByteWriteMaxMicros = 2000;
+inline constexpr std::uint64_t kErasePulseMicros = 10000;
+
+// The idle transfer for a program on its way out that cannot wait (an abort): a programming
+// pulse under way (`controlRegister` is the value last written) is ended first, and 12 V held
+// twice tGHSL after it; the write cycle that follows is not waited for. wait(micros) must
+// stick to system calls, as write and pause do.
+template <typename Write, typename Pause, typename Wait>
+void WriteIdleEndingAPulse(std::uint8_t controlRegister, Write write, Pause pause, Wait wait) {
     if (PulseUnderWay(controlRegister)) {
         write(PortRegister::Control, EndPulse(controlRegister));
-        pause(kVppHoldMicros);
+        wait(2 * kVppHoldMicros);
     }
-    write(PortRegister::Data, kIdleTransfer.DataByte);
-    write(PortRegister::Control, TransferControl(kIdleTransfer.PortLines, false));
-    pause(100u);
-    write(PortRegister::Data, kIdleTransfer.ControlByte);
-    write(PortRegister::Control, TransferControl(kIdleTransfer.PortLines, true));
-    write(PortRegister::Data, 0x00);
+    WriteIdleTransfer(write, pause);
+}
+
+// Powers the chip down from whatever state the last transfer left it in, for a program that
+// can no longer do it itself: a programming pulse under way ends (PROG rises, the data held;
+// an erase pulse first lasts its 10 ms from now, since when it began is not known), 12 V
+// stays for tGHSL and for as long as a byte's write may take, then the board's own
+// power-down transfers follow: the latch lets go of P1, RST/VPP to 5 V, to 0 V, VCC off, and
+// the data lines at 0. wait(micros) must stick to system calls, as write and pause do.
+template <typename Write, typename Pause, typename Wait>
+void WritePowerDown(const BoardTransfer& last, Write write, Pause pause, Wait wait) {
+    const bool twelveVolts = (last.PortLines & kPortLinesRst12Off) == 0;
+    std::uint8_t lines = last.PortLines;
+    if ((lines & kPortLinesProg) == 0) {
+        if (twelveVolts && (last.ControlByte & kModePins) == kEraseMode) {
+            wait(kErasePulseMicros);
+        }
+        lines |= kPortLinesProg;
+        WriteTransfer({last.DataByte, last.ControlByte, lines}, write, pause);
+    }
+    if (twelveVolts) {
+        wait(kVppHoldMicros + kByteWriteMaxMicros);
+    }
+    // The latch lets go first, in the mode the chip is in: where it reads, the chip then
+    // drives P1 alone; the mode changes only once RST/VPP is off 12 V.
+    const std::uint8_t latchOff = last.ControlByte | kLatchOff;
+    WriteTransfer({0x00, latchOff, lines}, write, pause);
+    constexpr std::uint8_t kRstHigh = kPortLinesRst12Off | kPortLinesProg;
+    constexpr std::uint8_t kRstOff = kPortLinesRst12Off | kPortLinesRst5Off | kPortLinesProg;
+    const std::uint8_t powered = (last.ControlByte & kVcc) | kLatchOff;
+    WriteTransfer({0x00, powered, kRstHigh}, write, pause);
+    WriteTransfer({0x00, powered, kRstOff}, write, pause);
+    WriteIdleTransfer(write, pause);
 }
 
 // Every board line as a row a program can walk: where it is found and whether its level is the

@@ -79,9 +79,10 @@ void HardwareParallelPort::LeaveIdle() {
 
 void HardwareParallelPort::SendIdle() {
     // Each write is tried whatever the one before gave: after a failure this is the one try.
-    wiring::WriteIdleTransfer(
-        [this](PortRegister reg, std::uint8_t value) { Write(Offset(reg), value); },
-        [this](unsigned micros) { clock_.WaitMicros(micros); }, control_);
+    wiring::WriteIdleEndingAPulse(
+        control_, [this](PortRegister reg, std::uint8_t value) { Write(Offset(reg), value); },
+        [this] { clock_.WaitMicros(100); },
+        [this](std::uint64_t micros) { clock_.WaitMicros(micros); });
 }
 
 void HardwareParallelPort::Shutdown() {

@@ -29,6 +29,9 @@ public:
     // True once opening or an access has failed; Failure is then the line the user was shown.
     bool Failed() const { return state_ == State::Failed; }
     const std::string& Failure() const { return failure_; }
+    // The open descriptor accesses go through, for a process forked to reach the port too; -1
+    // for none.
+    virtual int Descriptor() const { return -1; }
 
 protected:
     std::uint16_t Base() const { return base_; }

@@ -12,6 +12,7 @@ public:
     PpdevPort(std::uint16_t base, std::string device, Clock& clock, Console& console,
               ExitGuard* guard);
     ~PpdevPort() override;
+    int Descriptor() const override { return fd_; }
 
 private:
     bool Open(std::string& failure, std::string& cause) override;

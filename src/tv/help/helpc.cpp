@@ -2,15 +2,16 @@
 //   helpc <source> <output>
 // A broken source is reported as "<source>:<line>: error: <message>" and nothing is written;
 // the output is replaced only once the whole file has been written.
+#include "pc/files/FileReplace.h"
 #include "tv/help/HelpFile.h"
 #include "tv/help/HelpSource.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -37,23 +38,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<std::uint8_t> bytes = tv::EncodeHelpFile(result.entries);
-    const std::string temporary = outputPath + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::cerr << "helpc: cannot write " << temporary << "\n";
-            std::remove(temporary.c_str());
-            return 2;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, outputPath, error);
-    if (error) {
-        std::cerr << "helpc: cannot replace " << outputPath << ": " << error.message() << "\n";
-        std::remove(temporary.c_str());
+    // Replaced as the programs save their files: a failed write leaves the old help file.
+    const pc::FileResult saved = pc::ReplaceFile(
+        outputPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (saved.Failed()) {
+        std::cerr << "helpc: cannot write " << outputPath << ": " << std::strerror(saved.Error())
+                  << "\n";
         return 2;
     }
     return 0;

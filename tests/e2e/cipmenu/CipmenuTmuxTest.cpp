@@ -94,9 +94,10 @@ private:
 std::vector<std::string> TraceWrites(const fs::path& file) {
     std::vector<std::string> writes;
     std::istringstream in(ReadAll(file));
-    std::string micros, kind, address, value;
-    while (in >> micros >> kind >> address >> value) {
-        if (kind == "w") {
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string micros, kind, address, value;
+        if (fields >> micros >> kind >> address >> value && kind == "w") {
             writes.push_back(address + " " + value);
         }
     }
@@ -365,6 +366,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, CipmenuSignalTest,
                          [](const auto& testCase) {
                              return "Signal" + std::to_string(testCase.param);
                          });
+
+// kill -9 during a write: nothing of the program runs any more, and its guardian powers the
+// chip down; the trace, replayed, ends idle with nothing broken and accounts for the chip file.
+TEST(CipmenuTmuxTest, AKillDuringAWriteLeavesTheChipUnpoweredAndItsFileAsTheTraceSays) {
+    TmuxSession tmux;
+    ASSERT_NO_FATAL_FAILURE(StartWriting(tmux));
+    const int pid = tmux.ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus),
+              std::to_string(128 + SIGKILL) + "\n");
+    ASSERT_TRUE(PollUntil(Within(std::chrono::seconds(10)), [&] {
+        const std::vector<std::string> writes = TraceWrites(tmux.Folder() / "trace.txt");
+        // The idle transfer's ControlByte latched, then the data lines at 0.
+        return writes.size() > 2 && writes[writes.size() - 2].ends_with(" 16") &&
+               writes.back().ends_with(" 00");
+    })) << "the guardian's power-down ends with the idle transfer";
+    ExpectCleanTrace(tmux.Folder());
+}
 
 // tmux's own command has no job control: the kernel drops a stop, so the terminal must not be
 // given back for it. The write goes on, the menu comes back on a terminal in the program's

@@ -74,9 +74,21 @@ public:
         std::copy(flash.begin(), flash.end(), chip.Flash().begin());
         chip.SetLockBits(lockBit1, lockBit2);
         sim::ChipFile file(ChipFile(), Model(), [](std::string_view m) { ADD_FAILURE() << m; });
-        ASSERT_TRUE(file.Save(chip));
+        ASSERT_TRUE(file.Save(chip).Succeeded());
     }
     Bytes Chip() const { return LoadChip().Flash(); }
+    // The bytes of the chip file that are not blank now, while a run writes them: the file
+    // follows the chip as it takes each byte.
+    std::size_t ProgrammedBytes() const {
+        const std::string file = ReadAll(ChipFile());
+        const std::size_t data = file.find('\n');
+        return data == std::string::npos ? 0
+                                         : static_cast<std::size_t>(std::count_if(
+                                               file.begin() + static_cast<std::ptrdiff_t>(data) + 1,
+                                               file.end(), [](char c) { return c != '\xFF'; }));
+    }
+    // What the run under way has written to standard output so far.
+    std::string OutputSoFar() const { return ReadAll(started_.outFile); }
     // The lock bits the chip file holds: "00" for none, "11" for both.
     std::string Locks() const {
         const sim::Chip chip = LoadChip();
@@ -91,6 +103,8 @@ public:
 
     // Runs from now on start with a limit on their processor time.
     void LimitCpuSeconds(rlim_t seconds) { cpuSeconds_ = seconds; }
+    // Runs from now on start with soft and hard limits on their processor time (`ulimit -t`).
+    void LimitCpuHardSeconds(rlim_t seconds) { cpuHardSeconds_ = seconds; }
     // Runs from now on start with a limit on the size of the files they write.
     void LimitFileBytes(rlim_t bytes) { fileBytes_ = bytes; }
     // Runs from now on start with standard output and error closed (`>&- 2>&-`).
@@ -115,6 +129,7 @@ public:
                                                .ownProcessGroup = true,
                                                .noCoreDump = true,
                                                .cpuSeconds = cpuSeconds_,
+                                               .cpuHardSeconds = cpuHardSeconds_,
                                                .fileBytes = fileBytes_,
                                                .alarmSeconds = 0,
                                                .closeOutputs = outputsClosed_});
@@ -125,14 +140,18 @@ public:
         return started_.pid;
     }
 
-    RunResult Wait(pid_t child) {
+    // `started`: the run is known to have got past its start-up, to the banner.
+    RunResult Wait(pid_t child, bool started = true) {
         EXPECT_EQ(child, started_.pid);
         const test_support::Finished finished = test_support::WaitProgram(started_);
         RunResult result;
         result.exitCode = finished.exitCode;
         result.signal = finished.signal;
-        EXPECT_NE(finished.out.find(test_support::kBannerEnd) != std::string::npos, outputsClosed_)
-            << finished.out;
+        if (started) {
+            EXPECT_NE(finished.out.find(test_support::kBannerEnd) != std::string::npos,
+                      outputsClosed_)
+                << finished.out;
+        }
         result.out = test_support::AfterBanner(finished.out);
         result.err = finished.err;
         return result;
@@ -218,6 +237,7 @@ private:
     test_support::Started started_;
     bool outputsClosed_ = false;
     rlim_t cpuSeconds_ = 0;
+    rlim_t cpuHardSeconds_ = 0;
     rlim_t fileBytes_ = 0;
 };
 

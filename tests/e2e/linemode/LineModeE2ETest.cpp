@@ -222,15 +222,15 @@ INSTANTIATE_TEST_SUITE_P(LineModeE2E, NoChipOrNoBoard, testing::Values("chip=non
                                                                              : "NoBoard";
                          });
 
-// Waits until the write is under way: the fifth programmed byte shows in the trace. Polls the
-// child's progress (not its timing); false if the child ends (or stops) first, or the write has
-// not begun after a generous deadline.
+// Waits until the write is under way: the fifth programmed byte shows in the chip file. Polls
+// the child's progress (not its timing); false if the child ends (or stops) first, or the write
+// has not begun after a generous deadline.
 bool WaitForTheWrite(const Bench& bench, pid_t child) {
     bool ended = false;
     const bool underWay = test_support::PollUntil(
         test_support::Within(std::chrono::seconds(60)),
         [&] {
-            if (bench.CountTransfers(0x8E, 0) >= 5) {
+            if (bench.ProgrammedBytes() >= 5) {
                 return true;
             }
             siginfo_t info{};

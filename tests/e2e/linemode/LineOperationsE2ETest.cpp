@@ -594,7 +594,8 @@ TEST(LineOperationsE2E, AnInterruptedReadWritesNoFileAndPowersTheChipDown) {
     Bench bench("chip=4051");
     bench.PutChip(Image(4096, 23));
     const pid_t child = bench.Start({"/LINE", "/NOASK", "/4KB", "/READ", "copy.hex"});
-    // Polls the run's progress (its trace), not its timing.
+    // Polls the run's progress (its output), not its timing; the read of 4 KB then takes
+    // seconds, and a tenth of one puts the signal well inside it.
     bool ended = false;
     const bool underWay = test_support::PollUntil(
         test_support::Within(std::chrono::seconds(30)),
@@ -602,11 +603,13 @@ TEST(LineOperationsE2E, AnInterruptedReadWritesNoFileAndPowersTheChipDown) {
             siginfo_t state{};
             waitid(P_PID, static_cast<id_t>(child), &state, WEXITED | WNOHANG | WNOWAIT);
             ended = state.si_pid != 0;
-            return ended || bench.CountTransfers(0xAC, 6) >= 100;
+            return ended ||
+                   bench.OutputSoFar().find("Provadim cteni procesoru") != std::string::npos;
         },
         std::chrono::milliseconds(1));
     ASSERT_FALSE(ended) << "the run ended before its read was under way";
     ASSERT_TRUE(underWay) << "the read never got under way";
+    usleep(100'000);
     kill(child, SIGTERM);
     const RunResult r = bench.Wait(child);
     EXPECT_EQ(r.signal, SIGTERM) << r.exitCode;

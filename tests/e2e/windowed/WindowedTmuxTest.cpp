@@ -160,6 +160,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, WindowedSignalTest,
                              return "Signal" + std::to_string(testCase.param);
                          });
 
+// kill -9 during the write: nothing of the program runs any more, and its guardian powers the
+// chip down. The trace, replayed, ends idle with no time of the chip's broken, and the chip
+// file holds what the trace wrote.
+TEST_F(WindowedWriteTest, AKillDuringTheWriteLeavesTheChipUnpoweredAndItsFileAsTheTraceSays) {
+    const pid_t pid = StartWriting();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(WaitFor("program-exit=137")) << Screen();
+    const std::string trace = (dir_.Path() / "trace.txt").string();
+    ASSERT_TRUE(test_support::PollUntil(test_support::Within(std::chrono::seconds(10)), [&] {
+        return ReadAll(trace).ends_with(" w 378 00\n");
+    })) << "the guardian's power-down ends with the idle transfer";
+    ExpectCleanTrace();
+    EXPECT_TRUE(ReadAll((dir_.Path() / "replay.sim").string()) ==
+                ReadAll((dir_.Path() / "chip.sim").string()))
+        << "the trace accounts for everything the chip holds";
+}
+
 // The modes the windowed program needs, read from outside its terminal.
 std::string PaneModes(const test_support::Tmux& tmux) {
     const std::string pane =

@@ -73,4 +73,18 @@ TEST_F(HelpcTool, MissingSourceIsAUsageError) {
     EXPECT_FALSE(fs::exists(dir_ / "OUT.HLP"));
 }
 
+// An output that cannot be replaced (here a folder of that name) fails the run with the cause
+// and leaves nothing beside it.
+TEST_F(HelpcTool, OutputThatCannotBeWrittenFailsAndLeavesNoTemporaryFile) {
+    fs::create_directory(dir_ / "OUT.HLP");
+    const ToolRun run = Helpc(Write("ok.txt", ".topic 1\nIndex\n"), dir_ / "OUT.HLP");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find("cannot write " + (dir_ / "OUT.HLP").string() + ": "),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(fs::is_directory(dir_ / "OUT.HLP"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+        << "only the source and the folder";
+}
+
 } // namespace
