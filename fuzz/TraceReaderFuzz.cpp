@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,31 +40,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    std::uint64_t before = 0;
+    // Every run holds accesses whose times never go back, the lines rising through the trace.
     int lineBefore = 0;
-    for (const wave::PortAccess& access : trace.accesses) {
-        if (access.micros < before || access.line <= lineBefore || access.line > lines) {
+    std::vector<wave::PortAccess> all;
+    for (const wave::TraceRun& run : trace.runs) {
+        if (run.accesses.empty()) {
             std::abort();
         }
-        before = access.micros;
-        lineBefore = access.line;
+        std::uint64_t before = 0;
+        for (const wave::PortAccess& access : run.accesses) {
+            if (access.micros < before || access.line <= lineBefore || access.line > lines) {
+                std::abort();
+            }
+            before = access.micros;
+            lineBefore = access.line;
+        }
+        all.insert(all.end(), run.accesses.begin(), run.accesses.end());
+        const wave::PortChoice choice = wave::ChoosePort(run.accesses, std::nullopt);
+        if (!choice.error) {
+            (void)wave::MakeWaveform(run.accesses, choice.base, "fuzz");
+        }
     }
-    std::istringstream again(Written(trace.accesses));
+    // Written out again with a marker before each run, the runs read the same.
+    std::string written;
+    for (const wave::TraceRun& run : trace.runs) {
+        written += "# run " + run.marker + "\n" + Written(run.accesses);
+    }
+    std::istringstream again(written);
     const wave::Trace reread = wave::ReadTrace(again);
-    if (reread.error || reread.accesses.size() != trace.accesses.size()) {
+    if (reread.error || reread.runs.size() != trace.runs.size()) {
         std::abort();
     }
-    for (std::size_t i = 0; i < trace.accesses.size(); ++i) {
-        const wave::PortAccess& a = trace.accesses[i];
-        const wave::PortAccess& b = reread.accesses[i];
-        if (a.micros != b.micros || a.write != b.write || a.address != b.address ||
-            a.value != b.value) {
-            std::abort();
+    std::size_t at = 0;
+    for (const wave::TraceRun& run : reread.runs) {
+        for (const wave::PortAccess& b : run.accesses) {
+            const wave::PortAccess& a = all[at++];
+            if (a.micros != b.micros || a.write != b.write || a.address != b.address ||
+                a.value != b.value) {
+                std::abort();
+            }
         }
     }
-    const wave::PortChoice choice = wave::ChoosePort(trace.accesses, std::nullopt);
-    if (!choice.error) {
-        (void)wave::MakeWaveform(trace.accesses, choice.base, "fuzz");
+    if (at != all.size()) {
+        std::abort();
     }
     return 0;
 }

@@ -2,7 +2,8 @@
 # Makes the README's screenshots from the real programs, into docs/images/: the windowed cipovar
 # (on the simulated board, in tmux, shown by an xterm on a virtual X server) at its start-up
 # with the Data menu open, in the settings dialog and with the port monitor stopped at a byte
-# write in step mode; and GTKWave showing one byte write of a line-mode run, from its port
+# write in step mode (the settings screen also as text, for the test that keeps the picture
+# current); and GTKWave showing one byte write of a line-mode run, from its port
 # trace through cipovar-wave. Run it again when the screens change. BUILD_DIR (default build)
 # is the build it uses.
 set -euo pipefail
@@ -87,6 +88,14 @@ keys Escape
 keys F9
 wait_for "Nastaveni programatoru"
 shot cipovar-settings
+# The same screen as text, with the picture's checksum: a test compares the dialog in it with the
+# dialog as the program draws it now, so the picture cannot fall behind the program unnoticed.
+{
+  echo "# The screen of cipovar-settings.png as text, made with it by scripts/screenshots.sh."
+  echo "# $(sha256sum "$images/cipovar-settings.png" | cut -d' ' -f1)"
+  "${tmux[@]}" capture-pane -p -t cip
+} >"$images/cipovar-settings.txt"
+echo "$images/cipovar-settings.txt"
 
 # Step mode: the signature read and the blank check go on without stops ("Nekrokovat"); the
 # write stops at every transfer: three steps in, the first byte's programming pulse.

@@ -73,10 +73,6 @@ TSettingsDialog::TSettingsDialog(tv::Application& app, data::ProgSettings& setti
             std::vector<std::string>{"Overovat vymazani", "Verifikovat", "Zamezit cteni cipu",
                                      "Zamezit dalsimu zapisu", "Multiprogramovani"}),
         hc::OptionBoxes);
-    fastMode_ = Add(*this,
-                    std::make_unique<tv::CheckBoxes>(
-                        Rect(2, 7, 30, 8), std::vector<std::string>{"~R~ychle programovani"}),
-                    hc::FastModeBox);
     chipCount_ =
         AddLabelled(*this, Rect(2, 8, 30, 9), "Pr~o~gramovat          cipu",
                     std::make_unique<tv::InputLine>(Rect(15, 8, 23, 9), 5), hc::ChipCountLine);
@@ -110,6 +106,12 @@ TSettingsDialog::TSettingsDialog(tv::Application& app, data::ProgSettings& setti
         hc::ProgSettings);
     Add(*this, std::make_unique<tv::Button>(Rect(38, 19, 56, 21), "~Z~rusit", tv::cmCancel),
         hc::SettingsCancel);
+    // The fast mode's box stands under the option boxes but comes after the buttons in the
+    // Tab order, so that Tab from the option boxes still reaches the chip count as it always has.
+    fastMode_ = Add(*this,
+                    std::make_unique<tv::CheckBoxes>(
+                        Rect(2, 7, 30, 8), std::vector<std::string>{"~R~ychle programovani"}),
+                    hc::FastModeBox);
 
     options_->SetValue(settings.ProgOptions & ~data::kOptFastMode);
     fastMode_->SetValue(data::FastModeAsked(settings) ? 1 : 0);

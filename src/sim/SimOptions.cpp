@@ -98,7 +98,7 @@ ParsedSimOptions ParseSimOptions(std::string_view text) {
             parsed.errors.push_back(
                 "CIPOVAR_SIM: polozce '" + std::string(item) +
                 "' nerozumim a vynechavam ji (zname jsou chip=1051|2051|4051|8k|16k|none, "
-                "board=absent, mux=stuck, ready=never, weak=ADDR, erase-tries=N, "
+                "board=absent, mux=stuck, ready=never, weak=ADRESA, erase-tries=N, "
                 "prog-rise=US, vpp-rise=US, settle=US)");
         }
     }

@@ -57,25 +57,26 @@ PortChoice ChoosePort(const std::vector<PortAccess>& accesses,
     for (const PortAccess& access : accesses) {
         const std::optional<std::uint16_t> base = PortBaseOf(access.address);
         if (!base) {
-            return {0, TraceError{access.line, "address " + Hex(access.address) +
-                                                   " is a register of no standard parallel port"}};
+            return {0, TraceError{access.line, "adresa " + Hex(access.address) +
+                                                   " neni registr zadneho standardniho "
+                                                   "paralelniho portu"}};
         }
         wantedSeen = wantedSeen || base == wanted;
         if (!wanted && found && *found != *base) {
-            return {0,
-                    TraceError{access.line, "the trace drives " + pc::PortName(*found) + " and " +
-                                                pc::PortName(*base) + "; choose one with --port"}};
+            return {0, TraceError{access.line, "beh ovlada " + pc::PortName(*found) + " i " +
+                                                   pc::PortName(*base) +
+                                                   "; jeden vyberte volbou --port"}};
         }
         found = found.value_or(*base);
     }
     if (wanted) {
         if (!wantedSeen) {
-            return {0, TraceError{0, "the trace has no access to " + pc::PortName(*wanted)}};
+            return {0, TraceError{0, "beh neobsahuje zadny pristup k " + pc::PortName(*wanted)}};
         }
         return {*wanted, std::nullopt};
     }
     if (!found) {
-        return {0, TraceError{0, "the trace holds no port access"}};
+        return {0, TraceError{0, "beh neobsahuje zadny pristup k portu"}};
     }
     return {*found, std::nullopt};
 }

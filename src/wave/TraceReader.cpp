@@ -5,7 +5,8 @@
 namespace wave {
 namespace {
 
-constexpr std::string_view kFormat = "\"<microseconds> <w|r> <address> <byte>\"";
+constexpr std::string_view kFormat = "\"<mikrosekundy> <w|r> <adresa> <bajt>\"";
+constexpr std::string_view kRunMarker = "# run";
 
 std::vector<std::string_view> Fields(std::string_view text) {
     std::vector<std::string_view> fields;
@@ -37,63 +38,89 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+// What follows "# run" on a run marker, without the blanks around it.
+std::optional<std::string> RunMarker(std::string_view text) {
+    if (!text.starts_with(kRunMarker) ||
+        (text.size() > kRunMarker.size() && text[kRunMarker.size()] != ' ' &&
+         text[kRunMarker.size()] != '\t')) {
+        return std::nullopt;
+    }
+    text.remove_prefix(kRunMarker.size());
+    const std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        return std::string();
+    }
+    text.remove_prefix(start);
+    return std::string(text.substr(0, text.find_last_not_of(" \t") + 1));
+}
+
 } // namespace
 
-ParsedLine ParseTraceLine(std::string_view text, int line, std::uint64_t notBefore) {
+ParsedLine ParseTraceLine(std::string_view text, int line) {
     if (!text.empty() && text.back() == '\r') {
         text.remove_suffix(1);
     }
+    if (text.starts_with("#")) {
+        return {std::nullopt, std::nullopt, RunMarker(text)};
+    }
     const std::vector<std::string_view> fields = Fields(text);
-    if (fields.empty() || fields[0].front() == '#') {
-        return {}; // a remark: a run's start, lines lost
+    if (fields.empty()) {
+        return {};
     }
     const auto bad = [line](std::string message) {
-        return ParsedLine{std::nullopt, TraceError{line, std::move(message)}};
+        return ParsedLine{std::nullopt, TraceError{line, std::move(message)}, std::nullopt};
     };
     if (fields.size() != 4) {
-        return bad("expected " + std::string(kFormat) + ", found " + Quoted(text));
+        return bad("ocekavan radek " + std::string(kFormat) + ", nalezen " + Quoted(text));
     }
     const std::optional<std::uint64_t> micros = ParseNumber<std::uint64_t>(fields[0], 10);
     if (!micros) {
-        return bad("the time is not a number of microseconds: " + Quoted(fields[0]));
-    }
-    if (*micros < notBefore) {
-        return bad("the time goes back, from " + std::to_string(notBefore) + " to " +
-                   std::to_string(*micros) + " microseconds");
+        return bad("cas neni pocet mikrosekund: " + Quoted(fields[0]));
     }
     if (fields[1] != "w" && fields[1] != "r") {
-        return bad("the access is neither w (write) nor r (read): " + Quoted(fields[1]));
+        return bad("pristup neni w (zapis) ani r (cteni): " + Quoted(fields[1]));
     }
     const std::optional<std::uint16_t> address = ParseNumber<std::uint16_t>(fields[2], 16);
     if (!address) {
-        return bad("the address is not a hexadecimal I/O address from 0 to FFFF: " +
-                   Quoted(fields[2]));
+        return bad("adresa neni sestnactkova adresa V/V od 0 do FFFF: " + Quoted(fields[2]));
     }
     const std::optional<std::uint8_t> value = ParseNumber<std::uint8_t>(fields[3], 16);
     if (!value) {
-        return bad("the byte is not a hexadecimal number from 0 to FF: " + Quoted(fields[3]));
+        return bad("bajt neni sestnactkove cislo od 0 do FF: " + Quoted(fields[3]));
     }
-    return {PortAccess{*micros, fields[1] == "w", *address, *value, line}, std::nullopt};
+    return {PortAccess{*micros, fields[1] == "w", *address, *value, line}, std::nullopt,
+            std::nullopt};
 }
 
 Trace ReadTrace(std::istream& in) {
     Trace trace;
     std::string text;
     int line = 0;
-    std::uint64_t last = 0;
+    // The marker of the run the next access opens, once a marker has been read.
+    std::optional<std::string> pendingMarker;
     while (std::getline(in, text)) {
-        ParsedLine parsed = ParseTraceLine(text, ++line, last);
+        ParsedLine parsed = ParseTraceLine(text, ++line);
         if (parsed.error) {
             trace.error = std::move(parsed.error);
             return trace;
         }
-        if (parsed.access) {
-            last = parsed.access->micros;
-            trace.accesses.push_back(*parsed.access);
+        if (parsed.marker) {
+            pendingMarker = std::move(parsed.marker);
+            continue;
         }
+        if (!parsed.access) {
+            continue;
+        }
+        // A new program's run: after its marker, or where the time starts again.
+        if (pendingMarker || trace.runs.empty() ||
+            parsed.access->micros < trace.runs.back().accesses.back().micros) {
+            trace.runs.push_back({pendingMarker.value_or(std::string()), {}});
+            pendingMarker.reset();
+        }
+        trace.runs.back().accesses.push_back(*parsed.access);
     }
     if (in.bad()) {
-        trace.error = TraceError{0, "the trace cannot be read"};
+        trace.error = TraceError{0, "zaznam nelze cist"};
     }
     return trace;
 }

@@ -9,14 +9,14 @@
 namespace wave {
 
 std::string MakeWaveform(const std::vector<PortAccess>& accesses, std::uint16_t base,
-                         std::string_view traceName) {
+                         std::string_view source) {
     BoardDecoder decoder(base);
     std::string dump;
     VcdWriter writer(dump, decoder.Signals(),
-                     "The programmer board's lines from the port trace " + std::string(traceName) +
-                         " on " + pc::PortName(base) +
-                         ". Times are the trace's; accesses within one microsecond follow each "
-                         "other a tenth of a microsecond apart.",
+                     "Linky desky programatoru ze zaznamu portu " + std::string(source) + " na " +
+                         pc::PortName(base) +
+                         ". Casy jsou ze zaznamu; pristupy v jedne mikrosekunde jdou po sobe "
+                         "po desetine mikrosekundy.",
                      std::to_string(1000 / kTicksPerMicrosecond) + " ns");
     std::uint64_t tick = 0; // time 0 holds the unknown start
     for (const PortAccess& access : accesses) {

@@ -15,8 +15,9 @@ namespace wave {
 // trace can time, stays in the dump in its order.
 inline constexpr std::uint64_t kTicksPerMicrosecond = 10;
 
-// The dump of the accesses to the port at base, which the comment names with traceName.
+// The dump of the accesses to the port at base, which the comment names with source (the
+// trace and its run).
 std::string MakeWaveform(const std::vector<PortAccess>& accesses, std::uint16_t base,
-                         std::string_view traceName);
+                         std::string_view source);
 
 } // namespace wave

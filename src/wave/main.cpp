@@ -1,12 +1,15 @@
 // cipovar-wave: turns a port trace of cipovar or cipmenu (CIPOVAR_TRACE) into a Value Change
 // Dump of the programmer board's lines, for GTKWave or PulseView.
+#include "data/NumberText.h"
+#include "pc/errors/ErrorText.h"
 #include "pc/files/FileReplace.h"
 #include "pc/ports/ParallelPort.h"
 #include "wave/BoardDecoder.h"
 #include "wave/TraceReader.h"
 #include "wave/Waveform.h"
 
-#include <cstring>
+#include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -16,10 +19,13 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: cipovar-wave [--port LPT1|LPT2|LPT3] <trace> <output.vcd>\n"
-    "Turns a port trace written by cipovar or cipmenu (CIPOVAR_TRACE=<trace>) into a Value\n"
-    "Change Dump of the programmer board's lines, for GTKWave or PulseView.\n"
-    "  --port LPTn  the port whose accesses to show, when the trace drives several\n";
+    "Pouziti: cipovar-wave [--port LPT1|LPT2|LPT3] [--run N] <zaznam> <vystup.vcd>\n"
+    "         cipovar-wave --list <zaznam>\n"
+    "Prevede zaznam portu z programu cipovar nebo cipmenu (CIPOVAR_TRACE=<zaznam>) na prubehy\n"
+    "linek desky programatoru ve formatu Value Change Dump pro GTKWave nebo PulseView.\n"
+    "  --port LPTn  port, jehoz pristupy se prevedou, kdyz jich beh ovlada vic\n"
+    "  --run N      N-ty beh programu v zaznamu (jinak posledni)\n"
+    "  --list       vypise behy v zaznamu s casem spusteni, poctem pristupu a delkou\n";
 
 int Fail(const std::string& message) {
     std::cerr << "cipovar-wave: " << message << "\n";
@@ -40,9 +46,42 @@ std::optional<std::uint16_t> PortByName(const std::string& name) {
     return std::nullopt;
 }
 
+std::optional<std::size_t> RunNumber(const std::string& text) {
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size() || number == 0) {
+        return std::nullopt;
+    }
+    return number;
+}
+
 std::string Where(const std::string& traceName, const wave::TraceError& error) {
     return error.line > 0 ? traceName + ":" + std::to_string(error.line) + ": " + error.message
                           : traceName + ": " + error.message;
+}
+
+std::string Runs(std::size_t count) {
+    return data::CountText(count, "beh", "behy", "behu");
+}
+
+// "12,345 s": the time from a run's first access to its last, to the millisecond.
+std::string Length(const wave::TraceRun& run) {
+    const std::uint64_t millis =
+        (run.accesses.back().micros - run.accesses.front().micros + 500) / 1000;
+    const std::string fraction = std::to_string(1000 + millis % 1000).substr(1);
+    return std::to_string(millis / 1000) + "," + fraction + " s";
+}
+
+void List(const std::string& traceName, const wave::Trace& trace) {
+    std::cout << "Zaznam " << traceName << " obsahuje " << Runs(trace.runs.size()) << ".\n";
+    for (std::size_t i = 0; i < trace.runs.size(); ++i) {
+        const wave::TraceRun& run = trace.runs[i];
+        std::cout << "  " << i + 1 << ": "
+                  << (run.marker.empty() ? std::string("(bez znacky behu)") : run.marker)
+                  << ", od radku " << run.accesses.front().line << ", "
+                  << data::CountText(run.accesses.size(), "pristup", "pristupy", "pristupu") << ", "
+                  << Length(run) << "\n";
+    }
 }
 
 } // namespace
@@ -50,6 +89,8 @@ std::string Where(const std::string& traceName, const wave::TraceError& error) {
 int main(int argc, char** argv) {
     std::vector<std::string> files;
     std::optional<std::uint16_t> port;
+    std::optional<std::size_t> runNumber;
+    bool list = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "-h" || argument == "--help") {
@@ -62,37 +103,61 @@ int main(int argc, char** argv) {
         }
         if (argument == "--port") {
             if (i + 1 == argc || !(port = PortByName(argv[i + 1]))) {
-                return UsageError("--port takes LPT1, LPT2 or LPT3");
+                return UsageError("volba --port chce LPT1, LPT2 nebo LPT3");
             }
             ++i;
+        } else if (argument == "--run") {
+            if (i + 1 == argc || !(runNumber = RunNumber(argv[i + 1]))) {
+                return UsageError("volba --run chce cislo behu od 1");
+            }
+            ++i;
+        } else if (argument == "--list") {
+            list = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
-            return UsageError("unknown option " + argument);
+            return UsageError("neznama volba " + argument);
         } else {
             files.push_back(argument);
         }
     }
-    if (files.size() != 2) {
-        return UsageError("a trace and an output file are needed");
+    if (list ? files.size() != 1 || port || runNumber : files.size() != 2) {
+        return UsageError(list ? "volba --list chce jen zaznam"
+                               : "je treba zaznam a vystupni soubor");
     }
     const std::string& traceName = files[0];
-    const std::string& outputName = files[1];
 
     std::ifstream in(traceName);
     if (!in) {
-        return Fail(traceName + ": " + std::strerror(errno));
+        return Fail(traceName + ": " + pc::ErrorText(errno));
     }
     const wave::Trace trace = wave::ReadTrace(in);
     if (trace.error) {
         return Fail(Where(traceName, *trace.error));
     }
-    const wave::PortChoice choice = wave::ChoosePort(trace.accesses, port);
+    if (list) {
+        List(traceName, trace);
+        return 0;
+    }
+    if (trace.runs.empty()) {
+        return Fail(traceName + ": zaznam neobsahuje zadny pristup k portu");
+    }
+    const std::size_t chosen = runNumber.value_or(trace.runs.size());
+    if (chosen > trace.runs.size()) {
+        return Fail(traceName + ": beh " + std::to_string(chosen) + " v zaznamu neni, zaznam " +
+                    "obsahuje " + Runs(trace.runs.size()) + " (vypise je volba --list)");
+    }
+    const wave::TraceRun& run = trace.runs[chosen - 1];
+    const wave::PortChoice choice = wave::ChoosePort(run.accesses, port);
     if (choice.error) {
         return Fail(Where(traceName, *choice.error));
     }
-    const std::string dump = wave::MakeWaveform(trace.accesses, choice.base, traceName);
+    const std::string source = traceName + ", beh " + std::to_string(chosen) + " z " +
+                               std::to_string(trace.runs.size()) +
+                               (run.marker.empty() ? "" : " (" + run.marker + ")");
+    const std::string dump = wave::MakeWaveform(run.accesses, choice.base, source);
     // A failed write leaves whatever was there before, never half a dump.
+    const std::string& outputName = files[1];
     if (const pc::FileResult saved = pc::ReplaceFile(outputName, dump); saved.Failed()) {
-        return Fail(outputName + ": " + std::strerror(saved.Error()));
+        return Fail(outputName + ": " + pc::ErrorText(saved.Error()));
     }
     return 0;
 }

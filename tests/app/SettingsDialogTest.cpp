@@ -11,12 +11,15 @@
 #include "sim/SimBoard.h"
 #include "tv/Cluster.h"
 #include "tv/InputLine.h"
+#include "support/RunProgram.h"
 #include "tv/StatusLine.h"
+#include "tv/Text.h"
 
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,20 +150,68 @@ TEST(SettingsDialog, IsFilledFromTheRecord) {
     rig.Run();
 }
 
+// Tab walks the thirteen controls in their order, then the fast mode's box, and round to the
+// option boxes again; Shift+Tab walks back the same way.
 TEST(SettingsDialog, TabVisitsTheControlsInOrderWithTheirHelpContexts) {
-    SettingsRig rig;
-    rig.Open();
-    std::vector<std::uint16_t> contexts;
-    for (int i = 0; i < 14; ++i) {
-        rig.h.Then([&] {
-            contexts.push_back(rig.app.CurrentHelpContext());
-            rig.h.Key(tv::kbTab);
-        });
+    const std::vector<std::uint16_t> order = {56, 61, 62, 65, 68, 69, 72, 73,
+                                              78, 81, 76, 25, 77, 89, 56};
+    for (const std::uint16_t key : {tv::kbTab, tv::kbShiftTab}) {
+        SettingsRig rig;
+        rig.Open();
+        std::vector<std::uint16_t> contexts;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            rig.h.Then([&] {
+                contexts.push_back(rig.app.CurrentHelpContext());
+                rig.h.Key(key);
+            });
+        }
+        rig.h.Then([&] { rig.h.Key(tv::kbEsc); });
+        rig.Run();
+        EXPECT_EQ(contexts, key == tv::kbTab
+                                ? order
+                                : std::vector<std::uint16_t>(order.rbegin(), order.rend()));
     }
-    rig.h.Then([&] { rig.h.Key(tv::kbEsc); });
+}
+
+// The README's picture of the dialog is the dialog as the program draws it now: the screen the
+// picture was taken of, kept beside it as text with the picture's checksum, holds the dialog's
+// cells as the dialog draws them on opening with the default settings. Colours are left out, so
+// that a change of the terminal colours alone asks for no new picture.
+TEST(SettingsDialog, TheReadmePictureShowsTheDialogAsItIsDrawn) {
+    const std::string images = PROJECT_SOURCE_DIR "/docs/images/";
+    std::istringstream shot(test_support::ReadAll(images + "cipovar-settings.txt"));
+    std::string comment, checksum;
+    std::getline(shot, comment);
+    std::getline(shot, checksum);
+    const std::string sha256sum = test_support::FindOnPath("sha256sum");
+    ASSERT_FALSE(sha256sum.empty()) << "sha256sum (coreutils) is needed";
+    const test_support::Finished summed =
+        test_support::RunProgram(sha256sum, {images + "cipovar-settings.png"}, images);
+    ASSERT_EQ(summed.exitCode, 0) << summed.err;
+    EXPECT_EQ(checksum, "# " + summed.out.substr(0, summed.out.find(' ')))
+        << "the picture was not made with this text: run scripts/screenshots.sh";
+    std::vector<std::u32string> screen;
+    for (std::string line; std::getline(shot, line);) {
+        screen.push_back(tv::DecodeUtf8(line));
+    }
+    ASSERT_EQ(screen.size(), 25u);
+
+    SettingsRig rig;
+    rig.settings = data::DefaultSettings(data::kColourTextMode);
+    rig.Open();
+    rig.h.Then([&] {
+        const tv::Rect bounds = rig.dialog->Bounds();
+        for (int y = bounds.a.y; y < bounds.b.y; ++y) {
+            std::u32string pictured = screen[static_cast<std::size_t>(y)];
+            pictured.resize(std::max<std::size_t>(pictured.size(), bounds.b.x), U' ');
+            EXPECT_TRUE(pictured.substr(bounds.a.x, bounds.b.x - bounds.a.x) ==
+                        tv::DecodeUtf8(rig.h.Cells(bounds.a.x, y, bounds.b.x - bounds.a.x)))
+                << "row " << y << " of the picture differs from the dialog:\n"
+                << rig.h.Text() << "\nrun scripts/screenshots.sh for a new picture";
+        }
+        rig.h.Key(tv::kbEsc);
+    });
     rig.Run();
-    EXPECT_EQ(contexts,
-              (std::vector<std::uint16_t>{56, 89, 61, 62, 65, 68, 69, 72, 73, 78, 81, 76, 25, 77}));
 }
 
 TEST(SettingsDialog, HotLettersMoveToTheirControlsOverTheStatusLineKeys) {

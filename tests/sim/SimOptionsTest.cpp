@@ -56,6 +56,8 @@ TEST(SimOptions, ItemsNotUnderstoodAreNamedAndTheRestStillApplies) {
             sim::ParseSimOptions(std::string("chip=1051,") + item + ",ready=never");
         ASSERT_EQ(parsed.errors.size(), 1u) << item;
         EXPECT_NE(parsed.errors[0].find(item), std::string::npos) << parsed.errors[0];
+        // The known items by the names the help gives them.
+        EXPECT_NE(parsed.errors[0].find("weak=ADRESA"), std::string::npos) << parsed.errors[0];
         EXPECT_STREQ(parsed.options.chip->name, "AT89C1051");
         EXPECT_TRUE(parsed.options.neverReady);
     }

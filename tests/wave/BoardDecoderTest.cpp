@@ -213,23 +213,24 @@ TEST(PortChoice, SeveralPortsNeedAChoiceAndAStrangeAddressIsNamed) {
     ASSERT_TRUE(choice.error);
     EXPECT_EQ(choice.error->line, 3);
     EXPECT_EQ(choice.error->message,
-              "the trace drives LPT2 (0x278) and LPT1 (0x378); choose one with --port");
+              "beh ovlada LPT2 (0x278) i LPT1 (0x378); jeden vyberte volbou --port");
 
     choice = ChoosePort(two, 0x378);
     EXPECT_FALSE(choice.error);
     EXPECT_EQ(choice.base, 0x378);
     choice = ChoosePort(two, 0x3BC);
     ASSERT_TRUE(choice.error);
-    EXPECT_EQ(choice.error->message, "the trace has no access to LPT3 (0x3BC)");
+    EXPECT_EQ(choice.error->message, "beh neobsahuje zadny pristup k LPT3 (0x3BC)");
 
     choice = ChoosePort({Write(0x378, 0, 1), Write(0x37B, 0, 2)});
     ASSERT_TRUE(choice.error);
     EXPECT_EQ(choice.error->line, 2);
-    EXPECT_EQ(choice.error->message, "address 37B is a register of no standard parallel port");
+    EXPECT_EQ(choice.error->message,
+              "adresa 37B neni registr zadneho standardniho paralelniho portu");
 
     choice = ChoosePort({});
     ASSERT_TRUE(choice.error);
-    EXPECT_EQ(choice.error->message, "the trace holds no port access");
+    EXPECT_EQ(choice.error->message, "beh neobsahuje zadny pristup k portu");
 }
 
 } // namespace

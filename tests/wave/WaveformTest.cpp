@@ -93,7 +93,7 @@ TEST(Waveform, AccessesOfOneMicrosecondKeepTheirOrderAndEveryEdge) {
     EXPECT_NE(dump.find("#2002\n0" + strobe + "\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("#3000\n1" + strobe + "\n"), std::string::npos) << dump;
     EXPECT_TRUE(dump.ends_with("#3010\n")) << "the last levels last a microsecond";
-    EXPECT_NE(dump.find("t.txt on LPT1 (0x378)"), std::string::npos);
+    EXPECT_NE(dump.find("zaznamu portu t.txt na LPT1 (0x378)"), std::string::npos);
 }
 
 TEST(Waveform, TimesOnlyGoForwardEvenWhenAMicrosecondHoldsMoreThanTenAccesses) {

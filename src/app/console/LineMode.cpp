@@ -16,6 +16,11 @@ namespace app {
 
 namespace {
 
+// "1 nevymazany bajt", "16 nevymazanych bajtu": what a blank check found.
+std::string NotErased(std::uint16_t count) {
+    return data::CountText(count, "nevymazany bajt", "nevymazane bajty", "nevymazanych bajtu");
+}
+
 constexpr std::string_view kRemoveChip =
     "Vyjmete procesor z programatoru a stisknete libovolnou klavesu. Koncim...";
 
@@ -245,8 +250,10 @@ private:
             console_.WriteLine("Obsah procesoru je shodny se souborem " + options_.FileName + ".");
             return kLineModeSuccess;
         }
-        console_.WriteLine("Obsah procesoru se neshoduje se souborem " + options_.FileName + " (" +
-                           std::to_string(errors) + " chyb).\a");
+        console_.WriteLine(
+            "Obsah procesoru se neshoduje se souborem " + options_.FileName + " (" +
+            data::CountText(errors, "rozdilny bajt", "rozdilne bajty", "rozdilnych bajtu") +
+            ").\a");
         for (const StepLine::Difference& d : line.differences) {
             console_.WriteLine("   Adresa " + data::HexStr(d.address, 4) + "h: procesor " +
                                data::HexStr(d.chip, 2) + "h, soubor " +
@@ -268,7 +275,7 @@ private:
             return kLineModeFailure;
         }
         if (errors > 0) {
-            console_.WriteLine("Procesor neni vymazan (" + std::to_string(errors) + " chyb).\a");
+            console_.WriteLine("Procesor neni vymazan (" + NotErased(errors) + ").\a");
             return kLineModeChipDiffers;
         }
         console_.WriteLine("Procesor je vymazan.");
@@ -295,7 +302,7 @@ private:
             console_.WriteLine("Mazani probehlo uspesne.");
             return kLineModeSuccess;
         }
-        const std::string count = " (" + std::to_string(erased.Errors) + " chyb).\a";
+        const std::string count = " (" + NotErased(erased.Errors) + ").\a";
         console_.WriteLine(settings_.EraseRepeat == data::kEraseRepeatUpToMax
                                ? "Ani po provedeni nastaveneho poctu cyklu nebylo mazani "
                                  "uspesne" +
@@ -340,7 +347,8 @@ private:
             CutShort();
             return kLineModeFailure;
         }
-        console_.WriteLine(both ? "Zamky jsou naprogramovany." : "Zamek je naprogramovan.");
+        console_.WriteLine(both ? "Ochranne bity jsou naprogramovany."
+                                : "Ochranny bit je naprogramovan.");
         return kLineModeSuccess;
     }
 

@@ -121,7 +121,7 @@ std::string LineRequest::Clash(bool lineMode, bool eraseFirst, std::size_t files
     case LineOperation::Verify:
         return files == 0 ? Alone(*operation, "vyzaduje jmeno souboru") : std::string();
     default:
-        return files > 0 ? Alone(*operation, "nepracuje se souborem") : std::string();
+        return files > 0 ? Alone(*operation, "nebere zadne jmeno souboru") : std::string();
     }
 }
 

@@ -28,9 +28,10 @@ bool IoPort::Open(std::string& failure, std::string& cause) {
 #ifdef CIPOVAR_HAVE_IOPORT
     if (ioperm(Base(), 3, 1) != 0) {
         cause = std::string("ioperm: ") + ErrorText(errno);
-        failure = PortName(Base()) + ": primy pristup k portu odepren (" + ErrorText(errno) +
-                  "): potrebuje spravce (root); bez nej pouzijte CIPOVAR_BOARD=ppdev a skupinu "
-                  "lp. Na programator se nic neposila.";
+        failure =
+            PortName(Base()) + ": primy pristup k portu odepren (" + ErrorText(errno) +
+            "): vyzaduje prava spravce (root); bez nich pouzijte CIPOVAR_BOARD=ppdev a skupinu "
+            "lp. Na programator se nic neposila.";
         return false;
     }
     permitted_ = true;

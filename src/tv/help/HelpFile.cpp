@@ -10,6 +10,10 @@
 
 namespace tv {
 
+bool IsControlCharacter(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
 namespace {
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
@@ -100,10 +104,8 @@ bool IsCodePointStart(const std::string& text, std::size_t offset) {
     return offset == text.size() || (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
 }
 
-// Control characters would be drawn as PC graphic symbols or upset the layout.
 bool HasControlCharacter(const std::u32string& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
+    return std::any_of(text.begin(), text.end(), IsControlCharacter);
 }
 
 std::optional<HelpTopic> ParseTopic(std::span<const std::uint8_t> bytes, std::uint32_t offset,

@@ -23,6 +23,11 @@
 
 namespace tv {
 
+// A character no help text may hold: the C0 controls, DEL and the C1 controls (U+0080 to
+// U+009F). The viewer would draw them as PC graphic symbols or they would upset the layout, so
+// the reader refuses a file that holds one and the compiler a source.
+bool IsControlCharacter(char32_t c);
+
 struct HelpParagraph {
     // A reflowed paragraph is broken into lines at blanks to fit the viewer; a fixed one is
     // one line shown as it stands (cut at the viewer's edge).

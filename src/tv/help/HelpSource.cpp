@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 #include <map>
 
@@ -120,8 +121,20 @@ public:
 
 private:
     void Line(std::string_view line, int number) {
-        if (!utf8::Decode(line)) {
+        const std::optional<std::u32string> decoded = utf8::Decode(line);
+        if (!decoded) {
             throw SourceFault{number, "the line is not valid UTF-8"};
+        }
+        // Tabs are expanded; other control characters have no place in help text, and the
+        // reader would refuse the file.
+        const auto control = std::find_if(decoded->begin(), decoded->end(), [](char32_t c) {
+            return c != U'\t' && IsControlCharacter(c);
+        });
+        if (control != decoded->end()) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(*control));
+            throw SourceFault{number, "control character " + std::to_string(*control) + " (U+" +
+                                          code + ") in the text"};
         }
         if (line.starts_with('#')) {
             if (!line.starts_with("##")) {
@@ -210,7 +223,7 @@ private:
         }
         line = line.substr(0, lastNonBlank + 1);
         const bool fixed = line[0] == ' ' || line[0] == '\t';
-        ParsedLine parsed = ParseLine(ExpandTabs(line, fixed, number), number);
+        ParsedLine parsed = ParseLine(ExpandTabs(line, fixed), number);
         if (fixed) {
             FinishReflow();
             AddParagraph(false, std::move(parsed), number);
@@ -237,9 +250,8 @@ private:
         return parsed;
     }
 
-    // Tabs stop every eight columns in a fixed line and are blanks in a reflowed one; other
-    // control characters have no place in help text.
-    static std::string ExpandTabs(std::string_view line, bool fixed, int number) {
+    // Tabs stop every eight columns in a fixed line and are blanks in a reflowed one.
+    static std::string ExpandTabs(std::string_view line, bool fixed) {
         std::string out;
         std::size_t column = 0;
         for (char c : line) {
@@ -249,10 +261,6 @@ private:
                 out.append(stop - column, ' ');
                 column = stop;
                 continue;
-            }
-            if (byte < 0x20 || byte == 0x7F) {
-                throw SourceFault{number,
-                                  "control character " + std::to_string(byte) + " in the text"};
             }
             out.push_back(c);
             if ((byte & 0xC0) != 0x80) {

@@ -1,7 +1,9 @@
 // The README's first session as a new user meets it: a fresh copy of the source tree (the
 // files git keeps or would keep, no build folder), scripts/run.sh started in a terminal (tmux),
 // and the README's steps: Enter on the About box, Enter and Enter on the two prompts, Alt+P and
-// Enter to program the example, Enter on the result, F1 for help, Esc, Alt+X and Enter.
+// Enter to program the example, Enter on the result, F1 for help, Esc, Alt+X and Enter. Then
+// the same session once more, where the simulated chip kept between runs holds the example: the
+// README's keys answer "Smazat jej?" with A, confirm the erase with Enter and close its box.
 #include "support/PollUntil.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -60,7 +62,12 @@ TEST(FirstSession, RunShOnAFreshCopyProgramsTheExampleAndOpensTheHelp) {
         "cd " + test_support::Quoted(tree.string()) +
         " && CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=" + test_support::Quoted(d + "/chip.sim") +
         " JOBS=4 scripts/run.sh";
-    Tmux tmux("sh -c " + test_support::Quoted(test_support::RecordedTerminalRun(run, dir.Path()) +
+    // Two sessions, one after the other, each noting how it ended in a folder of its own.
+    const fs::path first = dir.Path() / "first", second = dir.Path() / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    Tmux tmux("sh -c " + test_support::Quoted(test_support::RecordedTerminalRun(run, first) + "; " +
+                                              test_support::RecordedTerminalRun(run, second) +
                                               "; exec sleep 600"),
               80, 25, dir.Path());
     ASSERT_TRUE(tmux.Started());
@@ -88,7 +95,27 @@ TEST(FirstSession, RunShOnAFreshCopyProgramsTheExampleAndOpensTheHelp) {
     tmux.SendKeys({"Escape"});
     ASSERT_TRUE(step("M-x", "Vyjmete procesor z")) << tmux.LastScreen();
     tmux.SendKeys({"Enter"});
-    EXPECT_EQ(test_support::RecordedExitStatus(dir.Path()), 0) << tmux.LastScreen();
+    EXPECT_EQ(test_support::RecordedExitStatus(first), 0) << tmux.LastScreen();
+
+    ASSERT_TRUE(WaitLong(tmux, "Programator AT89CX051", std::chrono::minutes(5)))
+        << tmux.LastScreen();
+    ASSERT_TRUE(step("Enter", "Pripojte a zapnete")) << tmux.LastScreen();
+    ASSERT_TRUE(step("Enter", "Nyni vlozte procesor")) << tmux.LastScreen();
+    ASSERT_TRUE(step("Enter", "Inicializace     Alt-Q")) << tmux.LastScreen();
+    ASSERT_TRUE(step("M-p", "Potvrdte pritomnost ATMELu")) << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Smazat jej?", std::chrono::seconds(30))) << tmux.LastScreen();
+    ASSERT_TRUE(step("a", "mazani procesoru.")) << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Mazani probehlo uspesne.", std::chrono::seconds(30)))
+        << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Programovani je ukonceno.", std::chrono::seconds(60)))
+        << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(step("M-x", "Vyjmete procesor z")) << tmux.LastScreen();
+    tmux.SendKeys({"Enter"});
+    EXPECT_EQ(test_support::RecordedExitStatus(second), 0) << tmux.LastScreen();
 }
 
 } // namespace

@@ -75,7 +75,7 @@ std::string Differences(const Bytes& chip, const Bytes& file, const std::string&
         }
     }
     return "Obsah procesoru se neshoduje se souborem " + name + " (" + std::to_string(count) +
-           " chyb).\a\n" + listed + (count > 8 ? "   ...\n" : "");
+           " rozdilnych bajtu).\a\n" + listed + (count > 8 ? "   ...\n" : "");
 }
 
 std::size_t NotErased(const Bytes& chip) {
@@ -118,7 +118,7 @@ std::vector<Case> Cases() {
         {{"/BLANK"},
          Before::Example,
          1,
-         kBlankChecking + "Procesor neni vymazan (16 chyb).\a\n",
+         kBlankChecking + "Procesor neni vymazan (16 nevymazanych bajtu).\a\n",
          Example(),
          "00"},
         {{"/BLANK"}, Before::Locked, 0, kBlankChecking + "Procesor je vymazan.\n", Example(), "11"},
@@ -202,19 +202,19 @@ std::vector<Case> Cases() {
         {{"/LOCK1"},
          Before::Example,
          0,
-         locking + "programovani...\nZamek je naprogramovan.\n",
+         locking + "programovani...\nOchranny bit je naprogramovan.\n",
          Example(),
          "10"},
         {{"/LOCK2"},
          Before::Example,
          0,
-         locking + "cteni...\nZamek je naprogramovan.\n",
+         locking + "cteni...\nOchranny bit je naprogramovan.\n",
          Example(),
          "01"},
         {{"/LOCK1", "/LOCK2"},
          Before::Other,
          0,
-         locking + "programovani a cteni...\nZamky jsou naprogramovany.\n",
+         locking + "programovani a cteni...\nOchranne bity jsou naprogramovany.\n",
          Other(),
          "11"},
         {{"/LOCK2", "/LOCK1"},
@@ -228,7 +228,7 @@ std::vector<Case> Cases() {
          Before::Blank,
          0,
          kBlankCheck + kWrite + kWritten + kVerify + kSuccess + locking +
-             "programovani a cteni...\nZamky jsou naprogramovany.\n",
+             "programovani a cteni...\nOchranne bity jsou naprogramovany.\n",
          Example(),
          "11"},
         {{kExampleFile, "/LOCK1"},
@@ -356,6 +356,31 @@ TEST(LineOperationsE2E, AReadThatFailsLeavesTheOldFile) {
     bench.ExpectCleanTrace();
 }
 
+// The counts of the operations' own reports take the Czech plural of their number.
+TEST(LineOperationsE2E, CountsOfBytesTakeThePluralOfTheirNumber) {
+    const std::pair<std::size_t, std::string> counts[] = {
+        {1, "1 nevymazany bajt"}, {3, "3 nevymazane bajty"}, {5, "5 nevymazanych bajtu"}};
+    for (const auto& [count, notErased] : counts) {
+        SCOPED_TRACE(notErased);
+        Bytes flash(kChip, 0xFF);
+        for (std::size_t i = 0; i < count; ++i) {
+            flash[i * 100] = 0x5A;
+        }
+        Bench bench("chip=1051");
+        bench.PutChip(flash);
+        const std::string blank = bench.WriteFile("blank.bin", Bytes(kChip, 0xFF));
+        RunResult r = bench.Run({"/LINE", "/NOASK", "/1KB", "/BLANK"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.out.find("Procesor neni vymazan (" + notErased + ").\a\n"), std::string::npos)
+            << r.out;
+        r = bench.Run({"/LINE", "/NOASK", "/1KB", "/VERIFY", blank});
+        EXPECT_EQ(r.exitCode, 1);
+        std::string differing = notErased;
+        differing.replace(differing.find("nevymazan"), 9, "rozdiln");
+        EXPECT_NE(r.out.find(" (" + differing + ").\a\n"), std::string::npos) << r.out;
+    }
+}
+
 struct Clash {
     std::vector<std::string> arguments;
     std::string line;                 // after "Chyba v zadani: "
@@ -374,8 +399,8 @@ TEST(LineOperationsE2E, OptionsThatClashAreNamedInOneLineAndEndWith255) {
         {{"/LINE", "/READ"}, "parametr /READ vyzaduje jmeno souboru."},
         {{"/LINE", "/VERIFY", "/NOASK"}, "parametr /VERIFY vyzaduje jmeno souboru."},
         {{"/LINE", "/READ", "a.hex", "b.hex"}, "parametr /READ bere jen jedno jmeno souboru."},
-        {{"/LINE", "/ERASEONLY", "a.bin"}, "parametr /ERASEONLY nepracuje se souborem."},
-        {{"/LINE", "/SIGNATURE", "missing.bin"}, "parametr /SIGNATURE nepracuje se souborem."},
+        {{"/LINE", "/ERASEONLY", "a.bin"}, "parametr /ERASEONLY nebere zadne jmeno souboru."},
+        {{"/LINE", "/SIGNATURE", "missing.bin"}, "parametr /SIGNATURE nebere zadne jmeno souboru."},
         {{"/READ", "a.hex"}, "parametr /READ patri jen do radkoveho rezimu (/LINE)."},
         {{"/LOCK2", "a.bin"}, "parametr /LOCK2 patri jen do radkoveho rezimu (/LINE)."},
         // The safe mode keeps 12 V away, and the line mode shows no step prompt: a lock bit or
@@ -530,20 +555,20 @@ TEST(LineOperationsE2E, TheErasePolicyAndTheSignatureCheckAreTheSettings) {
          {"/ERASEONLY"},
          255,
          kErasing + "Pocet pokusu o vymazani: 4.\nAni po provedeni nastaveneho poctu cyklu "
-                    "nebylo mazani uspesne (1024 chyb).\a\n"},
+                    "nebylo mazani uspesne (1024 nevymazanych bajtu).\a\n"},
         // "Ask" cannot ask here: one erase, then its result.
         {"chip=1051,erase-tries=2",
          data::kEraseRepeatAsk,
          data::kSignatureCheckPresence,
          {"/ERASEONLY"},
          255,
-         kErasing + "Mazani procesoru neprobehlo uspesne (1024 chyb).\a\n"},
+         kErasing + "Mazani procesoru neprobehlo uspesne (1024 nevymazanych bajtu).\a\n"},
         {"chip=1051,erase-tries=2",
          data::kEraseRepeatNever,
          data::kSignatureCheckPresence,
          {"/ERASEONLY"},
          255,
-         kErasing + "Mazani procesoru neprobehlo uspesne (1024 chyb).\a\n"},
+         kErasing + "Mazani procesoru neprobehlo uspesne (1024 nevymazanych bajtu).\a\n"},
         // The settings expect an AT89C2051: another chip is refused, by every operation.
         {"chip=1051",
          data::kEraseRepeatAsk,

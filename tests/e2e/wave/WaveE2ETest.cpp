@@ -315,8 +315,8 @@ TEST_F(WaveTool, ABadLineIsNamedAndLeavesNoOutput) {
         }
         const test_support::Finished run = Wave({"t.txt", "t.vcd"});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "cipovar-wave: t.txt:3: the byte is not a hexadecimal number from 0 to "
-                           "FF: \"GG\"\n");
+        EXPECT_EQ(run.err, "cipovar-wave: t.txt:3: bajt neni sestnactkove cislo od 0 do FF: "
+                           "\"GG\"\n");
         if (outputThere) {
             EXPECT_EQ(ReadAll(dir_.File("t.vcd")), "the dump of an earlier run");
             EXPECT_EQ(Files(), (std::vector<std::string>{"t.txt", "t.vcd"}));
@@ -331,13 +331,13 @@ TEST_F(WaveTool, AnOutputThatCannotBeWrittenIsReportedAndTheOldOneKept) {
     std::filesystem::create_directory(dir_.Path() / "folder");
     test_support::Finished run = Wave({"t.txt", "folder"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "cipovar-wave: folder: Is a directory\n");
+    EXPECT_EQ(run.err, "cipovar-wave: folder: je to adresar\n");
     run = Wave({"t.txt", "missing/t.vcd"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "cipovar-wave: missing/t.vcd: No such file or directory\n");
+    EXPECT_EQ(run.err, "cipovar-wave: missing/t.vcd: soubor nebo adresar neexistuje\n");
     run = Wave({"absent.txt", "t.vcd"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "cipovar-wave: absent.txt: No such file or directory\n");
+    EXPECT_EQ(run.err, "cipovar-wave: absent.txt: soubor nebo adresar neexistuje\n");
     EXPECT_EQ(Files(), (std::vector<std::string>{"folder", "t.txt"}));
 }
 
@@ -345,25 +345,125 @@ TEST_F(WaveTool, TheCommandLine) {
     dir_.Write("two.txt", "100 w 278 00\n101 w 378 00\n");
     test_support::Finished run = Wave({"two.txt", "two.vcd"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "cipovar-wave: two.txt:2: the trace drives LPT2 (0x278) and LPT1 (0x378); "
-                       "choose one with --port\n");
+    EXPECT_EQ(run.err, "cipovar-wave: two.txt:2: beh ovlada LPT2 (0x278) i LPT1 (0x378); jeden "
+                       "vyberte volbou --port\n");
     run = Wave({"--port", "LPT1", "two.txt", "two.vcd"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(ReadAll(dir_.File("two.vcd")).find("two.txt on LPT1 (0x378)"), std::string::npos);
+    EXPECT_NE(ReadAll(dir_.File("two.vcd")).find("two.txt, beh 1 z 1 na LPT1 (0x378)"),
+              std::string::npos);
 
     for (const std::vector<std::string>& wrong : {std::vector<std::string>{},
                                                   {"two.txt"},
                                                   {"a", "b", "c"},
                                                   {"--port", "LPT4", "a", "b"},
+                                                  {"--run", "0", "a", "b"},
+                                                  {"--run", "x", "a", "b"},
+                                                  {"--list", "a", "b"},
+                                                  {"--list", "--run", "1", "a"},
                                                   {"--colour", "a", "b"}}) {
         run = Wave(wrong);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.err.find("Usage: cipovar-wave"), std::string::npos);
+        EXPECT_NE(run.err.find("Pouziti: cipovar-wave"), std::string::npos);
     }
     run = Wave({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("Usage: cipovar-wave [--port LPT1|LPT2|LPT3] <trace> <output.vcd>"),
+    EXPECT_NE(run.out.find("Pouziti: cipovar-wave [--port LPT1|LPT2|LPT3] [--run N] <zaznam> "
+                           "<vystup.vcd>"),
               std::string::npos);
+}
+
+// The programs append to their trace, so the README's recipe run twice leaves two runs in one
+// file: the tool converts the last by default, any other on request, lists them, and makes of
+// each run exactly the dump it makes of a trace holding that run alone.
+TEST(WaveRuns, ATraceOfTwoLineModeRunsIsConvertedRunByRun) {
+    TempDir dir;
+    const auto cipovar = [&](const std::vector<std::string>& arguments) {
+        const test_support::Finished run =
+            RunProgram(CIPOVAR_BINARY, arguments, dir.Path().string(), dir.Path().string(),
+                       {{"CIPOVAR_BOARD", "sim"},
+                        {"CIPOVAR_SIM", kSimOptions},
+                        {"CIPOVAR_SIM_CHIP", dir.File("chip.sim")},
+                        {"CIPOVAR_TRACE", dir.File("t.txt")}});
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    };
+    const auto wave = [&](const std::vector<std::string>& arguments) {
+        return RunProgram(CIPOVAR_WAVE_BINARY, arguments, dir.Path().string(), dir.Path().string());
+    };
+    // The dump without its comment, which names the trace and the run.
+    const auto signals = [&](const std::string& vcd) {
+        const std::string dump = ReadAll(dir.File(vcd));
+        const std::size_t comment = dump.find("$comment");
+        const std::size_t end = dump.find("$end", comment);
+        return comment == std::string::npos ? dump : dump.substr(0, comment) + dump.substr(end);
+    };
+    cipovar({"/LINE", "/NOASK", "/1KB", CIPOVAR_EXAMPLES_DIR "/blink.hex"});
+    const std::string first = ReadAll(dir.File("t.txt"));
+    cipovar({"/LINE", "/NOASK", "/1KB", "/SIGNATURE"});
+    const std::string both = ReadAll(dir.File("t.txt"));
+    ASSERT_EQ(both.rfind(first, 0), 0u) << "the second run is appended";
+    dir.Write("one.txt", first);
+    dir.Write("two.txt", both.substr(first.size()));
+
+    for (const auto& [trace, vcd] : {std::pair{"one.txt", "one.vcd"}, {"two.txt", "two.vcd"}}) {
+        const test_support::Finished alone = wave({trace, vcd});
+        ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    }
+    test_support::Finished run = wave({"t.txt", "last.vcd"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    EXPECT_EQ(signals("last.vcd"), signals("two.vcd"));
+    EXPECT_NE(ReadAll(dir.File("last.vcd")).find("t.txt, beh 2 z 2"), std::string::npos);
+    run = wave({"--run", "1", "t.txt", "first.vcd"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(signals("first.vcd"), signals("one.vcd"));
+    EXPECT_NE(signals("first.vcd"), signals("two.vcd"));
+
+    run = wave({"--run", "3", "t.txt", "none.vcd"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "cipovar-wave: t.txt: beh 3 v zaznamu neni, zaznam obsahuje 2 behy "
+                       "(vypise je volba --list)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("none.vcd")));
+
+    // Each run on its line: where it starts, its accesses and its length; the first run, a
+    // program-and-verify of 1 KB, takes longer than the signature read.
+    run = wave({"--list", "t.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string heading, line1, line2, more;
+    std::getline(lines, heading);
+    std::getline(lines, line1);
+    std::getline(lines, line2);
+    EXPECT_FALSE(std::getline(lines, more)) << run.out;
+    EXPECT_EQ(heading, "Zaznam t.txt obsahuje 2 behy.");
+    // Lines of a trace part: all of them, and those that are accesses (not remarks).
+    const auto count = [](const std::string& text, bool accessesOnly) {
+        std::istringstream in(text);
+        long n = 0;
+        for (std::string line; std::getline(in, line);) {
+            n += !accessesOnly || !line.starts_with("#") ? 1 : 0;
+        }
+        return n;
+    };
+    const std::string second = both.substr(first.size());
+    const long secondStart = count(first, false) + 1 + count(second, false) -
+                             count(second, true); // its remarks stand before its accesses
+    const auto seconds = [](const std::string& line) {
+        unsigned whole = 0, millis = 0;
+        EXPECT_EQ(std::sscanf(line.c_str() + line.rfind(", ") + 2, "%u,%u s", &whole, &millis), 2)
+            << line;
+        return whole + millis / 1000.0;
+    };
+    const long firstStart = count(first, false) - count(first, true) + 1;
+    EXPECT_NE(line1.find(", od radku " + std::to_string(firstStart) + ", " +
+                         std::to_string(count(first, true)) + " pristupu, "),
+              std::string::npos)
+        << line1;
+    EXPECT_NE(line2.find(", od radku " + std::to_string(secondStart) + ", " +
+                         std::to_string(count(second, true)) + " pristupu, "),
+              std::string::npos)
+        << line2;
+    EXPECT_GT(seconds(line1), seconds(line2));
+    EXPECT_GT(seconds(line1), 0.1);
 }
 
 } // namespace

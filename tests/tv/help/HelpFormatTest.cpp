@@ -93,7 +93,12 @@ TEST(HelpSource, RejectsBrokenSourcesWithTheirLine) {
         {".topic 1\nok\n\nsee {here|7}\n.topic 2\n", 4, "unknown topic '7'"},
         {".topic 1\nsee {here|nowhere}\n", 2, "unknown topic 'nowhere'"},
         {".topic 1\nbad \xC3\x28 byte\n", 2, "not valid UTF-8"},
-        {".topic 1\nbell \x07\n", 2, "control character 7"},
+        {".topic 1\nbell \x07\n", 2, "control character 7 (U+0007)"},
+        {".topic 1\n  fixed \x7F\n", 2, "control character 127 (U+007F)"},
+        // C1 controls, which the reader refuses too: the first, NEL and the last.
+        {".topic 1\nok\nnext \xC2\x80\n", 3, "control character 128 (U+0080)"},
+        {".topic 1\nline \xC2\x85 break\n", 2, "(U+0085)"},
+        {".topic 1\n see {a\xC2\x9F|1}\n", 2, "(U+009F)"},
     };
     for (const Case& c : cases) {
         const HelpCompileResult result = CompileHelpSource(c.source);
