@@ -70,7 +70,7 @@ start_cipovar() {
 
 # The terminal as an xterm shows it, into docs/images/<name>.png.
 shot() {
-  xterm -geometry 80x25+0+0 -u8 -fa "DejaVu Sans Mono" -fs 13 -bg black -fg grey90 \
+  xterm -geometry 80x25+0+0 -u8 -fa "DejaVu Sans Mono" -fs 13 -bg black -fg grey90 -tn xterm-256color \
     -e "${tmux[@]}" attach -t cip &
   local xterm=$!
   local window
