@@ -134,7 +134,10 @@ void WritePowerDown(const BoardTransfer& last, Write write, Pause pause, Wait wa
         lines |= kPortLinesProg;
         WriteTransfer({last.DataByte, last.ControlByte, lines}, write, pause);
     }
-    if (twelveVolts) {
+    // A byte or lock bit may be in its write cycle whenever the chip is powered, 12 V on or
+    // not (cipmenu switches it off right after the pulse and waits for ready in a read mode):
+    // the longest write time passes before RST goes low.
+    if (twelveVolts || (last.ControlByte & kVcc) != 0) {
         wait(kVppHoldMicros + kByteWriteMaxMicros);
     }
     // The latch lets go first, in the mode the chip is in: where it reads, the chip then
