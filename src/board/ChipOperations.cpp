@@ -66,7 +66,7 @@ constexpr double kVppHold = 20.0e-6;
 
 ChipOperations::ChipOperations(BoardLink& link, const data::ProgSettings& settings,
                                data::WorkData& work)
-    : link_(link), settings_(settings), work_(work), step_(link, settings) {}
+    : link_(link), live_(settings), settings_(settings), work_(work), step_(link, settings_) {}
 
 void ChipOperations::ClearFault() {
     fault_ = OperationFault::None;
@@ -225,6 +225,7 @@ void ChipOperations::FastPulse(std::uint8_t DataByte, std::uint8_t mode) {
 
 void ChipOperations::BoardInit() {
     // No power-up: whether it prompts and sends follows the last operation's end.
+    TakeSettings();
     ClearFault();
     step_.BeginUnpoweredSequence();
     step_.SetStepText("Inicializuji programator");
@@ -234,7 +235,7 @@ void ChipOperations::BoardInit() {
 }
 
 void ChipOperations::ReinitBoard() {
-    link_.SetPortBase(settings_.PortIndex);
+    link_.SetPortBase(live_.PortIndex);
     BoardInit();
 }
 
@@ -245,6 +246,7 @@ void ChipOperations::PowerOn(std::string_view Title) {
     if (owner_ != nullptr) {
         operation_ = owner_->Open(pc::BoardOwner::Pace::RealtimeThroughout);
     }
+    TakeSettings();
     ClearFault();
     step_.BeginOperation();
     step_.SetStepText("Zapinam napajeni");
@@ -255,7 +257,7 @@ void ChipOperations::PowerOn(std::string_view Title) {
     step_.SetStepText("Aktualizuji stav procesoru");
     Show(0, kPowered, kRstHighProgHigh);
     // The power-up keeps the protocol's own pace; the fast mode takes over from here.
-    fastMode_ = data::FastModeInForce(settings_);
+    fastMode_ = data::FastModeOf(settings_) == data::FastModeState::InForce;
     if (fastMode_) {
         link_.SetTransferPause(fastTiming_.transferPause);
         link_.SetTransferGap(fastTiming_.transferGap);

@@ -49,7 +49,14 @@ public:
     static constexpr std::uint64_t kBusySeenMicros = 100;
     static constexpr std::uint64_t kWriteCycleMicros = 2000;
 
+    // settings are the program's, which the user may change between operations: each
+    // operation works with a copy taken when it powers the chip up (and the board's
+    // initialisation with one taken as it begins), so nothing changes under it.
     ChipOperations(BoardLink& link, const data::ProgSettings& settings, data::WorkData& work);
+
+    // Takes the program's settings as they are now. The settings dialog calls it after storing
+    // new ones, so that the port monitor's information row shows them at once.
+    void TakeSettings() { settings_ = live_; }
 
     // The times of the fast mode: the datasheet's with their margins, unless a test shortens
     // one to see the chip catch it.
@@ -147,9 +154,10 @@ private:
     std::uint16_t CompareChip(std::string_view title, bool blank);
 
     BoardLink& link_;
-    const data::ProgSettings& settings_;
+    const data::ProgSettings& live_; // the program's
+    data::ProgSettings settings_;    // in force for the operation under way (or the last one)
     data::WorkData& work_;
-    StepControl step_;
+    StepControl step_; // works with settings_
     ProgressSink* progress_ = nullptr;
     pc::BoardOwner* owner_ = nullptr;
     pc::BoardOwner::Operation operation_; // open from the power-up to the end of the power-down
