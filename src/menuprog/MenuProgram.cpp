@@ -16,6 +16,11 @@ namespace {
 constexpr std::uint8_t kSwitchOnColour = 0x84; // red, blinking
 constexpr std::uint8_t kTextColour = 15;       // white
 
+// The menu's last line, and the column after its text.
+constexpr std::string_view kLastLine = "Stiskni klavesu";
+constexpr int kLastLineIndent = 33;
+constexpr std::size_t kLastLineEnd = kLastLineIndent + kLastLine.size();
+
 void CheckScreen(const pc::Crt& screen) {
     if (screen.OutputError() != 0) {
         throw IoFailure{kScreenWriteError, "vystup na obrazovku"};
@@ -116,7 +121,7 @@ void MenuProgram::DrawMenu() {
                                   : "D) zapnout debug / ozivovaci mod",
                66),
         Padded("X, ESC) exit", 79),
-        Padded("Stiskni klavesu", 79, 33),
+        Padded(kLastLine, 79, kLastLineIndent),
     };
     screen_.Write("\a");
     for (const std::string& line : lines) {
@@ -125,10 +130,15 @@ void MenuProgram::DrawMenu() {
     if (const std::string note = boardNote_ ? boardNote_(board_.PortBase()) : std::string();
         !note.empty()) {
         // On the bottom row, right of the cursor, short of the last column (which would
-        // scroll the screen).
-        const std::string shown = FittedNote(note, pc::kCrtColumns - 2);
+        // scroll the screen). A terminal of 24 rows shows no bottom row: there the note stands
+        // on the menu's last row, right of its text.
         const int row = screen_.WhereY();
-        screen_.GotoXY(static_cast<int>(pc::kCrtColumns - shown.size()), row);
+        const bool shortScreen = screen_.ShownRows() < row;
+        const int noteRow = shortScreen ? row - 1 : row;
+        const std::size_t room =
+            shortScreen ? pc::kCrtColumns - 2 - kLastLineEnd : pc::kCrtColumns - 2;
+        const std::string shown = FittedNote(note, room);
+        screen_.GotoXY(static_cast<int>(pc::kCrtColumns - shown.size()), noteRow);
         screen_.Write(shown);
         screen_.GotoXY(1, row);
     }
@@ -231,6 +241,9 @@ void MenuProgram::NextPort() {
 void MenuProgram::Leave() {
     board_.ResetLines();
     screen_.RestoreCursor();
+    // The whole screen, the bottom row with the note about the board too: nothing of the menu
+    // stays on the terminal after the program.
+    screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows);
     screen_.ClrScr();
     screen_.Write("\r\n\r\ncipmenu - soucast projektu cipovar, sireno pod licenci MIT\r\n");
     CheckScreen(screen_);

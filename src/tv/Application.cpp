@@ -4,6 +4,7 @@
 #include "tv/Keys.h"
 #include "tv/Menu.h"
 #include "tv/StatusLine.h"
+#include "tv/Window.h"
 
 #include <algorithm>
 
@@ -190,7 +191,12 @@ std::uint16_t Application::CurrentHelpContext() const {
 void Application::SetScreenMode(std::uint16_t mode) {
     screenMode_ = NormaliseScreenMode(mode);
     const bool smallFont = (screenMode_ & smFont8x8) != 0;
-    const int rows = screen_.RequestRows(smallFont ? 50 : 25);
+    // Without the small font the terminal is asked for the text mode's 25 rows, unless it has
+    // 24: the layouts fit those too, and the user's window keeps its size.
+    const int height = screen_.Buffer().Height();
+    const int rows = smallFont                  ? screen_.RequestRows(50)
+                     : height == kMinimumSize.y ? height
+                                                : screen_.RequestRows(25);
     if (smallFont && rows != 43 && rows != 50) {
         // The terminal cannot give the small font's lines: that mode is not in force.
         screenMode_ = static_cast<std::uint16_t>(screenMode_ & ~smFont8x8);
@@ -287,12 +293,36 @@ void Application::Layout() {
     }
 }
 
+Rect Application::WindowRoom() const {
+    const Rect all = Extent();
+    return Rect{0, menuBar_ != nullptr ? 1 : 0, all.b.x,
+                statusLine_ != nullptr ? all.b.y - 1 : all.b.y};
+}
+
+void Application::PullWindowIn(View& view) const {
+    const Rect pulled = view.Bounds().PulledInto(WindowRoom());
+    if (pulled != view.Bounds()) {
+        view.ChangeBounds(pulled);
+    }
+}
+
+void Application::PlaceInserted(View& view) {
+    if (dynamic_cast<Window*>(&view) != nullptr) {
+        PullWindowIn(view);
+    }
+}
+
 void Application::ChildrenResized(Point oldSize) {
     // Views of the application's own (a clock on the menu line) that stood in the right half
     // keep their distance from the right edge; those in the bottom half from the bottom.
+    // Windows run in the application stay where they are unless they would reach below.
     const Point now = Size();
     for (View* child : Children()) {
         if (child == desktop_ || child == menuBar_ || child == statusLine_ || child == band_) {
+            continue;
+        }
+        if (dynamic_cast<Window*>(child) != nullptr) {
+            PullWindowIn(*child);
             continue;
         }
         Rect b = child->Bounds();

@@ -75,9 +75,9 @@ public:
     // --- screen modes and palettes ---
     // Applies a mode word: chooses the palette and the screen's look (colour, greys,
     // monochrome), asks the terminal for 50 rows with smFont8x8 and for 25 without (a terminal
-    // that cannot resize keeps its size), lays the views out at the size now in force and
-    // redraws everything. Where the terminal does not give 43 or 50 rows, the mode in force
-    // has no smFont8x8.
+    // of 24 rows, or one that cannot resize, keeps its size), lays the views out at the size now in
+    // force and redraws everything. Where the terminal does not give 43 or 50 rows, the mode in
+    // force has no smFont8x8.
     void SetScreenMode(std::uint16_t mode);
     // The normalised mode in force.
     std::uint16_t ScreenMode() const { return screenMode_; }
@@ -131,6 +131,10 @@ public:
 
 protected:
     void ChildrenResized(Point oldSize) override;
+    // A window run in the application (a dialog, a box, help) that would reach below the rows
+    // between the menu bar and the status line is moved up just enough, cut only where it is
+    // taller than they are: the layouts made for 25 rows fit a terminal of 24.
+    void PlaceInserted(View& view) override;
 
 private:
     friend class View;
@@ -151,6 +155,9 @@ private:
     void NoteGestureBreak() { ++gestureBreaks_; }
     void PopModal() { modal_.pop_back(); }
     void Layout();
+    // The rows between the menu bar and the status line, across the whole width.
+    Rect WindowRoom() const;
+    void PullWindowIn(View& view) const;
     static Event FromInput(const pc::InputEvent& input);
 
     // How long one wait for input lasts before the idle step runs (milliseconds).

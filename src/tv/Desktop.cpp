@@ -63,4 +63,11 @@ void Desktop::ChildrenResized(Point oldSize) {
     }
 }
 
+void Desktop::PlaceInserted(View& view) {
+    const Rect pulled = view.Bounds().PulledInto(Extent());
+    if (pulled != view.Bounds()) {
+        view.ChangeBounds(pulled);
+    }
+}
+
 } // namespace tv

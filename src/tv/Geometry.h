@@ -28,6 +28,22 @@ struct Rect {
     Rect Moved(int dx, int dy) const { return {a.x + dx, a.y + dy, b.x + dx, b.y + dy}; }
     // Grows every side by dx, dy (shrinks with negative values).
     Rect Grown(int dx, int dy) const { return {a.x - dx, a.y - dy, b.x + dx, b.y + dy}; }
+    // Moved up and left just enough to end inside the room's bottom and right edges, and cut
+    // to the room's size only where it is larger; one that ends inside them stays as it is.
+    Rect PulledInto(const Rect& room) const {
+        Rect r = *this;
+        if (r.b.y > room.b.y) {
+            const int height = std::min(Height(), room.Height());
+            r.a.y = room.b.y - height;
+            r.b.y = room.b.y;
+        }
+        if (r.b.x > room.b.x) {
+            const int width = std::min(Width(), room.Width());
+            r.a.x = room.b.x - width;
+            r.b.x = room.b.x;
+        }
+        return r;
+    }
     Rect Intersect(const Rect& o) const {
         Rect r{std::max(a.x, o.a.x), std::max(a.y, o.a.y), std::min(b.x, o.b.x),
                std::min(b.y, o.b.y)};

@@ -52,6 +52,7 @@ void Group::Attach(View& view) {
         b = b.Moved(0, y - b.a.y);
     }
     view.bounds_ = b;
+    PlaceInserted(view);
     children_.push_back(&view);
     drawOrder_.push_back(&view);
     if (current_ == nullptr && view.HasOption(Option::Selectable) && Takes(view)) {
@@ -339,6 +340,8 @@ void Group::ChangeBounds(const Rect& bounds) {
 }
 
 void Group::ChildrenResized(Point) {}
+
+void Group::PlaceInserted(View&) {}
 
 View* Group::ChildAt(Point local) const {
     for (auto it = drawOrder_.rbegin(); it != drawOrder_.rend(); ++it) {

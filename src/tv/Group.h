@@ -62,6 +62,9 @@ protected:
     void DrawChildren();
     // Called when the group's size changes, with the old size, to lay children out again.
     virtual void ChildrenResized(Point oldSize);
+    // Called for each view inserted, once its bounds are the owner's (centred where it asks):
+    // a group may move it to where it belongs.
+    virtual void PlaceInserted(View& view);
     View* ChildAt(Point local) const;
 
 private:

@@ -17,6 +17,7 @@
 #include "tv/Keys.h"
 #include "tv/Menu.h"
 #include "tv/MessageBox.h"
+#include "tv/StatusLine.h"
 #include "tv/help/HelpFile.h"
 #include "tv/help/HelpSource.h"
 #include "tv/testing/Harness.h"
@@ -418,6 +419,39 @@ TEST(StepPrompt, EveryPromptStartsWithTheFocusOnOk) {
     });
     rig.h.Drive([&] { return rig.app->Run(); });
     EXPECT_EQ(counter.prompts, 3);
+}
+
+// An 80 by 24 terminal takes the whole first session: the desktop loses its last row and the
+// settings dialog, 22 rows tall, moves up to row 1.
+TEST(WindowedStartup, OnTwentyFourRowsTheSessionRunsAndTheSettingsDialogSitsAtRowOne) {
+    AppRig rig;
+    rig.h.Screen().ResizeTerminal(80, 24);
+    rig.AnswerStartupPrompts();
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.h.Height(), 24);
+        EXPECT_EQ(rig.app->GetStatusLine()->Bounds().a.y, 23);
+        EXPECT_EQ(rig.app->GetDesktop()->Bounds(), (tv::Rect{0, 1, 80, 23}));
+        rig.h.Key(kbEsc); // the Data menu closes
+        rig.h.Key(kbF9);
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.h.FindRow("Nastaveni programatoru"), 1) << rig.h.Text();
+        EXPECT_EQ(rig.h.FindRow("Mazani cipu"), 2) << rig.h.Text();
+        EXPECT_EQ(rig.h.Glyph(2, 22), U'\u255A') << "its bottom frame above the status line\n"
+                                                 << rig.h.Text();
+        EXPECT_EQ(rig.h.FindRow(tv::Application::kScreenTooSmallText), -1);
+        rig.h.Key(kbEsc);
+    });
+    rig.h.Then([&] {
+        EXPECT_EQ(rig.h.FindRow("Nastaveni programatoru"), -1) << rig.h.Text();
+        rig.h.Key(tv::kbAltX);
+    });
+    rig.h.Then([&] {
+        EXPECT_NE(rig.h.FindRow("Vyjmete procesor"), -1) << rig.h.Text();
+        rig.h.Key(kbEnter);
+    });
+    EXPECT_EQ(rig.StartAndRun(), tv::cmQuit);
+    EXPECT_FALSE(rig.h.EndedByScript());
 }
 
 // Only a click answers a prompt: a press on "Zrusit" or "Nekrokovat" let go anywhere else

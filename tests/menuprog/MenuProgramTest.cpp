@@ -250,6 +250,48 @@ TEST_F(MenuProgramTest, BoardNoteOfTheSelectedPortStandsOnTheBottomRow) {
     EXPECT_EQ(bottoms[2], std::string(80, ' ')) << "on 3BCH the note is gone";
 }
 
+// A terminal of 24 rows shows no bottom row: the note stands on the menu's last row, right of
+// its text, fitted into the room there; the menu keeps its layout.
+TEST_F(MenuProgramTest, OnTwentyFourRowsTheNoteStandsRightOfTheMenusLastLine) {
+    pc::MemoryCrt screen;
+    menuprog::MenuProgram run{screen, ports, clock, {}, [](std::uint16_t base) {
+                                  return base == 0x278 ? "SIMULOVANY programator"
+                                                       : "Chyba: LPT3 (0x3BC), /dev/parport2: "
+                                                         "soubor nebo adresar neexistuje";
+                              }};
+    screen.ResizeTerminal(80, 24);
+    std::vector<std::string> lastRows;
+    screen.OnKeyWait([&](pc::MemoryCrt& s) { lastRows.push_back(s.Display().ShownRow(23)); });
+    screen.PushKeys("s0x");
+    EXPECT_EQ(run.Run({}), 0);
+    ASSERT_GE(lastRows.size(), 3u);
+    // The last two waits are the menu's, on 278H and on 3BCH.
+    EXPECT_EQ(lastRows[lastRows.size() - 2], std::string(33, ' ') + "Stiskni klavesu" +
+                                                 std::string(9, ' ') + "SIMULOVANY programator ");
+    EXPECT_EQ(lastRows.back(), std::string(33, ' ') + "Stiskni klavesu" + std::string(8, ' ') +
+                                   "Chyba: LPT3 (0x3BC),... ")
+        << "fitted into the room right of the text";
+}
+
+// The program ends with its rows cleared, the note's bottom row too, and only the closing line
+// written at the top: nothing of the menu stays on the terminal.
+TEST_F(MenuProgramTest, TheEndClearsEveryRowAndLeavesOnlyTheClosingLine) {
+    for (const std::string keys : {"x", "5x", "0x", "6 x"}) {
+        SCOPED_TRACE(keys);
+        pc::MemoryCrt screen;
+        RecordingPorts fresh{clock};
+        menuprog::MenuProgram run{screen, fresh, clock, {}, [](std::uint16_t) {
+                                      return std::string("SIMULOVANY programator");
+                                  }};
+        screen.PushKeys("s" + keys);
+        EXPECT_EQ(run.Run({}), 0);
+        EXPECT_EQ(screen.ScreenText(),
+                  "\n\ncipmenu - soucast projektu cipovar, sireno pod licenci MIT" +
+                      std::string(22, '\n'));
+        EXPECT_EQ(screen.WhereY(), 4) << "the shell goes on below it";
+    }
+}
+
 TEST_F(MenuProgramTest, BoardNoteStaysOnTheBottomRowWhileAnItemWrites) {
     pc::MemoryCrt screen;
     menuprog::MenuProgram run{screen, ports, clock, {}, [](std::uint16_t base) {

@@ -3,6 +3,8 @@
 #include "pc/screen/InputDecoder.h"
 #include "pc/screen/ScreenTooSmall.h"
 
+#include <algorithm>
+
 namespace pc {
 
 namespace {
@@ -249,14 +251,20 @@ void Crt::Flush() {
         buffer.Fill(pc::Cell{});
         tooSmallShown_ = false;
     }
-    for (int row = 0; row < kCrtRows; ++row) {
+    for (int row = 0; row < ShownRows(); ++row) {
         for (int column = 0; column < kCrtColumns; ++column) {
             const CrtCell& cell = cells_[row][column];
             buffer.Put(column, row, pc::Cell{cell.glyph, cell.attribute});
         }
     }
-    screen_.SetCursor(cursorColumn_ - 1, cursorRow_ - 1, CursorVisible());
+    const bool cursorShown = cursorRow_ <= ShownRows();
+    screen_.SetCursor(cursorColumn_ - 1, std::min(cursorRow_, ShownRows()) - 1,
+                      CursorVisible() && cursorShown);
     screen_.Flush();
+}
+
+int Crt::ShownRows() const {
+    return std::min(kCrtRows, screen_.Buffer().Height());
 }
 
 int Crt::NextKey() {

@@ -92,9 +92,13 @@ public:
     // signal).
     void SetInterruptCheck(std::function<void()> check) { interruptCheck_ = std::move(check); }
 
-    // Shows the cells and the cursor on the screen now; a screen smaller than 80 by 25 shows
-    // instead what size it needs, and key waits go on (the keys dropped) until it has grown.
+    // Shows the cells and the cursor on the screen now; a screen of 24 rows shows all but the
+    // last row (which the programs keep for a note, or leave to the cursor below their last
+    // line). A screen smaller than 80 by 24 shows instead what size it needs, and key waits go
+    // on (the keys dropped) until it has grown.
     void Flush();
+    // How many of the rows (from the first) the screen shows now: 25, or 24 on such a terminal.
+    int ShownRows() const;
 
     // The first output error of the backend (an errno value), 0 while output works.
     virtual int OutputError() const = 0;

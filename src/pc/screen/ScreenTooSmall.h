@@ -9,12 +9,13 @@
 
 namespace pc {
 
-// Both programs lay their screens out for at least this many columns and rows.
+// Both programs lay their screens out for 80 by 25 and fit them into at least this many
+// columns and rows.
 inline constexpr int kLayoutColumns = 80;
-inline constexpr int kLayoutRows = 25;
+inline constexpr int kLayoutRows = 24;
 
 inline constexpr std::string_view kScreenTooSmallText =
-    "Okno terminalu je mensi nez 80 x 25 znaku; zvetsete jej.";
+    "Okno terminalu je mensi nez 80 x 24 znaku; zvetsete jej.";
 
 // True when the buffer is smaller than the layouts need.
 bool ScreenTooSmall(const CellBuffer& buffer);

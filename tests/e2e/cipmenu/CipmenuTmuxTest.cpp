@@ -230,7 +230,7 @@ TEST(CipmenuTmuxTest, ATooSmallTerminalSaysWhatItNeedsAndWaitsForIt) {
     TmuxSession tmux;
     StartAtMenu(tmux, "");
     tmux.Resize(20, 5);
-    ASSERT_TRUE(tmux.WaitFor("mensi nez 80 x 25")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("mensi nez 80 x 24")) << tmux.Screen();
     const std::string small = tmux.Screen();
     EXPECT_NE(small.find("Okno terminalu je"), std::string::npos) << small;
     EXPECT_NE(small.find("znaku; zvetsete jej."), std::string::npos) << "wrapped, not cut";
@@ -243,6 +243,38 @@ TEST(CipmenuTmuxTest, ATooSmallTerminalSaysWhatItNeedsAndWaitsForIt) {
     tmux.Keys("x");
     ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
     EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus), "0\n");
+}
+
+// In a terminal of 24 rows the menu keeps its layout: it stands one row higher, its bottom row
+// with the note about the board still in sight. At the end nothing of it stays.
+TEST(CipmenuTmuxTest, OnTwentyFourRowsTheMenuKeepsItsLayoutAndTheEndLeavesNothingOfIt) {
+    TmuxSession tmux;
+    ASSERT_NO_FATAL_FAILURE(StartAtMenu(tmux, ""));
+    tmux.Resize(80, 24);
+    tmux.Keys("z"); // a key without a meaning draws the menu again
+    ASSERT_TRUE(PollUntil(Within(std::chrono::seconds(30)), [&] {
+        const std::string screen = tmux.Screen();
+        return screen.find("Programator jednocipu ATMEL") == 0 &&
+               screen.find("Stiskni klavesu         SIMULOVANY") != std::string::npos;
+    })) << tmux.Screen();
+    std::vector<std::string> rows;
+    for (std::istringstream lines(tmux.Screen());
+         rows.emplace_back(), std::getline(lines, rows.back());) {
+    }
+    ASSERT_GE(rows.size(), 24u) << tmux.Screen();
+    EXPECT_NE(rows[23].find("Stiskni klavesu         SIMULOVANY programator"), std::string::npos)
+        << "the note on the last row there is\n"
+        << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("mensi nez"), std::string::npos) << tmux.Screen();
+    tmux.Keys("6");
+    ASSERT_TRUE(tmux.Answer("Precteny signature byte=001e hexa", " ")) << tmux.Screen();
+    ASSERT_TRUE(tmux.Answer("X, ESC) exit", "x")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitForFile(test_support::kExitStatus)) << tmux.Screen();
+    EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus), "0\n");
+    const std::string after = tmux.Screen();
+    EXPECT_EQ(after.find("SIMULOVANY programator"), std::string::npos) << after;
+    EXPECT_EQ(after.find("X, ESC) exit"), std::string::npos) << after;
+    EXPECT_NE(after.find("sireno pod licenci MIT"), std::string::npos) << after;
 }
 
 TEST(CipmenuTmuxTest, SignalDuringAReadPowersTheChipDownAndRestoresTheTerminal) {

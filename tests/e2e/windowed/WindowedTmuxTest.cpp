@@ -239,6 +239,39 @@ TEST_F(WindowedTest, ProgramsTheExampleFromTheMenu) {
         << "the chip holds the example";
 }
 
+// The README's first session in a terminal of 80 by 24 (the size most terminals open at): the
+// desktop loses its last row, the status line takes row 24, and every step runs as on 25 rows.
+TEST_F(WindowedTest, TheFirstSessionRunsInATerminalOfTwentyFourRows) {
+    Start(std::string(CIPOVAR_EXAMPLES_DIR) + "/blink.hex", "", {.width = 80, .height = 24});
+    EXPECT_EQ(Screen().find("mensi nez 80"), std::string::npos) << Screen();
+    AnswerStartup();
+    tmux_->SendKeys({"M-p"});
+    ASSERT_TRUE(WaitFor("Potvrdte pritomnost ATMELu")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitFor("Programovani je ukonceno.")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ASSERT_TRUE(WaitGone("Programovani je ukonceno.")) << Screen();
+    tmux_->SendKeys({"F1"});
+    ASSERT_TRUE(WaitFor("Napoveda programu Cipovar")) << Screen();
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitGone("Napoveda programu Cipovar")) << Screen();
+    tmux_->SendKeys({"F9"});
+    ASSERT_TRUE(WaitFor("Nastaveni programatoru")) << Screen();
+    const auto rows = test_support::Rows(Screen());
+    ASSERT_GE(rows.size(), 24u) << Screen();
+    EXPECT_NE(rows[1].find("Nastaveni programatoru"), std::string::npos)
+        << "the settings dialog at row 1\n"
+        << Screen();
+    EXPECT_NE(rows[23].find("F1 Napoveda"), std::string::npos) << Screen();
+    tmux_->SendKeys({"Escape"});
+    ASSERT_TRUE(WaitGone("Nastaveni programatoru")) << Screen();
+    tmux_->SendKeys({"M-x"});
+    ASSERT_TRUE(WaitFor("Vyjmete procesor z")) << Screen();
+    tmux_->SendKeys({"Enter"});
+    ExpectRestored("program-exit=0", "Konfigurace");
+    ExpectCleanTrace();
+}
+
 // In step mode, a click on "~N~ekrokovat" at one prompt does not stay the answer: Enter at the
 // next operation's first prompt goes on by one step, and Esc then cancels the command.
 TEST_F(WindowedTest, AfterAClickOnNekrokovatTheNextPromptsEnterStepsOnce) {
@@ -399,17 +432,17 @@ TEST_F(WindowedTest, MonochromeAsciiTerminalGetsWholeInverseBarsAndLineDrawing) 
 }
 
 TEST_F(WindowedTest, ATooSmallTerminalSaysSoUntilItIsLargeEnough) {
-    Start("", "", {.width = 70, .height = 20, .readyText = "mensi nez 80 x 25 znaku"});
+    Start("", "", {.width = 70, .height = 20, .readyText = "mensi nez 80 x 24 znaku"});
     const auto rows = test_support::Rows(Screen());
     ASSERT_GE(rows.size(), 10u) << Screen();
-    EXPECT_NE(rows[9].find("Okno terminalu je mensi nez 80 x 25 znaku; zvetsete jej."),
+    EXPECT_NE(rows[9].find("Okno terminalu je mensi nez 80 x 24 znaku; zvetsete jej."),
               std::string::npos)
         << Screen();
     EXPECT_EQ(Screen().find("Programator AT89CX051"), std::string::npos) << "nothing clipped";
     tmux_->SendKeys({"Enter"}); // dropped: the About box is still to be seen
     tmux_->Resize(90, 30);
     ASSERT_TRUE(WaitFor("Programator AT89CX051")) << Screen();
-    EXPECT_EQ(Screen().find("mensi nez 80 x 25"), std::string::npos) << Screen();
+    EXPECT_EQ(Screen().find("mensi nez 80 x 24"), std::string::npos) << Screen();
     AnswerStartup();
     Quit();
     ExpectCleanTrace();

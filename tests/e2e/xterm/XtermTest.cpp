@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -192,6 +193,8 @@ public:
 
     // Opens the xterm running the shell script in the test's folder; false when its window
     // never came.
+    // The xterm's size in characters ("80x25" unless set before StartXterm).
+    void SetGeometry(std::string geometry) { geometry_ = std::move(geometry); }
     bool StartXterm(const std::string& script) {
         // An xterm that gives up before its window is mapped (it met the new server too early,
         // or a loaded machine starved it) is started again, a few times.
@@ -325,7 +328,7 @@ private:
         options.environment = {{"LC_ALL", "C.UTF-8"}, {"TMUX", {}}, {"STY", {}}, {"NO_COLOR", {}}};
         const test_support::Started xterm =
             test_support::StartProgram("xterm",
-                                       {"-geometry", "80x25", "-l", "-lf",
+                                       {"-geometry", geometry_, "-l", "-lf",
                                         (dir_ / "screen.log").string(), "-e", "sh", "-c", script},
                                        dir_.string(), options);
         xterm_ = xterm.pid;
@@ -342,6 +345,7 @@ private:
     }
 
     fs::path dir_;
+    std::string geometry_ = "80x25";
     pid_t server_ = -1;
     pid_t xterm_ = -1;
     std::string xtermErrors_;
@@ -486,6 +490,29 @@ protected:
         for (const StartupBox& box : boxes) {
             EXPECT_TRUE(box.answered || !box.required) << "no box said: " << box.text;
         }
+    }
+
+    // Alt+P, Enter on the presence box, the write in real time, Enter on its result.
+    void ProgramTheExample() {
+        xterm_.Key("alt+p");
+        ASSERT_TRUE(xterm_.WaitFor("Potvrdte pritomnost ATMELu")) << Shown();
+        xterm_.Key("Return");
+        // A few seconds; the sanitizer build takes longer.
+        ASSERT_TRUE(xterm_.WaitFor("Programovani je ukonceno.", std::chrono::minutes(2)))
+            << Shown();
+        xterm_.Key("Return");
+        ASSERT_TRUE(xterm_.WaitGone("Programovani je ukonceno.")) << Shown();
+    }
+
+    // Alt+X and Enter end the program, which said nothing on standard error and left the
+    // example in the chip.
+    void QuitWithTheExampleWritten() {
+        xterm_.Key("alt+x");
+        ASSERT_TRUE(xterm_.WaitFor("Vyjmete procesor z")) << Shown();
+        xterm_.Key("Return");
+        ExpectEndedWithTheModesGivenBack();
+        EXPECT_EQ(ReadAll(xterm_.Dir() / "stderr.txt"), "");
+        ExpectTheExampleIn((xterm_.Dir() / "chip.sim").string());
     }
 
     // The chip file holds the example from the first address and nothing else.
@@ -658,19 +685,39 @@ TEST_F(CipovarInXterm, AltPProgramsTheExampleAndAltXQuits) {
     AnswerStartup();
     xterm_.Key("Escape");
     ASSERT_TRUE(xterm_.WaitGone(kDataMenuOpen)) << "Esc closes the menu\n" << Shown();
-    xterm_.Key("alt+p");
-    ASSERT_TRUE(xterm_.WaitFor("Potvrdte pritomnost ATMELu")) << Shown();
-    xterm_.Key("Return");
-    // The chip is written in real time, a few seconds; the sanitizer build takes longer.
-    ASSERT_TRUE(xterm_.WaitFor("Programovani je ukonceno.", std::chrono::minutes(2))) << Shown();
-    xterm_.Key("Return");
-    ASSERT_TRUE(xterm_.WaitGone("Programovani je ukonceno.")) << Shown();
-    xterm_.Key("alt+x");
-    ASSERT_TRUE(xterm_.WaitFor("Vyjmete procesor z")) << Shown();
-    xterm_.Key("Return");
-    ExpectEndedWithTheModesGivenBack();
-    EXPECT_EQ(ReadAll(xterm_.Dir() / "stderr.txt"), "");
-    ExpectTheExampleIn((xterm_.Dir() / "chip.sim").string());
+    ASSERT_NO_FATAL_FAILURE(ProgramTheExample());
+    QuitWithTheExampleWritten();
+    ExpectCleanTrace();
+}
+
+// xterm as it comes opens 80 by 24: the README's first session runs there as it is, the window
+// keeps its size, and the status line takes the last row.
+class CipovarInA24RowXterm : public CipovarInXterm {
+protected:
+    void SetUp() override {
+        xterm_.SetGeometry("80x24");
+        CipovarInXterm::SetUp();
+    }
+};
+
+TEST_F(CipovarInA24RowXterm, TheFirstSessionRunsAsOnTwentyFiveRows) {
+    const std::pair<int, int> opened = xterm_.WindowSize();
+    AnswerStartup();
+    EXPECT_EQ(xterm_.Screen().find("mensi nez 80"), std::string::npos) << Shown();
+    ASSERT_NO_FATAL_FAILURE(ProgramTheExample());
+    xterm_.Key("F1");
+    ASSERT_TRUE(xterm_.WaitFor("Napoveda programu Cipovar")) << Shown();
+    xterm_.Key("Escape");
+    ASSERT_TRUE(xterm_.WaitGone("Napoveda programu Cipovar")) << Shown();
+    std::vector<std::string> rows;
+    for (std::istringstream lines(xterm_.Screen());
+         rows.emplace_back(), std::getline(lines, rows.back());) {
+    }
+    ASSERT_GE(rows.size(), 24u);
+    EXPECT_NE(rows[23].find("F1 Napoveda"), std::string::npos) << "the status line on row 24\n"
+                                                               << Shown();
+    EXPECT_EQ(xterm_.WindowSize(), opened) << "the program asked for no other size";
+    QuitWithTheExampleWritten();
     ExpectCleanTrace();
 }
 

@@ -234,7 +234,7 @@ TEST(CrtTextTest, Utf8TakesACellACharacterAndOtherBytesShowAsThePcShowsThem) {
     EXPECT_EQ(crt.Display().ShownRow(0).substr(0, name.size()), name);
 }
 
-// Below 80 by 25 the cells would be clipped: the screen says what it needs instead, and a key
+// Below 80 by 24 the cells would be clipped: the screen says what it needs instead, and a key
 // pressed meanwhile answers nothing.
 TEST(CrtKeyTest, TooSmallATerminalSaysSoAndTheKeyWaitGoesOnUntilItHasGrown) {
     MemoryCrt crt;
@@ -252,9 +252,35 @@ TEST(CrtKeyTest, TooSmallATerminalSaysSoAndTheKeyWaitGoesOnUntilItHasGrown) {
     crt.PushKeys("a"); // typed while the question cannot be seen
     EXPECT_EQ(crt.ReadKey(), 'b');
     ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[2], std::string(20, ' ') + "| mensi nez 80 x 25  ");
+    EXPECT_EQ(shown[2], std::string(20, ' ') + "| mensi nez 80 x 24  ");
     EXPECT_EQ(shown[3], "Vyber si z nabidky" + std::string(82, ' ') + "|" + std::string(100, ' '))
         << "the cells again, and nothing of the message";
+}
+
+// A terminal of 24 rows shows every row but the last, the cursor where it is (hidden while it
+// stands on the last row); the screen itself keeps its 25 rows.
+TEST(CrtKeyTest, TwentyFourRowsShowAllButTheLastRow) {
+    for (const int cursorRow : {25, 24, 1}) {
+        SCOPED_TRACE(cursorRow);
+        MemoryCrt crt;
+        crt.ResizeTerminal(80, 24);
+        EXPECT_EQ(crt.ShownRows(), 24);
+        for (int row = 1; row <= 25; ++row) {
+            crt.Write("r" + std::to_string(row) + (row < 25 ? "\r\n" : ""));
+        }
+        crt.GotoXY(3, cursorRow);
+        crt.PushKeys("a");
+        EXPECT_EQ(crt.ReadKey(), 'a') << "no message that the screen is too small";
+        const pc::MemoryScreen& shown = crt.Display();
+        EXPECT_EQ(shown.ShownRow(0).substr(0, 3), "r1 ");
+        EXPECT_EQ(shown.ShownRow(23).substr(0, 4), "r24 ");
+        EXPECT_EQ(crt.RowText(25).substr(0, 4), "r25 ");
+        EXPECT_EQ(shown.CursorVisible(), cursorRow < 25);
+        if (cursorRow < 25) {
+            EXPECT_EQ(shown.CursorX(), 2);
+            EXPECT_EQ(shown.CursorY(), cursorRow - 1);
+        }
+    }
 }
 
 TEST(CrtLineTest, TakesUpTo255Characters) {

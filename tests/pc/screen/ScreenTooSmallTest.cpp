@@ -12,13 +12,13 @@ TEST(ScreenTooSmall, TheMessageWrapsToTheWidth) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {80, {"Okno terminalu je mensi nez 80 x 25 znaku; zvetsete jej."}},
-        {56, {"Okno terminalu je mensi nez 80 x 25 znaku; zvetsete jej."}},
-        {55, {"Okno terminalu je mensi nez 80 x 25 znaku; zvetsete", "jej."}},
-        {20, {"Okno terminalu je", "mensi nez 80 x 25", "znaku; zvetsete jej."}},
+        {80, {"Okno terminalu je mensi nez 80 x 24 znaku; zvetsete jej."}},
+        {56, {"Okno terminalu je mensi nez 80 x 24 znaku; zvetsete jej."}},
+        {55, {"Okno terminalu je mensi nez 80 x 24 znaku; zvetsete", "jej."}},
+        {20, {"Okno terminalu je", "mensi nez 80 x 24", "znaku; zvetsete jej."}},
         // Words longer than the width are broken where it ends.
         {6,
-         {"Okno", "termin", "alu je", "mensi", "nez 80", "x 25", "znaku;", "zvetse", "te", "jej."}},
+         {"Okno", "termin", "alu je", "mensi", "nez 80", "x 24", "znaku;", "zvetse", "te", "jej."}},
         {0, {}},
     };
     for (const Case& c : cases) {
@@ -35,7 +35,7 @@ TEST(ScreenTooSmall, DrawsTheLinesCentredOnABlankScreen) {
     const Case cases[] = {
         {20,
          5,
-         {std::string(20, ' '), " Okno terminalu je  ", " mensi nez 80 x 25  ",
+         {std::string(20, ' '), " Okno terminalu je  ", " mensi nez 80 x 24  ",
           "znaku; zvetsete jej.", std::string(20, ' ')}},
         // More lines than rows: from the top, as much as fits.
         {6, 2, {" Okno ", "termin"}},

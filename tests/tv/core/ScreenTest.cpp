@@ -91,6 +91,67 @@ TEST(ScreenTest, TerminalResizeRedrawsEverythingAtTheNewSize) {
     h.Run();
 }
 
+// On 24 rows the desktop loses its last row, and a window that would reach below it moves up
+// just enough (cut only where it is taller); on 25 rows the same windows stay as they are.
+struct PlacementCase {
+    const char* what;
+    int rows;
+    bool inDesktop;
+    tv::Rect asked;
+    tv::Rect placed;
+};
+
+class WindowPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(WindowPlacementTest, AWindowThatWouldReachBelowTheDesktopMovesUpJustEnough) {
+    const PlacementCase c = GetParam();
+    tv::testing::Harness h(80, c.rows);
+    tvtest::ShellApp app(h.Screen(), h.Clock());
+    EXPECT_EQ(app.GetDesktop()->Bounds(), (tv::Rect{0, 1, 80, c.rows - 1}));
+    tv::Group& owner = c.inDesktop ? static_cast<tv::Group&>(*app.GetDesktop()) : app;
+    auto* window = owner.Insert(std::make_unique<tv::Window>(c.asked, "Okno"));
+    EXPECT_EQ(window->Bounds(), c.placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindowPlacementTest,
+    ::testing::Values(
+        // The settings dialog, run in the application: at row 1 on 24 rows, as given on 25.
+        PlacementCase{"SettingsDialogOn24", 24, false, {2, 2, 61, 24}, {2, 1, 61, 23}},
+        PlacementCase{"SettingsDialogOn25", 25, false, {2, 2, 61, 24}, {2, 2, 61, 24}},
+        PlacementCase{"AboutBoxOn24", 24, false, {3, 1, 43, 16}, {3, 1, 43, 16}},
+        PlacementCase{"TallerThanTheRowsOn24", 24, false, {2, 0, 61, 24}, {2, 1, 61, 23}},
+        PlacementCase{"PortMonitorOn24", 24, true, {2, 2, 65, 19}, {2, 2, 65, 19}},
+        PlacementCase{"LowInTheDesktopOn24", 24, true, {2, 10, 40, 24}, {2, 8, 40, 22}},
+        PlacementCase{"TallerThanTheDesktopOn24", 24, true, {0, 0, 30, 23}, {0, 0, 30, 22}},
+        PlacementCase{"LowInTheDesktopOn25", 25, true, {2, 10, 40, 23}, {2, 10, 40, 23}}),
+    [](const ::testing::TestParamInfo<PlacementCase>& param) { return param.param.what; });
+
+TEST(ScreenTest, ADialogOpenWhileTheTerminalLosesARowMovesUpAndStaysThere) {
+    tv::testing::Harness h;
+    tvtest::ShellApp app(h.Screen(), h.Clock());
+    h.Attach(app);
+    tv::Dialog dialog(tv::Rect{2, 2, 61, 24}, "Nastaveni");
+    h.Then([&] {
+        EXPECT_EQ(h.FindRow("Nastaveni"), 2);
+        h.Screen().ResizeTerminal(80, 24);
+    });
+    h.Then([&] {
+        EXPECT_EQ(dialog.Bounds(), (tv::Rect{2, 1, 61, 23}));
+        EXPECT_EQ(h.FindRow("Nastaveni"), 1);
+        EXPECT_NE(h.Row(23).find("F1 Napoveda"), std::string::npos) << h.Text();
+        EXPECT_EQ(h.FindRow(tv::Application::kScreenTooSmallText), -1);
+        h.Screen().ResizeTerminal(80, 25);
+    });
+    h.Then([&] {
+        EXPECT_EQ(dialog.Bounds(), (tv::Rect{2, 1, 61, 23})) << "nothing moves back down";
+        EXPECT_NE(h.Row(24).find("F1 Napoveda"), std::string::npos) << h.Text();
+        h.Key(tv::kbEsc);
+    });
+    EXPECT_EQ(h.Exec(dialog), tv::cmCancel);
+    EXPECT_FALSE(h.EndedByScript());
+}
+
 // What a too small terminal shows: the one line, centred, and nothing else.
 void ExpectOnlyTheTooSmallLine(tv::testing::Harness& h) {
     const std::string_view text = tv::Application::kScreenTooSmallText;
@@ -105,7 +166,7 @@ void ExpectOnlyTheTooSmallLine(tv::testing::Harness& h) {
     EXPECT_FALSE(h.Screen().CursorVisible());
 }
 
-TEST(ScreenTest, BelowEightyByTwentyFiveOneLineSaysSoAndInputWaitsForALargerWindow) {
+TEST(ScreenTest, BelowEightyByTwentyFourOneLineSaysSoAndInputWaitsForALargerWindow) {
     tv::testing::Harness h;
     tvtest::ShellApp app(h.Screen(), h.Clock());
     h.Attach(app);
@@ -116,7 +177,7 @@ TEST(ScreenTest, BelowEightyByTwentyFiveOneLineSaysSoAndInputWaitsForALargerWind
         int height;
     };
     // Too narrow, too low, both; each time a good size again afterwards.
-    for (const Size small : {Size{79, 25}, Size{80, 24}, Size{60, 20}}) {
+    for (const Size small : {Size{79, 24}, Size{80, 23}, Size{60, 20}}) {
         h.Then([&h, small] { h.Screen().ResizeTerminal(small.width, small.height); });
         h.Then([&h, small] {
             SCOPED_TRACE(std::to_string(small.width) + "x" + std::to_string(small.height));
@@ -144,7 +205,7 @@ TEST(ScreenTest, StartedOnATooSmallTerminalABoxWaitsUnseenUntilThereIsRoom) {
     tv::testing::Harness h(70, 20);
     tvtest::ShellApp app(h.Screen(), h.Clock());
     h.Attach(app);
-    EXPECT_EQ(app.Size(), (tv::Point{80, 25})) << "laid out for the size the layouts need";
+    EXPECT_EQ(app.Size(), (tv::Point{80, 24})) << "laid out for the size the layouts need";
     h.Then([&] {
         ExpectOnlyTheTooSmallLine(h);
         h.Key(tv::kbEnter); // dropped: the box stays
