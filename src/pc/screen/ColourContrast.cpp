@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace pc {
 
@@ -32,6 +33,19 @@ double Difference(const Rgb& first, const Rgb& second) {
 }
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+// What it costs, in L*a*b* distance, to show a text in a colour another text already shows
+// in on the same background (a plain black one, a red one, another normal one, a bright one,
+// or one that had to be replaced too).
+constexpr double kTakesBlack = 300;
+constexpr double kTakesRed = 200;
+constexpr double kTakesNormal = 150;
+constexpr double kTakesBright = 40;
+constexpr double kTakesReplaced = 120;
+
+bool Grey(const Rgb& colour) {
+    return colour[0] == colour[1] && colour[1] == colour[2];
+}
 
 } // namespace
 
@@ -104,38 +118,58 @@ int Nearest256(const Rgb& colour) {
     return nearest;
 }
 
-AnsiColourMap ContrastKeepingMap(const TextColours& vga, const AnsiColours& terminal) {
+AnsiColourMap ContrastKeepingMap(const TextColours& vga, const AnsiColours& terminal,
+                                 bool greysOnly) {
     AnsiColourMap map{};
-    for (std::size_t attr = 0; attr < map.size(); ++attr) {
-        const Rgb& foreground = vga[attr & 0x0F];
-        const Rgb& background = vga[(attr >> 4) & 0x07];
-        const AnsiPair own{static_cast<std::uint8_t>(AnsiOfPc(static_cast<int>(attr & 0x0F))),
-                           static_cast<std::uint8_t>(AnsiOfPc(static_cast<int>(attr >> 4) & 7))};
-        const double least = LeastContrastKept(ContrastRatio(foreground, background));
-        const bool lighter = RelativeLuminance(foreground) > RelativeLuminance(background);
-        const bool same = foreground == background;
-        const auto keeps = [&](std::uint8_t f, std::uint8_t b) {
-            return ContrastRatio(terminal[f], terminal[b]) >= least &&
-                   (same ||
-                    (RelativeLuminance(terminal[f]) > RelativeLuminance(terminal[b])) == lighter);
+    const auto own = [](int colour) { return static_cast<std::uint8_t>(AnsiOfPc(colour)); };
+    for (int background = 0; background < 8; ++background) {
+        const std::uint8_t paper = own(background);
+        const auto keeps = [&](std::uint8_t shown, int foreground) {
+            const double onVga = ContrastRatio(vga[static_cast<std::size_t>(foreground)],
+                                               vga[static_cast<std::size_t>(background)]);
+            return ContrastRatio(terminal[shown], terminal[paper]) >= LeastContrastKept(onVga);
         };
-        map[attr] = own;
-        if (keeps(own.foreground, own.background)) {
-            continue;
+        // Who shows in which colour already: a text that takes another's colour reads as that
+        // other. Plain black is the commonest text, red that of the hot letters, the other
+        // normal colours (dark grey the disabled one) come next, the bright ones least.
+        std::array<double, 16> taken{};
+        std::vector<int> replaced;
+        for (int colour = 0; colour < 16; ++colour) {
+            map[static_cast<std::size_t>(background << 4 | colour)] = {own(colour), paper};
+            if (keeps(own(colour), colour)) {
+                taken[own(colour)] = colour == 0   ? kTakesBlack
+                                     : colour == 4 ? kTakesRed
+                                     : colour <= 8 ? kTakesNormal
+                                                   : kTakesBright;
+            } else {
+                replaced.push_back(colour);
+            }
         }
-        double best = std::numeric_limits<double>::max();
-        for (std::uint8_t f = 0; f < 16; ++f) {
-            for (std::uint8_t b = 0; b < 16; ++b) {
-                if (!keeps(f, b)) {
+        // One by one, the brightest texts first, in the order the text-mode palettes lean on
+        // them: white (titles, the focus), bright cyan (the default button), yellow (hot
+        // letters), bright green (frame marks); each colour a replacement takes costs the next
+        // one more, so that what differs on the VGA stays apart as far as the colours go.
+        static constexpr std::array<int, 16> kOrder = {15, 11, 14, 10, 13, 9, 12, 8,
+                                                       7,  6,  5,  4,  3,  2, 1,  0};
+        for (const int foreground : kOrder) {
+            if (std::find(replaced.begin(), replaced.end(), foreground) == replaced.end()) {
+                continue;
+            }
+            AnsiPair& pair = map[static_cast<std::size_t>(background << 4 | foreground)];
+            double best = std::numeric_limits<double>::max();
+            for (std::uint8_t shown = 0; shown < 16; ++shown) {
+                if (!keeps(shown, foreground) || (greysOnly && !Grey(terminal[shown]))) {
                     continue;
                 }
                 const double cost =
-                    Difference(terminal[f], foreground) + Difference(terminal[b], background);
+                    Difference(terminal[shown], vga[static_cast<std::size_t>(foreground)]) +
+                    taken[shown];
                 if (cost < best) {
                     best = cost;
-                    map[attr] = AnsiPair{f, b};
+                    pair.foreground = shown;
                 }
             }
+            taken[pair.foreground] += kTakesReplaced;
         }
     }
     return map;

@@ -1,7 +1,7 @@
 #pragma once
 // How far apart two colours read, and how the PC's sixteen text colours are shown where a
 // terminal has fewer or other colours than a VGA: the nearest entries of a 256-colour palette,
-// or, with only the sixteen ANSI colours, a choice per foreground and background that keeps
+// or, with only the sixteen ANSI colours, a choice of text colour per background that keeps
 // every pair about as readable as the VGA shows it.
 #include "pc/screen/Screen.h"
 
@@ -41,11 +41,14 @@ struct AnsiPair {
     bool operator==(const AnsiPair&) const = default;
 };
 // The pair to show for each text attribute's colours (index: the attribute's low seven bits,
-// foreground and background). A pair keeps its contrast on the VGA (LeastContrastKept) and
-// which side is lighter: a bright title on grey paper stays the brightest thing there. A pair
-// whose own ANSI colours do so is shown in them; any other in the nearest pair (by CIE L*a*b*
-// distance, text and background together) that does.
+// foreground and background). The background is always the attribute's own ANSI colour: it
+// is the paper of whole areas (a dialog's paper and its frame share one attribute). A text
+// whose own colour keeps its contrast on the VGA there (LeastContrastKept) is shown in it; any
+// other in the nearest colour (CIE L*a*b*) that does, keeping clear of the colours other texts
+// show in on that paper, so that a title or a focused item does not turn into plain text.
+// greysOnly: only the terminal's greys, for the black-and-white look.
 using AnsiColourMap = std::array<AnsiPair, 128>;
-AnsiColourMap ContrastKeepingMap(const TextColours& vga, const AnsiColours& terminal);
+AnsiColourMap ContrastKeepingMap(const TextColours& vga, const AnsiColours& terminal,
+                                 bool greysOnly = false);
 
 } // namespace pc

@@ -30,6 +30,13 @@ const AnsiColourMap& SixteenColourPairs() {
     return pairs;
 }
 
+// The same in the terminal's four greys, for the black-and-white look.
+const AnsiColourMap& SixteenColourGreyPairs() {
+    static const AnsiColourMap pairs =
+        ContrastKeepingMap(StandardTextColours(), XtermDefaultColours(), true);
+    return pairs;
+}
+
 const std::array<int, 16>& Nearest256Entries() {
     static const std::array<int, 16> entries = [] {
         std::array<int, 16> nearest{};
@@ -346,7 +353,8 @@ std::string FrameEncoder::ColourSequence(std::uint8_t attr) const {
         AppendAnsiPair(out, AnsiOfPc(foreground & 0x07), AnsiOfPc(background));
         break;
     case ColourMode::Ansi16: {
-        const AnsiPair pair = SixteenColourPairs()[attr & 0x7F];
+        const AnsiPair pair = (look_ == ScreenLook::Greys ? SixteenColourGreyPairs()
+                                                          : SixteenColourPairs())[attr & 0x7F];
         AppendAnsiPair(out, pair.foreground, pair.background);
         break;
     }

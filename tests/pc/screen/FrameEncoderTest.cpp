@@ -327,13 +327,14 @@ TEST(FrameEncoder, AttributeSequencesPerColourMode) {
         {ColourMode::Ansi16, 0x07, "\x1b[0;37;40m"},
         {ColourMode::Ansi16, 0x4F, "\x1b[0;97;41m"},
         {ColourMode::Ansi16, 0xF4, "\x1b[0;31;47;5m"},
-        // Brown on cyan keeps its contrast as red on cyan; bright texts on green or grey,
-        // which the terminal's light green and grey would wash out, stay the lightest thing
-        // on a dark grey.
-        {ColourMode::Ansi16, 0x36, "\x1b[0;31;46m"},
-        {ColourMode::Ansi16, 0x7F, "\x1b[0;97;100m"},
-        {ColourMode::Ansi16, 0x2F, "\x1b[0;97;100m"},
-        {ColourMode::Ansi16, 0x2B, "\x1b[0;96;100m"},
+        // Where the terminal's own colour would wash a text out, another keeps the contrast
+        // on the same paper: brown on cyan as dark grey, white titles and the focus on grey
+        // as bright blue, the focused and the default button's texts on green as blue and
+        // red, apart from the plain black ones.
+        {ColourMode::Ansi16, 0x36, "\x1b[0;90;46m"},
+        {ColourMode::Ansi16, 0x7F, "\x1b[0;94;47m"},
+        {ColourMode::Ansi16, 0x2F, "\x1b[0;34;42m"},
+        {ColourMode::Ansi16, 0x2B, "\x1b[0;31;42m"},
         {ColourMode::Ansi16, 0x70, "\x1b[0;30;47m"},
         {ColourMode::Ansi16, 0x20, "\x1b[0;30;42m"},
         {ColourMode::Ansi256, 0x7F, "\x1b[0;38;5;231;48;5;248m"},

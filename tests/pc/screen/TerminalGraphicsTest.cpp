@@ -142,7 +142,7 @@ TEST(TerminalColours, AnAnswerForColour255GivesThe256Colours) {
     const Case cases[] = {
         {"a\x1b]4;255;rgb:eeee/eeee/eeee\x1b\\b\x1b[?62;22c", "\x1b[0;38;5;231;48;5;248m"},
         {"a\x1b]4;255;rgb:eeee/eeee/eeee\ab\x1b[?62;22c", "\x1b[0;38;5;231;48;5;248m"},
-        {"ab\x1b[?62;22c", "\x1b[0;97;100m"},
+        {"ab\x1b[?62;22c", "\x1b[0;94;47m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);

@@ -124,24 +124,78 @@ INSTANTIATE_TEST_SUITE_P(
         PaletteCase{"monochrome", tv::PaletteKind::Monochrome, pc::ScreenLook::Monochrome}),
     [](const testing::TestParamInfo<PaletteCase>& param) { return std::string(param.param.name); });
 
-// The same holds for any pair a user can choose in the colour dialog, and the pairs that differ
-// on the VGA in brightness order keep it: a text lighter than its paper stays lighter.
-TEST(PaletteContrast, EveryPairOfColoursKeepsItsContrastAndWhichSideIsLighter) {
-    const pc::TextColours& vga = pc::StandardTextColours();
-    for (int attr = 0; attr < 128; ++attr) {
-        const Rgb& foreground = vga[static_cast<std::size_t>(attr & 0x0F)];
-        const Rgb& background = vga[static_cast<std::size_t>(attr >> 4)];
-        const double onVga = pc::ContrastRatio(foreground, background);
-        const Shown shown = ShownAfter(pc::FrameEncoder(pc::ColourMode::Ansi16)
-                                           .AttributeSequence(static_cast<std::uint8_t>(attr)));
-        EXPECT_GE(pc::ContrastRatio(shown.foreground, shown.background) + 1e-9,
-                  pc::LeastContrastKept(onVga))
-            << "attribute 0x" << std::hex << attr;
-        if (foreground != background) {
-            EXPECT_EQ(pc::RelativeLuminance(shown.foreground) >
-                          pc::RelativeLuminance(shown.background),
-                      pc::RelativeLuminance(foreground) > pc::RelativeLuminance(background))
+// The same holds for any pair a user can choose in the colour dialog (of greys in the
+// black-and-white look), always on the attribute's own background: that is the paper of whole areas
+// (a dialog's paper and its frame are one attribute), which must not change colour under a title.
+TEST(PaletteContrast, EveryPairOfColoursKeepsItsContrastOnItsOwnBackground) {
+    for (const pc::ScreenLook look : {pc::ScreenLook::Colour, pc::ScreenLook::Greys}) {
+        for (int attr = 0; attr < 128; ++attr) {
+            const int foreground = attr & 0x0F;
+            const int background = attr >> 4;
+            if (look == pc::ScreenLook::Greys &&
+                (((foreground & 0x07) != 0 && (foreground & 0x07) != 7) ||
+                 (background != 0 && background != 7))) {
+                continue; // the black-and-white look has four greys: black, the two, white
+            }
+            const double onVga =
+                ContrastOf(pc::ColourMode::TrueColour, look, static_cast<std::uint8_t>(attr));
+            pc::FrameEncoder encoder(pc::ColourMode::Ansi16);
+            encoder.SetLook(look);
+            const Shown shown =
+                ShownAfter(encoder.AttributeSequence(static_cast<std::uint8_t>(attr)));
+            EXPECT_GE(pc::ContrastRatio(shown.foreground, shown.background) + 1e-9,
+                      pc::LeastContrastKept(onVga))
                 << "attribute 0x" << std::hex << attr;
+            if (look == pc::ScreenLook::Colour) {
+                EXPECT_EQ(
+                    shown.background,
+                    pc::XtermDefaultColours()[static_cast<std::size_t>(pc::AnsiOfPc(attr >> 4))])
+                    << "attribute 0x" << std::hex << attr;
+            } else {
+                EXPECT_EQ(shown.foreground[0], shown.foreground[2]) << "greys only";
+                EXPECT_EQ(shown.background[0], shown.background[2]) << "greys only";
+            }
+        }
+    }
+}
+
+// What colours tell apart on the VGA stays apart: a dialog's normal, default, focused and
+// disabled button, and its normal, focused and hot-letter texts of labels and check boxes.
+TEST(PaletteContrast, TheColourPaletteKeepsItsControlsApart) {
+    struct Group {
+        const char* what;
+        std::vector<int> entries; // of the gray dialog; blue and cyan ones follow at +32, +64
+    };
+    const Group groups[] = {
+        {"buttons: normal, default, focused, disabled", {41, 42, 43, 44}},
+        {"button texts and the hot letter", {41, 45}},
+        {"labels: normal, focused, hot letter", {38, 39, 40}},
+        {"check boxes: normal, focused, hot letter", {47, 48, 49}},
+        {"paper and frame against static text", {33, 37}},
+    };
+    const tv::PaletteEntries& entries = tv::StandardPalette(tv::PaletteKind::Colour);
+    for (const pc::ColourMode mode : {pc::ColourMode::Ansi16, pc::ColourMode::Ansi256}) {
+        for (const int dialog : {0, 32, 64}) {
+            for (const Group& group : groups) {
+                std::vector<std::string> shown;
+                for (const int entry : group.entries) {
+                    shown.push_back(pc::FrameEncoder(mode).AttributeSequence(
+                        entries[static_cast<std::size_t>(entry + dialog - 1)]));
+                }
+                for (std::size_t i = 0; i < shown.size(); ++i) {
+                    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                        const auto& a =
+                            entries[static_cast<std::size_t>(group.entries[i] + dialog - 1)];
+                        const auto& b =
+                            entries[static_cast<std::size_t>(group.entries[j] + dialog - 1)];
+                        if (a != b) {
+                            EXPECT_NE(shown[i], shown[j])
+                                << group.what << ", dialog entries from " << 32 + dialog
+                                << (mode == pc::ColourMode::Ansi16 ? ", 16 colours" : ", 256");
+                        }
+                    }
+                }
+            }
         }
     }
 }
