@@ -11,6 +11,7 @@
 #include "board/ChipOperations.h"
 #include "data/Settings.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 #include "sim/SimBoard.h"
 #include "support/TempDir.h"
 #include "tv/Desktop.h"
@@ -508,7 +509,8 @@ TEST(StepPrompt, ASignalWhileThePromptWaitsCancelsTheOperationWhichPowersTheChip
     rig.Start();
     board_test::SignalCatcher catcher(SIGTERM); // lets the test live on after the signal
     pc::ExitGuard guard;
-    rig.ops.SetExitGuard(&guard);
+    pc::BoardOwner owner(rig.bus, &guard, nullptr);
+    rig.ops.SetOwner(&owner);
     rig.settings.StepMode = data::kStepModeFull;
     CountingMonitor counter(*rig.app->PortMonitor());
     rig.ops.Step().SetMonitor(&counter);
@@ -530,6 +532,7 @@ TEST(PortMonitor, SevenOutputLinesShowTheLastFiveAndLongLinesAreCut) {
     AppRig rig;
     rig.Start();
     rig.settings.StepMode = data::kStepModeSafe;
+    rig.ops.TakeSettings(); // as the settings dialog does when it stores them
     for (int line = 1; line <= 7; ++line) {
         rig.ops.Step().ShowOutputLine("radek " + std::to_string(line));
     }
@@ -739,7 +742,7 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
         AppRig rig(c.simOptions, Help::Compiled);
         app_test::CurrentDirectory cwd(rig.dir.Path());
         rig.work.DataLoaded = true;
-        rig.settings.ProgOptions = data::kOptBlankCheck;
+        rig.settings.ProgOptions = data::ProgOptionSet{.BlankCheck = true};
         rig.settings.EraseRepeat = data::kEraseRepeatAsk;
         rig.board.GetChip()->Flash()[200] = 0x00; // a chip that is not blank
         rig.settings.StepMode =

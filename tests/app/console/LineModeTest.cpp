@@ -8,8 +8,10 @@
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <string>
@@ -28,7 +30,7 @@ const std::string kClosing =
 struct LineModeRig {
     explicit LineModeRig(std::uint8_t chipByte, std::size_t keys = 0, bool terminal = false)
         : console(keys, terminal) {
-        settings.ProgOptions = data::kOptBlankCheck | data::kOptVerify;
+        settings.ProgOptions = (data::ProgOptionSet{.BlankCheck = true, .Verify = true});
         settings.LastAddress = 0x3F;
         settings.PortIndex = 0;
         work.WorkBuffer.fill(0xFF);
@@ -103,12 +105,22 @@ TEST(LineMode, WaitsForAKeyAtEachPromptUnlessNoAsk) {
 TEST(LineMode, WhatTheProgramKeepsIsWrittenOutBeforeEveryKeyWait) {
     LineModeRig run(0xFF, 3);
     run.options.NoAsk = false;
-    std::vector<std::size_t> transfersAtEachCall;
-    run.options.BeforeWait = [&] { transfersAtEachCall.push_back(run.bus.transfers.size()); };
+    pc::BoardOwner owner(run.bus, nullptr, nullptr);
+    run.ops.SetOwner(&owner);
+    std::vector<std::size_t> transfersAtEachCommit, keyWaitsAtEachCommit;
+    run.bus.onCommit = [&] {
+        transfersAtEachCommit.push_back(run.bus.transfers.size());
+        keyWaitsAtEachCommit.push_back(run.console.KeyWaits());
+    };
     EXPECT_EQ(run.Go(), 0);
-    ASSERT_EQ(transfersAtEachCall.size(), 3u) << "once before each of the three waits";
-    EXPECT_EQ(transfersAtEachCall[2], run.bus.transfers.size())
-        << "before the last wait every transfer of the run, the power-down too, is out";
+    // Before each of the three key waits (the last one after every transfer of the run, the
+    // power-down too), and at the power-down of each operation between the second and the
+    // third (blank check, write, verify).
+    ASSERT_FALSE(keyWaitsAtEachCommit.empty());
+    EXPECT_EQ(keyWaitsAtEachCommit.front(), 0u);
+    EXPECT_EQ(std::count(keyWaitsAtEachCommit.begin(), keyWaitsAtEachCommit.end(), 1u), 1);
+    EXPECT_GE(std::count(keyWaitsAtEachCommit.begin(), keyWaitsAtEachCommit.end(), 2u), 4);
+    EXPECT_EQ(transfersAtEachCommit.back(), run.bus.transfers.size());
 }
 
 TEST(LineMode, ChipWithDataIsNotWritten) {
@@ -142,24 +154,38 @@ TEST(LineMode, VerifyCountsTheBytesThatDiffer) {
 TEST(LineMode, OptionsDecideTheSteps) {
     struct Case {
         const char* name;
-        std::uint16_t progOptions;
+        data::ProgOptionSet progOptions;
         bool erase;
-        std::uint16_t stepMode;
+        data::StepModeKind stepMode;
         std::string steps; // between the prompts and the closing line
         int erasePulses;
     };
     const std::vector<Case> cases = {
-        {"ChecksOffWithErase", 0, true, 0,
-         "\nProvadim vymaz procesoru...\n\nProvadim zapis...\nDokonceno...     \n", 1},
+        {"ChecksOffWithErase",
+         {},
+         true,
+         data::kStepModeNone,
+         "\nProvadim vymaz procesoru...\n\nProvadim zapis...\nDokonceno...     \n",
+         1},
         {"EraseThenBlankCheck",
-         data::kOptBlankCheck | data::kOptProtectRead | data::kOptProtectWrite |
-             data::kOptMultiProgram,
-         true, 0,
+         (data::ProgOptionSet{
+             .BlankCheck = true, .ProtectRead = true, .ProtectWrite = true, .MultiProgram = true}),
+         true, data::kStepModeNone,
          "\nProvadim vymaz procesoru...\n\nProvadim kontrolu vymazani...\n"
          "\nProvadim zapis...\nDokonceno...     \n",
          1},
-        {"StepModeWritesNormally", 0, false, 2, "\nProvadim zapis...\nDokonceno...     \n", 0},
-        {"SafeModeNoPrompts", 0, false, 1, "\nProvadim zapis...\nDokonceno...     \n", 0},
+        {"StepModeWritesNormally",
+         {},
+         false,
+         data::kStepModeFull,
+         "\nProvadim zapis...\nDokonceno...     \n",
+         0},
+        {"SafeModeNoPrompts",
+         {},
+         false,
+         data::kStepModeSafe,
+         "\nProvadim zapis...\nDokonceno...     \n",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +196,7 @@ TEST(LineMode, OptionsDecideTheSteps) {
         EXPECT_EQ(run.Go(), 0);
         EXPECT_EQ(run.Output(), kSwitchOn + kInsert + c.steps + kClosing);
         EXPECT_EQ(run.Count(0xA1, 0), c.erasePulses);
-        EXPECT_EQ(run.Count(0x8E, 0), c.stepMode == 1 ? 0 : 64);
+        EXPECT_EQ(run.Count(0x8E, 0), c.stepMode == data::kStepModeSafe ? 0 : 64);
         EXPECT_EQ(run.monitor.prompts + run.monitor.infoTexts.size() + run.monitor.titles.size(),
                   0u)
             << "no window, no prompt";
@@ -210,7 +236,8 @@ TEST(LineMode, AnInterruptionThatReturnsStopsTheRun) {
     LineModeRig run(0xFF);
     board_test::SignalCatcher catcher(SIGINT);
     pc::ExitGuard guard;
-    run.ops.SetExitGuard(&guard);
+    pc::BoardOwner owner(run.bus, &guard, nullptr);
+    run.ops.SetOwner(&owner);
     run.bus.status = [&](const RecordingBus& b) {
         if (run.Count(0x8E, 0) == 10 && board_test::SignalCatcher::caught == 0 &&
             !pc::ExitGuard::InterruptPending()) {
