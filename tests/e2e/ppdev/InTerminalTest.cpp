@@ -26,15 +26,17 @@ using test_support::ReadAll;
 // shell notes its exit status in status.txt afterwards and stays.
 class TerminalRun {
 public:
+    // `errorsShown`: standard error goes to the terminal too (else to stderr.txt).
     TerminalRun(const fs::path& folder, const std::string& program,
-                const test_support::Environment& environment)
+                const test_support::Environment& environment, bool errorsShown = false)
         : folder_(folder) {
         std::ofstream script(folder / "run.sh");
         script << "cd " << Quoted(folder.string()) << "\n";
         for (const auto& [name, value] : environment.Entries()) {
             script << "export " << name << "=" << Quoted(value.value_or("")) << "\n";
         }
-        script << program << " 2> stderr.txt; echo $? > status.txt; echo program-exit; sleep 600\n";
+        script << program << (errorsShown ? "" : " 2> stderr.txt")
+               << "; echo $? > status.txt; echo program-exit; sleep 600\n";
         script.close();
         tmux_ = std::make_unique<test_support::Tmux>("sh " + Quoted((folder / "run.sh").string()),
                                                      80, 25, folder);
@@ -322,6 +324,25 @@ TEST_P(PortFailureInTerminalTest, CipmenuSaysItOnTheItemsScreenAndWaitsForAKey) 
     run.Text("x");
     EXPECT_EQ(run.Ended(), 0);
     ExpectBoardLeftRight();
+}
+
+TEST_F(InTerminalTest, CipmenusAdviceAtTheEndBreaksAtBlanksNotInAWord) {
+    fs::copy_file(kExampleBin, Port() / "blink.bin");
+    std::ofstream(Port() / "read_me.txt") << "read\n";
+    TerminalRun run(Port(), CIPMENU_BINARY " blink.bin", PortEnvironment(Port(), "claim:EBUSY", 2),
+                    true);
+    ASSERT_TRUE(run.Answer("Zapni programator ATMELu", {" "})) << run.Screen();
+    ASSERT_TRUE(run.WaitFor("X, ESC) exit")) << run.Screen();
+    run.Text("x");
+    ASSERT_TRUE(run.WaitFor("program-exit")) << run.Screen();
+    // Rows joined by blanks: a word the terminal had broken at its edge would fall apart.
+    EXPECT_NE(Joined(run.Screen())
+                  .find("Uvolnete jej (sudo rmmod lp, tiskovou frontu zastavte: "
+                        "sudo systemctl stop cups); kdo port drzi, vypise cat "
+                        "/proc/sys/dev/parport/parport1/devices/active; na "
+                        "programator se nic neposila."),
+              std::string::npos)
+        << run.Screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, PortFailureInTerminalTest, testing::ValuesIn(kTerminalFailures),
