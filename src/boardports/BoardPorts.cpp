@@ -124,13 +124,19 @@ void BoardPorts::PowerDownForTheEndedProgram() {
             sim_->GetChip()->EndStoredPulse(latchDrives ? last.DataByte : 0xFF);
         }
         const std::uint16_t base = pc::kParallelPortBases[i];
+        // Spun, not slept: a process that sleeps on a busy machine wakes late.
+        const auto spin = [this](std::uint64_t micros) {
+            const std::uint64_t until = clock_.MonotonicMicros() + micros;
+            while (clock_.MonotonicMicros() < until) {
+                clock_.SpinTurns(64);
+            }
+        };
         pc::wiring::WritePowerDown(
-            last,
+            last, clock_.MonotonicMicros() - mirror_.ProgRoseMicros(i),
             [this, base](pc::PortRegister reg, std::uint8_t value) {
                 Out(pc::RegisterAddress(base, reg), value);
             },
-            [this] { clock_.WaitMicros(100); },
-            [this](std::uint64_t micros) { clock_.WaitMicros(micros); });
+            [&spin] { spin(100); }, spin);
     }
     if (tracer_) {
         tracer_->Finish(pc::TracingPortBus::kEndWaitMillis);
@@ -172,7 +178,7 @@ void BoardPorts::EndLeavingTheLines() {
 }
 
 void BoardPorts::Out(std::uint16_t address, std::uint8_t value) {
-    mirror_.Written(address, value);
+    mirror_.Written(address, value, clock_.MonotonicMicros());
     if (tracer_) {
         tracer_->Out(address, value);
     } else {

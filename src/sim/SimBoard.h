@@ -58,6 +58,7 @@ public:
     const ChipFile* File() const { return file_.get(); }
     std::uint8_t DataLatch() const { return dataLatch_; }
     std::uint8_t ControlLatch() const { return controlLatch_; }
+    std::uint8_t ControlRegister() const { return controlRegister_; }
     // Writes the chip file now if the chip changed since it was last written.
     void SaveChip();
 

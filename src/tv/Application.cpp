@@ -130,6 +130,12 @@ void Application::GetEvent(Event& event) {
             event.Clear();
             return;
         }
+        if (input->kind == pc::InputKind::FocusChanged) {
+            // The release of a button held meanwhile may have gone to another window.
+            NoteGestureBreak();
+            event.Clear();
+            return;
+        }
         event = FromInput(*input);
     }
     // The status line turns its keys into commands in every modal run.

@@ -106,7 +106,8 @@ public:
     bool IsModal(const View& view) const;
 
     // Counts what breaks off a mouse gesture under way: a change of the terminal's size (or a
-    // wait for a larger one), a modal run opened, the focus moved to another view. A loop that
+    // wait for a larger one), the terminal's window gaining or losing the keyboard, a modal run
+    // opened, the focus moved to another view. A loop that
     // tracks the mouse ends when the count changes, whether or not the release ever comes.
     std::uint64_t GestureBreaks() const { return gestureBreaks_; }
 

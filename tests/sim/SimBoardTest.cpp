@@ -1,6 +1,7 @@
 #include "sim/SimBoard.h"
 
 #include "pc/clock/VirtualClock.h"
+#include "pc/ports/BoardWiring.h"
 #include "support/BoardScript.h"
 #include "support/TempDir.h"
 
@@ -288,6 +289,67 @@ TEST(SimBoard, AddressCounterResetsOnRstAndWrapsAtTheChipSize) {
     EXPECT_EQ(twice[1024], image[0]);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), twice.begin()));
     EXPECT_EQ(b.ReadCode(1)[0], image[0]);
+}
+
+// The power-down a guardian sends for a program that died, from whatever state the program
+// left: every pulse under way ends as the chip needs it, no write cycle is cut, and the board
+// ends idle, with the pulse's byte or lock bit taken.
+TEST(SimBoard, ThePowerDownFromAnyStateBreaksNoTimeAndEndsIdle) {
+    const struct {
+        const char* name;
+        void (*leave)(Bench&);
+        std::uint8_t firstByte;
+        bool lockBit1;
+    } cases[] = {
+        {"powered, reading", [](Bench& b) { b.Send(0, 0xAC, 6); }, 0xFF, false},
+        {"in a byte's pulse",
+         [](Bench& b) {
+             b.Send(0x5A, 0x8E, 2);
+             b.Send(0x5A, 0x8E, 0);
+         },
+         0x5A, false},
+        {"just after a byte's pulse",
+         [](Bench& b) {
+             b.Send(0x5A, 0x8E, 2);
+             b.Send(0x5A, 0x8E, 0);
+             b.Send(0x5A, 0x8E, 2);
+         },
+         0x5A, false},
+        {"in lock bit 1's pulse",
+         [](Bench& b) {
+             b.Send(0, 0xAF, 2);
+             b.Send(0, 0xAF, 0);
+         },
+         0xFF, true},
+        {"in the erase pulse",
+         [](Bench& b) {
+             b.Send(0, 0xA1, 2);
+             b.Send(0, 0xA1, 0);
+         },
+         0xFF, false},
+        {"the latch driving P1 in a read mode, PROG low", [](Bench& b) { b.Send(0x55, 0x8C, 4); },
+         0xFF, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        b.PowerOn();
+        c.leave(b);
+        const pc::wiring::BoardTransfer last{
+            b.board.DataLatch(), b.board.ControlLatch(),
+            static_cast<std::uint8_t>((b.board.ControlRegister() ^ 0x0B) & 0x0E)};
+        pc::wiring::WritePowerDown(
+            last, 0,
+            [&b](pc::PortRegister reg, std::uint8_t value) {
+                b.board.Out(pc::RegisterAddress(0x378, reg), value);
+            },
+            [&b] { b.clock.AdvanceMicros(100); },
+            [&b](std::uint64_t micros) { b.clock.AdvanceMicros(micros); });
+        EXPECT_TRUE(b.board.Idle());
+        EXPECT_TRUE(b.board.Violations().empty()) << b.board.ViolationsText();
+        EXPECT_EQ(b.board.GetChip()->Flash()[0], c.firstByte);
+        EXPECT_EQ(b.board.GetChip()->LockBit1(), c.lockBit1);
+    }
 }
 
 class ChipFileTest : public testing::Test {

@@ -42,6 +42,7 @@ BoardMirror::BoardMirror() {
         port.controlRegister = wiring::TransferControl(wiring::kIdleTransfer.PortLines, true);
         port.DataByte = wiring::kIdleTransfer.DataByte;
         port.ControlByte = wiring::kIdleTransfer.ControlByte;
+        port.progRoseMicros = 0;
     }
 }
 
@@ -50,7 +51,7 @@ BoardMirror::~BoardMirror() {
     ::munmap(page_, sizeof(Page));
 }
 
-void BoardMirror::Written(std::uint16_t address, std::uint8_t value) {
+void BoardMirror::Written(std::uint16_t address, std::uint8_t value, std::uint64_t micros) {
     int offset = 0;
     const std::size_t index = PortOf(address, offset);
     if (index == kPorts) {
@@ -61,6 +62,10 @@ void BoardMirror::Written(std::uint16_t address, std::uint8_t value) {
         port.dataRegister = value;
     } else if (offset == static_cast<int>(PortRegister::Control)) {
         const bool strobeBefore = StrobeHigh(port.controlRegister);
+        if (PinLevel(port.controlRegister, wiring::kProgPin) == 0 &&
+            PinLevel(value, wiring::kProgPin) != 0) {
+            port.progRoseMicros = micros;
+        }
         const bool strobe = StrobeHigh(value);
         if (strobeBefore && !strobe) {
             port.DataByte = port.dataRegister.load();
@@ -82,6 +87,10 @@ bool BoardMirror::Powered(std::size_t index) const {
     const wiring::BoardTransfer transfer = Transfer(index);
     const std::uint8_t rstOff = wiring::kPortLinesRst12Off | wiring::kPortLinesRst5Off;
     return (transfer.ControlByte & wiring::kVcc) != 0 || (transfer.PortLines & rstOff) != rstOff;
+}
+
+std::uint64_t BoardMirror::ProgRoseMicros(std::size_t index) const {
+    return page_->ports[index].progRoseMicros;
 }
 
 bool BoardMirror::AnyPowered() const {

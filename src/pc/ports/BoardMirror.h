@@ -24,8 +24,9 @@ public:
     BoardMirror(const BoardMirror&) = delete;
     BoardMirror& operator=(const BoardMirror&) = delete;
 
-    // A write to a port register; addresses outside the standard ports are left alone.
-    void Written(std::uint16_t address, std::uint8_t value);
+    // A write to a port register at `micros` on the program's clock; addresses outside the
+    // standard ports are left alone.
+    void Written(std::uint16_t address, std::uint8_t value, std::uint64_t micros);
 
     // The last transfer on a port (numbered as kParallelPortBases), as the board holds it; the
     // idle transfer before the first write.
@@ -34,6 +35,8 @@ public:
     bool Powered(std::size_t port) const;
     // The chip on any port is powered.
     bool AnyPowered() const;
+    // When PROG last rose on the port, on the program's clock.
+    std::uint64_t ProgRoseMicros(std::size_t port) const;
 
     static constexpr std::size_t kPorts = std::size(kParallelPortBases);
 
@@ -43,11 +46,13 @@ private:
         std::atomic<std::uint8_t> controlRegister;
         std::atomic<std::uint8_t> DataByte;
         std::atomic<std::uint8_t> ControlByte;
+        std::atomic<std::uint64_t> progRoseMicros;
     };
     struct Page {
         Port ports[kPorts];
     };
-    static_assert(std::atomic<std::uint8_t>::is_always_lock_free);
+    static_assert(std::atomic<std::uint8_t>::is_always_lock_free &&
+                  std::atomic<std::uint64_t>::is_always_lock_free);
 
     Page* page_;
 };

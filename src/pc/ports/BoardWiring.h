@@ -99,26 +99,35 @@ inline constexpr std::uint64_t kErasePulseMicros = 10000;
 // power-down transfers follow: the latch lets go of P1, RST/VPP to 5 V, to 0 V, VCC off, and
 // the data lines at 0. wait(micros) must stick to system calls, as write and pause do.
 template <typename Write, typename Pause, typename Wait>
-void WritePowerDown(const BoardTransfer& last, Write write, Pause pause, Wait wait) {
+void WritePowerDown(const BoardTransfer& last, std::uint64_t progHighMicros, Write write,
+                    Pause pause, Wait wait) {
     const bool twelveVolts = (last.PortLines & kPortLinesRst12Off) == 0;
     std::uint8_t lines = last.PortLines;
+    std::uint8_t control = last.ControlByte;
+    if (!twelveVolts && (control & kLatchOff) == 0) {
+        // No pulse to end: the latch lets go first, before a rising PROG could let a chip that
+        // reads drive P1 against it.
+        control |= kLatchOff;
+        WriteTransfer({0x00, control, lines}, write, pause);
+    }
     if ((lines & kPortLinesProg) == 0) {
-        if (twelveVolts && (last.ControlByte & kModePins) == kEraseMode) {
+        if (twelveVolts && (control & kModePins) == kEraseMode) {
             wait(kErasePulseMicros);
         }
         lines |= kPortLinesProg;
-        WriteTransfer({last.DataByte, last.ControlByte, lines}, write, pause);
+        WriteTransfer({last.DataByte, control, lines}, write, pause);
+        progHighMicros = 0;
     }
-    if (twelveVolts) {
-        wait(kVppHoldMicros + kByteWriteMaxMicros);
+    if (twelveVolts && progHighMicros < kVppHoldMicros + kByteWriteMaxMicros) {
+        wait(kVppHoldMicros + kByteWriteMaxMicros - progHighMicros);
     }
-    // The latch lets go first, in the mode the chip is in: where it reads, the chip then
-    // drives P1 alone; the mode changes only once RST/VPP is off 12 V.
-    const std::uint8_t latchOff = last.ControlByte | kLatchOff;
-    WriteTransfer({0x00, latchOff, lines}, write, pause);
+    // The latch lets go in the mode the chip is in; the mode changes only once RST/VPP is off
+    // 12 V.
+    control |= kLatchOff;
+    WriteTransfer({0x00, control, lines}, write, pause);
     constexpr std::uint8_t kRstHigh = kPortLinesRst12Off | kPortLinesProg;
     constexpr std::uint8_t kRstOff = kPortLinesRst12Off | kPortLinesRst5Off | kPortLinesProg;
-    const std::uint8_t powered = (last.ControlByte & kVcc) | kLatchOff;
+    const std::uint8_t powered = (control & kVcc) | kLatchOff;
     WriteTransfer({0x00, powered, kRstHigh}, write, pause);
     WriteTransfer({0x00, powered, kRstOff}, write, pause);
     WriteIdleTransfer(write, pause);

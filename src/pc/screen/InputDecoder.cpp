@@ -493,6 +493,15 @@ InputDecoder::Parse InputDecoder::DecodeCsi(std::string_view in, std::size_t& us
     case 'u':
         EmitCodedKey(out, first, shiftState);
         return Parse::Done;
+    case 'I':
+    case 'O':
+        if (parts.count == 0) {
+            DecodedInput focus;
+            focus.kind = DecodedInput::Kind::Focus;
+            out.push_back(focus);
+            return Parse::Done;
+        }
+        break;
     default:
         break;
     }

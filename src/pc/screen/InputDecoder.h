@@ -25,7 +25,8 @@ struct MouseReport {
 };
 
 struct DecodedInput {
-    enum class Kind : std::uint8_t { Key, Mouse };
+    // Focus: the terminal's window gained or lost the keyboard ("CSI I", "CSI O").
+    enum class Kind : std::uint8_t { Key, Mouse, Focus };
     Kind kind = Kind::Key;
     std::uint16_t keyCode = 0;
     std::uint8_t shiftState = 0;

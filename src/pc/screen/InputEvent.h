@@ -1,12 +1,22 @@
 #pragma once
 // Keyboard and mouse input as a PC program receives it. Key codes are the BIOS's: scan code in
 // the high byte, character in the low byte (Alt+X 0x2D00, F3 0x3D00, Enter 0x1C0D, ...).
-// A Resize event carries the new width and height in x and y.
+// A Resize event carries the new width and height in x and y; FocusChanged says the terminal's
+// window gained or lost the keyboard (where the terminal reports it).
 #include <cstdint>
 
 namespace pc {
 
-enum class InputKind : std::uint8_t { None, Key, MouseDown, MouseUp, MouseMove, MouseAuto, Resize };
+enum class InputKind : std::uint8_t {
+    None,
+    Key,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    MouseAuto,
+    Resize,
+    FocusChanged,
+};
 
 // Shift-state bits as the BIOS keeps them.
 inline constexpr std::uint8_t kShiftRight = 0x01;

@@ -191,6 +191,12 @@ void TerminalScreen::Queue(const std::vector<DecodedInput>& decoded, std::uint64
             queue_.push_back(KeyEvent(input));
             continue;
         }
+        if (input.kind == DecodedInput::Kind::Focus) {
+            InputEvent focus;
+            focus.kind = InputKind::FocusChanged;
+            queue_.push_back(focus);
+            continue;
+        }
         MouseReport report = input.mouse;
         report.x = std::clamp(report.x, 0, std::max(buffer_.Width() - 1, 0));
         report.y = std::clamp(report.y, 0, std::max(buffer_.Height() - 1, 0));

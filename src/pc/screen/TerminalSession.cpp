@@ -24,6 +24,7 @@ namespace {
 constexpr const char kOpening[] = "\x1b[?1049h"            // alternate screen
                                   "\x1b[?1000h\x1b[?1002h" // mouse: buttons and drags
                                   "\x1b[?1006h"            // mouse: SGR reports (no 223 limit)
+                                  "\x1b[?1004h"            // focus in and out reported
     CIPOVAR_META_SENDS_ESCAPE "\x1b="                      // application keypad (gray + and -)
                                   "\x1b[?7l"               // no autowrap: the last column is safe
                                   "\x1b[?25l"              // cursor hidden until placed
@@ -34,7 +35,7 @@ constexpr const char kOpening[] = "\x1b[?1049h"            // alternate screen
 // was cut short.
 constexpr const char kClosing[] =
     "\x1b[0m\x1b(B\x1b[H\x1b[2J"
-    "\x1b[?1006l\x1b[?1002l\x1b[?1000l" CIPOVAR_META_GIVEN_BACK "\x1b>"
+    "\x1b[?1004l\x1b[?1006l\x1b[?1002l\x1b[?1000l" CIPOVAR_META_GIVEN_BACK "\x1b>"
     "\x1b[?7h"
     "\x1b[?25h"
     "\x1b[?1049l";

@@ -34,6 +34,9 @@ std::string Describe(const pc::InputEvent& event) {
     case pc::InputKind::Resize:
         std::snprintf(text, sizeof text, "resize %dx%d", event.x, event.y);
         break;
+    case pc::InputKind::FocusChanged:
+        std::snprintf(text, sizeof text, "focus");
+        break;
     case pc::InputKind::None:
         std::snprintf(text, sizeof text, "none");
         break;

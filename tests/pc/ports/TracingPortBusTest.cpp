@@ -4,6 +4,7 @@
 #include "pc/clock/VirtualClock.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <fstream>
@@ -130,6 +131,99 @@ TEST(TracingPortBus, WritesOutNothingInsideATimedStretchAndWhatIsDueAfterIt) {
     }
     trace.In(0x379); // the first access after it
     EXPECT_GT(FileSize(file), before);
+}
+
+// The chip powered: nothing goes to the file, however long the operation; it all goes out, in
+// order, the moment the chip is at rest again (VCC off, RST/VPP at 0 V).
+TEST(TracingPortBus, HoldsItsLinesWhileTheChipIsPoweredAndWritesThemAsItComesToRest) {
+    const test_support::TempDir dir;
+    const std::string file = dir.File("trace.txt");
+    pc::VirtualClock clock;
+    OpenPorts ports;
+    pc::BoardMirror mirror;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    pc::TracingPortBus trace(ports, clock, fd, &mirror);
+    const auto send = [&](std::uint16_t address, std::uint8_t value) {
+        mirror.Written(address, value, clock.MonotonicMicros()); // as the bus above notes it
+        trace.Out(address, value);
+    };
+    // VCC on (ControlByte 0xA0 as STROBE rises), RST at 5 V.
+    send(0x378, 0xA0);
+    send(0x37A, 0x1D);
+    send(0x37A, 0x1C);
+    ASSERT_TRUE(mirror.Powered(0));
+    for (int i = 0; i < 100; ++i) {
+        clock.AdvanceMicros(10'000);
+        trace.In(0x379);
+    }
+    EXPECT_EQ(FileSize(file), 0u) << "written while the chip was powered";
+    // The idle transfer.
+    send(0x378, 0x00);
+    send(0x37A, 0x17);
+    send(0x378, 0x20);
+    send(0x37A, 0x16);
+    ASSERT_FALSE(mirror.Powered(0));
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line.substr(line.find(' ') + 1));
+    }
+    ASSERT_EQ(lines.size(), 107u);
+    EXPECT_EQ(lines.front(), "w 378 A0");
+    EXPECT_EQ(lines[3], "r 379 7F");
+    EXPECT_EQ(lines.back(), "w 37A 16");
+}
+
+// A reader that stalls never holds the program up: the lines wait in memory while the pipe is
+// full, and reach the reader, whole and in order, once it reads again.
+TEST(TracingPortBus, AStalledReaderHoldsNothingUpAndGetsEveryLineLater) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    pc::VirtualClock clock;
+    OpenPorts ports;
+    std::string read;
+    {
+        pc::TracingPortBus trace(ports, clock, ends[1]);
+        for (int i = 0; i < 20'000; ++i) { // some 300 KB, several times what a pipe holds
+            clock.AdvanceMicros(60'000);
+            trace.Out(0x378, static_cast<std::uint8_t>(i));
+        }
+        trace.Flush(); // returns, with the pipe full
+        // The reader comes back: each time it has emptied the pipe, the rest follows.
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0) {
+            read.append(buffer, static_cast<std::size_t>(n));
+            trace.Flush();
+        }
+    }
+    ::close(ends[0]);
+    std::istringstream lines(read);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        ASSERT_EQ(line, pc::TracingPortBus::FormatLine(60'000u * (count + 1), true, 0x378,
+                                                       static_cast<std::uint8_t>(count)));
+    }
+    EXPECT_EQ(count, 20'000);
+}
+
+// A write that fails (a full disk) is told once, whatever comes after; the run goes on.
+TEST(TracingPortBus, AFailedWriteIsToldOnce) {
+    pc::VirtualClock clock;
+    OpenPorts ports;
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::vector<int> told;
+    {
+        pc::TracingPortBus trace(ports, clock, fd, nullptr,
+                                 [&told](int error) { told.push_back(error); });
+        for (int i = 0; i < 10; ++i) {
+            clock.AdvanceMicros(60'000);
+            trace.Out(0x378, 0x00);
+        }
+    }
+    EXPECT_EQ(told, std::vector<int>{ENOSPC});
 }
 
 } // namespace

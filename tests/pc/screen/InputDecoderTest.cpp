@@ -251,12 +251,25 @@ TEST(InputDecoder, EscWaitsForTheTimeoutAndThenStandsAlone) {
 }
 
 TEST(InputDecoder, UnknownSequencesAreSwallowedWhole) {
-    // Focus reports, device attribute answers, unmapped keys and Alt with a letter no PC key
-    // has must not leak their bytes as typed characters.
+    // Device attribute answers, unmapped keys and Alt with a letter no PC key has must not leak
+    // their bytes as typed characters.
     for (const char* bytes :
-         {"\x1b[I", "\x1b[?62;22c", "\x1b[99~", "\x1b[1;5E", "\x1b[<65;3;3M", "\x1b\xc5\x99"}) {
+         {"\x1b[?62;22c", "\x1b[99~", "\x1b[1;5E", "\x1b[<65;3;3M", "\x1b\xc5\x99"}) {
         EXPECT_TRUE(DecodeAll(bytes).empty()) << bytes + 1;
     }
+}
+
+TEST(InputDecoder, FocusReportsAreNoKeys) {
+    // The window gaining and losing the keyboard; a key with the same final byte still is one.
+    for (const char* bytes : {"\x1b[I", "\x1b[O"}) {
+        const std::vector<DecodedInput> out = DecodeAll(bytes);
+        ASSERT_EQ(out.size(), 1u) << bytes + 1;
+        EXPECT_EQ(out[0].kind, DecodedInput::Kind::Focus) << bytes + 1;
+    }
+    const std::vector<DecodedInput> typed = DecodeAll("\x1b[Ix\x1b[O");
+    ASSERT_EQ(typed.size(), 3u);
+    EXPECT_EQ(typed[1].kind, DecodedInput::Kind::Key);
+    EXPECT_EQ(typed[1].character, U'x');
 }
 
 TEST(InputDecoder, BadUtf8TypesNothingAndWhatFollowsIsReadAfresh) {

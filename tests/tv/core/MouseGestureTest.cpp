@@ -44,7 +44,16 @@ public:
 };
 
 enum class Target { StatusItem, Button, TitleBar };
-enum class Between { Nothing, Key, StatusKey, Resize, TooSmallAndBack, BoxOpened, FocusMoved };
+enum class Between {
+    Nothing,
+    Key,
+    StatusKey,
+    Resize,
+    TooSmallAndBack,
+    BoxOpened,
+    FocusMoved,
+    TerminalFocus,
+};
 
 struct Order {
     Target target;
@@ -53,8 +62,9 @@ struct Order {
 
 std::string Name(const ::testing::TestParamInfo<Order>& info) {
     static const char* const kTargets[] = {"StatusItem", "Button", "TitleBar"};
-    static const char* const kBetween[] = {"Nothing",         "Key",       "StatusKey", "Resize",
-                                           "TooSmallAndBack", "BoxOpened", "FocusMoved"};
+    static const char* const kBetween[] = {
+        "Nothing",         "Key",       "StatusKey",  "Resize",
+        "TooSmallAndBack", "BoxOpened", "FocusMoved", "TerminalFocus"};
     return std::string(kTargets[static_cast<int>(info.param.target)]) + "Then" +
            kBetween[static_cast<int>(info.param.between)];
 }
@@ -113,6 +123,13 @@ TEST_P(MouseGestureTest, ReleaseAfterAnInterruptionActsOnNothingAndKeysWorkAgain
         case Between::FocusMoved:
             other->Select();
             break;
+        case Between::TerminalFocus: {
+            // The terminal's window lost the keyboard: the release may go to another window.
+            pc::InputEvent focus;
+            focus.kind = pc::InputKind::FocusChanged;
+            h.Screen().Push(focus);
+            break;
+        }
         }
     });
     // Still tracking, these would drag the window by (3, 1), or click the item they come back
@@ -147,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, MouseGestureTest, ::testing::ValuesIn([] {
         std::vector<Order> orders;
         for (Target target : {Target::StatusItem, Target::Button, Target::TitleBar}) {
-            for (Between between :
-                 {Between::Nothing, Between::Key, Between::StatusKey, Between::Resize,
-                  Between::TooSmallAndBack, Between::BoxOpened, Between::FocusMoved}) {
+            for (Between between : {Between::Nothing, Between::Key, Between::StatusKey,
+                                    Between::Resize, Between::TooSmallAndBack, Between::BoxOpened,
+                                    Between::FocusMoved, Between::TerminalFocus}) {
                 orders.push_back({target, between});
             }
         }
