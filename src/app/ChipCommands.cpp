@@ -150,7 +150,7 @@ void ChipCommands::ProgramChip() {
             Button::OK);
         return;
     }
-    const bool multi = (settings_.ProgOptions & data::kOptMultiProgram) != 0;
+    const bool multi = settings_.ProgOptions.MultiProgram;
     partialWriteWarned_ = false;
     // ProgrammedCount counts the chips begun in this run; it is back at 0 whenever the
     // command ends. "Below ChipCount" rather than "unequal": a count that somehow starts
@@ -174,7 +174,7 @@ bool ChipCommands::ProgramOneChip() {
     if (!PartialWriteAccepted()) {
         return false;
     }
-    if ((settings_.ProgOptions & data::kOptBlankCheck) != 0) {
+    if (settings_.ProgOptions.BlankCheck) {
         for (;;) {
             const std::uint16_t errors = ops_.BlankCheck();
             if (Stopped()) {
@@ -207,7 +207,7 @@ bool ChipCommands::ProgramOneChip() {
             Button::OK);
         return true;
     }
-    if ((settings_.ProgOptions & data::kOptVerify) != 0) {
+    if (settings_.ProgOptions.Verify) {
         const std::uint16_t errors = ops_.VerifyChip();
         if (Stopped()) {
             return false;
@@ -220,8 +220,7 @@ bool ChipCommands::ProgramOneChip() {
             return true;
         }
     }
-    return Lock((settings_.ProgOptions & data::kOptProtectWrite) != 0,
-                (settings_.ProgOptions & data::kOptProtectRead) != 0);
+    return Lock(settings_.ProgOptions.ProtectWrite, settings_.ProgOptions.ProtectRead);
 }
 
 bool ChipCommands::PartialWriteAccepted() {

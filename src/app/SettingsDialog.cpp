@@ -5,6 +5,7 @@
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "data/NumberText.h"
+#include "data/Settings.h"
 #include "tv/Application.h"
 #include "tv/Button.h"
 #include "tv/Cluster.h"
@@ -113,13 +114,16 @@ TSettingsDialog::TSettingsDialog(tv::Application& app, data::ProgSettings& setti
                         Rect(2, 7, 30, 8), std::vector<std::string>{"~R~ychle programovani"}),
                     hc::FastModeBox);
 
-    options_->SetValue(settings.ProgOptions & ~data::kOptFastMode);
-    fastMode_->SetValue(data::FastModeAsked(settings) ? 1 : 0);
+    // The five check boxes stand in the order of the options' bits; the fast mode has its own.
+    data::ProgOptionSet boxes = settings.ProgOptions;
+    boxes.FastMode = false;
+    options_->SetValue(data::ProgOptionBits(boxes));
+    fastMode_->SetValue(settings.ProgOptions.FastMode ? 1 : 0);
     chipCount_->SetText(std::to_string(static_cast<std::int16_t>(settings.ChipCount)));
-    stepMode_->SetValue(settings.StepMode);
-    erasePolicy_->SetValue(settings.EraseRepeat);
+    stepMode_->SetValue(static_cast<std::uint16_t>(settings.StepMode));
+    erasePolicy_->SetValue(static_cast<std::uint16_t>(settings.EraseRepeat));
     eraseCount_->SetText(std::to_string(settings.EraseRepeatMax));
-    signatureCheck_->SetValue(settings.SignatureCheck);
+    signatureCheck_->SetValue(static_cast<std::uint16_t>(settings.SignatureCheck));
     signature_->SetText(data::HexStr(settings.ExpectedSignature, 4));
     port_->SetValue(settings.PortIndex);
     size_->SetValue(settings.LastAddress == kLast2k ? 0 : settings.LastAddress == kLast1k ? 1 : 2);
@@ -144,22 +148,23 @@ void TSettingsDialog::HandleEvent(tv::Event& event) {
 }
 
 bool TSettingsDialog::ReadEntries(data::ProgSettings& entered) {
-    entered.ProgOptions = static_cast<std::uint16_t>(
-        options_->Value() | (fastMode_->Value() != 0 ? data::kOptFastMode : 0));
+    entered.ProgOptions = data::ProgOptionsFromBits(static_cast<std::uint16_t>(options_->Value()));
+    entered.ProgOptions.FastMode = fastMode_->Value() != 0;
     const auto chips = CountOf(*chipCount_, 32767,
                                "Pocet programovani\r\x03musi byt cele cislo\r\x03vetsi nez 0 !");
     if (!chips) {
         return false;
     }
     entered.ChipCount = *chips;
-    entered.StepMode = static_cast<std::uint16_t>(stepMode_->Value());
-    entered.EraseRepeat = static_cast<std::uint16_t>(erasePolicy_->Value());
+    // The radio buttons stand in the order of the policies' values.
+    entered.StepMode = static_cast<data::StepModeKind>(stepMode_->Value());
+    entered.EraseRepeat = static_cast<data::EraseRepeatPolicy>(erasePolicy_->Value());
     const auto erases = CountOf(*eraseCount_, 9999, "Pocet smazani musi byt cislo vetsi nez 0 !");
     if (!erases) {
         return false;
     }
     entered.EraseRepeatMax = *erases;
-    entered.SignatureCheck = static_cast<std::uint16_t>(signatureCheck_->Value());
+    entered.SignatureCheck = static_cast<data::SignatureCheckPolicy>(signatureCheck_->Value());
     bool badDigit = false;
     const std::uint32_t signature = data::HexVal(signature_->Text(), badDigit);
     if (badDigit || signature == 0) {
@@ -212,6 +217,7 @@ void TSettingsDialog::Refuse(tv::InputLine& line, const std::string& message) {
 void TSettingsDialog::Store(const data::ProgSettings& entered) {
     const std::uint16_t oldPort = settings_.PortIndex;
     settings_ = entered;
+    ops_.TakeSettings();
     if (settings_.PortIndex != oldPort) {
         ops_.ReinitBoard();
     } else {

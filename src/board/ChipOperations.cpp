@@ -62,7 +62,7 @@ constexpr std::uint64_t kReadyPollMicros = 20;
 
 ChipOperations::ChipOperations(BoardLink& link, const data::ProgSettings& settings,
                                data::WorkData& work)
-    : link_(link), settings_(settings), work_(work), step_(link, settings) {}
+    : link_(link), live_(settings), settings_(settings), work_(work), step_(link, settings_) {}
 
 void ChipOperations::ClearFault() {
     fault_ = OperationFault::None;
@@ -192,6 +192,7 @@ void ChipOperations::FastPulse(std::uint8_t DataByte, std::uint8_t mode) {
 
 void ChipOperations::BoardInit() {
     // No power-up: whether it prompts and sends follows the last operation's end.
+    TakeSettings();
     ClearFault();
     step_.BeginUnpoweredSequence();
     step_.SetStepText("Inicializuji programator");
@@ -201,7 +202,7 @@ void ChipOperations::BoardInit() {
 }
 
 void ChipOperations::ReinitBoard() {
-    link_.SetPortBase(settings_.PortIndex);
+    link_.SetPortBase(live_.PortIndex);
     BoardInit();
 }
 
@@ -215,6 +216,7 @@ void ChipOperations::PowerOn(std::string_view Title) {
     if (realtime_ != nullptr) {
         fast_ = realtime_->Enter();
     }
+    TakeSettings();
     ClearFault();
     step_.BeginOperation();
     step_.SetStepText("Zapinam napajeni");
@@ -225,7 +227,7 @@ void ChipOperations::PowerOn(std::string_view Title) {
     step_.SetStepText("Aktualizuji stav procesoru");
     Show(0, kPowered, kRstHighProgHigh);
     // The power-up keeps the protocol's own pace; the fast mode takes over from here.
-    fastMode_ = data::FastModeInForce(settings_);
+    fastMode_ = data::FastModeOf(settings_) == data::FastModeState::InForce;
     if (fastMode_) {
         link_.SetTransferPause(fastTiming_.transferPause);
     }

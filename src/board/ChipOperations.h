@@ -41,7 +41,14 @@ public:
     // polled for at most this long more before the chip is given up.
     static constexpr std::uint64_t kReadyTimeoutMicros = 10000;
 
+    // settings are the program's, which the user may change between operations: each
+    // operation works with a copy taken when it powers the chip up (and the board's
+    // initialisation with one taken as it begins), so nothing changes under it.
     ChipOperations(BoardLink& link, const data::ProgSettings& settings, data::WorkData& work);
+
+    // Takes the program's settings as they are now. The settings dialog calls it after storing
+    // new ones, so that the port monitor's information row shows them at once.
+    void TakeSettings() { settings_ = live_; }
 
     // The times of the fast mode: the datasheet's with their margins, unless a test shortens
     // one to see the chip catch it.
@@ -130,9 +137,10 @@ private:
     std::uint16_t CompareChip(std::string_view title, bool blank);
 
     BoardLink& link_;
-    const data::ProgSettings& settings_;
+    const data::ProgSettings& live_; // the program's
+    data::ProgSettings settings_;    // in force for the operation under way (or the last one)
     data::WorkData& work_;
-    StepControl step_;
+    StepControl step_; // works with settings_
     ProgressSink* progress_ = nullptr;
     pc::ExitGuard* guard_ = nullptr;
     pc::ExitGuard::Deferral powered_; // held from the power-up to the end of the power-down

@@ -105,8 +105,9 @@ std::string StepInfoText(std::string_view text, const data::ProgSettings& settin
     static constexpr const char* kStepModes[] = {"ne, ", "bezpecne, ", "ano, "};
     std::string info(text);
     info += "\rKrokovani ";
-    if (settings.StepMode < std::size(kStepModes)) {
-        info += kStepModes[settings.StepMode];
+    if (const auto mode = static_cast<std::size_t>(settings.StepMode);
+        mode < std::size(kStepModes)) {
+        info += kStepModes[mode];
     }
     info += std::to_string(unsigned{settings.LastAddress} + 1);
     info += " Bytes EEPROM, LPT";
@@ -114,10 +115,15 @@ std::string StepInfoText(std::string_view text, const data::ProgSettings& settin
         info += static_cast<char>('1' + settings.PortIndex);
     }
     // The fast mode, when asked for; step mode wins over it.
-    if (data::FastModeInForce(settings)) {
+    switch (data::FastModeOf(settings)) {
+    case data::FastModeState::InForce:
         info += ", rychly rezim";
-    } else if (data::FastModeAsked(settings)) {
+        break;
+    case data::FastModeState::KeptOffByStepping:
         info += ", rychly ne";
+        break;
+    case data::FastModeState::Off:
+        break;
     }
     return info;
 }

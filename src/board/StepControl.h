@@ -19,6 +19,7 @@ class StepControl {
 public:
     static constexpr std::size_t kStepTextMax = 255;
 
+    // settings are the chip operations' copy for the operation under way.
     StepControl(BoardLink& link, const data::ProgSettings& settings);
 
     // The monitor window once it exists; without one nothing is shown and nothing is asked.

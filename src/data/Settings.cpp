@@ -3,17 +3,21 @@
 #include "pc/files/FileReplace.h"
 #include "pc/files/RegularFile.h"
 
+#include <iterator>
 #include <string_view>
 
 namespace data {
 namespace {
 
-// The words of the record in file order.
-std::array<std::uint16_t*, 11> Words(ProgSettings& s) {
-    return {&s.ProgOptions,    &s.ChipCount,      &s.StepMode,          &s.EraseRepeat,
-            &s.EraseRepeatMax, &s.SignatureCheck, &s.ExpectedSignature, &s.PortIndex,
-            &s.LastAddress,    &s.VideoMode,      &s.ProgrammedCount};
-}
+constexpr std::size_t kWords = kSettingsFileSize / 2;
+using Words = std::array<std::uint16_t, kWords>;
+
+// The options in the order of their bits.
+constexpr bool ProgOptionSet::*kOptionBits[] = {
+    &ProgOptionSet::BlankCheck,   &ProgOptionSet::Verify,       &ProgOptionSet::ProtectRead,
+    &ProgOptionSet::ProtectWrite, &ProgOptionSet::MultiProgram, &ProgOptionSet::FastMode,
+};
+constexpr std::uint16_t kKnownOptionBits = (1u << std::size(kOptionBits)) - 1;
 
 bool IsChipLastAddress(std::uint16_t value) {
     return value == 0x03FF || value == 0x07FF || value == 0x0FFF || value == 0x1FFF ||
@@ -26,52 +30,46 @@ bool IsVideoMode(std::uint16_t value) {
            (textMode == kVideoBW80 || textMode == kVideoCO80 || textMode == kVideoMono);
 }
 
-// Replaces each field outside its allowed set by the field's default.
-void ReplaceOutOfRange(ProgSettings& s, const ProgSettings& defaults) {
-    constexpr std::uint16_t kKnownOptions = kOptBlankCheck | kOptVerify | kOptProtectRead |
-                                            kOptProtectWrite | kOptMultiProgram | kOptFastMode;
-    if ((s.ProgOptions & ~kKnownOptions) != 0) {
-        s.ProgOptions = defaults.ProgOptions;
-    }
-    if (s.ChipCount < 1 || s.ChipCount > 32767) {
-        s.ChipCount = defaults.ChipCount;
-    }
-    if (s.StepMode > kStepModeFull) {
-        s.StepMode = defaults.StepMode;
-    }
-    if (s.EraseRepeat > kEraseRepeatUpToMax) {
-        s.EraseRepeat = defaults.EraseRepeat;
-    }
-    if (s.EraseRepeatMax < 1 || s.EraseRepeatMax > 9999) {
-        s.EraseRepeatMax = defaults.EraseRepeatMax;
-    }
-    if (s.SignatureCheck > kSignatureCheckEqual) {
-        s.SignatureCheck = defaults.SignatureCheck;
-    }
-    if (s.ExpectedSignature == 0) {
-        s.ExpectedSignature = defaults.ExpectedSignature;
-    }
-    if (s.PortIndex > 2) {
-        s.PortIndex = defaults.PortIndex;
-    }
-    if (!IsChipLastAddress(s.LastAddress)) {
-        s.LastAddress = defaults.LastAddress;
-    }
-    if (!IsVideoMode(s.VideoMode)) {
-        s.VideoMode = defaults.VideoMode;
-    }
+// A word within [low, high] as it is, any other the field's default.
+std::uint16_t InRange(std::uint16_t word, std::uint16_t low, std::uint16_t high,
+                      std::uint16_t fallback) {
+    return word >= low && word <= high ? word : fallback;
+}
+
+// A policy word that names one of the enum's values up to `last`, else the default.
+template <typename Policy> Policy PolicyOf(std::uint16_t word, Policy last, Policy fallback) {
+    return word <= static_cast<std::uint16_t>(last) ? static_cast<Policy>(word) : fallback;
 }
 
 } // namespace
 
+std::uint16_t ProgOptionBits(const ProgOptionSet& options) {
+    std::uint16_t bits = 0;
+    for (std::size_t bit = 0; bit < std::size(kOptionBits); ++bit) {
+        if (options.*kOptionBits[bit]) {
+            bits = static_cast<std::uint16_t>(bits | (1u << bit));
+        }
+    }
+    return bits;
+}
+
+ProgOptionSet ProgOptionsFromBits(std::uint16_t bits) {
+    ProgOptionSet options;
+    for (std::size_t bit = 0; bit < std::size(kOptionBits); ++bit) {
+        options.*kOptionBits[bit] = (bits & (1u << bit)) != 0;
+    }
+    return options;
+}
+
 ProgSettings DefaultSettings(std::uint16_t StartVideoMode) {
     ProgSettings s;
-    s.ProgOptions = kOptBlankCheck | kOptVerify;
+    s.ProgOptions.BlankCheck = true;
+    s.ProgOptions.Verify = true;
     s.ChipCount = 1;
-    s.StepMode = kStepModeNone;
-    s.EraseRepeat = kEraseRepeatAsk;
+    s.StepMode = StepModeKind::None;
+    s.EraseRepeat = EraseRepeatPolicy::Ask;
     s.EraseRepeatMax = 10;
-    s.SignatureCheck = kSignatureCheckPresence;
+    s.SignatureCheck = SignatureCheckPolicy::Presence;
     s.ExpectedSignature = 0x1E21;
     s.PortIndex = 0;
     s.LastAddress = 0x07FF;
@@ -80,19 +78,28 @@ ProgSettings DefaultSettings(std::uint16_t StartVideoMode) {
     return s;
 }
 
+// A field whose word is outside its allowed set takes the field's default; the others are kept.
 ProgSettings SettingsFromFile(std::span<const std::uint8_t> bytes, std::uint16_t StartVideoMode) {
-    const ProgSettings defaults = DefaultSettings(StartVideoMode);
+    const ProgSettings d = DefaultSettings(StartVideoMode);
     if (bytes.size() < kSettingsFileSize) {
-        return defaults;
+        return d;
+    }
+    Words w{};
+    for (std::size_t i = 0; i < kWords; ++i) {
+        w[i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     }
     ProgSettings s;
-    std::size_t at = 0;
-    for (std::uint16_t* word : Words(s)) {
-        *word = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-        at += 2;
-    }
-    ReplaceOutOfRange(s, defaults);
-    s.ProgrammedCount = 0;
+    s.ProgOptions = (w[0] & ~kKnownOptionBits) == 0 ? ProgOptionsFromBits(w[0]) : d.ProgOptions;
+    s.ChipCount = InRange(w[1], 1, 32767, d.ChipCount);
+    s.StepMode = PolicyOf(w[2], StepModeKind::Full, d.StepMode);
+    s.EraseRepeat = PolicyOf(w[3], EraseRepeatPolicy::UpToMax, d.EraseRepeat);
+    s.EraseRepeatMax = InRange(w[4], 1, 9999, d.EraseRepeatMax);
+    s.SignatureCheck = PolicyOf(w[5], SignatureCheckPolicy::Equal, d.SignatureCheck);
+    s.ExpectedSignature = InRange(w[6], 1, 0xFFFF, d.ExpectedSignature);
+    s.PortIndex = InRange(w[7], 0, 2, d.PortIndex);
+    s.LastAddress = IsChipLastAddress(w[8]) ? w[8] : d.LastAddress;
+    s.VideoMode = IsVideoMode(w[9]) ? w[9] : d.VideoMode;
+    s.ProgrammedCount = 0; // written with the rest, never taken from the file
     return s;
 }
 
@@ -104,13 +111,22 @@ void LoadSettings(ProgSettings& Settings, std::uint16_t StartVideoMode,
     Settings = SettingsFromFile(std::span(bytes.data(), got), StartVideoMode);
 }
 
-std::array<std::uint8_t, kSettingsFileSize> EncodeSettings(const ProgSettings& Settings) {
-    ProgSettings copy = Settings;
+std::array<std::uint8_t, kSettingsFileSize> EncodeSettings(const ProgSettings& s) {
+    const Words w = {ProgOptionBits(s.ProgOptions),
+                     s.ChipCount,
+                     static_cast<std::uint16_t>(s.StepMode),
+                     static_cast<std::uint16_t>(s.EraseRepeat),
+                     s.EraseRepeatMax,
+                     static_cast<std::uint16_t>(s.SignatureCheck),
+                     s.ExpectedSignature,
+                     s.PortIndex,
+                     s.LastAddress,
+                     s.VideoMode,
+                     s.ProgrammedCount};
     std::array<std::uint8_t, kSettingsFileSize> bytes{};
-    std::size_t at = 0;
-    for (const std::uint16_t* word : Words(copy)) {
-        bytes[at++] = static_cast<std::uint8_t>(*word & 0xFF);
-        bytes[at++] = static_cast<std::uint8_t>(*word >> 8);
+    for (std::size_t i = 0; i < kWords; ++i) {
+        bytes[2 * i] = static_cast<std::uint8_t>(w[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(w[i] >> 8);
     }
     return bytes;
 }

@@ -224,8 +224,8 @@ TEST(ChipCommands, ProgramAndVerifyWithEmptyMemoryShowOnlyTheirBox) {
 
 TEST(ChipCommands, ProgramWritesVerifiesAndLocksAChip) {
     CommandRig rig;
-    rig.settings.ProgOptions =
-        data::kOptBlankCheck | data::kOptVerify | data::kOptProtectWrite | data::kOptProtectRead;
+    rig.settings.ProgOptions = (data::ProgOptionSet{
+        .BlankCheck = true, .Verify = true, .ProtectRead = true, .ProtectWrite = true});
     rig.Answers({tv::kbEnter, tv::kbEnter});
     rig.Run(app::cmProgramChip);
     EXPECT_EQ(rig.transcript, (Transcript{kPresence, kBlankCheck, kWrite, kVerify, kLockBit1,
@@ -259,7 +259,7 @@ TEST(ChipCommands, ProgramOffersToEraseAChipThatIsNotBlank) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CommandRig rig;
-        rig.settings.ProgOptions = data::kOptBlankCheck;
+        rig.settings.ProgOptions = data::ProgOptionSet{.BlankCheck = true};
         for (int i = 0; i < 12; ++i) {
             rig.Flash()[static_cast<std::size_t>(200 + i)] = 0x00;
         }
@@ -275,7 +275,7 @@ TEST(ChipCommands, ProgramOffersToEraseAChipThatIsNotBlank) {
 
 TEST(ChipCommands, MultiProgrammingCancelledAtTheSecondChipStartsAfreshNextTime) {
     CommandRig rig;
-    rig.settings.ProgOptions = data::kOptMultiProgram;
+    rig.settings.ProgOptions = data::ProgOptionSet{.MultiProgram = true};
     rig.settings.ChipCount = 3;
     rig.Answers({tv::kbEnter, tv::kbEsc});
     rig.Run(app::cmProgramChip);
@@ -290,7 +290,7 @@ TEST(ChipCommands, MultiProgrammingCancelledAtTheSecondChipStartsAfreshNextTime)
 
 TEST(ChipCommands, MultiProgrammingCountsChipsThatFailTheSignatureCheck) {
     CommandRig rig("chip=none");
-    rig.settings.ProgOptions = data::kOptBlankCheck | data::kOptMultiProgram;
+    rig.settings.ProgOptions = (data::ProgOptionSet{.BlankCheck = true, .MultiProgram = true});
     rig.settings.SignatureCheck = data::kSignatureCheckPresence;
     rig.settings.ChipCount = 2;
     rig.Answers({tv::kbEnter, tv::kbEnter, tv::kbEnter, tv::kbEnter, tv::kbEnter});
@@ -305,8 +305,8 @@ TEST(ChipCommands, MultiProgrammingGoesOnAfterAVerifyFailureAndLocksOnlyGoodChip
     // Address 0x10 of the simulated chip does not program. The first and third chips put in
     // happen to hold the wanted byte there already, so only the second one fails verify.
     CommandRig rig("chip=2051,weak=0x10");
-    rig.settings.ProgOptions =
-        data::kOptVerify | data::kOptMultiProgram | data::kOptProtectWrite | data::kOptProtectRead;
+    rig.settings.ProgOptions = (data::ProgOptionSet{
+        .Verify = true, .ProtectRead = true, .ProtectWrite = true, .MultiProgram = true});
     rig.settings.ChipCount = 3;
     rig.work.WorkBuffer[0x10] = 0x42;
     std::vector<bool> locked;
@@ -338,7 +338,7 @@ TEST(ChipCommands, MultiProgrammingGoesOnAfterAVerifyFailureAndLocksOnlyGoodChip
 TEST(ChipCommands, EraseRetriesByItsPolicy) {
     struct Case {
         const char* name;
-        std::uint16_t policy;
+        data::EraseRepeatPolicy policy;
         std::uint16_t repeatMax;
         const char* simOptions;
         std::vector<std::uint16_t> keys;
@@ -425,8 +425,8 @@ TEST(ChipCommands, ACancelAtAStepPromptEndsTheCommandThere) {
     struct Case {
         const char* name;
         std::uint16_t command;
-        std::uint16_t options;
-        std::uint16_t eraseRepeat;
+        data::ProgOptionSet options;
+        data::EraseRepeatPolicy eraseRepeat;
         const char* simOptions;
         int stepsUnprompted; // operations run through with "~N~ekrokovat" before the cancel
         int cancelAt;        // prompt of the next operation answered with "~Z~rusit"
@@ -434,12 +434,12 @@ TEST(ChipCommands, ACancelAtAStepPromptEndsTheCommandThere) {
         int erases;
         int bytesWritten;
     };
-    const std::uint16_t programOptions =
-        data::kOptBlankCheck | data::kOptVerify | data::kOptProtectWrite | data::kOptMultiProgram;
+    const data::ProgOptionSet programOptions = (data::ProgOptionSet{
+        .BlankCheck = true, .Verify = true, .ProtectWrite = true, .MultiProgram = true});
     const Case cases[] = {
         {"erase, at the prompt before its pulse",
          app::cmEraseChip,
-         0,
+         {},
          data::kEraseRepeatNever,
          "chip=2051",
          0,
@@ -449,7 +449,7 @@ TEST(ChipCommands, ACancelAtAStepPromptEndsTheCommandThere) {
          0},
         {"erase, at the power-down's first prompt",
          app::cmEraseChip,
-         0,
+         {},
          data::kEraseRepeatNever,
          "chip=2051",
          0,
@@ -479,7 +479,7 @@ TEST(ChipCommands, ACancelAtAStepPromptEndsTheCommandThere) {
          256},
         {"the erase retry loop, at the second erase",
          app::cmEraseChip,
-         0,
+         {},
          data::kEraseRepeatUpToMax,
          "chip=2051,erase-tries=1000",
          2,
@@ -489,7 +489,7 @@ TEST(ChipCommands, ACancelAtAStepPromptEndsTheCommandThere) {
          0},
         {"the signature check before a read",
          app::cmReadChip,
-         0,
+         {},
          data::kEraseRepeatNever,
          "chip=2051",
          0,
@@ -581,7 +581,7 @@ TEST(ChipCommands, SignatureBoxShowsWhateverAnsweredAndNamesTheChip) {
     struct Case {
         const char* simOptions;
         std::uint16_t lastAddress;
-        std::uint16_t signatureCheck;
+        data::SignatureCheckPolicy signatureCheck;
         std::string box;
     };
     // No check is made before the signature is shown, whatever the settings ask. A chip the
@@ -590,22 +590,22 @@ TEST(ChipCommands, SignatureBoxShowsWhateverAnsweredAndNamesTheChip) {
         {"chip=2051", 0x07FF, data::kSignatureCheckNone,
          "23 Informace: Signatura cipu je 1E21h / (00011110 00100001b). / "
          "Procesor AT89C2051, 2 KB. [OK]"},
-        {"chip=1051", 0x03FF, 1,
+        {"chip=1051", 0x03FF, data::kSignatureCheckPresence,
          "23 Informace: Signatura cipu je 1E11h / (00011110 00010001b). / "
          "Procesor AT89C1051, 1 KB. [OK]"},
-        {"chip=4051", 0x07FF, 1,
+        {"chip=4051", 0x07FF, data::kSignatureCheckPresence,
          "23 Informace: Signatura cipu je 1E41h / (00011110 01000001b). / "
          "Procesor AT89C4051 / ma 4 KB, nastaveno 2 KB. [OK]"},
-        {"chip=2051", 0x00FF, 1,
+        {"chip=2051", 0x00FF, data::kSignatureCheckPresence,
          "23 Informace: Signatura cipu je 1E21h / (00011110 00100001b). / "
          "Procesor AT89C2051 / ma 2 KB, nastaveno 256 B. [OK]"},
-        {"chip=8k", 0x1FFF, 1,
+        {"chip=8k", 0x1FFF, data::kSignatureCheckPresence,
          "23 Informace: Signatura cipu je 1E81h / (00011110 10000001b). / "
          "Simulovany procesor, 8 KB. [OK]"},
-        {"chip=16k", 0x07FF, 1,
+        {"chip=16k", 0x07FF, data::kSignatureCheckPresence,
          "23 Informace: Signatura cipu je 1E91h / (00011110 10010001b). / "
          "Simulovany procesor / ma 16 KB, nastaveno 2 KB. [OK]"},
-        {"chip=none", 0x07FF, 1,
+        {"chip=none", 0x07FF, data::kSignatureCheckPresence,
          "23 Informace: Signatura cipu je FFFFh / (11111111 11111111b). [OK]"},
     };
     for (const Case& c : cases) {
@@ -623,8 +623,8 @@ TEST(ChipCommands, SignatureBoxShowsWhateverAnsweredAndNamesTheChip) {
 TEST(ChipCommands, ProgramWarnsOnceBeforeItWritesPartOfALargerChip) {
     CommandRig rig("chip=4051");
     rig.settings.LastAddress = 0x07FF;
-    rig.settings.SignatureCheck = 1;
-    rig.settings.ProgOptions = data::kOptVerify | data::kOptMultiProgram;
+    rig.settings.SignatureCheck = data::kSignatureCheckPresence;
+    rig.settings.ProgOptions = (data::ProgOptionSet{.Verify = true, .MultiProgram = true});
     rig.settings.ChipCount = 2;
     const std::string warning = "100 Varovani: Procesor AT89C4051 / ma 4 KB, nastaveno 2 KB. / "
                                 "Zapisi jen prvni 2 KB. [OK Zrus]";
@@ -639,18 +639,19 @@ TEST(ChipCommands, ProgramWarnsOnceBeforeItWritesPartOfALargerChip) {
     // Cancel ends the command before anything is written, with no closing box.
     CommandRig cancelled("chip=4051");
     cancelled.settings.LastAddress = 0x07FF;
-    cancelled.settings.SignatureCheck = 1;
+    cancelled.settings.SignatureCheck = data::kSignatureCheckPresence;
     cancelled.Answers({tv::kbEnter, tv::kbEsc});
     cancelled.Run(app::cmProgramChip);
     EXPECT_EQ(cancelled.transcript, (Transcript{kPresence, kSignature, warning}));
     EXPECT_EQ(cancelled.BytePulses(), 0);
 
     // A chip of the size set, or no signature read (no check asked for): no warning.
-    for (const std::uint16_t check : {0, 1}) {
-        CommandRig plain(check == 0 ? "chip=4051" : "chip=2051");
+    for (const data::SignatureCheckPolicy check :
+         {data::kSignatureCheckNone, data::kSignatureCheckPresence}) {
+        CommandRig plain(check == data::kSignatureCheckNone ? "chip=4051" : "chip=2051");
         plain.settings.LastAddress = 0x07FF;
         plain.settings.SignatureCheck = check;
-        plain.settings.ProgOptions = 0;
+        plain.settings.ProgOptions = {};
         plain.Answers({tv::kbEnter, tv::kbEnter});
         plain.Run(app::cmProgramChip);
         EXPECT_EQ(plain.transcript.back(), kProgramDone);
@@ -661,7 +662,7 @@ TEST(ChipCommands, ProgramWarnsOnceBeforeItWritesPartOfALargerChip) {
 TEST(ChipCommands, VerifyComparesAfterTheSignatureCheck) {
     struct Case {
         const char* simOptions;
-        std::uint16_t signatureCheck;
+        data::SignatureCheckPolicy signatureCheck;
         std::uint16_t expected;
         Transcript transcript;
     };
@@ -828,7 +829,8 @@ TEST(ChipCommands, AChipThatNeverGetsReadyEndsItsWrite) {
     CommandRig rig("chip=2051,ready=never");
     // The power-down lowers XTAL1, which a chip that stays busy for ever sees as a step.
     rig.allowedViolations = {sim::ViolationKind::AddressStepWhileBusy};
-    rig.settings.ProgOptions = data::kOptVerify | data::kOptMultiProgram | data::kOptProtectWrite;
+    rig.settings.ProgOptions =
+        (data::ProgOptionSet{.Verify = true, .ProtectWrite = true, .MultiProgram = true});
     rig.settings.ChipCount = 2;
     rig.Answers({tv::kbEnter, tv::kbEnter, tv::kbEsc});
     rig.Run(app::cmProgramChip);
@@ -843,7 +845,7 @@ TEST(ChipCommands, AChipThatNeverGetsReadyEndsItsWrite) {
 
 TEST(ChipCommands, AnInterruptionEndsTheCommandWithoutABox) {
     CommandRig rig;
-    rig.settings.ProgOptions = data::kOptVerify | data::kOptMultiProgram;
+    rig.settings.ProgOptions = (data::ProgOptionSet{.Verify = true, .MultiProgram = true});
     rig.settings.ChipCount = 3;
     board_test::SignalCatcher catcher(SIGTERM);
     pc::ExitGuard guard;
@@ -871,18 +873,19 @@ TEST(ChipCommands, APortThatFailsEndsTheCommandWithItsCause) {
         "/dev/parport0: chyba / vstupu a vystupu / Operace se neprovedla. [OK]";
     struct Case {
         std::uint16_t command;
-        std::uint16_t signatureCheck;
+        data::SignatureCheckPolicy signatureCheck;
         Transcript transcript;
     };
     const Case cases[] = {
-        {app::cmProgramChip, 0, {kPresence, kBlankCheck, portBox}},
-        {app::cmVerifyChip, 1, {kPresence, kSignature, portBox}},
-        {app::cmTestConnection, 0, {"> Test spojeni", portBox}},
+        {app::cmProgramChip, data::kSignatureCheckNone, {kPresence, kBlankCheck, portBox}},
+        {app::cmVerifyChip, data::kSignatureCheckPresence, {kPresence, kSignature, portBox}},
+        {app::cmTestConnection, data::kSignatureCheckNone, {"> Test spojeni", portBox}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         CommandRig rig;
-        rig.settings.ProgOptions = data::kOptBlankCheck | data::kOptVerify | data::kOptMultiProgram;
+        rig.settings.ProgOptions =
+            (data::ProgOptionSet{.BlankCheck = true, .Verify = true, .MultiProgram = true});
         rig.settings.ChipCount = 3;
         rig.settings.SignatureCheck = c.signatureCheck;
         rig.bus.failure = failure;

@@ -530,6 +530,7 @@ TEST(PortMonitor, SevenOutputLinesShowTheLastFiveAndLongLinesAreCut) {
     AppRig rig;
     rig.Start();
     rig.settings.StepMode = data::kStepModeSafe;
+    rig.ops.TakeSettings(); // as the settings dialog does when it stores them
     for (int line = 1; line <= 7; ++line) {
         rig.ops.Step().ShowOutputLine("radek " + std::to_string(line));
     }
@@ -739,7 +740,7 @@ TEST(Help, F1InAChipCommandsBoxShowsTheTopicOfThatBoxFromTheCompiledFile) {
         AppRig rig(c.simOptions, Help::Compiled);
         app_test::CurrentDirectory cwd(rig.dir.Path());
         rig.work.DataLoaded = true;
-        rig.settings.ProgOptions = data::kOptBlankCheck;
+        rig.settings.ProgOptions = data::ProgOptionSet{.BlankCheck = true};
         rig.settings.EraseRepeat = data::kEraseRepeatAsk;
         rig.board.GetChip()->Flash()[200] = 0x00; // a chip that is not blank
         rig.settings.StepMode =

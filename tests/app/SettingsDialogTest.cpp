@@ -388,7 +388,7 @@ TEST(SettingsDialog, TheFastModeBoxIsBitFiveOfTheOptions) {
     });
     rig.Run();
     EXPECT_EQ(rig.settings.ProgOptions,
-              data::kOptBlankCheck | data::kOptVerify | data::kOptFastMode);
+              (data::ProgOptionSet{.BlankCheck = true, .Verify = true, .FastMode = true}));
     rig.Open();
     rig.h.Then([&] {
         EXPECT_EQ(rig.dialog->FastMode()->Value(), 1u);
@@ -397,7 +397,7 @@ TEST(SettingsDialog, TheFastModeBoxIsBitFiveOfTheOptions) {
         rig.h.Key(tv::kbEnter);
     });
     rig.Run();
-    EXPECT_EQ(rig.settings.ProgOptions, data::kOptBlankCheck | data::kOptVerify);
+    EXPECT_EQ(rig.settings.ProgOptions, (data::ProgOptionSet{.BlankCheck = true, .Verify = true}));
 }
 
 TEST(SettingsDialog, TheNextOpeningShowsWhatWasStored) {

@@ -230,7 +230,7 @@ TEST(ChipOnSim, TheProtocolsOwnPaceLeavesOnlyItsKnownNotes) {
 struct FastRig : SimRig {
     explicit FastRig(const std::string& simOptions = "chip=2051", std::uint16_t last = 0x7FF)
         : SimRig(simOptions, last) {
-        settings.ProgOptions = data::kOptFastMode;
+        settings.ProgOptions = data::ProgOptionSet{.FastMode = true};
     }
     ~FastRig() { EXPECT_TRUE(board.Notes().empty()) << board.NotesText(); }
 };
@@ -320,7 +320,7 @@ TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SimRig rig("chip=2051", 0x0F);
-        rig.settings.ProgOptions = data::kOptFastMode;
+        rig.settings.ProgOptions = data::ProgOptionSet{.FastMode = true};
         board::FastTiming timing;
         c.shorten(timing);
         rig.ops.SetFastTiming(timing);

@@ -34,10 +34,11 @@ Lines Bracketed(const Lines& middle) {
 
 struct Rig {
     // inStartup: the operations run as the windowed start-up's own board work.
-    Rig(std::uint16_t stepMode, std::uint16_t lastAddress, bool inStartup = false) {
+    Rig(data::StepModeKind stepMode, std::uint16_t lastAddress, bool inStartup = false) {
         settings.StepMode = stepMode;
         settings.LastAddress = lastAddress;
         settings.PortIndex = 0;
+        ops.TakeSettings(); // what is asked of ops outside an operation sees them too
         link.SetPortBase(settings.PortIndex);
         EXPECT_EQ(link.CalibrateTimer(), board::BoardLink::Calibration::Done);
         if (!inStartup) {
@@ -91,6 +92,26 @@ TEST(ChipOperations, ReadChipReadsEachAddressInFourTransfers) {
     EXPECT_EQ(rig.bus.statusReads, 6);
 }
 
+// The program's settings changed while an operation runs (a size, the step mode, the fast
+// mode) change nothing of it: it keeps the copy it took at its power-up.
+TEST(ChipOperations, AnOperationKeepsTheSettingsItPoweredUpWith) {
+    Rig rig(data::kStepModeNone, 2);
+    rig.bus.status = [&rig](const RecordingBus&) {
+        rig.settings.LastAddress = 0x3FFF;
+        rig.settings.StepMode = data::kStepModeFull;
+        rig.settings.ProgOptions.FastMode = true;
+        return StatusFor(0, true);
+    };
+    rig.ops.ReadChip();
+    const Lines perAddress = {"00 AC 06", "00 BC 06", "00 AC 06", "00 EC 06"};
+    Lines middle;
+    for (int i = 0; i < 3; ++i) {
+        middle.insert(middle.end(), perAddress.begin(), perAddress.end());
+    }
+    EXPECT_EQ(rig.bus.Texts(), Bracketed(middle)) << "three addresses, at the protocol's pace";
+    EXPECT_EQ(rig.monitor.prompts, 0);
+}
+
 TEST(ChipOperations, ReadSignatureReadsAddressesZeroAndOne) {
     Rig rig(data::kStepModeNone, 0x7FF);
     rig.bus.status = [](const RecordingBus& bus) {
@@ -113,7 +134,7 @@ class WriteOneByte : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(WriteOneByte, SendsTheDescribedTransfers) {
     const WriteCase& c = GetParam();
-    Rig rig(c.stepMode, 0);
+    Rig rig(static_cast<data::StepModeKind>(c.stepMode), 0);
     rig.work.WorkBuffer[0] = 0x5A;
     std::vector<std::uint8_t> portLinesAtPrompts;
     rig.monitor.onPrompt = [&] { portLinesAtPrompts.push_back(rig.link.State().PortLines); };
@@ -147,9 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChipOperations, StepModeWinsOverTheFastMode) {
     for (const std::uint16_t stepMode : {0, 1, 2}) {
         SCOPED_TRACE(stepMode);
-        Rig plain(stepMode, 0);
-        Rig fast(stepMode, 0);
-        fast.settings.ProgOptions = data::kOptFastMode;
+        Rig plain(static_cast<data::StepModeKind>(stepMode), 0);
+        Rig fast(static_cast<data::StepModeKind>(stepMode), 0);
+        fast.settings.ProgOptions = data::ProgOptionSet{.FastMode = true};
         for (Rig* rig : {&plain, &fast}) {
             rig->work.WorkBuffer[0] = 0x5A;
             rig->ops.WriteChip();
@@ -300,7 +321,7 @@ class StepTexts : public ::testing::TestWithParam<StepTextCase> {};
 // the address step and of the byte halves appear only while stepping.
 TEST_P(StepTexts, NameEveryShownTransfer) {
     const StepTextCase& c = GetParam();
-    Rig rig(c.stepMode, 0);
+    Rig rig(static_cast<data::StepModeKind>(c.stepMode), 0);
     c.operation(rig.ops);
     Lines texts;
     for (const std::string& info : rig.monitor.infoTexts) {
@@ -384,7 +405,7 @@ class NoPrompts : public ::testing::TestWithParam<QuietCase> {};
 
 TEST_P(NoPrompts, ReadAndWriteRunThrough) {
     const QuietCase& c = GetParam();
-    Rig rig(c.stepMode, 3, c.inStartup);
+    Rig rig(static_cast<data::StepModeKind>(c.stepMode), 3, c.inStartup);
     if (c.lineMode) {
         rig.ops.Step().EnterLineMode();
     }
@@ -505,9 +526,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadyWait,
 // A program held up for longer than the bound right after a read that found the chip busy
 // (a busy machine) reads once more before it gives the chip up: in either mode.
 TEST(ChipOperations, AHoldUpAfterABusyReadDoesNotGiveUpAReadyChip) {
-    for (const std::uint16_t options : {std::uint16_t{0}, data::kOptFastMode}) {
-        SCOPED_TRACE(options);
-        Rig rig(0, 3);
+    for (const data::ProgOptionSet options :
+         {data::ProgOptionSet{}, data::ProgOptionSet{.FastMode = true}}) {
+        SCOPED_TRACE(options.FastMode ? "fast mode" : "protocol's pace");
+        Rig rig(data::kStepModeNone, 3);
         rig.settings.ProgOptions = options;
         bool busyOnce = true;
         rig.bus.status = [&](const RecordingBus&) {

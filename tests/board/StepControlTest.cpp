@@ -2,6 +2,7 @@
 #include "board/StepControl.h"
 
 #include "board/LineHistory.h"
+#include "data/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,8 @@ TEST(StepInfoText, SecondRowNamesModeSizeAndPort) {
           Case{1, 0x3FFF, 0, "Krokovani bezpecne, 16384 Bytes EEPROM, LPT1, rychly ne", 0x20},
           Case{0, 0x7FF, 0, "Krokovani ne, 2048 Bytes EEPROM, LPT1", 0x1F}}) {
         data::ProgSettings settings;
-        settings.ProgOptions = c.options;
-        settings.StepMode = c.stepMode;
+        settings.ProgOptions = data::ProgOptionsFromBits(c.options);
+        settings.StepMode = static_cast<data::StepModeKind>(c.stepMode);
         settings.LastAddress = c.lastAddress;
         settings.PortIndex = c.portIndex;
         EXPECT_EQ(board::StepInfoText("Cteni dat", settings), std::string("Cteni dat\r") + c.row);

@@ -37,12 +37,12 @@ data::ProgSettings Load(const TempDir& dir, const std::string& bytes) {
 }
 
 void ExpectDefaults(const data::ProgSettings& s) {
-    EXPECT_EQ(s.ProgOptions, 3);
+    EXPECT_EQ(s.ProgOptions, (data::ProgOptionSet{.BlankCheck = true, .Verify = true}));
     EXPECT_EQ(s.ChipCount, 1);
-    EXPECT_EQ(s.StepMode, 0);
-    EXPECT_EQ(s.EraseRepeat, 1);
+    EXPECT_EQ(s.StepMode, data::kStepModeNone);
+    EXPECT_EQ(s.EraseRepeat, data::kEraseRepeatAsk);
     EXPECT_EQ(s.EraseRepeatMax, 10);
-    EXPECT_EQ(s.SignatureCheck, 1);
+    EXPECT_EQ(s.SignatureCheck, data::kSignatureCheckPresence);
     EXPECT_EQ(s.ExpectedSignature, 0x1E21);
     EXPECT_EQ(s.PortIndex, 0);
     EXPECT_EQ(s.LastAddress, 0x07FF);
@@ -84,12 +84,13 @@ TEST(LoadSettings, MissingShortOrUnreadableFileGivesDefaults) {
 TEST(LoadSettings, FullRecordIsTakenWordByWordLittleEndian) {
     TempDir dir;
     const data::ProgSettings s = Load(dir, FileBytes(kCustom) + std::string(8, '\x55'));
-    EXPECT_EQ(s.ProgOptions, 0x001C);
+    EXPECT_EQ(s.ProgOptions, (data::ProgOptionSet{
+                                 .ProtectRead = true, .ProtectWrite = true, .MultiProgram = true}));
     EXPECT_EQ(s.ChipCount, 5);
-    EXPECT_EQ(s.StepMode, 2);
-    EXPECT_EQ(s.EraseRepeat, 2);
+    EXPECT_EQ(s.StepMode, data::kStepModeFull);
+    EXPECT_EQ(s.EraseRepeat, data::kEraseRepeatUpToMax);
     EXPECT_EQ(s.EraseRepeatMax, 77);
-    EXPECT_EQ(s.SignatureCheck, 2);
+    EXPECT_EQ(s.SignatureCheck, data::kSignatureCheckEqual);
     EXPECT_EQ(s.ExpectedSignature, 0x1E11);
     EXPECT_EQ(s.PortIndex, 2);
     EXPECT_EQ(s.LastAddress, 0x3FFF);
@@ -137,6 +138,83 @@ TEST(LoadSettings, OutOfRangeFieldTakesItsDefaultAndTheOthersStay) {
     }
 }
 
+// The codec both ways for each field: a typed value with the field set as the case says encodes
+// to the default record's words with only that word changed, and that record decodes to it.
+struct FieldCase {
+    const char* name;
+    std::size_t word;
+    std::uint16_t value;
+    void (*set)(data::ProgSettings&);
+};
+
+class SettingsCodec : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(SettingsCodec, EachFieldRoundTripsThroughItsWord) {
+    const FieldCase& c = GetParam();
+    const data::ProgSettings defaults = data::DefaultSettings(kStartMode);
+    data::ProgSettings typed = defaults;
+    c.set(typed);
+    ASSERT_NE(typed, defaults) << "the case changes its field";
+    std::array<std::uint16_t, 11> words = {0x0003, 1, 0,      1,          10, 1,
+                                           0x1E21, 0, 0x07FF, kStartMode, 0};
+    words[c.word] = c.value;
+    const auto encoded = data::EncodeSettings(typed);
+    EXPECT_EQ(std::string(encoded.begin(), encoded.end()), FileBytes(words));
+    const std::string bytes = FileBytes(words);
+    const data::ProgSettings decoded = data::SettingsFromFile(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), kStartMode);
+    if (c.word == 10) {
+        EXPECT_EQ(decoded, defaults) << "the count of a run is written, never read";
+    } else {
+        EXPECT_EQ(decoded, typed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryField, SettingsCodec,
+    testing::Values(
+        FieldCase{"BlankCheckOff", 0, 0x0002,
+                  [](data::ProgSettings& s) { s.ProgOptions.BlankCheck = false; }},
+        FieldCase{"VerifyOff", 0, 0x0001,
+                  [](data::ProgSettings& s) { s.ProgOptions.Verify = false; }},
+        FieldCase{"ProtectRead", 0, 0x0007,
+                  [](data::ProgSettings& s) { s.ProgOptions.ProtectRead = true; }},
+        FieldCase{"ProtectWrite", 0, 0x000B,
+                  [](data::ProgSettings& s) { s.ProgOptions.ProtectWrite = true; }},
+        FieldCase{"MultiProgram", 0, 0x0013,
+                  [](data::ProgSettings& s) { s.ProgOptions.MultiProgram = true; }},
+        FieldCase{"FastMode", 0, 0x0023,
+                  [](data::ProgSettings& s) { s.ProgOptions.FastMode = true; }},
+        FieldCase{"NoOption", 0, 0x0000, [](data::ProgSettings& s) { s.ProgOptions = {}; }},
+        FieldCase{"ChipCount", 1, 32767, [](data::ProgSettings& s) { s.ChipCount = 32767; }},
+        FieldCase{"StepSafe", 2, 1,
+                  [](data::ProgSettings& s) { s.StepMode = data::kStepModeSafe; }},
+        FieldCase{"StepFull", 2, 2,
+                  [](data::ProgSettings& s) { s.StepMode = data::kStepModeFull; }},
+        FieldCase{"EraseNever", 3, 0,
+                  [](data::ProgSettings& s) { s.EraseRepeat = data::kEraseRepeatNever; }},
+        FieldCase{"EraseUpToMax", 3, 2,
+                  [](data::ProgSettings& s) { s.EraseRepeat = data::kEraseRepeatUpToMax; }},
+        FieldCase{"EraseRepeatMax", 4, 9999,
+                  [](data::ProgSettings& s) { s.EraseRepeatMax = 9999; }},
+        FieldCase{"SignatureNone", 5, 0,
+                  [](data::ProgSettings& s) { s.SignatureCheck = data::kSignatureCheckNone; }},
+        FieldCase{"SignatureEqual", 5, 2,
+                  [](data::ProgSettings& s) { s.SignatureCheck = data::kSignatureCheckEqual; }},
+        FieldCase{"ExpectedSignature", 6, 0xFFFF,
+                  [](data::ProgSettings& s) { s.ExpectedSignature = 0xFFFF; }},
+        FieldCase{"Lpt2", 7, 1, [](data::ProgSettings& s) { s.PortIndex = 1; }},
+        FieldCase{"Lpt3", 7, 2, [](data::ProgSettings& s) { s.PortIndex = 2; }},
+        FieldCase{"Chip1k", 8, 0x03FF, [](data::ProgSettings& s) { s.LastAddress = 0x03FF; }},
+        FieldCase{"Chip4k", 8, 0x0FFF, [](data::ProgSettings& s) { s.LastAddress = 0x0FFF; }},
+        FieldCase{"Chip8k", 8, 0x1FFF, [](data::ProgSettings& s) { s.LastAddress = 0x1FFF; }},
+        FieldCase{"Chip16k", 8, 0x3FFF, [](data::ProgSettings& s) { s.LastAddress = 0x3FFF; }},
+        FieldCase{"ColourFiftyLines", 9, 0x0103,
+                  [](data::ProgSettings& s) { s.VideoMode = 0x0103; }},
+        FieldCase{"BlackAndWhite", 9, 0x0002, [](data::ProgSettings& s) { s.VideoMode = 0x0002; }},
+        FieldCase{"ProgrammedCount", 10, 4, [](data::ProgSettings& s) { s.ProgrammedCount = 4; }}),
+    [](const testing::TestParamInfo<FieldCase>& tested) { return std::string(tested.param.name); });
+
 TEST(SaveSettings, WritesExactly22BytesAndAnOverrideReachesTheFile) {
     TempDir dir;
     // A file of 30 bytes that says LPT1; the override of "/LPT2" is saved; the file shrinks.
@@ -158,14 +236,15 @@ TEST(SaveSettings, TheFastModeBitRoundTripsInTheSameTwentyTwoBytes) {
     TempDir dir;
     const std::string file = dir.File("cipovar.cfg");
     data::ProgSettings s = data::DefaultSettings(kStartMode);
-    s.ProgOptions |= data::kOptFastMode;
+    s.ProgOptions.FastMode = true;
     ASSERT_TRUE(data::SaveSettings(s, file).Succeeded());
     EXPECT_EQ(ReadAll(file).size(), 22u);
     EXPECT_EQ(ReadAll(file)[0], '\x23');
     data::ProgSettings loaded;
     data::LoadSettings(loaded, kStartMode, file);
-    EXPECT_EQ(loaded.ProgOptions, 0x23);
-    EXPECT_TRUE(data::FastModeInForce(loaded));
+    EXPECT_EQ(loaded.ProgOptions,
+              (data::ProgOptionSet{.BlankCheck = true, .Verify = true, .FastMode = true}));
+    EXPECT_EQ(data::FastModeOf(loaded), data::FastModeState::InForce);
 }
 
 TEST(SaveSettings, ReadOnlyFileFailsAndKeepsItsContents) {

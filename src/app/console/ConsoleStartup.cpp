@@ -106,7 +106,7 @@ bool ConsoleStartup::ApplyOption(const std::string& upperCased) {
     } else if (upperCased == "/ERASE") {
         EraseFirst = true;
     } else if (upperCased == "/FAST") {
-        Settings.ProgOptions |= data::kOptFastMode;
+        Settings.ProgOptions.FastMode = true;
     } else {
         return false;
     }

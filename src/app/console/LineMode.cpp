@@ -89,10 +89,15 @@ public:
 
     int Run() {
         // The fast mode, asked for, is said under the banner; step mode wins over it.
-        if (data::FastModeInForce(settings_)) {
+        switch (data::FastModeOf(settings_)) {
+        case data::FastModeState::InForce:
             console_.WriteLine("Rychly rezim: casovani podle katalogoveho listu procesoru.");
-        } else if (data::FastModeAsked(settings_)) {
+            break;
+        case data::FastModeState::KeptOffByStepping:
             console_.WriteLine("Rychly rezim vypnut: krokovaci rezim ma prednost.");
+            break;
+        case data::FastModeState::Off:
+            break;
         }
         console_.Write("\nZapnete programator a stisknete libovolnou klavesu...");
         Wait();
@@ -151,7 +156,7 @@ private:
                 return kLineModeFailure;
             }
         }
-        if ((settings_.ProgOptions & data::kOptBlankCheck) != 0) {
+        if (settings_.ProgOptions.BlankCheck) {
             const std::uint16_t errors =
                 Step("Provadim kontrolu vymazani...", [this] { return ops_.BlankCheck(); });
             if (CutShort()) {
@@ -178,7 +183,7 @@ private:
         }
         console_.WriteLine("Dokonceno...     ");
         int exitCode = kLineModeSuccess;
-        if ((settings_.ProgOptions & data::kOptVerify) != 0) {
+        if (settings_.ProgOptions.Verify) {
             // This message has no line feed of its own: it follows "Dokonceno..." directly.
             const std::uint16_t errors = Step(
                 "Provadim kontrolu naprogramovani...", [this] { return ops_.VerifyChip(); }, false);

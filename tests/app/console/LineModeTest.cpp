@@ -28,7 +28,7 @@ const std::string kClosing =
 struct LineModeRig {
     explicit LineModeRig(std::uint8_t chipByte, std::size_t keys = 0, bool terminal = false)
         : console(keys, terminal) {
-        settings.ProgOptions = data::kOptBlankCheck | data::kOptVerify;
+        settings.ProgOptions = (data::ProgOptionSet{.BlankCheck = true, .Verify = true});
         settings.LastAddress = 0x3F;
         settings.PortIndex = 0;
         work.WorkBuffer.fill(0xFF);
@@ -142,24 +142,38 @@ TEST(LineMode, VerifyCountsTheBytesThatDiffer) {
 TEST(LineMode, OptionsDecideTheSteps) {
     struct Case {
         const char* name;
-        std::uint16_t progOptions;
+        data::ProgOptionSet progOptions;
         bool erase;
-        std::uint16_t stepMode;
+        data::StepModeKind stepMode;
         std::string steps; // between the prompts and the closing line
         int erasePulses;
     };
     const std::vector<Case> cases = {
-        {"ChecksOffWithErase", 0, true, 0,
-         "\nProvadim vymaz procesoru...\n\nProvadim zapis...\nDokonceno...     \n", 1},
+        {"ChecksOffWithErase",
+         {},
+         true,
+         data::kStepModeNone,
+         "\nProvadim vymaz procesoru...\n\nProvadim zapis...\nDokonceno...     \n",
+         1},
         {"EraseThenBlankCheck",
-         data::kOptBlankCheck | data::kOptProtectRead | data::kOptProtectWrite |
-             data::kOptMultiProgram,
-         true, 0,
+         (data::ProgOptionSet{
+             .BlankCheck = true, .ProtectRead = true, .ProtectWrite = true, .MultiProgram = true}),
+         true, data::kStepModeNone,
          "\nProvadim vymaz procesoru...\n\nProvadim kontrolu vymazani...\n"
          "\nProvadim zapis...\nDokonceno...     \n",
          1},
-        {"StepModeWritesNormally", 0, false, 2, "\nProvadim zapis...\nDokonceno...     \n", 0},
-        {"SafeModeNoPrompts", 0, false, 1, "\nProvadim zapis...\nDokonceno...     \n", 0},
+        {"StepModeWritesNormally",
+         {},
+         false,
+         data::kStepModeFull,
+         "\nProvadim zapis...\nDokonceno...     \n",
+         0},
+        {"SafeModeNoPrompts",
+         {},
+         false,
+         data::kStepModeSafe,
+         "\nProvadim zapis...\nDokonceno...     \n",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +184,7 @@ TEST(LineMode, OptionsDecideTheSteps) {
         EXPECT_EQ(run.Go(), 0);
         EXPECT_EQ(run.Output(), kSwitchOn + kInsert + c.steps + kClosing);
         EXPECT_EQ(run.Count(0xA1, 0), c.erasePulses);
-        EXPECT_EQ(run.Count(0x8E, 0), c.stepMode == 1 ? 0 : 64);
+        EXPECT_EQ(run.Count(0x8E, 0), c.stepMode == data::kStepModeSafe ? 0 : 64);
         EXPECT_EQ(run.monitor.prompts + run.monitor.infoTexts.size() + run.monitor.titles.size(),
                   0u)
             << "no window, no prompt";

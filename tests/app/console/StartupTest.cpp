@@ -169,17 +169,18 @@ TEST_F(Startup, FilesLoadAsTypedAndOptionsApplyInOrder) {
     EXPECT_TRUE(work_.BinFileName.empty());
     EXPECT_EQ(work_.WorkBuffer[0], 0x42);
     EXPECT_EQ(settings_.PortIndex, 2);
-    EXPECT_EQ(settings_.StepMode, 1);
+    EXPECT_EQ(settings_.StepMode, data::kStepModeSafe);
 
     EXPECT_EQ(Run({"/STEP", "/LPT2", "/2KB", "/16KB"}), Next::Windowed);
-    EXPECT_EQ(settings_.StepMode, 2);
-    EXPECT_FALSE(data::FastModeAsked(settings_));
+    EXPECT_EQ(settings_.StepMode, data::kStepModeFull);
+    EXPECT_FALSE(settings_.ProgOptions.FastMode);
     EXPECT_EQ(settings_.PortIndex, 1);
     EXPECT_EQ(settings_.LastAddress, 0x3FFF);
 
     // The fast mode is bit 5 of the options; the other options stay.
     EXPECT_EQ(Run({"/fast"}), Next::Windowed);
-    EXPECT_EQ(settings_.ProgOptions, data::kOptBlankCheck | data::kOptVerify | data::kOptFastMode);
+    EXPECT_EQ(settings_.ProgOptions,
+              (data::ProgOptionSet{.BlankCheck = true, .Verify = true, .FastMode = true}));
 
     EXPECT_EQ(Run({"EMPTY.BIN"}), Next::Windowed);
     EXPECT_FALSE(work_.DataLoaded);

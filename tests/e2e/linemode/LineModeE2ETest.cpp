@@ -66,7 +66,8 @@ TEST(LineModeE2E, EraseFirstErasesOnceThenPrograms) {
 TEST(LineModeE2E, WithBothChecksOffOnlyTheWriteRuns) {
     Bench bench("chip=1051");
     data::ProgSettings settings = data::DefaultSettings(data::kColourTextMode);
-    settings.ProgOptions = data::kOptProtectRead | data::kOptProtectWrite; // ignored here
+    settings.ProgOptions =
+        (data::ProgOptionSet{.ProtectRead = true, .ProtectWrite = true}); // ignored here
     settings.LastAddress = 0x3FF;
     bench.WriteSettings(settings);
     const Bytes image = Image(1024, 4);
@@ -83,7 +84,7 @@ TEST(LineModeE2E, APortThatCannotBeReachedNeverPassesForSuccess) {
     // With both checks off nothing but the write could notice: the write itself must.
     Bench bench("chip=1051");
     data::ProgSettings settings = data::DefaultSettings(data::kColourTextMode);
-    settings.ProgOptions = 0;
+    settings.ProgOptions = {};
     settings.LastAddress = 0x3FF;
     bench.WriteSettings(settings);
     const std::string device = bench.File("no-such-parport");

@@ -536,8 +536,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineOperationsE2E, TheErasePolicyAndTheSignatureCheckAreTheSettings) {
     struct SettingsCase {
         const char* sim;
-        std::uint16_t eraseRepeat;
-        std::uint16_t signatureCheck;
+        data::EraseRepeatPolicy eraseRepeat;
+        data::SignatureCheckPolicy signatureCheck;
         std::vector<std::string> options;
         int exitCode;
         std::string between;
