@@ -331,8 +331,9 @@ void TProgrammerApp::Idle() {
         HeapView_->Update();
     }
     ShowDiagnostics();
-    if (whileWaiting_) {
-        whileWaiting_();
+    // The program waits for the user here: what the run keeps goes to disk.
+    if (pc::BoardOwner* owner = ops_.Owner()) {
+        owner->CommitRecords();
     }
     // A signal that ends the program answers a step prompt that waits for the user with a
     // cancel, so the operation powers the chip down.

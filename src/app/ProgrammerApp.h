@@ -21,7 +21,6 @@
 #include "tv/StatusLine.h"
 #include "tv/help/HelpHistory.h"
 
-#include <functional>
 #include <string>
 
 namespace app {
@@ -53,9 +52,6 @@ public:
     // stand on the notice rows above the status line from the next idle step on, for the rest
     // of the run; F4 or a click on the rows shows them whole in a box.
     void ShowDiagnosticsOf(pc::DiagnosticRelay& relay) { diagnostics_ = &relay; }
-    // Work done whenever the program waits for the user (the port trace and the simulated chip
-    // written out, so that what a finished operation did is on disk while the user looks).
-    void WhileWaiting(std::function<void()> work) { whileWaiting_ = std::move(work); }
 
     std::unique_ptr<tv::MenuBar> InitMenuBar(const tv::Rect& bounds) override;
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
@@ -97,7 +93,6 @@ private:
     tv::HelpHistory helpHistory_{1};
     bool helpOpen_ = false;
     pc::DiagnosticRelay* diagnostics_ = nullptr;
-    std::function<void()> whileWaiting_;
     TNoticeRows* notice_ = nullptr;
     bool noticeOpen_ = false;
     TPortMonitor* PortMonitor_ = nullptr;

@@ -14,6 +14,7 @@
 #include "pc/console/StdConsole.h"
 #include "pc/exit/CpuLimit.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 #include "pc/realtime/RealtimeScheduling.h"
 #include "pc/screen/TerminalScreen.h"
 #include "tv/Palette.h"
@@ -74,13 +75,13 @@ int main(int argc, char** argv) {
         return app::kLineModeFailure;
     }
     board::ChipOperations ops(link, settings, work);
-    ops.SetExitGuard(&guard);
-    ops.SetRealtime(&realtime);
+    // Every chip operation and every wait for the user goes through the one owner of the board.
+    pc::BoardOwner owner(bus, &guard, &realtime);
+    ops.SetOwner(&owner);
     if (next == app::ConsoleStartup::Next::LineMode) {
         return app::RunLineMode(ops, settings, work, console,
                                 {.NoAsk = startup.NoAsk,
                                  .EraseFirst = startup.EraseFirst,
-                                 .BeforeWait = [&bus] { bus.KeepRecords(); },
                                  .Operation = startup.Operation,
                                  .Lock1 = startup.Line.Lock1,
                                  .Lock2 = startup.Line.Lock2,
@@ -96,7 +97,6 @@ int main(int argc, char** argv) {
     diagnostics.KeepLines();
     app::TProgrammerApp programmer(*screen, clock, link, ops, settings, work, startup.HelpFileName);
     programmer.ShowDiagnosticsOf(diagnostics);
-    programmer.WhileWaiting([&bus] { bus.KeepRecords(); });
     programmer.WindowedStartup();
     programmer.Run();
     // On a true-colour terminal the screen fades to black before the terminal is restored.

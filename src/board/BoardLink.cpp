@@ -67,6 +67,12 @@ bool BoardLink::PortSelected() {
 void BoardLink::SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines) {
     const pc::TimedStretch stretch(bus_);
     const bool send = PortSelected();
+    if (transferGap_ > 0.0) {
+        const std::uint64_t since = clock_.MonotonicNanos() - transferEndNanos_;
+        if (const double left = transferGap_ - static_cast<double>(since) * 1e-9; left > 0.0) {
+            Delay(left);
+        }
+    }
     if (send) {
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Data), DataByte);
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),
@@ -78,6 +84,7 @@ void BoardLink::SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::u
         bus_.Out(pc::RegisterAddress(portBase_, pc::PortRegister::Control),
                  pc::wiring::TransferControl(PortLines, true));
     }
+    transferEndNanos_ = clock_.MonotonicNanos();
     state_ = BoardState{DataByte, ControlByte, PortLines};
 }
 

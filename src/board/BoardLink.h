@@ -32,6 +32,9 @@ public:
     // The fast mode shortens the pause to what the board needs.
     void SetLines(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     void SetTransferPause(double Seconds) { transferPause_ = Seconds; }
+    // At least this long between the end of one transfer (STROBE high) and the next (0: none
+    // but what the program takes anyway).
+    void SetTransferGap(double Seconds) { transferGap_ = Seconds; }
     // The four control pins alone, in one write with STROBE high: the board's registers keep
     // their bytes (a programming pulse of the fast mode, timed by Delay alone).
     void SetPortLines(std::uint8_t PortLines);
@@ -71,6 +74,8 @@ private:
     BoardState state_;
     double timerCalibration_ = 0.0;
     double transferPause_ = kTransferPause;
+    double transferGap_ = 0.0;
+    std::uint64_t transferEndNanos_ = 0; // the last transfer's STROBE rise
     bool toldNoPort_ = false;
 
     // True when PortBase names a port; otherwise tells the user once that nothing reaches one.

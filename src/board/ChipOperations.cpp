@@ -57,6 +57,10 @@ static_assert(!LatchDrivesInReadMode(kReadCode) && !LatchDrivesInReadMode(kPower
 
 constexpr std::uint8_t kReadyLine = pc::PinMask(wiring::kReadyPin); // RDY/BSY
 constexpr std::uint64_t kReadyPollMicros = 20;
+// A byte on P1, then its pulse: the datasheet's tDVGL is 1 us, one port access on a fast bus.
+constexpr double kDataSetUp = 20.0e-6;
+// A pulse's end, then 12 V off (tGHSL 10 us).
+constexpr double kVppHold = 20.0e-6;
 
 } // namespace
 
@@ -77,12 +81,16 @@ void ChipOperations::GiveUp(OperationFault fault) {
     step_.Cancel();
 }
 
+bool ChipOperations::GivenUp() const {
+    return fault_ != OperationFault::None && fault_ != OperationFault::Cancelled;
+}
+
 void ChipOperations::NoteAbort() {
     // An interruption wins over a cancel: the program ends, and no box may wait for the user.
     if (fault_ != OperationFault::None && fault_ != OperationFault::Cancelled) {
         return;
     }
-    if (guard_ != nullptr && pc::ExitGuard::InterruptPending()) {
+    if (owner_ != nullptr && owner_->InterruptPending()) {
         GiveUp(OperationFault::Interrupted);
     } else if (fault_ == OperationFault::Cancelled) {
         return;
@@ -131,22 +139,39 @@ void ChipOperations::Progress(std::uint16_t address) {
     }
 }
 
-bool ChipOperations::WaitReady(std::uint64_t pollMicros) {
+bool ChipOperations::IsLockBitMode(std::uint8_t mode) {
+    return mode == kLockBit1 || mode == kLockBit2;
+}
+
+void ChipOperations::WriteCycleBegins() {
+    writeCycleFrom_ = link_.GetClock().MonotonicMicros();
+}
+
+bool ChipOperations::WaitWriteCycle(std::uint64_t pollMicros) {
+    // With no write cycle known to be under way, the chip need only read ready.
+    const std::uint64_t rose = writeCycleFrom_.value_or(0);
     const pc::TimedStretch stretch = link_.Timed();
     pc::Clock& clock = link_.GetClock();
     const std::uint64_t deadline = clock.MonotonicMicros() + kReadyTimeoutMicros;
+    bool busySeen = false;
     for (;;) {
         // Only a read made after the deadline gives the chip up: a program held up between
         // a read and the look at the clock would otherwise give up a chip that is ready.
-        const bool late = clock.MonotonicMicros() >= deadline;
-        if ((link_.ReadStatus() & kReadyLine) != 0) {
+        const std::uint64_t now = clock.MonotonicMicros();
+        const bool late = now >= deadline;
+        if ((link_.ReadStatus() & kReadyLine) == 0) {
+            busySeen = true;
+        } else if (busySeen || now >= rose + kWriteCycleMicros) {
+            writeCycleFrom_.reset();
             return true;
-        }
-        NoteAbort();
-        if (fault_ != OperationFault::None) {
-            return false;
+        } else if (now >= rose + kBusySeenMicros) {
+            // Ready without busy: the chip may not have seen PROG rise yet, or the ready line
+            // tells nothing. The cycle gets its longest time, then the line is read again.
+            clock.WaitMicros(rose + kWriteCycleMicros - now);
+            continue;
         }
         if (late) {
+            writeCycleFrom_.reset();
             GiveUp(OperationFault::ChipNotReady);
             return false;
         }
@@ -161,6 +186,11 @@ void ChipOperations::FastWait(double Seconds) {
 }
 
 void ChipOperations::FastVppOn(std::uint8_t DataByte, std::uint8_t mode) {
+    if ((mode & wiring::kLatchOff) == 0) {
+        // The chip lets go of P1 only after the mode has changed: the latch waits for it.
+        Show(DataByte, mode | wiring::kLatchOff, kRstHighProgHigh);
+        FastWait(fastTiming_.latchSetUp);
+    }
     Show(DataByte, mode, kRstHighProgHigh);
     FastWait(fastTiming_.enableSetUp);
     Show(DataByte, mode, kVppProgHigh);
@@ -186,6 +216,9 @@ void ChipOperations::FastPulse(std::uint8_t DataByte, std::uint8_t mode) {
             link_.Delay(fastTiming_.writePulse);
         }
         link_.SetPortLines(kVppProgHigh);
+        if (mode != kErase) {
+            WriteCycleBegins();
+        }
     }
     ListPulse(DataByte, mode);
 }
@@ -210,11 +243,8 @@ void ChipOperations::PowerOn(std::string_view Title) {
     if (!step_.LineMode()) {
         step_.SetWindowTitle(Title);
     }
-    if (guard_ != nullptr) {
-        powered_ = guard_->Defer();
-    }
-    if (realtime_ != nullptr) {
-        fast_ = realtime_->Enter();
+    if (owner_ != nullptr) {
+        operation_ = owner_->Open(pc::BoardOwner::Pace::RealtimeThroughout);
     }
     TakeSettings();
     ClearFault();
@@ -230,6 +260,7 @@ void ChipOperations::PowerOn(std::string_view Title) {
     fastMode_ = data::FastModeOf(settings_) == data::FastModeState::InForce;
     if (fastMode_) {
         link_.SetTransferPause(fastTiming_.transferPause);
+        link_.SetTransferGap(fastTiming_.transferGap);
     }
 }
 
@@ -239,8 +270,14 @@ void ChipOperations::PowerOff() {
     if (!step_.LineMode()) {
         step_.SetWindowTitle("Vypnuti programatoru");
     }
+    // Whatever ended the operation, a byte or lock bit being written is given its write cycle
+    // (12 V held, RST high) before the power-down.
+    if (writeCycleFrom_) {
+        WaitWriteCycle(fastMode_ ? fastTiming_.readyPollMicros : kReadyPollMicros);
+    }
     fastMode_ = false;
     link_.SetTransferPause(kTransferPause);
+    link_.SetTransferGap(0.0);
     step_.SetStepText("Priprava na vypnuti");
     step_.SendPowerDownStep();
     // The next transfer raises P3.2 before its STROBE edge switches the latch off; where the
@@ -260,16 +297,18 @@ void ChipOperations::PowerOff() {
     // A port that failed during the power-down itself still fails the operation, and a cancel
     // at one of its prompts still cancels the command.
     NoteAbort();
-    // The chip is unpowered: the normal priority again, and an interruption or a stop that
-    // waited for it takes its course here.
-    fast_ = {};
-    powered_ = {};
+    // The chip is unpowered: the records on disk, the normal priority again, and an
+    // interruption or a stop that waited for it takes its course here.
+    operation_ = {};
 }
 
 std::uint8_t ChipOperations::ReadDataByte() {
     SteppingText("Cteni horni pulky byte");
     BoardState state = link_.State();
     Show(state.DataByte, state.ControlByte | kMuxUpperHalf, state.PortLines);
+    if (GivenUp()) {
+        return 0xFF;
+    }
     const std::uint8_t high = link_.ReadNibble();
     if (step_.PanesShown()) {
         step_.ShowInputLine(data::BinStr(high, 8) + " (H)");
@@ -277,6 +316,9 @@ std::uint8_t ChipOperations::ReadDataByte() {
     SteppingText("Cteni spodni pulky byte");
     state = link_.State();
     Show(state.DataByte, state.ControlByte & ~kMuxUpperHalf & 0xFF, state.PortLines);
+    if (GivenUp()) {
+        return 0xFF;
+    }
     const auto value = static_cast<std::uint8_t>(high + (link_.ReadNibble() >> 4));
     if (step_.PanesShown()) {
         step_.ShowInputLine(data::BinStr(value, 8));
@@ -301,6 +343,9 @@ bool ChipOperations::TestConnection() {
         }
         const auto testByte = static_cast<std::uint8_t>(i);
         Show(testByte, kConnectionTest, kRstHigh);
+        if (i == 0) {
+            FastWait(fastTiming_.dataValid); // P3.2 has fallen: the chip lets go of P1
+        }
         // After the first mismatch the rest is still sent, but no longer read.
         if (ok) {
             ok = ReadDataByte() == testByte;
@@ -400,22 +445,30 @@ void ChipOperations::WriteChip() {
             Show(d, kWriteCode, kRstHighProgHigh);
             Show(d, kWriteCodeNext, kRstHighProgHigh);
         } else {
+            // The first byte reaches P1 only as this transfer ends, when the latch comes on;
+            // every later one as its transfer begins.
+            const bool reachesP1Now = (link_.State().ControlByte & wiring::kLatchOff) != 0;
             Show(d, kWriteCode, kVppProgHigh);
             if (step_.MaySend()) {
+                if (reachesP1Now) {
+                    link_.Delay(kDataSetUp);
+                }
                 {
                     const pc::TimedStretch pulse = link_.Timed();
                     Send(d, kWriteCode, kVppProgLow);
                     link_.Delay(kTransferPause);
                     Send(d, kWriteCode, kVppProgHigh);
+                    WriteCycleBegins();
                 }
                 ListPulse(d, kWriteCode);
             }
             Show(d, kWriteCodeNext, kVppProgHigh);
         }
-        // Nothing was sent after a cancel, so there is nothing to wait for.
+        // Nothing was sent after a cancel, so there is nothing to wait for but the byte written
+        // before it, which the power-down waits for.
         if (step_.MaySend()) {
             link_.WaitMillis(2);
-            if (!WaitReady(kReadyPollMicros)) {
+            if (!WaitWriteCycle(kReadyPollMicros)) {
                 break;
             }
         }
@@ -443,12 +496,10 @@ void ChipOperations::WriteChipFast() {
         }
         FastWait(fastTiming_.dataSetUp);
         FastPulse(d, kWriteCode);
-        if (step_.MaySend()) {
-            if (!WaitReady(fastTiming_.readyPollMicros)) {
-                break;
-            }
-            FastWait(fastTiming_.readyToIncrement);
+        if (!WaitWriteCycle(fastTiming_.readyPollMicros)) {
+            break;
         }
+        FastWait(fastTiming_.readyToIncrement);
         Show(d, kWriteCodeNext, kVppProgHigh);
     }
     step_.SetStepText("Ukoncuji zapis");
@@ -462,6 +513,7 @@ void ChipOperations::LongPulse(std::uint8_t mode, std::string_view prepare, std:
         FastVppOn(0, mode);
         step_.SetStepText(pulse);
         FastPulse(0, mode);
+        WaitWriteCycle(fastTiming_.readyPollMicros);
         step_.SetStepText(finish);
         FastVppOff(0, mode);
         return;
@@ -483,6 +535,13 @@ void ChipOperations::LongPulse(std::uint8_t mode, std::string_view prepare, std:
         Send(0, mode, kVppProgLow);
         link_.WaitMillis(11);
         Send(0, mode, kVppProgHigh);
+        // A lock bit is written in a self-timed cycle after its pulse, which the power-down
+        // then waits for; after the erase 12 V is held for tGHSL before it goes.
+        if (IsLockBitMode(mode)) {
+            WriteCycleBegins();
+        } else {
+            link_.Delay(kVppHold);
+        }
     }
     ListPulse(0, mode);
 }

@@ -8,9 +8,10 @@
 #include "data/ProgSettings.h"
 #include "data/WorkData.h"
 #include "pc/exit/ExitGuard.h"
-#include "pc/realtime/RealtimeScheduling.h"
+#include "pc/operation/BoardOwner.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,9 +38,16 @@ public:
 
 class ChipOperations {
 public:
-    // A byte write takes at most 2 ms by the datasheet; after the 2 ms wait the ready line is
-    // polled for at most this long more before the chip is given up.
+    // A byte write takes at most 2 ms by the datasheet; the ready line is polled for at most
+    // this long (after the protocol's own 2 ms wait, or from PROG's rise in the fast mode)
+    // before the chip is given up.
     static constexpr std::uint64_t kReadyTimeoutMicros = 10000;
+    // A write cycle (a byte or a lock bit) counts as ended when RDY/BSY reads ready after it
+    // has read busy. A chip shows busy within microseconds of PROG's rise; when it has not
+    // within this long (a ready line that is open, stuck high, or slow), the cycle is given
+    // the datasheet's longest write time, from PROG's rise, before ready counts.
+    static constexpr std::uint64_t kBusySeenMicros = 100;
+    static constexpr std::uint64_t kWriteCycleMicros = 2000;
 
     // settings are the program's, which the user may change between operations: each
     // operation works with a copy taken when it powers the chip up (and the board's
@@ -57,22 +65,21 @@ public:
     StepControl& Step() { return step_; }
     const StepControl& Step() const { return step_; }
     void SetProgressSink(ProgressSink* sink) { progress_ = sink; }
-    // With the program's guard, SIGINT, SIGTERM and SIGHUP wait while the chip is powered:
-    // the operation under way sends nothing more, powers the chip down, and the signal then
-    // ends the program.
-    void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
-    // With the program's scheduling, each operation runs at real-time priority from its
-    // power-up to its power-down, except while the step mode waits for the user.
-    void SetRealtime(pc::RealtimeScheduling* realtime) {
-        realtime_ = realtime;
-        step_.SetRealtime(realtime);
+    // With the program's board owner, each operation is one of its operations: from the
+    // power-up to the power-down SIGINT, SIGTERM and SIGHUP wait (the operation under way sends
+    // nothing more, powers the chip down, and the signal then ends the program), the program
+    // runs at real-time priority except while the step mode waits for the user, and the records
+    // are committed at the power-down and before each prompt.
+    void SetOwner(pc::BoardOwner* owner) {
+        owner_ = owner;
+        step_.SetOwner(owner);
     }
+    pc::BoardOwner* Owner() const { return owner_; }
     // Holds those signals also while the caller reports on the operations it runs, so that
     // its report of an interruption is out before the signal ends the program. A stop is not
     // held by it: it comes between two operations.
     [[nodiscard]] pc::ExitGuard::Deferral DeferEnding() {
-        return guard_ != nullptr ? guard_->Defer(pc::ExitGuard::Holds::EndingOnly)
-                                 : pc::ExitGuard::Deferral{};
+        return owner_ != nullptr ? owner_->DeferEnding() : pc::ExitGuard::Deferral{};
     }
 
     void BoardInit();
@@ -109,6 +116,10 @@ private:
     // Gives up when the program is being interrupted or the port has failed, and notes a
     // cancel the user gave at a step prompt.
     void NoteAbort();
+    // The operation was given up (interrupted, a failed port, a chip that stayed busy): nothing
+    // more is sent, and the input lines, which then show nothing the operation asked for, are
+    // not read either. After a user's cancel they still are, as the protocol has it.
+    bool GivenUp() const;
     // A shown transfer of this operation, unless the program is being interrupted.
     void Show(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
     // A transfer neither displayed nor stepped at (the timed pulses).
@@ -120,13 +131,19 @@ private:
     // Notes the address an address loop is at; true once the operation must send no more.
     bool Stopped(std::uint16_t address);
     void Progress(std::uint16_t address);
-    // Polls RDY/BSY after a byte write, within kReadyTimeoutMicros.
-    bool WaitReady(std::uint64_t pollMicros);
+    // PROG has just risen after a byte's or lock bit's pulse: its write cycle is under way.
+    void WriteCycleBegins();
+    // Waits for the end of the write cycle under way (see kBusySeenMicros), polling RDY/BSY
+    // within kReadyTimeoutMicros; false when the chip is given up. Nothing but a chip that
+    // stays busy cuts the wait: an ending, a cancel or a failed port is noted afterwards, so
+    // the chip is never powered down in the middle of a write.
+    bool WaitWriteCycle(std::uint64_t pollMicros);
     // In the fast mode, unless the operation sends no more: a wait of the datasheet.
     void FastWait(double Seconds);
     // The fast mode: the mode pins at 5 V, then 12 V; 12 V off, then time for it to go.
     void FastVppOn(std::uint8_t DataByte, std::uint8_t mode);
     void FastVppOff(std::uint8_t DataByte, std::uint8_t mode);
+    static bool IsLockBitMode(std::uint8_t mode);
     // The fast mode's pulse: the control pins alone, timed by the calibrated delay (or the
     // millisecond wait of the erase).
     void FastPulse(std::uint8_t DataByte, std::uint8_t mode);
@@ -142,10 +159,8 @@ private:
     data::WorkData& work_;
     StepControl step_; // works with settings_
     ProgressSink* progress_ = nullptr;
-    pc::ExitGuard* guard_ = nullptr;
-    pc::ExitGuard::Deferral powered_; // held from the power-up to the end of the power-down
-    pc::RealtimeScheduling* realtime_ = nullptr;
-    pc::RealtimeScheduling::Section fast_; // the same stretch
+    pc::BoardOwner* owner_ = nullptr;
+    pc::BoardOwner::Operation operation_; // open from the power-up to the end of the power-down
     std::uint16_t chipSignature_ = 0;
     std::uint16_t errorCount_ = 0;
     OperationFault fault_ = OperationFault::None;
@@ -154,6 +169,8 @@ private:
     std::uint16_t address_ = 0; // where the address loop under way is
     FastTiming fastTiming_;
     bool fastMode_ = false; // the operation under way runs in the fast mode
+    // When PROG rose on the write cycle under way (monotonic microseconds), if one may be.
+    std::optional<std::uint64_t> writeCycleFrom_;
 };
 
 } // namespace board

@@ -39,7 +39,7 @@ void StepControl::SetLinesShown(std::uint8_t DataByte, std::uint8_t ControlByte,
         monitor_ == nullptr) {
         return;
     }
-    const pc::RealtimeScheduling::UserWait userWait(realtime_);
+    const pc::BoardOwner::UserWait userWait(owner_);
     switch (monitor_->Prompt()) {
     case PromptAnswer::GoOn:
         break;

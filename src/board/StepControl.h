@@ -7,7 +7,7 @@
 #include "board/LineHistory.h"
 #include "board/StepMonitor.h"
 #include "data/ProgSettings.h"
-#include "pc/realtime/RealtimeScheduling.h"
+#include "pc/operation/BoardOwner.h"
 
 #include <cstdint>
 #include <string>
@@ -24,8 +24,9 @@ public:
 
     // The monitor window once it exists; without one nothing is shown and nothing is asked.
     void SetMonitor(StepMonitor* monitor) { monitor_ = monitor; }
-    // The program's scheduling: a prompt waits for the user at the normal priority.
-    void SetRealtime(pc::RealtimeScheduling* realtime) { realtime_ = realtime; }
+    // The program's board owner: a prompt waits for the user with the records committed and at
+    // the normal priority.
+    void SetOwner(pc::BoardOwner* owner) { owner_ = owner; }
 
     // The state that decides whether a transfer is sent and whether the user is asked, under
     // its described names; it changes only through the operations below.
@@ -79,7 +80,7 @@ private:
     BoardLink& link_;
     const data::ProgSettings& settings_;
     StepMonitor* monitor_ = nullptr;
-    pc::RealtimeScheduling* realtime_ = nullptr;
+    pc::BoardOwner* owner_ = nullptr;
     std::string stepText_;
     LineHistory output_;
     LineHistory input_;

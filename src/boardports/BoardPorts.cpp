@@ -153,11 +153,13 @@ void BoardPorts::LeaveSimulationIdle() {
     for (std::size_t i = 0; i < backends_.size(); ++i) {
         if (kinds_[i] == BackendKind::Simulated) {
             const std::uint16_t base = pc::kParallelPortBases[i];
-            pc::wiring::WriteIdleTransfer(
+            pc::wiring::WriteIdleEndingAPulse(
+                sim_->In(pc::RegisterAddress(base, pc::PortRegister::Control)),
                 [this, base](pc::PortRegister reg, std::uint8_t value) {
                     Out(pc::RegisterAddress(base, reg), value);
                 },
-                [this] { clock_.WaitMicros(100); });
+                [this] { clock_.WaitMicros(100); },
+                [this](std::uint64_t micros) { clock_.WaitMicros(micros); });
         }
     }
 }

@@ -84,6 +84,8 @@ public:
     // (as far as the trace's file takes it without waiting), at a power-down, before a wait
     // for the user, and for a program that ends without shutting the ports down.
     void KeepRecords();
+    // The same, whenever the program's board owner commits the records.
+    void CommitRecords() override { KeepRecords(); }
     // For a program that ends on purpose with the board as the user stopped it (the chip
     // perhaps powered): the records kept and written out in full, and the guardian told that
     // the program ended in order, so that it leaves the board alone.

@@ -9,6 +9,14 @@ namespace menuprog {
 namespace {
 
 constexpr int kUpperTop = 1, kUpperBottom = 12;
+
+// A write cycle counts as ended when RDY/BSY reads ready after busy; without busy seen within
+// 100 us (a slow or silent ready line), after the datasheet's longest write time of 2 ms; a chip
+// still busy at 10 ms is left to the power-down.
+constexpr std::uint64_t kBusySeenMicros = 100;
+constexpr std::uint64_t kWriteCycleMicros = 2000;
+constexpr std::uint64_t kReadyTimeoutMicros = 10000;
+constexpr std::uint64_t kWriteCyclePollMicros = 5;
 // The bottom row is the menu's: the note about the board stays there during an operation.
 constexpr int kLowerTop = 13, kLowerBottom = pc::kCrtRows - 1;
 
@@ -24,9 +32,16 @@ BoardAccess::BoardAccess(pc::PortBus& ports, pc::Clock& clock, pc::Crt& screen,
       timer_(clock, ports) {}
 
 BoardAccess::TimedPulseSection::TimedPulseSection(BoardAccess& board)
-    : realtime_(board.realtime_ != nullptr ? board.realtime_->Enter()
-                                           : pc::RealtimeScheduling::Section{}),
+    : realtime_(board.owner_ != nullptr ? board.owner_->Timed()
+                                        : pc::RealtimeScheduling::Section{}),
       stretch_(board.ports_) {}
+
+void BoardAccess::BeforeKeyWait() {
+    if (owner_ != nullptr) {
+        owner_->CommitRecords();
+    }
+    CheckSignal();
+}
 
 void BoardAccess::CheckSignal() {
     if (pendingSignal_ && !signalHandled_) {
@@ -54,11 +69,11 @@ void BoardAccess::SendBoardLines(bool show) {
     ports_.Out(DataPort(), control);
     if (show) {
         std::string text = "  (";
-        text += {Digit(l.Rst5), Digit(l.Rst12), Digit(1 - l.Prog), Digit(1 - l.LatchPhase)};
+        text += {Digit(l.Rst5()), Digit(l.Rst12()), Digit(1 - l.Prog), Digit(1 - l.LatchPhase)};
         text += ")  ";
         const std::pair<const char*, int> named[] = {
-            {"RST5", l.Rst5}, {"RST12", l.Rst12}, {"PROG", l.Prog}, {"INT1", l.P33},
-            {"T0", l.P34},    {"T1", l.P35},      {"P37", l.P37},   {"Xt", l.Xtal}};
+            {"RST5", l.Rst5()}, {"RST12", l.Rst12()}, {"PROG", l.Prog}, {"INT1", l.P33},
+            {"T0", l.P34},      {"T1", l.P35},        {"P37", l.P37},   {"Xt", l.Xtal}};
         for (const auto& [name, level] : named) {
             text += ' ';
             text += name;
@@ -69,7 +84,7 @@ void BoardAccess::SendBoardLines(bool show) {
         screen_.Write(text);
         DebugLabel("<RH>");
     }
-    ports_.Out(ControlPort(), controlRegister);
+    ControlWritten(controlRegister);
     l.LatchPhase = 0;
     const std::uint8_t data = l.DataByte();
     controlRegister = l.ControlRegister();
@@ -79,16 +94,49 @@ void BoardAccess::SendBoardLines(bool show) {
     ports_.Out(DataPort(), data);
     if (show) {
         std::string text = "  (";
-        text += {Digit(l.Rst5), Digit(l.Rst12), Digit(1 - l.Prog), '1'};
+        text += {Digit(l.Rst5()), Digit(l.Rst12()), Digit(1 - l.Prog), '1'};
         text += ")\r\n";
         screen_.Write(text);
     }
-    ports_.Out(ControlPort(), controlRegister);
+    ControlWritten(controlRegister);
     NotePower();
     if (show) {
         upper_ = Position{screen_.WhereX(), screen_.WhereY()};
         screen_.Window(1, kLowerTop, pc::kCrtColumns, kLowerBottom);
         screen_.GotoXY(lower_.x, lower_.y);
+    }
+}
+
+void BoardAccess::WriteControlRegister(std::uint8_t value) {
+    ControlWritten(value);
+}
+
+void BoardAccess::ControlWritten(std::uint8_t value) {
+    if (pc::wiring::PulseUnderWay(control_) && pc::PinLevel(value, pc::wiring::kProgPin) != 0) {
+        writeCycleFrom_ = clock_.MonotonicMicros();
+    }
+    control_ = value;
+    ports_.Out(ControlPort(), value);
+}
+
+void BoardAccess::WaitWriteCycle() {
+    if (!writeCycleFrom_) {
+        return;
+    }
+    const std::uint64_t rose = *writeCycleFrom_;
+    writeCycleFrom_.reset();
+    const pc::TimedStretch stretch(ports_);
+    bool busySeen = false;
+    for (;;) {
+        const std::uint64_t now = clock_.MonotonicMicros();
+        const bool ready = pc::PinLevel(ports_.In(StatusPort()), pc::wiring::kReadyPin) != 0;
+        busySeen = busySeen || !ready;
+        if ((ready && (busySeen || now >= rose + kWriteCycleMicros)) ||
+            now >= rose + kReadyTimeoutMicros) {
+            return;
+        }
+        clock_.WaitMicros(ready && now >= rose + kBusySeenMicros ? rose + kWriteCycleMicros - now
+                                                                 : kWriteCyclePollMicros);
     }
 }
 
@@ -105,11 +153,11 @@ void BoardAccess::ReadStatusLines() {
 }
 
 void BoardAccess::NotePower() {
-    const bool powered = lines_.Vcc != 0 || lines_.Rst5 != 0 || lines_.Rst12 != 0;
+    const bool powered = lines_.Powered();
     if (powered && !held_) {
         held_ = true;
-        if (guard_ != nullptr) {
-            powered_ = guard_->Defer();
+        if (owner_ != nullptr) {
+            operation_ = owner_->Open(pc::BoardOwner::Pace::RealtimeWhenTimed);
         }
     } else if (!powered && held_) {
         ForgetOperation();
@@ -123,13 +171,12 @@ void BoardAccess::NotePower() {
 
 void BoardAccess::ForgetOperation() {
     held_ = false;
-    powered_ = {};
+    operation_ = {};
 }
 
 void BoardAccess::ResetLines() {
-    lines_.Rst12 = 0;
-    lines_.Rst5 = 0;
-    lines_.Vcc = 0;
+    lines_.RstOff();
+    lines_.SupplyOff();
     lines_.Xtal = 0;
     SendBoardLines(false);
 }
@@ -137,15 +184,22 @@ void BoardAccess::ResetLines() {
 void BoardAccess::PowerDown(bool show) {
     lines_.Xtal = 0;
     SendBoardLines(show);
-    lines_.Rst12 = 0;
-    lines_.Rst5 = 0;
+    lines_.RstOff();
     SendBoardLines(show);
-    lines_.Vcc = 0;
+    lines_.SupplyOff();
     SendBoardLines(show);
 }
 
 void BoardAccess::PowerDownAfterSignal() {
     signalHandled_ = true;
+    // A pulse under way (a debug stop inside the stepped one, the lock-bit item's displayed
+    // transfers) ends first with 12 V held after it, and the byte or lock bit it wrote is given
+    // its write cycle, before anything else changes.
+    if (pc::wiring::PulseUnderWay(control_)) {
+        WriteControlRegister(pc::wiring::EndPulse(control_));
+        BiosWait(pc::wiring::kVppHoldMicros);
+    }
+    WaitWriteCycle();
     // A signal may come while the latch drives a byte onto P1 (a write, in write mode, where
     // the chip does not drive it); the latch lets go with the first transfer, so that the
     // unpowered chip is not fed through its pins.

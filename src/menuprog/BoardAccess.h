@@ -7,12 +7,14 @@
 #include "pc/clock/Clock.h"
 #include "pc/crt/Crt.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 #include "pc/ports/ParallelPort.h"
 #include "pc/ports/PortBus.h"
 #include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,15 +27,17 @@ public:
     BoardAccess(pc::PortBus& ports, pc::Clock& clock, pc::Crt& screen,
                 std::function<int()> pendingSignal = {});
 
-    // With the program's guard, a signal that arrives while the chip is powered (from the
-    // transfer that powers it to the one that leaves it unpowered) waits for the power-down,
-    // even when a second one follows.
-    void SetExitGuard(pc::ExitGuard* guard) { guard_ = guard; }
+    // With the program's board owner, the lines powering the chip (from the transfer that
+    // powers it to the one that leaves it unpowered) are one of its operations: a signal that
+    // arrives meanwhile waits for the power-down, even when a second one follows; the timed
+    // pulses run at real-time priority; and the records are committed at the power-down and
+    // before every key wait.
+    void SetOwner(pc::BoardOwner* owner) { owner_ = owner; }
     // After PortGaveOut: the operation is over, the port layer has tried the power-down.
     void ForgetOperation();
-
-    // With the program's scheduling, the timed pulses run at real-time priority.
-    void SetRealtime(pc::RealtimeScheduling* realtime) { realtime_ = realtime; }
+    // Before every key wait of the program: the records committed, and a signal that arrived
+    // ends the program in order.
+    void BeforeKeyWait();
 
     BoardLines& Lines() { return lines_; }
     LoopTimer& Timer() { return timer_; }
@@ -67,7 +71,10 @@ public:
     void PowerDownAfterSignal();
     // Writes a value to the control register alone (the programming pulses change nothing
     // else).
-    void WriteControlRegister(std::uint8_t value) { ports_.Out(ControlPort(), value); }
+    void WriteControlRegister(std::uint8_t value);
+    // Waits for the end of the write cycle of a byte or lock bit whose pulse has ended (RDY/BSY
+    // ready after busy, or the longest write time), bounded; nothing else is read or sent.
+    void WaitWriteCycle();
     void BiosWait(std::uint16_t micros) {
         const pc::TimedStretch stretch(ports_);
         clock_.WaitMicros(micros);
@@ -98,6 +105,8 @@ private:
     // Holds signals while the lines power the chip; with the chip powered, a port that has
     // failed ends the operation (PortGaveOut).
     void NotePower();
+    // Every write of the control register: a pulse's end at 12 V begins a write cycle.
+    void ControlWritten(std::uint8_t value);
 
     pc::PortBus& ports_;
     pc::Clock& clock_;
@@ -108,10 +117,11 @@ private:
     std::uint16_t portBase_ = pc::kParallelPortBases[0];
     bool debugMode_ = false;
     bool signalHandled_ = false;
-    pc::ExitGuard* guard_ = nullptr;
-    pc::RealtimeScheduling* realtime_ = nullptr;
-    pc::ExitGuard::Deferral powered_;
+    pc::BoardOwner* owner_ = nullptr;
+    pc::BoardOwner::Operation operation_; // open while the lines power the chip
     bool held_ = false;
+    std::uint8_t control_ = 0;                    // the control register as last written
+    std::optional<std::uint64_t> writeCycleFrom_; // PROG's rise after a pulse (microseconds)
     Position upper_;
     Position lower_;
 };

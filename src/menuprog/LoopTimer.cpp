@@ -93,19 +93,28 @@ void LoopTimer::TimedSpin(std::uint16_t high, std::uint16_t low, std::uint32_t a
             left -= step;
             now = clock_.MonotonicMicros();
         }
-        std::uint64_t turnsWithoutTick = 0;
-        while (now < until) {
-            clock_.SpinTurns(64);
-            const std::uint64_t later = clock_.MonotonicMicros();
-            turnsWithoutTick = later == now ? turnsWithoutTick + 64 : 0;
-            if (turnsWithoutTick > 1'000'000) {
-                clock_.WaitMicros(until - later); // a clock on which the loop takes no time
-                break;
-            }
-            now = later;
-        }
+        SpinUntil(until, now);
     }
     ports_.Out(kTimingMarkPort, 0x00);
+}
+
+void LoopTimer::SpinFor(std::uint32_t micros) {
+    const std::uint64_t now = clock_.MonotonicMicros();
+    SpinUntil(now + micros + 1, now);
+}
+
+void LoopTimer::SpinUntil(std::uint64_t until, std::uint64_t now) {
+    std::uint64_t turnsWithoutTick = 0;
+    while (now < until) {
+        clock_.SpinTurns(64);
+        const std::uint64_t later = clock_.MonotonicMicros();
+        turnsWithoutTick = later == now ? turnsWithoutTick + 64 : 0;
+        if (turnsWithoutTick > 1'000'000) {
+            clock_.WaitMicros(until - later); // a clock on which the loop takes no time
+            break;
+        }
+        now = later;
+    }
 }
 
 std::string FormatCalibrationConstant(long double value) {

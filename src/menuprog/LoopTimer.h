@@ -36,6 +36,9 @@ public:
     // loop ran faster than at calibration, so a pulse is never shorter than asked and stays
     // close to it.
     void TimedSpin(std::uint16_t high, std::uint16_t low, std::uint32_t atLeastMicros = 0);
+    // At least `micros` on the monotonic clock, spun without the timing mark (the waits of the
+    // pulses the original did not time, now given the times of the timed ones).
+    void SpinFor(std::uint32_t micros);
     // The loop count for a time, then the wait itself.
     void TimedWait(LoopCount loops, std::uint32_t micros) {
         TimedSpin(loops.high, loops.low, micros);
@@ -46,6 +49,9 @@ public:
     void SetLoopsPerMicrosecond(long double value) { loopsPerMicrosecond_ = ToReal48(value); }
 
 private:
+    // Spins until the monotonic clock reads `until` (microseconds); `now` is its last reading.
+    void SpinUntil(std::uint64_t until, std::uint64_t now);
+
     pc::Clock& clock_;
     pc::PortBus& ports_;
     Real48 loopsPerMicrosecond_{};

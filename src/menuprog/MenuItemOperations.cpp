@@ -4,11 +4,22 @@
 #include "menuprog/Texts.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace menuprog {
 namespace {
 
 constexpr const char* kNoNameMessage = "nebylo zadano platne jmeno souboru!!\a\r\n";
+// The write pulse: 12 V set up 10 us, PROG low 50 us, 12 V held 10 us.
+constexpr std::uint32_t kWritePulseMicros[3] = {10, 50, 10};
+// After the 12 V hold's timed wait, before 12 V is switched off: P3.2, pulled up through the
+// board from an open-collector AUTOFEED, may reach high microseconds after its write, and the
+// chip's hold counts from there.
+constexpr std::uint32_t kSlowProgMicros = 10;
+// The chip's output changed (the read mode selected), then P1 read.
+constexpr std::uint16_t kOutputSettleMicros = 10;
+// 12 V switched off, then the mode lines change.
+constexpr std::uint16_t kVppFallMicros = 20;
 
 } // namespace
 
@@ -60,12 +71,12 @@ void MenuItemOperations::ReportAndWaitKey(const std::string& line) {
 // Supply off with the lines low, then on; 20 ms later RST to 5 V.
 void MenuItemOperations::PowerUp(int p1Release) {
     BoardLines& l = board_.Lines();
-    l.Vcc = 0;
+    l.SupplyOff();
     l.P1Release = p1Release;
-    l.Rst5 = 0;
+    l.RstOff();
     l.Xtal = 0;
     board_.SendBoardLines(true);
-    l.Vcc = 1;
+    l.SupplyOn();
     board_.SendBoardLines(true);
     board_.BiosWait(20000);
 }
@@ -77,9 +88,8 @@ void MenuItemOperations::MenuReadChip() {
     }
     screens_.ClearFullScreen();
     BoardLines& l = board_.Lines();
-    l.Rst12 = 0;
     PowerUp(1);
-    l.Rst5 = 1;
+    l.RstAt5V();
     board_.SendBoardLines(true);
     l.Prog = 1;
     board_.SendBoardLines(true);
@@ -135,7 +145,7 @@ void MenuItemOperations::WriteFromFile(Pulse pulse) {
     // still select a read mode, and the chip would drive P1 against the latch. Each byte
     // switches the latch on as it is written.
     PowerUp(1);
-    l.Rst5 = 1;
+    l.RstAt5V();
     l.Prog = 1;
     board_.SendBoardLines(true);
     SetMode(0, 1, 1, 1);
@@ -154,9 +164,15 @@ void MenuItemOperations::WriteFromFile(Pulse pulse) {
         }
         l.P1Release = 1;
         board_.SendBoardLines(true);
+        // 12 V has been switched off: the board's transistors take it from RST before the
+        // mode lines leave the write mode.
+        board_.BiosWait(kVppFallMicros);
         l.P34 = 0;
         l.NibbleSelect = 1;
         board_.SendBoardLines(true);
+        // The chip's output comes with the read mode; a chip already ready (the program held up
+        // since the pulse) is read only once P1 has settled.
+        board_.BiosWait(kOutputSettleMicros);
         board_.ReadStatusLines();
         // A chip that never reports ready must not hold the program: after the bound, nothing
         // more is sent to it but the power-down.
@@ -198,16 +214,16 @@ void MenuItemOperations::WriteFromFile(Pulse pulse) {
 void MenuItemOperations::MenuEraseChip() {
     screens_.ClearFullScreen();
     BoardLines& l = board_.Lines();
-    l.Vcc = 0;
+    l.SupplyOff();
     l.P1Release = 1;
-    l.Rst5 = 0;
+    l.RstOff();
     l.Xtal = 0;
     board_.SendBoardLines(true);
     screen_.Write("chip_erase atmela\r\n");
-    l.Vcc = 1;
+    l.SupplyOn();
     board_.SendBoardLines(true);
     board_.BiosWait(20000);
-    l.Rst5 = 1;
+    l.RstAt5V();
     l.Prog = 1;
     board_.SendBoardLines(true);
     SetMode(1, 0, 0, 0);
@@ -222,7 +238,7 @@ void MenuItemOperations::MenuReadSignature() {
     screens_.ClearFullScreen();
     BoardLines& l = board_.Lines();
     PowerUp(1);
-    l.Rst5 = 1;
+    l.RstAt5V();
     l.Prog = 1;
     board_.SendBoardLines(true);
     SetMode(0, 0, 0, 0);
@@ -264,21 +280,31 @@ void MenuItemOperations::MenuLockBits() {
     }
     BoardLines& l = board_.Lines();
     PowerUp(1);
-    l.Rst5 = 1;
+    l.RstAt5V();
     board_.SendBoardLines(true);
     l.Prog = 1;
     board_.SendBoardLines(true);
     SetMode(1, 1, lockBit1, lockBit1);
-    l.Rst5 = 0;
-    l.Rst12 = 1;
-    board_.SendBoardLines(true);
-    l.Prog = 0;
-    board_.SendBoardLines(true);
-    l.Prog = 1;
-    board_.SendBoardLines(true);
-    l.Rst5 = 1;
-    l.Rst12 = 0;
-    board_.SendBoardLines(true);
+    // Displayed transfers, timed as the write pulse is: 12 V set up, the pulse, 12 V held; at
+    // real-time priority unless the debug stops wait for the user in between.
+    {
+        std::optional<BoardAccess::TimedPulseSection> section;
+        if (!board_.DebugMode()) {
+            section.emplace(board_);
+        }
+        l.RstAt12V();
+        board_.SendBoardLines(true);
+        board_.Timer().SpinFor(kWritePulseMicros[0]);
+        l.Prog = 0;
+        board_.SendBoardLines(true);
+        board_.Timer().SpinFor(kWritePulseMicros[1]);
+        l.Prog = 1;
+        board_.SendBoardLines(true);
+        board_.Timer().SpinFor(kWritePulseMicros[2] + kSlowProgMicros);
+        l.RstAt5V();
+        board_.SendBoardLines(true);
+    }
+    // The lock bit's write cycle ends within these 20 ms, before the power-down.
     board_.BiosWait(20000);
     screen_.Write("power_down\r\n");
     board_.PowerDown();
@@ -316,15 +342,13 @@ bool MenuItemOperations::SaveImage() {
 template <typename Between> void MenuItemOperations::PulseSequence(Between between) {
     BoardLines& l = board_.Lines();
     // Value 1: 12 V on RST with PROG high; 2: PROG low; 3: PROG high; 4: RST back to 5 V.
-    l.Rst5 = 0;
-    l.Rst12 = 1;
+    l.RstAt12V();
     const std::uint8_t value1 = l.ControlRegister();
     l.Prog = 0;
     const std::uint8_t value2 = l.ControlRegister();
     l.Prog = 1;
     const std::uint8_t value3 = l.ControlRegister();
-    l.Rst5 = 1;
-    l.Rst12 = 0;
+    l.RstAt5V();
     const std::uint8_t value4 = l.ControlRegister();
     const std::uint8_t values[4] = {value1, value2, value3, value4};
     for (int step = 0; step < 4; ++step) {
@@ -346,11 +370,14 @@ void MenuItemOperations::TimedPulse(std::uint32_t setupMicros, std::uint32_t wid
         if (step <= 3) {
             timer.TimedWait(loops[step - 1], micros[step - 1]);
         }
+        if (step == 3) {
+            timer.SpinFor(kSlowProgMicros);
+        }
     });
 }
 
 void MenuItemOperations::WritePulse() {
-    TimedPulse(10, 50, 10);
+    TimedPulse(kWritePulseMicros[0], kWritePulseMicros[1], kWritePulseMicros[2]);
 }
 
 void MenuItemOperations::ErasePulse() {
@@ -358,6 +385,17 @@ void MenuItemOperations::ErasePulse() {
 }
 
 void MenuItemOperations::SteppedWritePulse() {
+    if (!board_.DebugMode()) {
+        // Nothing stops it: its four writes are timed as the write pulse's, without marks.
+        const BoardAccess::TimedPulseSection section(board_);
+        PulseSequence([&](int step) {
+            if (step <= 3) {
+                board_.Timer().SpinFor(kWritePulseMicros[step - 1] +
+                                       (step == 3 ? kSlowProgMicros : 0));
+            }
+        });
+        return;
+    }
     // Each stop before a step of the 12 V pulse is answered only by a key pressed at it
     // (dropped before its "Klabni keybu" shows).
     PulseSequence([&](int) {

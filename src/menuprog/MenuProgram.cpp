@@ -34,7 +34,15 @@ MenuProgram::MenuProgram(pc::Crt& screen, pc::PortBus& ports, pc::Clock& clock,
                          std::function<std::string(std::uint16_t)> boardNote)
     : screen_(screen), clock_(clock), boardNote_(std::move(boardNote)),
       board_(ports, clock, screen, std::move(pendingSignal)), screens_(screen, state_),
-      operations_(board_, screens_, state_, screen) {}
+      operations_(board_, screens_, state_, screen) {
+    // Before every wait for a key the records are on disk, and a signal that came ends the
+    // program in order.
+    screen_.SetInterruptCheck([this] { board_.BeforeKeyWait(); });
+}
+
+MenuProgram::~MenuProgram() {
+    screen_.SetInterruptCheck({});
+}
 
 int MenuProgram::Run(const std::vector<std::string>& args) {
     failureReport_.clear();

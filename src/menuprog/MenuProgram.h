@@ -23,6 +23,9 @@ public:
     MenuProgram(pc::Crt& screen, pc::PortBus& ports, pc::Clock& clock,
                 std::function<int()> pendingSignal = {},
                 std::function<std::string(std::uint16_t portBase)> boardNote = {});
+    ~MenuProgram();
+    MenuProgram(const MenuProgram&) = delete;
+    MenuProgram& operator=(const MenuProgram&) = delete;
 
     // The whole run; args are the command-line arguments after the program name. Returns the
     // exit code.

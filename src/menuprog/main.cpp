@@ -8,11 +8,13 @@
 #include "pc/crt/TerminalCrt.h"
 #include "pc/exit/CpuLimit.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 #include "pc/realtime/RealtimeScheduling.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,70 @@ constexpr char kUsage[] = "Pouziti: cipmenu [<soubor>]\n"
                           "--help, -h - tato napoveda\n"
                           "--version, -V - verze programu\n";
 
+// Asked for help or the version, the program says only that: no terminal, no port.
+bool AnsweredInformationOption(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return true;
+        }
+        if (arg == "--version" || arg == "-V") {
+            std::puts(CIPOVAR_VERSION_LINE);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The selected port's backend on the bottom row: the simulated board is named, a port that
+// could not be opened shows its cause (the whole advice goes to standard error at the end),
+// real hardware shows nothing.
+std::string BoardNoteOf(boardports::BoardPorts& ports, std::uint16_t base) {
+    const boardports::PortBackend backend = ports.Backend(base);
+    switch (backend.kind) {
+    case boardports::BackendKind::Simulated:
+        return "SIMULOVANY programator";
+    case boardports::BackendKind::Unavailable: {
+        const std::string cause = ports.PortFailure(base);
+        return cause.empty() ? backend.reason : "Chyba: " + cause;
+    }
+    case boardports::BackendKind::NotChosen:
+    case boardports::BackendKind::Ppdev:
+    case boardports::BackendKind::RawPorts:
+        break;
+    }
+    return {};
+}
+
+struct MenuRun {
+    int exitCode = 0;
+    std::string report;     // for standard error once the terminal is back
+    bool keepLines = false; // Esc at a debug stop: the board lines as the user stopped them
+};
+
+// The menu on the terminal; nothing when the terminal cannot be had (said on standard error).
+std::optional<MenuRun> RunMenu(const std::vector<std::string>& args, pc::ExitGuard& guard,
+                               pc::RealClock& clock, boardports::BoardPorts& ports,
+                               pc::RealtimeScheduling& realtime) {
+    std::string error;
+    const auto terminal = pc::TerminalCrt::Open(clock, error);
+    if (!terminal) {
+        std::fprintf(stderr, "cipmenu: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    // Every operation on the board, and every wait for a key, goes through its one owner.
+    pc::BoardOwner owner(ports, &guard, &realtime);
+    menuprog::MenuProgram program(
+        *terminal, ports, clock, &pc::ExitGuard::NotedSignal,
+        [&ports](std::uint16_t base) { return BoardNoteOf(ports, base); });
+    program.Board().SetOwner(&owner);
+    MenuRun run;
+    run.exitCode = program.Run(args);
+    run.report = program.FailureReport();
+    run.keepLines = program.EndedAtDebugStop();
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -34,16 +100,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<std::string> args(argv + 1, argv + argc);
-    // Asked for help or the version, the program says only that: no terminal, no port.
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--version" || arg == "-V") {
-            std::puts(CIPOVAR_VERSION_LINE);
-            return 0;
-        }
+    if (AnsweredInformationOption(args)) {
+        return 0;
     }
     // However the program ends, the board is left idle, the trace written out and the terminal
     // given back. A signal is only noted: the program powers the chip down by its own
@@ -64,64 +122,25 @@ int main(int argc, char** argv) {
         /*withGuardian=*/true);
     // Its notes go with the port layer's to standard error once the terminal is back.
     pc::RealtimeScheduling realtime(diagnostics, pc::RealtimeScheduling::WantedByEnvironment());
-    int exitCode = 0;
-    std::string report;
-    bool keepLines = false;
-    {
-        std::string error;
-        const auto terminal = pc::TerminalCrt::Open(error);
-        if (!terminal) {
-            std::fprintf(stderr, "cipmenu: %s\n", error.c_str());
-            return 1;
-        }
-        pc::TerminalCrt& screen = *terminal;
-        // The selected port's backend: the simulated board is named, a port that could not
-        // be opened shows its cause (the whole advice goes to standard error at the end),
-        // real hardware shows nothing.
-        auto boardNote = [&](std::uint16_t base) -> std::string {
-            const boardports::PortBackend backend = ports->Backend(base);
-            switch (backend.kind) {
-            case boardports::BackendKind::Simulated:
-                return "SIMULOVANY programator";
-            case boardports::BackendKind::Unavailable: {
-                const std::string cause = ports->PortFailure(base);
-                return cause.empty() ? backend.reason : "Chyba: " + cause;
-            }
-            case boardports::BackendKind::NotChosen:
-            case boardports::BackendKind::Ppdev:
-            case boardports::BackendKind::RawPorts:
-                break;
-            }
-            return {};
-        };
-        menuprog::MenuProgram program(screen, *ports, clock, &pc::ExitGuard::NotedSignal,
-                                      boardNote);
-        program.Board().SetExitGuard(&guard);
-        program.Board().SetRealtime(&realtime);
-        // Before every wait for a key the trace and the simulated chip are on disk.
-        screen.SetInterruptCheck([&] {
-            ports->KeepRecords();
-            program.Board().CheckSignal();
-        });
-        exitCode = program.Run(args);
-        report = program.FailureReport();
-        keepLines = program.EndedAtDebugStop();
+    const std::optional<MenuRun> run = RunMenu(args, guard, clock, *ports, realtime);
+    if (!run) {
+        return 1;
     }
     diagnostics.PassLines();
-    if (!report.empty()) {
-        std::fprintf(stderr, "%s\n", report.c_str());
+    if (!run->report.empty()) {
+        std::fprintf(stderr, "%s\n", run->report.c_str());
     }
     if (const int signal = pc::ExitGuard::NotedSignal(); signal != 0) {
         ports.reset(); // the chip is already powered down; the port is released
         guard.EndBySignal(signal);
     }
-    if (keepLines) {
+    if (run->keepLines) {
         // The port layer leaves a real board idle when it shuts down; after Esc at a debug
         // stop the user asked for the lines as they are, so the program ends without shutting
         // it down. The simulated chip is still kept; the terminal is already restored.
         ports->EndLeavingTheLines();
         std::fflush(nullptr);
-        std::_Exit(exitCode);
+        std::_Exit(run->exitCode);
     }
-    return exitCode;
+    return run->exitCode;
 }

@@ -162,9 +162,13 @@ std::optional<std::uint8_t> Chip::DrivenP1() const {
 
 void Chip::P1Read(std::uint64_t nanos, const ViolationSink& violation) const {
     // While a byte is being written the chip gives no data; a read then is a wait for ready.
-    if (DrivenP1() && !Busy(nanos) && Shorter(nanos - outputSince_, kDataValid)) {
+    // On a slow board the chip's output reaches the multiplexer only once it has settled.
+    const std::uint64_t valid = std::max(kDataValid, faults_.settleMicros * kMicros);
+    if (DrivenP1() && !Busy(nanos) && Shorter(nanos - outputSince_, valid)) {
         violation(ViolationKind::ReadBeforeDataValid,
-                  "P1 was read less than 1 us after the chip's output changed", false);
+                  "P1 was read before the chip's output on it was valid (1 us, or the board's "
+                  "settling time)",
+                  false);
     }
 }
 
@@ -175,24 +179,15 @@ void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t nanos,
     const std::uint32_t addressBefore = address_;
     pins_ = pins;
 
+    if (InWriteCycle(nanos) && (!pins.vcc || pins.rst == RstLevel::Low)) {
+        CutWriteCycle(violation);
+    }
     if (!pins.vcc) {
-        // Unpowered: the chip forgets everything but its flash and lock bits.
-        address_ = 0;
-        if (pulseStart_) {
-            StorePulse(false);
-        }
-        pulseStart_.reset();
-        pulseEnd_.reset();
-        busyUntil_ = 0;
-        stuckBusy_ = false;
-        modeUnderVpp_ = false;
-        wrote_ = false;
-        p1_ = p1;
-        p1Since_ = nanos;
+        PowerLost(p1, nanos);
         return;
     }
-    const bool poweredBefore = before.vcc;
-    if (!poweredBefore) {
+    const ChipPins from = before.vcc ? before : ChipPins{};
+    if (!before.vcc) {
         modeSince_ = nanos;
         outputSince_ = nanos;
     }
@@ -201,16 +196,58 @@ void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t nanos,
         p1_ = p1;
         p1Since_ = nanos;
     }
-
-    // RST rising resets the address counter.
-    if ((!poweredBefore || before.rst == RstLevel::Low) && pins.rst != RstLevel::Low) {
+    if (from.rst == RstLevel::Low && pins.rst != RstLevel::Low) {
         address_ = 0;
     }
+    CheckTimes(from, p1, nanos, violation);
+    StepAddress(from, nanos, violation);
+    FollowProg(from, p1Before, nanos, violation);
+    if (DrivenP1() != outputBefore || address_ != addressBefore || pins.mode != before.mode) {
+        outputSince_ = nanos;
+    }
+}
 
-    CheckTimes(poweredBefore ? before : ChipPins{}, p1, nanos, violation);
+void Chip::CutWriteCycle(const ViolationSink& violation) {
+    switch (cycle_->mode) {
+    case ChipMode::LockBit1:
+        lockBit1_ = cycle_->lockBefore;
+        break;
+    case ChipMode::LockBit2:
+        lockBit2_ = cycle_->lockBefore;
+        break;
+    default:
+        flash_[cycle_->address] = cycle_->byteBefore;
+        break;
+    }
+    cycle_.reset();
+    Store();
+    violation(ViolationKind::PowerOffDuringWrite,
+              "power was removed before the write cycle ended; the byte or lock bit was not "
+              "programmed",
+              false);
+}
 
+void Chip::PowerLost(std::uint8_t p1, std::uint64_t nanos) {
+    address_ = 0;
+    if (pulseStart_) {
+        StorePulse(false);
+    }
+    pulseStart_.reset();
+    pulseEnd_.reset();
+    busyUntil_ = 0;
+    cycle_.reset();
+    stuckBusy_ = false;
+    modeUnderVpp_ = false;
+    wrote_ = false;
+    p1_ = p1;
+    p1Since_ = nanos;
+}
+
+void Chip::StepAddress(const ChipPins& before, std::uint64_t nanos,
+                       const ViolationSink& violation) {
+    const ChipPins& pins = pins_;
     // An XTAL1 pulse advances the counter when it completes, on its falling edge.
-    if (poweredBefore && before.xtal1 && !pins.xtal1 && pins.rst != RstLevel::Low) {
+    if (before.xtal1 && !pins.xtal1 && pins.rst != RstLevel::Low) {
         if (Busy(nanos)) {
             violation(ViolationKind::AddressStepWhileBusy,
                       "the address counter stepped while a byte was being written", false);
@@ -224,12 +261,15 @@ void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t nanos,
         }
         address_ = static_cast<std::uint32_t>((address_ + 1) % model_.bytes);
     }
-    if (pins.xtal1 && !(poweredBefore && before.xtal1)) {
+    if (pins.xtal1 && !before.xtal1) {
         xtalSince_ = nanos;
     }
+}
 
-    // PROG falling at 12 V starts a pulse.
-    if (poweredBefore && before.prog && !pins.prog && pins.rst == RstLevel::Vpp) {
+void Chip::FollowProg(const ChipPins& before, std::uint8_t p1Before, std::uint64_t nanos,
+                      const ViolationSink& violation) {
+    const ChipPins& pins = pins_;
+    if (before.prog && !pins.prog && pins.rst == RstLevel::Vpp) {
         if (IsReadMode(pins.mode)) {
             violation(ViolationKind::ProgPulseInReadMode,
                       "PROG pulsed at 12 V while a read mode was selected", false);
@@ -264,10 +304,6 @@ void Chip::Update(const ChipPins& pins, std::uint8_t p1, std::uint64_t nanos,
         StorePulse(false);
         modeUnderVpp_ = false;
     }
-
-    if (DrivenP1() != outputBefore || address_ != addressBefore || pins.mode != before.mode) {
-        outputSince_ = nanos;
-    }
 }
 
 void Chip::CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nanos,
@@ -281,6 +317,9 @@ void Chip::CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nan
             modeUnderVpp_ = true;
             violation(ViolationKind::ModeSelectedUnderVpp,
                       "a programming mode was selected with 12 V already on RST/VPP", true);
+        } else if (vpp && vppBefore && IsProgrammingMode(before.mode)) {
+            violation(ViolationKind::ModeChangedUnderVpp,
+                      "the mode pins left a programming mode with 12 V still on RST/VPP", false);
         }
         modeSince_ = nanos;
     }
@@ -289,6 +328,9 @@ void Chip::CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nan
         if (IsProgrammingMode(pins.mode) && Shorter(nanos - modeSince_, kEnableSetUp)) {
             violation(ViolationKind::EnableSetUp,
                       "12 V reached RST/VPP less than 1 us after the mode pins were set", false);
+        }
+        if (IsProgrammingMode(pins.mode) && before.vcc && !before.prog && !pins.prog) {
+            violation(ViolationKind::VppSetUp, "12 V reached RST/VPP after PROG had fallen", false);
         }
     }
     if (!vpp && vppBefore) {
@@ -310,9 +352,10 @@ void Chip::CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nan
 void Chip::EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& violation) {
     // p1 is the data that stood during the pulse.
     const std::uint64_t width = nanos - *pulseStart_;
+    // 12 V is held after every pulse, the erase's too.
+    pulseEnd_ = nanos;
+    pulseData_ = p1;
     if (IsBytePulse(pulseMode_)) {
-        pulseEnd_ = nanos;
-        pulseData_ = p1;
         if (p1 != p1_) {
             violation(ViolationKind::DataHold, "the data on P1 changed as PROG rose", false);
         }
@@ -328,6 +371,7 @@ void Chip::EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& v
     }
     switch (static_cast<ChipMode>(pulseMode_)) {
     case ChipMode::WriteCode: {
+        StartWriteCycle(ChipMode::WriteCode, flash_[address_], nanos);
         if (!lockBit1_ && !lockBit2_ && !IsWeak(address_)) {
             // Programming can only clear bits.
             const auto programmed = static_cast<std::uint8_t>(flash_[address_] & p1);
@@ -335,7 +379,6 @@ void Chip::EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& v
             flash_[address_] = programmed;
             Store(address_);
         }
-        busyUntil_ = nanos + kByteWriteNanos;
         stuckBusy_ = faults_.neverReady;
         wrote_ = true;
         break;
@@ -357,11 +400,14 @@ void Chip::EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& v
         Store();
         break;
     case ChipMode::LockBit1:
+        // A lock bit is written in a self-timed cycle too; a cut one leaves it as it was.
+        StartWriteCycle(ChipMode::LockBit1, 0, nanos);
         changed_ = changed_ || !lockBit1_;
         lockBit1_ = true;
         Store();
         break;
     case ChipMode::LockBit2:
+        StartWriteCycle(ChipMode::LockBit2, 0, nanos);
         changed_ = changed_ || !lockBit2_;
         lockBit2_ = true;
         Store();
@@ -369,6 +415,12 @@ void Chip::EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& v
     default:
         break;
     }
+}
+
+void Chip::StartWriteCycle(ChipMode mode, std::uint8_t byteBefore, std::uint64_t nanos) {
+    const bool lockBefore = mode == ChipMode::LockBit1 ? lockBit1_ : lockBit2_;
+    cycle_ = WriteCycle{mode, address_, byteBefore, lockBefore};
+    busyUntil_ = nanos + kByteWriteNanos;
 }
 
 } // namespace sim

@@ -97,9 +97,29 @@ public:
     void ClearChanged() { changed_ = false; }
 
 private:
+    // A byte or lock bit whose self-timed write cycle is under way, and what it replaced.
+    struct WriteCycle {
+        ChipMode mode;
+        std::uint32_t address;
+        std::uint8_t byteBefore;
+        bool lockBefore;
+    };
+    // The write cycle under way at `nanos`, if any.
+    bool InWriteCycle(std::uint64_t nanos) const { return cycle_ && nanos < busyUntil_; }
+    // Power removed while a write cycle runs: what it was writing stays unprogrammed.
+    void CutWriteCycle(const ViolationSink& violation);
+    // Unpowered: the chip forgets everything but its flash and lock bits.
+    void PowerLost(std::uint8_t p1, std::uint64_t nanos);
+    // RST rising resets the counter; a completed XTAL1 pulse advances it.
+    void StepAddress(const ChipPins& before, std::uint64_t nanos, const ViolationSink& violation);
+    // PROG falling at 12 V in a programming mode starts a pulse, PROG rising ends it.
+    void FollowProg(const ChipPins& before, std::uint8_t p1Before, std::uint64_t nanos,
+                    const ViolationSink& violation);
     void CheckTimes(const ChipPins& before, std::uint8_t p1, std::uint64_t nanos,
                     const ViolationSink& violation);
     void EndPulse(std::uint8_t p1, std::uint64_t nanos, const ViolationSink& violation);
+    // Starts the self-timed write cycle of a byte or lock bit that ended its pulse at `nanos`.
+    void StartWriteCycle(ChipMode mode, std::uint8_t byteBefore, std::uint64_t nanos);
     bool IsReadMode(std::uint8_t mode) const;
     // Writes the flash and the lock bits through to the store, if there is one.
     void Store(std::uint32_t address);
@@ -122,7 +142,7 @@ private:
     // The programming pulse under way: when it began and in which mode, at 12 V.
     std::optional<std::uint64_t> pulseStart_;
     std::uint8_t pulseMode_ = 0;
-    // The end of the last byte or lock-bit pulse and the data it took, for the hold times.
+    // The end of the last pulse and the data it took, for the hold times.
     std::optional<std::uint64_t> pulseEnd_;
     std::uint8_t pulseData_ = 0xFF;
     // Since when P1, the mode pins, 12 V (while on) and XTAL1 (while high) have been as they
@@ -135,8 +155,9 @@ private:
     std::uint64_t outputSince_ = 0;
     // A programming mode was selected under 12 V: the set-up times of its pulse are notes.
     bool modeUnderVpp_ = false;
-    bool wrote_ = false; // a byte was written since the power-up: tBHIH applies
-    std::uint64_t busyUntil_ = 0;
+    bool wrote_ = false;          // a byte was written since the power-up: tBHIH applies
+    std::uint64_t busyUntil_ = 0; // the end of the last write cycle
+    std::optional<WriteCycle> cycle_;
     bool stuckBusy_ = false;
     unsigned erasePulses_ = 0;
     bool changed_ = false;

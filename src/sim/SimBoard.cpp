@@ -44,6 +44,10 @@ const char* KindName(ViolationKind kind) {
         return "AddressStepWhileBusy";
     case ViolationKind::ShortErasePulse:
         return "ShortErasePulse";
+    case ViolationKind::PowerOffDuringWrite:
+        return "PowerOffDuringWrite";
+    case ViolationKind::ModeChangedUnderVpp:
+        return "ModeChangedUnderVpp";
     case ViolationKind::ShortWritePulse:
         return "ShortWritePulse";
     case ViolationKind::DataSetUp:
@@ -105,14 +109,73 @@ ChipPins SimBoard::Pins() const {
     pins.vcc = Bit(controlLatch_, 7);
     pins.xtal1 = Bit(controlLatch_, 6);
     pins.mode = controlLatch_ & 0x0F;
-    // AUTOFEED (register bit 1, inverted) is P3.2.
-    pins.prog = !Bit(controlRegister_, 1);
+    pins.prog = chipProg_;
+    pins.rst = chipRst_;
+    return pins;
+}
+
+RstLevel SimBoard::SwitchedRst() const {
     // INIT (bit 2, not inverted) low switches 12 V on; SELECT IN (bit 3, inverted) low
     // switches 5 V on.
     const bool twelveVolts = !Bit(controlRegister_, 2);
     const bool fiveVolts = Bit(controlRegister_, 3);
-    pins.rst = twelveVolts ? RstLevel::Vpp : fiveVolts ? RstLevel::High : RstLevel::Low;
-    return pins;
+    return twelveVolts ? RstLevel::Vpp : fiveVolts ? RstLevel::High : RstLevel::Low;
+}
+
+void SimBoard::FollowPortPins(std::uint64_t nanos) {
+    // AUTOFEED (register bit 1, inverted) is P3.2: driven low at once, pulled up slowly.
+    const bool prog = !Bit(controlRegister_, 1);
+    if (!prog) {
+        chipProg_ = false;
+        progRise_.reset();
+    } else if (!chipProg_ && !progRise_) {
+        if (options_.progRiseMicros == 0) {
+            chipProg_ = true;
+        } else {
+            progRise_ = nanos + std::uint64_t{options_.progRiseMicros} * 1000;
+        }
+    }
+    // 12 V comes and goes through the board's transistors; 5 V and 0 V at once otherwise.
+    const RstLevel wanted = SwitchedRst();
+    const RstLevel coming = rstChange_ ? rstChange_->level : chipRst_;
+    if (wanted == coming) {
+        return;
+    }
+    if (wanted == chipRst_) {
+        rstChange_.reset();
+    } else if (options_.vppRiseMicros == 0 ||
+               (chipRst_ != RstLevel::Vpp && wanted != RstLevel::Vpp)) {
+        chipRst_ = wanted;
+        rstChange_.reset();
+    } else if (rstChange_ && rstChange_->level != RstLevel::Vpp && wanted != RstLevel::Vpp) {
+        rstChange_->level = wanted; // 12 V is still on its way out
+    } else {
+        rstChange_ =
+            LateChange<RstLevel>{wanted, nanos + std::uint64_t{options_.vppRiseMicros} * 1000};
+    }
+}
+
+void SimBoard::CatchUp(std::uint64_t nanos) {
+    for (;;) {
+        const bool prog =
+            progRise_ && *progRise_ <= nanos && (!rstChange_ || *progRise_ <= rstChange_->due);
+        const bool rst = !prog && rstChange_ && rstChange_->due <= nanos;
+        if (!prog && !rst) {
+            return;
+        }
+        std::uint64_t at = 0;
+        if (prog) {
+            at = *progRise_;
+            chipProg_ = true;
+            progRise_.reset();
+        } else {
+            at = rstChange_->due;
+            chipRst_ = rstChange_->level;
+            rstChange_.reset();
+        }
+        const bool vcc = Bit(controlLatch_, 7);
+        LinesChanged(at, vcc);
+    }
 }
 
 std::uint8_t SimBoard::P1() const {
@@ -130,10 +193,11 @@ std::uint8_t SimBoard::P1() const {
 
 void SimBoard::Record(ViolationKind kind, const char* text, bool note) {
     (note ? notes_ : violations_)
-        .push_back({kind, clock_.MonotonicMicros(), chip_ ? chip_->AddressCounter() : 0, text});
+        .push_back({kind, eventNanos_ / 1000, chip_ ? chip_->AddressCounter() : 0, text});
 }
 
 void SimBoard::ReadyObserved() {
+    CatchUp(clock_.MonotonicNanos());
     if (chip_) {
         chip_->ReadyObserved(clock_.MonotonicNanos());
     }
@@ -167,8 +231,8 @@ Chip::ViolationSink SimBoard::Sink() {
 }
 
 bool SimBoard::Idle() const {
-    const ChipPins pins = Pins();
-    return !pins.vcc && pins.rst == RstLevel::Low && !LatchDrives();
+    // As the port's switches leave it: a slow 12 V on its way out counts as gone.
+    return !Bit(controlLatch_, 7) && SwitchedRst() == RstLevel::Low && !LatchDrives();
 }
 
 void SimBoard::ControlWritten(std::uint8_t value) {
@@ -181,7 +245,13 @@ void SimBoard::ControlWritten(std::uint8_t value) {
     } else if (!strobeBefore && strobe) {
         controlLatch_ = dataRegister_;
     }
+    const std::uint64_t now = clock_.MonotonicNanos();
+    FollowPortPins(now);
+    LinesChanged(now, vccBefore);
+}
 
+void SimBoard::LinesChanged(std::uint64_t nanos, bool vccBefore) {
+    eventNanos_ = nanos;
     const ChipPins pins = Pins();
 
     // 12 V on RST/VPP is only allowed while the chip is supplied.
@@ -197,7 +267,8 @@ void SimBoard::ControlWritten(std::uint8_t value) {
     twelveVoltsWithoutVcc_ = unsupplied12V;
 
     if (chip_) {
-        chip_->Update(pins, P1(), clock_.MonotonicNanos(), Sink());
+        const std::optional<std::uint8_t> outputBefore = chip_->DrivenP1();
+        chip_->Update(pins, P1(), nanos, Sink());
         // Both drivers on P1, at any moment: inside a transfer too, where the port's lines
         // (P3.2, RST) change before the board's control register follows, so P3.2 rising while
         // the latch still drives makes the chip fight the latch until STROBE rises.
@@ -206,16 +277,25 @@ void SimBoard::ControlWritten(std::uint8_t value) {
             Record(ViolationKind::BusConflict, "the data latch and the chip both drove P1", false);
         }
         conflict_ = conflict;
+        // The chip's new output takes the board's settling time to reach the multiplexer.
+        if (options_.settleMicros > 0 && chip_->DrivenP1() != outputBefore) {
+            if (nanos >= settledAt_) {
+                heldP1_ = lastP1_;
+            }
+            settledAt_ = nanos + std::uint64_t{options_.settleMicros} * 1000;
+        }
         if (vccBefore && !pins.vcc) {
             SaveChip();
         }
     }
+    lastP1_ = P1();
 }
 
 void SimBoard::Out(std::uint16_t address, std::uint8_t value) {
     if (options_.boardAbsent || !refusal_.empty()) {
         return;
     }
+    CatchUp(clock_.MonotonicNanos());
     switch (RegisterOf(address)) {
     case 0:
         dataRegister_ = value;
@@ -232,10 +312,12 @@ std::uint8_t SimBoard::Status() {
     if (options_.boardAbsent) {
         return kStatusOpen;
     }
-    const std::uint8_t p1 = P1();
+    const std::uint64_t now = clock_.MonotonicNanos();
+    CatchUp(now);
+    eventNanos_ = now;
+    const std::uint8_t p1 = now < settledAt_ ? heldP1_ : P1();
     const bool upperHalf = !options_.muxStuck && Bit(controlLatch_, 4);
     const std::uint8_t half = upperHalf ? static_cast<std::uint8_t>(p1 >> 4) : (p1 & 0x0F);
-    const std::uint64_t now = clock_.MonotonicNanos();
     if (chip_) {
         chip_->P1Read(now, Sink());
     }

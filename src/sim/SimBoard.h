@@ -63,7 +63,20 @@ public:
     void SaveChip();
 
 private:
+    // A change of a line the chip sees that a slow board brings late.
+    template <typename Level> struct LateChange {
+        Level level;
+        std::uint64_t due; // nanoseconds on the board's clock
+    };
     ChipPins Pins() const;
+    // RST/VPP as the port's switches ask for it.
+    RstLevel SwitchedRst() const;
+    // Brings in the late changes due by `nanos`, each at its own time.
+    void CatchUp(std::uint64_t nanos);
+    // The chip follows the lines as they now are, at `nanos`.
+    void LinesChanged(std::uint64_t nanos, bool vccBefore);
+    // PROG and RST/VPP follow the port's pins, at once or late.
+    void FollowPortPins(std::uint64_t nanos);
     std::uint8_t P1() const;
     bool LatchDrives() const { return (controlLatch_ & 0x20) == 0; }
     std::uint8_t Status();
@@ -86,6 +99,16 @@ private:
     std::uint8_t dataLatch_ = 0x00;
     std::uint8_t controlLatch_ = 0x20;
     bool conflict_ = false;
+    // The levels of P3.2 and RST/VPP at the chip, and a change on its way to it.
+    bool chipProg_ = false;
+    RstLevel chipRst_ = RstLevel::Low;
+    std::optional<std::uint64_t> progRise_;
+    std::optional<LateChange<RstLevel>> rstChange_;
+    // P1 as the multiplexer passes it while the chip's new output settles (until then).
+    std::uint8_t heldP1_ = 0xFF;
+    std::uint64_t settledAt_ = 0;
+    std::uint8_t lastP1_ = 0xFF;
+    std::uint64_t eventNanos_ = 0; // when what is being recorded happened
     bool twelveVoltsWithoutVcc_ = false;
     std::string refusal_;
 };

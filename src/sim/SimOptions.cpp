@@ -29,6 +29,9 @@ bool ParseNumber(std::string_view text, std::uint32_t& value) {
     return error == std::errc{} && end == text.data() + text.size();
 }
 
+// A line slower than this is no board anyone would use: the longest rise the options take.
+constexpr std::uint32_t kSlowestLineMicros = 1000;
+
 } // namespace
 
 ParsedSimOptions ParseSimOptions(std::string_view text) {
@@ -79,6 +82,15 @@ ParsedSimOptions ParseSimOptions(std::string_view text) {
             if (understood) {
                 options.eraseTries = tries;
             }
+        } else if (std::uint32_t* micros = key == "prog-rise"  ? &options.progRiseMicros
+                                           : key == "vpp-rise" ? &options.vppRiseMicros
+                                           : key == "settle"   ? &options.settleMicros
+                                                               : nullptr) {
+            std::uint32_t given = 0;
+            understood = ParseNumber(value, given) && given <= kSlowestLineMicros;
+            if (understood) {
+                *micros = given;
+            }
         } else {
             understood = false;
         }
@@ -86,7 +98,8 @@ ParsedSimOptions ParseSimOptions(std::string_view text) {
             parsed.errors.push_back(
                 "CIPOVAR_SIM: polozce '" + std::string(item) +
                 "' nerozumim a vynechavam ji (zname jsou chip=1051|2051|4051|8k|16k|none, "
-                "board=absent, mux=stuck, ready=never, weak=ADRESA, erase-tries=N)");
+                "board=absent, mux=stuck, ready=never, weak=ADRESA, erase-tries=N, "
+                "prog-rise=US, vpp-rise=US, settle=US)");
         }
     }
     return parsed;
@@ -117,6 +130,15 @@ std::string Describe(const SimOptions& options) {
     }
     if (options.eraseTries > 1) {
         add("vymaze se az na " + std::to_string(options.eraseTries) + ". pokus");
+    }
+    if (options.progRiseMicros > 0) {
+        add("PROG nabiha " + std::to_string(options.progRiseMicros) + " us");
+    }
+    if (options.vppRiseMicros > 0) {
+        add("12 V nabiha a opousti RST " + std::to_string(options.vppRiseMicros) + " us");
+    }
+    if (options.settleMicros > 0) {
+        add("P1 se ustali za " + std::to_string(options.settleMicros) + " us");
     }
     return faults.empty() ? text : text + "; zavady: " + faults;
 }

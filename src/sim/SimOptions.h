@@ -1,7 +1,8 @@
 #pragma once
 // What is in the simulated socket and which faults the simulated board has, as CIPOVAR_SIM
 // names them: comma-separated items chip=1051|2051|4051|8k|16k|none, board=absent, mux=stuck,
-// ready=never, weak=ADDR (repeatable), erase-tries=N.
+// ready=never, weak=ADDR (repeatable), erase-tries=N, and a slow board prog-rise=US,
+// vpp-rise=US, settle=US.
 #include "pc/ports/ChipTypes.h"
 
 #include <cstddef>
@@ -23,6 +24,14 @@ struct SimOptions {
     bool neverReady = false;                      // RDY/BSY never comes back after a byte write
     std::vector<std::uint32_t> weakAddresses;     // bytes that will not program
     unsigned eraseTries = 1;                      // erase pulses needed before the chip is erased
+    // A slow board, in microseconds (0: the lines follow the port at once). PROG reaches high
+    // this long after the port write (an open-collector AUTOFEED with its pull-up);
+    std::uint32_t progRiseMicros = 0;
+    // RST/VPP reaches 12 V, and leaves it, this long after the switch (the board's transistors);
+    std::uint32_t vppRiseMicros = 0;
+    // P1 holds the chip's new output this long after it changed (the chip's weak pull-ups); a
+    // read before gives the old level.
+    std::uint32_t settleMicros = 0;
 };
 
 struct ParsedSimOptions {

@@ -18,12 +18,15 @@ enum class ViolationKind {
     WriteWhileBusy,         // a programming pulse while the last byte is still being written
     AddressStepWhileBusy,   // the address counter stepped while a byte is being written
     ShortErasePulse,        // an erase pulse shorter than 10 ms (the chip is not erased)
+    PowerOffDuringWrite,    // VCC off or RST at 0 V before a byte's or lock bit's write cycle
+                            // ended: that byte or lock bit stays unprogrammed
+    ModeChangedUnderVpp,    // the mode pins left a programming mode with 12 V still on RST
     // The datasheet's times (minimum in brackets).
     ShortWritePulse,     // a byte or lock-bit pulse shorter than tGLGH (1 us): nothing programmed
     DataSetUp,           // P1 changed less than tDVGL (1 us) before PROG fell
     DataHold,            // P1 changed less than tGHDX (1 us) after PROG rose
     EnableSetUp,         // 12 V came less than tEHSH (1 us) after the write mode was selected
-    VppSetUp,            // PROG fell less than tSHGL (10 us) after 12 V came
+    VppSetUp,            // PROG fell less than tSHGL (10 us) after 12 V came, or before it
     VppHold,             // 12 V went less than tGHSL (10 us) after PROG rose, or during the pulse
     IncrementTooSoon,    // the address stepped less than tBHIH (1 us) after RDY/BSY went high
     ShortIncrementClock, // XTAL1 was high for less than tIHIL (200 ns)

@@ -12,6 +12,7 @@
 #include "board/BoardLink.h"
 #include "board/ChipOperations.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 #include "sim/SimBoard.h"
 #include "tv/Keys.h"
 #include "tv/testing/Harness.h"
@@ -849,7 +850,8 @@ TEST(ChipCommands, AnInterruptionEndsTheCommandWithoutABox) {
     rig.settings.ChipCount = 3;
     board_test::SignalCatcher catcher(SIGTERM);
     pc::ExitGuard guard;
-    rig.ops.SetExitGuard(&guard);
+    pc::BoardOwner owner(rig.bus, &guard, nullptr);
+    rig.ops.SetOwner(&owner);
     rig.bus.onStatusRead = [&] {
         if (rig.BytePulses() == 10 && board_test::SignalCatcher::caught == 0 &&
             !pc::ExitGuard::InterruptPending()) {

@@ -11,6 +11,7 @@
 #include "board/ChipOperations.h"
 #include "data/Settings.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 #include "sim/SimBoard.h"
 #include "support/TempDir.h"
 #include "tv/Desktop.h"
@@ -508,7 +509,8 @@ TEST(StepPrompt, ASignalWhileThePromptWaitsCancelsTheOperationWhichPowersTheChip
     rig.Start();
     board_test::SignalCatcher catcher(SIGTERM); // lets the test live on after the signal
     pc::ExitGuard guard;
-    rig.ops.SetExitGuard(&guard);
+    pc::BoardOwner owner(rig.bus, &guard, nullptr);
+    rig.ops.SetOwner(&owner);
     rig.settings.StepMode = data::kStepModeFull;
     CountingMonitor counter(*rig.app->PortMonitor());
     rig.ops.Step().SetMonitor(&counter);

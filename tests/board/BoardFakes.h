@@ -112,8 +112,14 @@ public:
         }
     }
     void EndTimedStretch() override { --stretchDepth_; }
+    void CommitRecords() override {
+        if (onCommit) {
+            onCommit();
+        }
+    }
 
     std::function<void()> onStatusRead; // before each status read is answered
+    std::function<void()> onCommit;     // when the records are committed
     std::string failure;                // what PortFailure reports
     std::vector<Transfer> transfers;
     int statusReads = 0;

@@ -5,7 +5,9 @@
 #include "board/ChipOperations.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 #include "sim/SimBoard.h"
+#include "support/TestName.h"
 
 #include <algorithm>
 #include <csignal>
@@ -179,7 +181,8 @@ TEST(ChipOnSim, CancelAndInterruptionLeaveTheChipPoweredDown) {
         SimRig rig("chip=2051");
         board_test::SignalCatcher catcher(SIGINT);
         pc::ExitGuard guard;
-        rig.ops.SetExitGuard(&guard);
+        pc::BoardOwner owner(rig.bus, &guard, nullptr);
+        rig.ops.SetOwner(&owner);
         rig.bus.onStatusRead = [&] {
             if (rig.Flash()[300] == 0x00 && board_test::SignalCatcher::caught == 0 &&
                 !pc::ExitGuard::InterruptPending()) {
@@ -211,9 +214,9 @@ std::set<sim::ViolationKind> KindSet(const std::vector<sim::Violation>& list) {
 }
 
 // The programmer's own protocol applies 12 V in the read-signature mode and selects the write
-// mode under it, which also puts the first byte on P1 just before its pulse; and its pulses
-// last about 200 us (11 ms for the lock bits): outside the datasheet's figures, but taken by
-// the chip. The simulated chip notes exactly that, no more.
+// mode under it; and its pulses last about 200 us (11 ms for the lock bits): outside the
+// datasheet's figures, but taken by the chip. The simulated chip notes exactly that, no more:
+// the first byte of a write is on P1 well before its pulse.
 TEST(ChipOnSim, TheProtocolsOwnPaceLeavesOnlyItsKnownNotes) {
     SimRig rig("chip=2051");
     rig.ops.EraseChip();
@@ -221,9 +224,8 @@ TEST(ChipOnSim, TheProtocolsOwnPaceLeavesOnlyItsKnownNotes) {
     rig.ops.WriteChip();
     EXPECT_EQ(rig.ops.VerifyChip(), 0);
     rig.ops.WriteLockBit1();
-    EXPECT_EQ(KindSet(rig.board.Notes()),
-              (std::set{sim::ViolationKind::ModeSelectedUnderVpp, sim::ViolationKind::DataSetUp,
-                        sim::ViolationKind::LongWritePulse}))
+    EXPECT_EQ(KindSet(rig.board.Notes()), (std::set{sim::ViolationKind::ModeSelectedUnderVpp,
+                                                    sim::ViolationKind::LongWritePulse}))
         << rig.board.NotesText();
 }
 
@@ -284,9 +286,15 @@ TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
     using board::ChipOperations;
     using K = sim::ViolationKind;
     const Case cases[] = {
-        {"enable set-up", [](board::FastTiming& t) { t.enableSetUp = 0.5e-6; },
+        {"enable set-up",
+         [](board::FastTiming& t) {
+             t.transferPause = 0.2e-6;
+             t.transferGap = 0;
+             t.latchSetUp = 0;
+             t.enableSetUp = 0.2e-6;
+         },
          &ChipOperations::WriteChip, K::EnableSetUp},
-        {"12 V set-up", [](board::FastTiming& t) { t.vppSetUp = 5e-6; }, &ChipOperations::WriteChip,
+        {"12 V set-up", [](board::FastTiming& t) { t.vppSetUp = 2e-6; }, &ChipOperations::WriteChip,
          K::VppSetUp},
         {"data set-up",
          [](board::FastTiming& t) {
@@ -299,11 +307,12 @@ TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
         {"ready to increment",
          [](board::FastTiming& t) {
              t.transferPause = 0.4e-6;
+             t.transferGap = 0;
              t.readyToIncrement = 0;
          },
          &ChipOperations::WriteChip, K::IncrementTooSoon},
-        {"12 V hold", [](board::FastTiming& t) { t.vppHold = 5e-6; },
-         &ChipOperations::WriteLockBit1, K::VppHold},
+        {"12 V hold", [](board::FastTiming& t) { t.vppHold = 5e-6; }, &ChipOperations::EraseChip,
+         K::VppHold},
         {"lock-bit pulse", [](board::FastTiming& t) { t.writePulse = 0.5e-6; },
          &ChipOperations::WriteLockBit2, K::ShortWritePulse},
         {"erase pulse", [](board::FastTiming& t) { t.eraseMillis = 9; }, &ChipOperations::EraseChip,
@@ -311,10 +320,15 @@ TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
         {"data valid",
          [](board::FastTiming& t) {
              t.transferPause = 0.2e-6;
+             t.transferGap = 0;
              t.dataValid = 0.5e-6;
          },
          &ChipOperations::ReadChip, K::ReadBeforeDataValid},
-        {"increment clock", [](board::FastTiming& t) { t.transferPause = 0.1e-6; },
+        {"increment clock",
+         [](board::FastTiming& t) {
+             t.transferPause = 0.1e-6;
+             t.transferGap = 0;
+         },
          &ChipOperations::ReadChip, K::ShortIncrementClock},
     };
     for (const Case& c : cases) {
@@ -333,5 +347,58 @@ TEST(ChipOnSim, FastModeTimesCutShortAreEachCaught) {
         rig.allowedViolations = Kinds(rig.board.Violations());
     }
 }
+
+// A slow board: PROG pulled up late, 12 V through slow transistors, P1 through weak pull-ups,
+// alone and together. Every operation in both paces programs the chip and its lock bits, reads
+// it back, and keeps every time of the datasheet.
+struct SlowBoard {
+    const char* options;
+    bool fast;
+};
+
+class SlowBoardTest : public testing::TestWithParam<SlowBoard> {};
+
+TEST_P(SlowBoardTest, EveryOperationProgramsTheChipWithEveryTimeKept) {
+    SimRig rig(std::string("chip=2051,") + GetParam().options, 0xFF);
+    if (GetParam().fast) {
+        rig.settings.ProgOptions = data::ProgOptionSet{.FastMode = true};
+    }
+    EXPECT_EQ(rig.ops.ReadSignature(), 0x1E21);
+    EXPECT_TRUE(rig.ops.TestConnection());
+    rig.Flash()[9] = 0x00;
+    rig.ops.EraseChip();
+    EXPECT_EQ(rig.ops.BlankCheck(), 0);
+    for (unsigned i = 0; i <= 0xFF; ++i) {
+        rig.work.WorkBuffer[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    rig.ops.WriteChip();
+    EXPECT_EQ(rig.ops.Fault(), OperationFault::None);
+    for (unsigned i = 0; i <= 0xFF; ++i) {
+        ASSERT_EQ(rig.Flash()[i], rig.work.WorkBuffer[i]) << i;
+    }
+    EXPECT_EQ(rig.ops.VerifyChip(), 0);
+    const auto written = rig.work.WorkBuffer;
+    rig.work.WorkBuffer.fill(0);
+    rig.ops.ReadChip();
+    EXPECT_TRUE(std::equal(written.begin(), written.begin() + 0x100, rig.work.WorkBuffer.begin()));
+    rig.ops.WriteLockBit1();
+    EXPECT_TRUE(rig.board.GetChip()->LockBit1());
+    rig.ops.WriteLockBit2();
+    EXPECT_TRUE(rig.board.GetChip()->LockBit2());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, SlowBoardTest,
+                         testing::Values(SlowBoard{"prog-rise=5,vpp-rise=50,settle=5", false},
+                                         SlowBoard{"prog-rise=5", false},
+                                         SlowBoard{"vpp-rise=50", false},
+                                         SlowBoard{"settle=5", false},
+                                         SlowBoard{"prog-rise=5,vpp-rise=50,settle=5", true},
+                                         SlowBoard{"prog-rise=5", true},
+                                         SlowBoard{"vpp-rise=50", true},
+                                         SlowBoard{"settle=5", true}),
+                         [](const auto& testCase) {
+                             return (testCase.param.fast ? "Fast_" : "OwnPace_") +
+                                    test_support::TestName(testCase.param.options);
+                         });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "data/NumberText.h"
 #include "pc/clock/VirtualClock.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 
 #include <csignal>
 #include <functional>
@@ -554,7 +555,8 @@ TEST(ChipOperations, InterruptionWaitsForThePowerDown) {
         std::size_t transfersWhenEnding = 0;
         const pc::ExitGuard::Registration onExit =
             guard.Add([&] { transfersWhenEnding = rig.bus.transfers.size(); });
-        rig.ops.SetExitGuard(&guard);
+        pc::BoardOwner owner(rig.bus, &guard, nullptr);
+        rig.ops.SetOwner(&owner);
         rig.bus.status = [&](const RecordingBus& bus) {
             if (bus.transfers.size() == 3 + 4 * 6) { // the sixth byte's ready wait
                 raise(signal);
@@ -607,7 +609,8 @@ TEST(ChipOperations, InterruptionOutsideAnOperationIsNotHeldBack) {
     Rig rig(data::kStepModeNone, 3);
     board_test::SignalCatcher catcher(SIGTERM);
     pc::ExitGuard guard;
-    rig.ops.SetExitGuard(&guard);
+    pc::BoardOwner owner(rig.bus, &guard, nullptr);
+    rig.ops.SetOwner(&owner);
     rig.ops.ReadSignature();
     raise(SIGTERM);
     EXPECT_EQ(board_test::SignalCatcher::caught, 1);

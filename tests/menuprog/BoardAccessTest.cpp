@@ -7,6 +7,7 @@
 #include "pc/clock/VirtualClock.h"
 #include "pc/crt/MemoryCrt.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -46,8 +47,13 @@ TEST_F(BoardAccessTest, ControlRegisterCarriesProgAndRstLevels) {
     for (const Case& c : cases) {
         ports.log.clear();
         board.Lines().Prog = c.prog;
-        board.Lines().Rst5 = c.rst5;
-        board.Lines().Rst12 = c.rst12;
+        if (c.rst12) {
+            board.Lines().RstAt12V();
+        } else if (c.rst5) {
+            board.Lines().RstAt5V();
+        } else {
+            board.Lines().RstOff();
+        }
         board.SendBoardLines(false);
         const Writes writes = ports.Writes();
         ASSERT_EQ(writes.size(), 4u);
@@ -60,11 +66,11 @@ TEST_F(BoardAccessTest, DisplayedTransferShowsBothBytesInTheUpperWindow) {
     crt.Window(1, 13, 80, 25);
     crt.GotoXY(1, 4);
     menuprog::BoardLines& l = board.Lines();
-    l.Vcc = 1;
+    l.SupplyOn();
     l.P1Release = 1;
     l.P35 = 1;
     l.P37 = 1;
-    l.Rst5 = 1;
+    l.RstAt5V();
     l.Prog = 1;
     l.SetDataBits(0xA5);
     board.SendBoardLines(true);
@@ -115,7 +121,7 @@ TEST_F(BoardAccessTest, FAtAStopSwitchesDebugModeOffForTheRest) {
 TEST_F(BoardAccessTest, EscAtAStopEndsTheProgramWithTheLinesAsTheyAre) {
     crt.PushKeys(std::string(1, pc::kKeyEsc));
     board.SetDebugMode(true);
-    board.Lines().Vcc = 1;
+    board.Lines().SupplyOn();
     try {
         board.SendBoardLines(true);
         FAIL() << "Esc did not end the program";
@@ -160,8 +166,8 @@ TEST_F(BoardAccessTest, ASignalEndsTheProgramAtTheNextTransferAndPowerDownStillR
     EXPECT_THROW(board.SendBoardLines(false), menuprog::SignalReceived);
     EXPECT_THROW(board.ReadStatusLines(), menuprog::SignalReceived);
     ports.log.clear();
-    board.Lines().Vcc = 1;
-    board.Lines().Rst5 = 1;
+    board.Lines().SupplyOn();
+    board.Lines().RstAt5V();
     board.PowerDownAfterSignal();
     const Writes writes = ports.Writes();
     ASSERT_EQ(writes.size(), 12u);
@@ -172,17 +178,18 @@ TEST_F(BoardAccessTest, ASignalEndsTheProgramAtTheNextTransferAndPowerDownStillR
 
 TEST_F(BoardAccessTest, WhileTheChipIsPoweredSignalsAreHeldAndAFailedPortEndsTheOperation) {
     pc::ExitGuard guard;
-    board.SetExitGuard(&guard);
+    pc::BoardOwner owner(ports, &guard, nullptr);
+    board.SetOwner(&owner);
     board.ResetLines();
     EXPECT_FALSE(pc::ExitGuard::Deferring()) << "nothing powered, nothing held";
     ports.failure = "LPT1 (0x378), /dev/parport0: chyba vstupu a vystupu";
     board.ResetLines();
     EXPECT_FALSE(pc::ExitGuard::Deferring()) << "a failed port outside an operation: no throw";
     ports.failure.clear();
-    board.Lines().Vcc = 1;
+    board.Lines().SupplyOn();
     board.SendBoardLines(false);
     EXPECT_TRUE(pc::ExitGuard::Deferring()) << "held from the transfer that powers the chip";
-    board.Lines().Rst12 = 1;
+    board.Lines().RstAt12V();
     board.SendBoardLines(false);
     ports.failure = "LPT1 (0x378), /dev/parport0: chyba vstupu a vystupu";
     try {
@@ -194,7 +201,7 @@ TEST_F(BoardAccessTest, WhileTheChipIsPoweredSignalsAreHeldAndAFailedPortEndsThe
     board.ForgetOperation();
     EXPECT_FALSE(pc::ExitGuard::Deferring());
     ports.failure.clear();
-    board.Lines().Vcc = 1;
+    board.Lines().SupplyOn();
     board.SendBoardLines(false);
     board.PowerDown(false);
     EXPECT_FALSE(pc::ExitGuard::Deferring()) << "released by the transfer that unpowers it";

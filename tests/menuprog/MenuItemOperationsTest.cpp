@@ -9,6 +9,7 @@
 #include "pc/exit/ExitGuard.h"
 #include "sim/SimBoard.h"
 #include "support/FileKinds.h"
+#include "support/TestName.h"
 
 #include <csignal>
 #include <filesystem>
@@ -311,11 +312,10 @@ TEST_F(MenuItemOperationsTest, EraseClearsTheChipAndWaitsForAKey) {
     EXPECT_LE(progHigh.micros - progLow.micros, 10010u);
 }
 
-// The lock-bit item switches 12 V on, pulses PROG and switches 12 V off in back-to-back
-// transfers, as it always has: its 12 V set-up and hold are a few port writes, short of the
-// datasheet's 10 us.
+// The lock-bit item switches 12 V on, pulses PROG and switches 12 V off in displayed transfers
+// timed as the write pulse is, and gives the lock bit its write cycle before the power-down:
+// every datasheet time is kept.
 TEST_F(MenuItemOperationsTest, LockBitChoices) {
-    knownShortfalls = {sim::ViolationKind::VppSetUp, sim::ViolationKind::VppHold};
     struct Case {
         char key;
         bool touched, lockBit1, lockBit2;
@@ -363,19 +363,26 @@ TEST_F(MenuItemOperationsTest, TestWriteWithoutANameSendsNothing) {
     EXPECT_TRUE(ports.log.empty());
 }
 
-// Without the debug stops the test write's four control writes follow each other at once:
-// 12 V is set up and held for one port write, short of the datasheet's 10 us.
-TEST_F(MenuItemOperationsTest, TestWriteWithDebugOffHoldsProgLowForOnePortWrite) {
-    knownShortfalls = {sim::ViolationKind::VppSetUp, sim::ViolationKind::VppHold};
+// Without the debug stops the test write's four control writes are timed as the write pulse's
+// (12 V set up 10 us, PROG low 50 us, 12 V held 10 us), without the timing marks: the chip
+// takes every byte with every datasheet time kept.
+TEST_F(MenuItemOperationsTest, TestWriteWithDebugOffIsTimedAsTheWritePulse) {
     WriteFile("image.bin", Pattern(2048));
     state.BurnFileName = "image.bin";
     operations.MenuTestWrite();
     const std::vector<std::size_t> low = ControlWrites(0x03);
     ASSERT_EQ(low.size(), 2048u);
     for (const std::size_t at : low) {
-        const Access& next = ports.log[at + 1];
-        ASSERT_TRUE(next.write && next.address == 0x27A && next.value == 0x01);
-        ASSERT_EQ(next.micros - ports.log[at].micros, menuprog_test::kPortAccessMicros);
+        const Access& twelveOn = ports.log[at - 1];
+        const Access& progHigh = ports.log[at + 1];
+        const Access& twelveOff = ports.log[at + 2];
+        ASSERT_TRUE(twelveOn.write && twelveOn.address == 0x27A && twelveOn.value == 0x01);
+        ASSERT_TRUE(progHigh.write && progHigh.address == 0x27A && progHigh.value == 0x01);
+        ASSERT_TRUE(twelveOff.write && twelveOff.address == 0x27A && twelveOff.value == 0x0D);
+        ASSERT_GE(ports.log[at].micros - twelveOn.micros, 10u);
+        ASSERT_GE(progHigh.micros - ports.log[at].micros, 50u);
+        ASSERT_LE(progHigh.micros - ports.log[at].micros, 50u + 3);
+        ASSERT_GE(twelveOff.micros - progHigh.micros, 20u) << "10 us and a slow PROG's 10 us";
     }
     EXPECT_EQ(std::equal(Flash().begin(), Flash().end(), Pattern(2048).begin(),
                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }),
@@ -390,12 +397,12 @@ TEST_F(MenuItemOperationsTest, SteppedPulseWaitsAfterEachOfItsFourWrites) {
     crt.OnKeyWait([&](pc::MemoryCrt&) { writesAtWait.push_back(ports.log.size()); });
     crt.PushKeys("abcd");
     menuprog::BoardLines& l = program.Board().Lines();
-    l.Vcc = 1;
+    l.SupplyOn();
     l.P1Release = 1;
     l.P34 = l.P35 = l.P37 = 1; // write code
     program.Board().SendBoardLines(false);
     l.Prog = 1;
-    l.Rst5 = 1;
+    l.RstAt5V();
     program.Board().SendBoardLines(false);
     ports.log.clear();
     operations.SteppedWritePulse();
@@ -407,6 +414,7 @@ TEST_F(MenuItemOperationsTest, SteppedPulseWaitsAfterEachOfItsFourWrites) {
     }
     EXPECT_EQ(values, (std::vector<std::uint8_t>{0x01, 0x03, 0x01, 0x0D}));
     program.Board().SetDebugMode(false);
+    clock.AdvanceMicros(2000); // the byte's write cycle
     program.Board().PowerDown(false);
 }
 
@@ -426,9 +434,10 @@ TEST_F(MenuItemOperationsTest, WritePulseTimesItsWidthsBetweenMarks) {
     EXPECT_GE(progHigh.micros - progLow.micros, 50u);
     EXPECT_GE(progLow.micros - twelveOn.micros, 10u);
     EXPECT_GE(twelveOff.micros - progHigh.micros, 10u);
-    // 70 us of waits, the nine port accesses from one end to the other, and the microsecond
-    // by which each wait makes sure of its time.
-    EXPECT_LE(twelveOff.micros - twelveOn.micros, 70u + 9 * menuprog_test::kPortAccessMicros + 3);
+    // 70 us of timed waits, 10 us more of hold for a slow PROG line, the nine port accesses
+    // from one end to the other, and the microsecond by which each wait makes sure of its time.
+    EXPECT_LE(twelveOff.micros - twelveOn.micros,
+              70u + 10 + 9 * menuprog_test::kPortAccessMicros + 4);
     // The timing marks on 0x278 frame each wait.
     EXPECT_EQ(ports.log[low[0] + 1].address, 0x278);
     EXPECT_EQ(ports.log[low[0] + 1].value, 0x01);
@@ -489,5 +498,36 @@ TEST_F(NeverReadyTest, BusyWaitIsBoundedReportedAndThePowerGoesOff) {
     EXPECT_LT(clock.MonotonicMicros() - start, 100'000u);
     EXPECT_EQ(crt.KeysLeft(), 0u);
 }
+
+// A slow board (PROG pulled up late, P1 through weak pull-ups, alone and together): item 1
+// programs the file and item 8 both lock bits, with every datasheet time kept.
+class SlowBoardMenuTest : public MenuItemOperationsTest,
+                          public testing::WithParamInterface<const char*> {
+protected:
+    SlowBoardMenuTest() : MenuItemOperationsTest(sim::ParseSimOptions(GetParam()).options) {}
+};
+
+TEST_P(SlowBoardMenuTest, ProgramsTheFileAndTheLockBits) {
+    WriteFile("image.bin", Pattern(2048));
+    state.BurnFileName = "image.bin";
+    operations.MenuWriteChip();
+    EXPECT_EQ(std::equal(Flash().begin(), Flash().end(), Pattern(2048).begin(),
+                         [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }),
+              true);
+    EXPECT_EQ(Count(Lower(), "Chyba zapisu"), 0u);
+    for (const char key : {'1', '2'}) {
+        crt.PushKeys(std::string(1, key) + "k");
+        operations.MenuLockBits();
+    }
+    EXPECT_TRUE(board.GetChip()->LockBit1());
+    EXPECT_TRUE(board.GetChip()->LockBit2());
+    EXPECT_TRUE(board.Violations().empty()) << board.ViolationsText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, SlowBoardMenuTest,
+                         testing::Values("prog-rise=5,settle=5", "prog-rise=5", "settle=5"),
+                         [](const auto& testCase) {
+                             return test_support::TestName(testCase.param);
+                         });
 
 } // namespace

@@ -44,13 +44,17 @@ public:
         return signature;
     }
     // Erase (0xA1) or a lock bit (0xAF, 0xA3). PROG is low from the first control write of
-    // one transfer to that of the next: the wait given plus the transfer's 100 us.
+    // one transfer to that of the next: the wait given plus the transfer's 100 us. A lock bit's
+    // write cycle is given its 2 ms before the power-down.
     void Pulse(std::uint8_t mode, std::uint64_t micros = 11'000) {
         PowerOn();
         Send(0, mode, 2);
         Send(0, mode, 0);
         clock.AdvanceMicros(micros);
         Send(0, mode, 2);
+        if (mode != 0xA1) {
+            clock.AdvanceMicros(2'000);
+        }
         PowerOff();
     }
     bool Violated(ViolationKind kind) const {
@@ -66,11 +70,14 @@ public:
     std::vector<std::string> reports;
     sim::SimBoard board;
 
+    // How long STROBE stays low in a transfer.
+    std::uint64_t strobeMicros = 100;
+
 private:
     void Transfer(std::uint8_t data, std::uint8_t control, std::uint8_t lines) override {
         board.Out(0x378, data);
         board.Out(0x37A, lines ^ 0x1B);
-        clock.AdvanceMicros(100);
+        clock.AdvanceMicros(strobeMicros);
         board.Out(0x378, control);
         board.Out(0x37A, (lines | 1) ^ 0x1B);
     }
@@ -275,6 +282,150 @@ TEST(SimBoard, FaultsOfTheVariableShowOnTheBoard) {
         b.PowerOn();
         EXPECT_EQ(b.Status(), 0x7F);
         EXPECT_EQ(b.ReadByte(), 0xFF);
+    }
+}
+
+// A byte (0x8E) or lock bit 1 (0xAF) written with short transfers: the mode at 5 V, 12 V on
+// and `setUp` us later PROG low for 40 us, then PROG high. The board's clock stands at PROG's
+// rise plus the 1 us of its transfer; the transfers that follow take 100 us again.
+void ShortPulse(Bench& b, std::uint8_t mode, std::uint64_t setUp = 20) {
+    b.PowerOn();
+    b.clock.AdvanceMicros(10);
+    b.strobeMicros = 1;
+    b.Send(0x42, mode, 6);
+    b.clock.AdvanceMicros(2);
+    b.Send(0x42, mode, 2);
+    b.clock.AdvanceMicros(setUp);
+    b.Send(0x42, mode, 0);
+    b.clock.AdvanceMicros(40);
+    b.Send(0x42, mode, 2);
+    b.strobeMicros = 100;
+}
+
+// 12 V switched off, and `after` us later the read-signature mode in a short transfer.
+void ModeAfterVppOff(Bench& b, std::uint64_t after) {
+    ShortPulse(b, 0x8E, 70);
+    b.clock.AdvanceMicros(2'000);
+    b.strobeMicros = 1;
+    b.Send(0x42, 0x8E, 6);
+    b.clock.AdvanceMicros(after);
+    b.Send(0, 0xA0, 6);
+    b.strobeMicros = 100;
+    b.PowerOff();
+}
+
+// The times of a slow board and of the chip's write cycle, one case each: what the chip
+// answers, what it keeps, and what the board records.
+TEST(SimBoard, SlowLinesAndWriteCyclesAsTheChipSeesThem) {
+    struct Case {
+        const char* name;
+        const char* options;
+        void (*run)(Bench&);
+        std::vector<ViolationKind> violations;
+    };
+    const Case cases[] = {
+        {"PROG rises 5 us after its write: the chip turns busy then",
+         "prog-rise=5",
+         [](Bench& b) {
+             ShortPulse(b, 0x8E);
+             EXPECT_TRUE(b.Ready()) << "1 us after the write PROG is still low at the chip";
+             b.clock.AdvanceMicros(4);
+             EXPECT_FALSE(b.Ready());
+             b.clock.AdvanceMicros(1'199);
+             EXPECT_FALSE(b.Ready());
+             b.clock.AdvanceMicros(1);
+             EXPECT_TRUE(b.Ready());
+             b.PowerOff();
+             EXPECT_EQ(b.board.GetChip()->Flash()[0], 0x42);
+         },
+         {}},
+        {"12 V reaches RST 50 us after the switch: a pulse 20 us after it is at 5 V",
+         "vpp-rise=50",
+         [](Bench& b) {
+             ShortPulse(b, 0x8E, 20);
+             b.clock.AdvanceMicros(2'000);
+             b.PowerOff();
+             EXPECT_EQ(b.board.GetChip()->Flash()[0], 0xFF) << "nothing programmed";
+         },
+         {ViolationKind::VppSetUp}},
+        {"a pulse 70 us after the switch has its 12 V",
+         "vpp-rise=50",
+         [](Bench& b) {
+             ShortPulse(b, 0x8E, 70);
+             b.clock.AdvanceMicros(2'000);
+             b.PowerOff();
+             EXPECT_EQ(b.board.GetChip()->Flash()[0], 0x42);
+         },
+         {}},
+        {"12 V leaves RST 50 us after the switch: the mode changed 20 us after it",
+         "vpp-rise=50",
+         [](Bench& b) { ModeAfterVppOff(b, 20); },
+         {ViolationKind::ModeChangedUnderVpp}},
+        {"the mode changed 60 us after the switch",
+         "vpp-rise=50",
+         [](Bench& b) { ModeAfterVppOff(b, 60); },
+         {}},
+        {"P1 settles 5 us after the chip's output changed: a read before gives the old byte",
+         "settle=5",
+         [](Bench& b) {
+             b.Write({0x42});
+             b.strobeMicros = 1;
+             b.PowerOn();
+             b.clock.AdvanceMicros(10); // the signature byte has settled
+             b.Send(0, 0xAC, 6);
+             EXPECT_EQ(b.ReadByte(), 0x1E);
+             b.strobeMicros = 100;
+             b.clock.AdvanceMicros(5);
+             EXPECT_EQ(b.ReadByte(), 0x42);
+             b.PowerOff();
+         },
+         {ViolationKind::ReadBeforeDataValid, ViolationKind::ReadBeforeDataValid}},
+        {"a lock bit is written in a self-timed cycle",
+         "",
+         [](Bench& b) {
+             ShortPulse(b, 0xAF);
+             EXPECT_FALSE(b.Ready());
+             b.clock.AdvanceMicros(1'198);
+             EXPECT_FALSE(b.Ready());
+             b.clock.AdvanceMicros(1);
+             EXPECT_TRUE(b.Ready());
+             b.PowerOff();
+             EXPECT_TRUE(b.board.GetChip()->LockBit1());
+         },
+         {}},
+        {"VCC off 500 us into a byte's write cycle: the byte stays unprogrammed",
+         "",
+         [](Bench& b) {
+             ShortPulse(b, 0x8E);
+             b.clock.AdvanceMicros(500);
+             b.PowerOff();
+             EXPECT_EQ(b.board.GetChip()->Flash()[0], 0xFF);
+         },
+         {ViolationKind::PowerOffDuringWrite}},
+        {"RST at 0 V 500 us into a lock bit's write cycle: the lock bit stays unset",
+         "",
+         [](Bench& b) {
+             ShortPulse(b, 0xAF);
+             b.clock.AdvanceMicros(500);
+             b.Send(0, 0xAF, 14);
+             b.PowerOff();
+             EXPECT_FALSE(b.board.GetChip()->LockBit1());
+         },
+         {ViolationKind::PowerOffDuringWrite}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b(c.options);
+        c.run(b);
+        std::vector<std::string> names, expected;
+        for (const sim::Violation& v : b.board.Violations()) {
+            names.emplace_back(sim::KindName(v.kind));
+        }
+        for (const ViolationKind kind : c.violations) {
+            expected.emplace_back(sim::KindName(kind));
+        }
+        EXPECT_EQ(names, expected) << b.board.ViolationsText();
+        EXPECT_TRUE(b.board.Idle());
     }
 }
 

@@ -29,7 +29,8 @@ TEST(SimOptions, ItemsOfTheVariableSelectTheChipAndTheFaults) {
     }
 
     const sim::ParsedSimOptions all = sim::ParseSimOptions(
-        " chip=4051, board=absent,mux=stuck,ready=never,weak=17,weak=0x7FF,erase-tries=3 ");
+        " chip=4051, board=absent,mux=stuck,ready=never,weak=17,weak=0x7FF,erase-tries=3,"
+        "prog-rise=5,vpp-rise=50,settle=0x10 ");
     EXPECT_TRUE(all.errors.empty());
     EXPECT_STREQ(all.options.chip->name, "AT89C4051");
     EXPECT_TRUE(all.options.boardAbsent);
@@ -37,12 +38,19 @@ TEST(SimOptions, ItemsOfTheVariableSelectTheChipAndTheFaults) {
     EXPECT_TRUE(all.options.neverReady);
     EXPECT_EQ(all.options.weakAddresses, (std::vector<std::uint32_t>{17, 0x7FF}));
     EXPECT_EQ(all.options.eraseTries, 3u);
+    EXPECT_EQ(all.options.progRiseMicros, 5u);
+    EXPECT_EQ(all.options.vppRiseMicros, 50u);
+    EXPECT_EQ(all.options.settleMicros, 16u);
+    const sim::SimOptions none = sim::ParseSimOptions("").options;
+    EXPECT_EQ(none.progRiseMicros + none.vppRiseMicros + none.settleMicros, 0u)
+        << "the lines follow the port at once unless told";
 }
 
 TEST(SimOptions, ItemsNotUnderstoodAreNamedAndTheRestStillApplies) {
     const char* bad[] = {
-        "chip=2052", "board=present", "mux",           "weak=",          "weak=0x",
-        "weak=12k",  "weak=16384",    "erase-tries=0", "erase-tries=-1", "fast=yes"};
+        "chip=2052",  "board=present", "mux",           "weak=",          "weak=0x",
+        "weak=12k",   "weak=16384",    "erase-tries=0", "erase-tries=-1", "fast=yes",
+        "prog-rise=", "settle=fast",   "vpp-rise=1001"};
     for (const char* item : bad) {
         const sim::ParsedSimOptions parsed =
             sim::ParseSimOptions(std::string("chip=1051,") + item + ",ready=never");

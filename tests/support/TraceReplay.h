@@ -32,6 +32,14 @@ struct Replay {
     std::uint64_t lastMicros = 0; // the last access's stamp
 };
 
+// An abort cannot wait: its way out ends a pulse under way and holds 12 V after it, but powers
+// the chip down at once, so the one byte or lock bit whose write cycle it meets is lost. What
+// a trace of an abort may show beyond a clean run.
+inline bool AtMostTheWriteUnderWayCut(const std::vector<sim::ViolationKind>& violations) {
+    return violations.empty() ||
+           violations == std::vector<sim::ViolationKind>{sim::ViolationKind::PowerOffDuringWrite};
+}
+
 // The time since the epoch in microseconds that a "# run <date> <time> <UTC offset> ..." remark
 // gives; 0 for a line that is no such remark.
 inline std::int64_t RunRemarkMicros(const std::string& line) {

@@ -359,9 +359,7 @@ private:
 
     void Wait() {
         if (!options_.NoAsk) {
-            if (options_.BeforeWait) {
-                options_.BeforeWait();
-            }
+            const pc::BoardOwner::UserWait wait(ops_.Owner());
             console_.WaitKey();
         }
     }

@@ -7,7 +7,6 @@
 #include "data/WorkData.h"
 #include "pc/console/Console.h"
 
-#include <functional>
 #include <string>
 
 namespace app {
@@ -15,9 +14,6 @@ namespace app {
 struct LineModeOptions {
     bool NoAsk = false;      // never wait for a key
     bool EraseFirst = false; // erase the chip once before the blank check
-    // Called before each key wait: the program writes out what it keeps (the port trace), so
-    // that nothing of the run waits in a buffer while the user does.
-    std::function<void()> BeforeWait;
     LineOperation Operation = LineOperation::Program;
     bool Lock1 = false;   // after a good programming, or alone: lock bit 1
     bool Lock2 = false;   // the same for lock bit 2

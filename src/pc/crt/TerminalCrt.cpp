@@ -3,19 +3,24 @@
 #include <unistd.h>
 
 namespace pc {
+namespace {
 
-std::unique_ptr<TerminalCrt> TerminalCrt::Open(std::string& error) {
-    return Open(STDIN_FILENO, STDOUT_FILENO, TerminalOptions::FromEnvironment(), error);
+constexpr std::uint64_t kFlushMicros = 20'000;
+
+} // namespace
+
+std::unique_ptr<TerminalCrt> TerminalCrt::Open(Clock& clock, std::string& error) {
+    return Open(STDIN_FILENO, STDOUT_FILENO, TerminalOptions::FromEnvironment(), clock, error);
 }
 
 std::unique_ptr<TerminalCrt> TerminalCrt::Open(int inFd, int outFd, TerminalOptions options,
-                                               std::string& error) {
+                                               Clock& clock, std::string& error) {
     options.session = SessionOptions::StayingScreen();
     auto terminal = TerminalScreen::Open(inFd, outFd, options, error);
     if (!terminal) {
         return nullptr;
     }
-    return std::unique_ptr<TerminalCrt>(new TerminalCrt(std::move(terminal)));
+    return std::unique_ptr<TerminalCrt>(new TerminalCrt(std::move(terminal), clock));
 }
 
 TerminalCrt::~TerminalCrt() {
@@ -28,9 +33,9 @@ TerminalCrt::~TerminalCrt() {
 void TerminalCrt::Changed() {
     // Showing every single change would make long runs crawl on a terminal; a few dozen frames
     // a second read the same, and every key wait shows the whole screen.
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastFlush_ >= std::chrono::milliseconds(20)) {
-        lastFlush_ = now;
+    const std::uint64_t now = clock_.MonotonicMicros();
+    if (!lastFlushMicros_ || now - *lastFlushMicros_ >= kFlushMicros) {
+        lastFlushMicros_ = now;
         Flush();
     }
 }

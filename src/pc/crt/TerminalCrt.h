@@ -5,11 +5,13 @@
 // stays on the terminal after the program; the terminal gets its settings, colours and cursor
 // back however the program ends (see TerminalSession). Ctrl+C raises SIGINT, so the program can
 // end in order; Ctrl+Z is only a key: a program stopped by it would keep the chip powered.
+#include "pc/clock/Clock.h"
 #include "pc/crt/Crt.h"
 #include "pc/screen/TerminalScreen.h"
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pc {
@@ -17,10 +19,11 @@ namespace pc {
 class TerminalCrt : public Crt {
 public:
     // The program's own terminal (standard input and output, options from the environment);
-    // nullptr and a message in error when they are not a terminal.
-    static std::unique_ptr<TerminalCrt> Open(std::string& error);
+    // nullptr and a message in error when they are not a terminal. Changes are shown at a
+    // bounded rate on the program's clock.
+    static std::unique_ptr<TerminalCrt> Open(Clock& clock, std::string& error);
     static std::unique_ptr<TerminalCrt> Open(int inFd, int outFd, TerminalOptions options,
-                                             std::string& error);
+                                             Clock& clock, std::string& error);
     // Shows the last changes with the cursor where the program left it, then gives the
     // terminal back.
     ~TerminalCrt() override;
@@ -31,11 +34,12 @@ protected:
     void Changed() override;
 
 private:
-    explicit TerminalCrt(std::unique_ptr<TerminalScreen> terminal)
-        : Crt(*terminal), terminal_(std::move(terminal)) {}
+    TerminalCrt(std::unique_ptr<TerminalScreen> terminal, Clock& clock)
+        : Crt(*terminal), terminal_(std::move(terminal)), clock_(clock) {}
 
     std::unique_ptr<TerminalScreen> terminal_;
-    std::chrono::steady_clock::time_point lastFlush_{};
+    Clock& clock_;
+    std::optional<std::uint64_t> lastFlushMicros_;
 };
 
 } // namespace pc

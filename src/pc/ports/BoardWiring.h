@@ -67,6 +67,18 @@ struct BoardTransfer {
 inline constexpr BoardTransfer kIdleTransfer{0x00, kLatchOff,
                                              kPortLinesRst12Off | kPortLinesRst5Off};
 
+// True when a control register value has a programming pulse under way: P3.2 low with 12 V on
+// RST/VPP.
+constexpr bool PulseUnderWay(std::uint8_t controlRegister) {
+    return PinLevel(controlRegister, kProgPin) == 0 && PinLevel(controlRegister, kRst12OffPin) == 0;
+}
+
+// The same value with P3.2 high: the pulse ended, everything else as it was (STROBE too, so the
+// board's registers keep their bytes).
+constexpr std::uint8_t EndPulse(std::uint8_t controlRegister) {
+    return static_cast<std::uint8_t>(controlRegister ^ PinMask(kProgPin));
+}
+
 // One transfer as port writes: DataByte as STROBE falls, the transfer's pause, ControlByte as
 // it rises. write(register, value) and pause() must stick to system calls: this runs from
 // signal handlers and from a process that outlives the program too.
@@ -91,6 +103,19 @@ template <typename Write, typename Pause> void WriteIdleTransfer(Write write, Pa
 inline constexpr std::uint64_t kVppHoldMicros = 10;
 inline constexpr std::uint64_t kByteWriteMaxMicros = 2000;
 inline constexpr std::uint64_t kErasePulseMicros = 10000;
+
+// The idle transfer for a program on its way out that cannot wait (an abort): a programming
+// pulse under way (`controlRegister` is the value last written) is ended first, and 12 V held
+// twice tGHSL after it; the write cycle that follows is not waited for. wait(micros) must
+// stick to system calls, as write and pause do.
+template <typename Write, typename Pause, typename Wait>
+void WriteIdleEndingAPulse(std::uint8_t controlRegister, Write write, Pause pause, Wait wait) {
+    if (PulseUnderWay(controlRegister)) {
+        write(PortRegister::Control, EndPulse(controlRegister));
+        wait(2 * kVppHoldMicros);
+    }
+    WriteIdleTransfer(write, pause);
+}
 
 // Powers the chip down from whatever state the last transfer left it in, for a program that
 // can no longer do it itself: a programming pulse under way ends (PROG rises, the data held;
@@ -118,7 +143,11 @@ void WritePowerDown(const BoardTransfer& last, std::uint64_t progHighMicros, Wri
         WriteTransfer({last.DataByte, control, lines}, write, pause);
         progHighMicros = 0;
     }
-    if (twelveVolts && progHighMicros < kVppHoldMicros + kByteWriteMaxMicros) {
+    // A byte or lock bit may be in its write cycle whenever the chip is powered, 12 V on or
+    // not (cipmenu switches it off right after the pulse and waits for ready in a read mode):
+    // the longest write time passes from PROG's rise before RST goes low.
+    if ((twelveVolts || (control & kVcc) != 0) &&
+        progHighMicros < kVppHoldMicros + kByteWriteMaxMicros) {
         wait(kVppHoldMicros + kByteWriteMaxMicros - progHighMicros);
     }
     // The latch lets go in the mode the chip is in; the mode changes only once RST/VPP is off
@@ -191,5 +220,12 @@ static_assert(kPortLinesProg == 2 && kPortLinesRst12Off == 4 && kPortLinesRst5Of
 // Status 0x78 (four data pins, ERROR and BUSY high) shows nibble 15, 0x80 nibble 0, 0x58 13.
 static_assert(NibbleOf(0x78) == 0xF && NibbleOf(0x80) == 0 && NibbleOf(0x58) == 0xD);
 static_assert(PinMask(kReadyPin) == 0x08);
+// cipovar's pulse (PortLines 0, STROBE high: 0x1A) and cipmenu's (0x03) end as 0x18 and 0x01;
+// P3.2 low at 5 V (0x1E) or with RST off is no pulse.
+static_assert(PulseUnderWay(TransferControl(0, true)) && PulseUnderWay(0x03));
+static_assert(EndPulse(TransferControl(0, true)) == TransferControl(kPortLinesProg, true));
+static_assert(EndPulse(0x03) == 0x01);
+static_assert(!PulseUnderWay(TransferControl(kPortLinesRst12Off, true)) &&
+              !PulseUnderWay(TransferControl(kPortLinesProg, true)));
 
 } // namespace pc::wiring

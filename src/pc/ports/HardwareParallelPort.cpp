@@ -34,6 +34,9 @@ bool HardwareParallelPort::Ready() {
 void HardwareParallelPort::Out(std::uint16_t address, std::uint8_t value) {
     if (Ready()) {
         used_ = true;
+        if (address - base_ == Offset(PortRegister::Control)) {
+            control_ = value;
+        }
         if (const int error = Write(address - base_, value); error != 0) {
             AccessFailed(error);
         }
@@ -76,9 +79,10 @@ void HardwareParallelPort::LeaveIdle() {
 
 void HardwareParallelPort::SendIdle() {
     // Each write is tried whatever the one before gave: after a failure this is the one try.
-    wiring::WriteIdleTransfer(
-        [this](PortRegister reg, std::uint8_t value) { Write(Offset(reg), value); },
-        [this] { clock_.WaitMicros(100); });
+    wiring::WriteIdleEndingAPulse(
+        control_, [this](PortRegister reg, std::uint8_t value) { Write(Offset(reg), value); },
+        [this] { clock_.WaitMicros(100); },
+        [this](std::uint64_t micros) { clock_.WaitMicros(micros); });
 }
 
 void HardwareParallelPort::Shutdown() {

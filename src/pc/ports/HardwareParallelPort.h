@@ -66,6 +66,7 @@ private:
     std::string failure_;
     std::string cause_;
     bool used_ = false;
+    std::uint8_t control_ = 0; // the control register as last written
 };
 
 } // namespace pc

@@ -25,6 +25,9 @@ public:
     // inside. Stretches nest.
     virtual void BeginTimedStretch() {}
     virtual void EndTimedStretch() {}
+    // The board is at rest, or the program waits for the user: what a backend records of the
+    // run (a trace, a simulated chip's file) goes to disk now.
+    virtual void CommitRecords() {}
 };
 
 // One timed stretch on a bus, for as long as the object lives.

@@ -8,8 +8,10 @@
 #include "pc/clock/VirtualClock.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/operation/BoardOwner.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <string>
@@ -103,12 +105,22 @@ TEST(LineMode, WaitsForAKeyAtEachPromptUnlessNoAsk) {
 TEST(LineMode, WhatTheProgramKeepsIsWrittenOutBeforeEveryKeyWait) {
     LineModeRig run(0xFF, 3);
     run.options.NoAsk = false;
-    std::vector<std::size_t> transfersAtEachCall;
-    run.options.BeforeWait = [&] { transfersAtEachCall.push_back(run.bus.transfers.size()); };
+    pc::BoardOwner owner(run.bus, nullptr, nullptr);
+    run.ops.SetOwner(&owner);
+    std::vector<std::size_t> transfersAtEachCommit, keyWaitsAtEachCommit;
+    run.bus.onCommit = [&] {
+        transfersAtEachCommit.push_back(run.bus.transfers.size());
+        keyWaitsAtEachCommit.push_back(run.console.KeyWaits());
+    };
     EXPECT_EQ(run.Go(), 0);
-    ASSERT_EQ(transfersAtEachCall.size(), 3u) << "once before each of the three waits";
-    EXPECT_EQ(transfersAtEachCall[2], run.bus.transfers.size())
-        << "before the last wait every transfer of the run, the power-down too, is out";
+    // Before each of the three key waits (the last one after every transfer of the run, the
+    // power-down too), and at the power-down of each operation between the second and the
+    // third (blank check, write, verify).
+    ASSERT_FALSE(keyWaitsAtEachCommit.empty());
+    EXPECT_EQ(keyWaitsAtEachCommit.front(), 0u);
+    EXPECT_EQ(std::count(keyWaitsAtEachCommit.begin(), keyWaitsAtEachCommit.end(), 1u), 1);
+    EXPECT_GE(std::count(keyWaitsAtEachCommit.begin(), keyWaitsAtEachCommit.end(), 2u), 4);
+    EXPECT_EQ(transfersAtEachCommit.back(), run.bus.transfers.size());
 }
 
 TEST(LineMode, ChipWithDataIsNotWritten) {
@@ -224,7 +236,8 @@ TEST(LineMode, AnInterruptionThatReturnsStopsTheRun) {
     LineModeRig run(0xFF);
     board_test::SignalCatcher catcher(SIGINT);
     pc::ExitGuard guard;
-    run.ops.SetExitGuard(&guard);
+    pc::BoardOwner owner(run.bus, &guard, nullptr);
+    run.ops.SetOwner(&owner);
     run.bus.status = [&](const RecordingBus& b) {
         if (run.Count(0x8E, 0) == 10 && board_test::SignalCatcher::caught == 0 &&
             !pc::ExitGuard::InterruptPending()) {

@@ -110,8 +110,9 @@ bool Ended(int pid) {
 }
 
 // The run's trace replayed on a fresh simulated board: no violation, the board idle, and the
-// chip it leaves is the chip file the run left.
-void ExpectCleanTrace(const fs::path& folder) {
+// chip it leaves is the chip file the run left. With `aborted`, the program ended by an abort,
+// which may cut the write cycle under way.
+void ExpectCleanTrace(const fs::path& folder, bool aborted = false) {
     const test_support::Replay replay = test_support::ReplayTrace(
         (folder / "trace.txt").string(), "", "", (folder / "replay.bin").string());
     ASSERT_TRUE(replay.opened);
@@ -125,7 +126,12 @@ void ExpectCleanTrace(const fs::path& folder) {
         }
         ADD_FAILURE() << "the board is left idle; the trace ends with\n" << last;
     }
-    EXPECT_TRUE(replay.violations.empty()) << replay.violationsText;
+    if (aborted) {
+        EXPECT_TRUE(test_support::AtMostTheWriteUnderWayCut(replay.violations))
+            << replay.violationsText;
+    } else {
+        EXPECT_TRUE(replay.violations.empty()) << replay.violationsText;
+    }
     EXPECT_TRUE(ReadAll(folder / "replay.bin") == ReadAll(folder / "chip.bin"))
         << "the trace accounts for everything the chip holds";
 }
@@ -384,7 +390,7 @@ TEST_P(CipmenuSignalTest, ASignalDuringAWritePowersTheChipDownAndEndsByIt) {
     EXPECT_EQ(ReadAll(tmux.Folder() / test_support::kExitStatus),
               std::to_string(128 + GetParam()) + "\n");
     EXPECT_TRUE(TerminalRestored(ReadAll(tmux.Folder() / test_support::kModesAfter)));
-    ExpectCleanTrace(tmux.Folder());
+    ExpectCleanTrace(tmux.Folder(), GetParam() == SIGABRT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CipmenuSignalTest,

@@ -173,7 +173,9 @@ public:
 
     // Replays the trace on a fresh board that starts from the chip as it was before the run.
     // `allowed` lists the violations a fault of the simulated chip makes unavoidable.
-    void ExpectCleanTrace(const std::vector<sim::ViolationKind>& allowed = {}) const {
+    // With `aborted`, the program ended by an abort, which may cut the write cycle under way.
+    void ExpectCleanTrace(const std::vector<sim::ViolationKind>& allowed = {},
+                          bool aborted = false) const {
         const std::string replayChip = File("replay.sim");
         const test_support::Replay replay =
             test_support::ReplayTrace(Trace(), simOptions_, chipBefore_, replayChip);
@@ -181,7 +183,12 @@ public:
         EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
         EXPECT_GT(replay.accesses, 0);
         EXPECT_TRUE(replay.idle) << "the board is left idle";
-        EXPECT_EQ(replay.violations, allowed) << replay.violationsText;
+        if (aborted) {
+            EXPECT_TRUE(test_support::AtMostTheWriteUnderWayCut(replay.violations))
+                << replay.violationsText;
+        } else {
+            EXPECT_EQ(replay.violations, allowed) << replay.violationsText;
+        }
         if (Model().bytes > 0 && ReadAll(ChipFile()).size() > 0) {
             EXPECT_EQ(ReadAll(replayChip).substr(0, 40), ReadAll(ChipFile()).substr(0, 40));
             EXPECT_TRUE(ReadAll(replayChip) == ReadAll(ChipFile()))

@@ -285,8 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Every other signal whose default action ends a process takes the same course as SIGTERM
-// (a CPU-time limit sends SIGXCPU in the middle of the busy-waiting write); an abort ends the
-// program at once, after its exit actions leave the board idle. One test each.
+// (a CPU-time limit sends SIGXCPU in the middle of the busy-waiting write), and finishes the
+// byte being written; an abort ends the program at once, after its exit actions end a pulse
+// under way and leave the board idle. One test each.
 class EndingSignal : public testing::TestWithParam<int> {};
 
 TEST_P(EndingSignal, PowersTheChipDownFirst) {
@@ -308,7 +309,7 @@ TEST_P(EndingSignal, PowersTheChipDownFirst) {
     const Bytes chip = bench.Chip();
     EXPECT_EQ(chip[0], 0x00) << "what was written stays";
     EXPECT_EQ(chip[1023], 0xFF) << "the write did not run to its end";
-    bench.ExpectCleanTrace();
+    bench.ExpectCleanTrace({}, signal == SIGABRT);
 }
 
 INSTANTIATE_TEST_SUITE_P(LineModeE2E, EndingSignal,

@@ -73,13 +73,19 @@ protected:
                                          (dir_.Path() / replayChip).string());
     }
     // replayChip: the file the replaying board keeps its chip in (one per replay).
-    void ExpectCleanTrace(const std::string& replayChip = "replay.sim") {
+    // With `aborted`, the program ended by an abort, which may cut the write cycle under way.
+    void ExpectCleanTrace(const std::string& replayChip = "replay.sim", bool aborted = false) {
         const test_support::Replay replay = Replayed(replayChip);
         ASSERT_TRUE(replay.opened) << "no trace written";
         EXPECT_EQ(replay.badLine, "") << "every line an access, time going forward";
         EXPECT_GT(replay.accesses, 0);
         EXPECT_TRUE(replay.idle) << "the board is left idle";
-        EXPECT_TRUE(replay.violations.empty()) << replay.violationsText;
+        if (aborted) {
+            EXPECT_TRUE(test_support::AtMostTheWriteUnderWayCut(replay.violations))
+                << replay.violationsText;
+        } else {
+            EXPECT_TRUE(replay.violations.empty()) << replay.violationsText;
+        }
     }
 };
 
@@ -134,9 +140,10 @@ protected:
     }
 };
 
-// Every signal whose default action ends a process, sent during the write: the chip powered
-// down first, then the terminal given back, then the end by that signal (128 + it to the
-// shell). An abort does not wait for the power-down, but the board is left idle all the same.
+// Every signal whose default action ends a process, sent during the write: the byte being
+// written finished and the chip powered down first, then the terminal given back, then the end
+// by that signal (128 + it to the shell). An abort does not wait for the power-down, but a
+// pulse under way is ended with its 12 V hold and the board is left idle all the same.
 class WindowedSignalTest : public WindowedWriteTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WindowedSignalTest, ASignalDuringTheWriteEndsItWithTheChipPoweredDown) {
@@ -144,7 +151,7 @@ TEST_P(WindowedSignalTest, ASignalDuringTheWriteEndsItWithTheChipPoweredDown) {
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(::kill(pid, GetParam()), 0);
     ExpectRestored("program-exit=" + std::to_string(128 + GetParam()), "Konfigurace");
-    ExpectCleanTrace();
+    ExpectCleanTrace("replay.sim", GetParam() == SIGABRT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowedSignalTest,

@@ -2,6 +2,8 @@
 // terminal's settings come back.
 #include "pc/crt/TerminalCrt.h"
 
+#include "pc/clock/RealClock.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -61,7 +63,8 @@ std::unique_ptr<pc::TerminalCrt> OpenCrt(const PseudoTerminal& pty,
     pc::TerminalOptions options;
     options.colours = colours;
     std::string error;
-    auto crt = pc::TerminalCrt::Open(pty.Slave(), pty.Slave(), options, error);
+    static pc::RealClock clock;
+    auto crt = pc::TerminalCrt::Open(pty.Slave(), pty.Slave(), options, clock, error);
     EXPECT_TRUE(crt) << error;
     return crt;
 }
