@@ -6,8 +6,11 @@
 #include "app/console/ChipNames.h"
 #include "data/BinaryImage.h"
 #include "data/NumberText.h"
+#include "pc/screen/ScreenTooSmall.h"
+#include "tv/Desktop.h"
 #include "tv/Event.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,10 +71,7 @@ bool ChipCommands::Handle(std::uint16_t command) {
     }
     if (portFailed_) {
         // The operation stopped at the failed access and the command with it: say why.
-        const HelpContextKept kept(app_);
-        Box(hc::BoardMissing, BoxKind::Warning,
-            {"Programator neni dostupny:", ops_.PortFailure(), "Operace se neprovedla."},
-            Button::OK);
+        PortFailedBox();
     } else if (cancelled_) {
         // The command ended at the cancel: say so once, and that the chip is off.
         const HelpContextKept kept(app_);
@@ -334,6 +334,26 @@ void ChipCommands::SignatureBox(std::uint16_t signature) {
         lines.push_back(std::move(line));
     }
     Box(hc::ReadSignature, BoxKind::Information, lines, Button::OK);
+}
+
+void ChipCommands::PortFailedBox() {
+    const HelpContextKept kept(app_);
+    app_.SetHelpCtx(hc::PortFailed);
+    // Wider and taller than the standard box: the cause names the device and the step, and
+    // none of it may be cut.
+    const std::vector<std::string> lines = {"Port programatoru nelze pouzit:", ops_.PortFailure(),
+                                            "Operace se neprovedla."};
+    const tv::Point size = app_.GetDesktop() != nullptr ? app_.GetDesktop()->Size() : app_.Size();
+    const int width = std::min(66, size.x);
+    int rows = 0;
+    for (const std::string& line : lines) {
+        rows += static_cast<int>(pc::WrapText(line, width - 6).size());
+    }
+    const int height = std::min(rows + 6, size.y);
+    const int x = std::max(0, (size.x - width) / 2);
+    const int y = std::max(0, (size.y - height) / 2);
+    tv::MessageBoxRect(app_, tv::Rect{x, y, x + width, y + height}, BoxKind::Warning,
+                       BoxText(lines), Button::OK);
 }
 
 void ChipCommands::TestConnection() {

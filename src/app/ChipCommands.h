@@ -47,6 +47,9 @@ public:
     // The box of a signature read: in hexadecimal and binary, then the chip it names and
     // whether its size disagrees with the size set.
     void SignatureBox(std::uint16_t signature);
+    // The box of a port that cannot be used (it could not be opened or claimed, or stopped
+    // answering): the failure as the port named it, with its own help topic.
+    void PortFailedBox();
     // 117: whether the board answers on the port chosen.
     void TestConnection();
     // 118: the board put back into its idle state once the user has switched it on, then the

@@ -64,6 +64,8 @@ inline constexpr std::uint16_t EraseAskAgain = 52;
 inline constexpr std::uint16_t EraseGaveUp = 53;
 inline constexpr std::uint16_t BoardAnswers = 54;
 inline constexpr std::uint16_t BoardMissing = 55;
+// The port of the board could not be opened or claimed, or stopped answering.
+inline constexpr std::uint16_t PortFailed = 101;
 // A written byte never reported ready.
 inline constexpr std::uint16_t ChipNotReady = 84;
 // The user cancelled an operation at a step prompt; the command ended there.
@@ -179,6 +181,7 @@ inline constexpr std::array kHelpContexts{
     FileCut,
     DataAboveChip,
     ChipLargerThanSet,
+    PortFailed,
 };
 
 } // namespace app::hc

@@ -182,9 +182,24 @@ void TProgrammerApp::WindowedStartup() {
     Box(*this, hc::SwitchOn, tv::BoxKind::Information,
         {"Pripojte a zapnete programator, pote stisknete klavesu Enter."}, tv::BoxButton::OK);
     ops_.ReinitBoard();
-    Box(*this, hc::InsertChip, tv::BoxKind::Information,
-        {"Nyni vlozte procesor a stisknete Enter."}, tv::BoxButton::OK);
-    const std::uint16_t signature = ops_.ReadSignature();
+    if (ops_.Fault() != board::OperationFault::PortFailed) {
+        Box(*this, hc::InsertChip, tv::BoxKind::Information,
+            {"Nyni vlozte procesor a stisknete Enter."}, tv::BoxButton::OK);
+        StartupChipCheck(ops_.ReadSignature());
+    }
+    if (ops_.Fault() == board::OperationFault::PortFailed) {
+        // A port that cannot be had is no missing chip or board: no connection test, only
+        // why and what to do.
+        chipCommands_.PortFailedBox();
+    }
+    ops_.Step().EndStartup();
+    PutEvent(tv::Event::Key(tv::kbAltD));
+}
+
+void TProgrammerApp::StartupChipCheck(std::uint16_t signature) {
+    if (ops_.Fault() == board::OperationFault::PortFailed) {
+        return;
+    }
     if (ChipSizeDiffers(signature, settings_.LastAddress)) {
         // The chip in the socket is not the size the settings program: said before anything is
         // written to it.
@@ -200,15 +215,13 @@ void TProgrammerApp::WindowedStartup() {
                     {"Programator je pripojen. Procesor muzete vlozit kdykoli, "
                      "je-li programator v klidovem stavu."},
                     tv::BoxButton::OK);
-            } else {
+            } else if (ops_.Fault() != board::OperationFault::PortFailed) {
                 Box(*this, hc::BoardMissing, tv::BoxKind::Warning,
                     {"Programovaci pripravek neni pripojen na nastaveny komunikacni port."},
                     tv::BoxButton::OK);
             }
         }
     }
-    ops_.Step().EndStartup();
-    PutEvent(tv::Event::Key(tv::kbAltD));
 }
 
 void TProgrammerApp::GetEvent(tv::Event& event) {

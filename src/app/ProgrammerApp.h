@@ -70,6 +70,9 @@ public:
     bool HelpOpen() const { return helpOpen_; }
 
 private:
+    // The start-up's look at the chip whose signature was just read: a size that differs from
+    // the settings, or no chip at all (with the offer of the connection test).
+    void StartupChipCheck(std::uint16_t signature);
     // The command's handler; false for a code that has none here.
     bool Dispatch(tv::Event& event);
     // Commands 9 (context help), 119 (back in the history) and 200 (the topic in the event).

@@ -47,6 +47,8 @@ public:
     // Empty while transfers reach the selected port (or have not been tried); otherwise why
     // they do not, naming the port and the cause.
     std::string PortFailure();
+    // The base address of the hardware behind the port in use (see pc::PortBus::DeviceBase).
+    std::uint32_t DeviceBase() { return bus_.DeviceBase(portBase_); }
 
     void DelayLoop(std::uint16_t High, std::uint16_t Low);
     // Busy-waits at least Seconds, and ends soon after they have passed.

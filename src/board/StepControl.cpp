@@ -3,6 +3,7 @@
 #include "data/NumberText.h"
 #include "pc/ports/ParallelPort.h"
 
+#include <cstdio>
 #include <iterator>
 
 namespace board {
@@ -82,7 +83,7 @@ void StepControl::ShowInputLine(std::string_view text) {
 
 void StepControl::UpdateStepInfo(std::string_view text) {
     if (monitor_ != nullptr) {
-        monitor_->InfoTextChanged(StepInfoText(text, settings_));
+        monitor_->InfoTextChanged(StepInfoText(text, settings_, link_.DeviceBase()));
     }
 }
 
@@ -100,7 +101,8 @@ std::string OutputLineText(std::uint8_t DataByte, std::uint8_t ControlByte,
            data::BinStr(PortLines, 8);
 }
 
-std::string StepInfoText(std::string_view text, const data::ProgSettings& settings) {
+std::string StepInfoText(std::string_view text, const data::ProgSettings& settings,
+                         std::uint32_t deviceBase) {
     // By StepMode: kStepModeNone, kStepModeSafe, kStepModeFull.
     static constexpr const char* kStepModes[] = {"ne, ", "bezpecne, ", "ano, "};
     std::string info(text);
@@ -113,6 +115,11 @@ std::string StepInfoText(std::string_view text, const data::ProgSettings& settin
     info += " Bytes EEPROM, LPT";
     if (settings.PortIndex < std::size(pc::kParallelPortBases)) {
         info += static_cast<char>('1' + settings.PortIndex);
+        if (deviceBase != 0 && deviceBase != pc::kParallelPortBases[settings.PortIndex]) {
+            char address[16];
+            std::snprintf(address, sizeof address, " (0x%X)", deviceBase);
+            info += address;
+        }
     }
     // The fast mode, when asked for; step mode wins over it.
     switch (data::FastModeOf(settings)) {

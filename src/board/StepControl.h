@@ -95,7 +95,10 @@ private:
 // The three bytes of a transfer as the monitor lists them, under its column headings.
 std::string OutputLineText(std::uint8_t DataByte, std::uint8_t ControlByte, std::uint8_t PortLines);
 // Text, a carriage return, then the settings row, e.g. "Krokovani ne, 2048 Bytes EEPROM, LPT1",
-// with ", rychly rezim" in the fast mode (", rychly ne" when step mode keeps it off).
-std::string StepInfoText(std::string_view text, const data::ProgSettings& settings);
+// with ", rychly rezim" in the fast mode (", rychly ne" when step mode keeps it off). A port
+// whose hardware sits at another address than the standard one of its LPT (`deviceBase`, 0 for
+// the standard) is named with it: "LPT1 (0xD010)".
+std::string StepInfoText(std::string_view text, const data::ProgSettings& settings,
+                         std::uint32_t deviceBase = 0);
 
 } // namespace board

@@ -11,6 +11,7 @@
 #include "sim/SimOptions.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -227,12 +228,40 @@ void BoardPorts::Dispatch::Out(std::uint16_t address, std::uint8_t value) {
     }
     if (pc::PortBus* backend = owner_.BackendFor(address)) {
         backend->Out(address, value);
+        owner_.NoteDevice(PortIndex(address));
     }
 }
 
 std::uint8_t BoardPorts::Dispatch::In(std::uint16_t address) {
     pc::PortBus* backend = owner_.BackendFor(address);
-    return backend != nullptr ? backend->In(address) : 0xFF;
+    if (backend == nullptr) {
+        return 0xFF;
+    }
+    const std::uint8_t value = backend->In(address);
+    owner_.NoteDevice(PortIndex(address));
+    return value;
+}
+
+void BoardPorts::NoteDevice(std::size_t index) {
+    // Once a real port is open, the trace says which device and address its accesses reach
+    // (before the line of the access that opened it); its access lines keep the program's
+    // addresses, which the tools that read traces know.
+    if (noted_[index] || hardware_[index] == nullptr || !hardware_[index]->IsOpen()) {
+        return;
+    }
+    noted_[index] = true;
+    if (tracer_) {
+        char remark[32];
+        std::snprintf(remark, sizeof remark, "%X at %X", pc::kParallelPortBases[index],
+                      hardware_[index]->DeviceBase());
+        tracer_->Remark("port " + std::string(remark) + " on " + devices_[index]);
+    }
+}
+
+std::uint32_t BoardPorts::DeviceBase(std::uint16_t base) {
+    const std::size_t index = PortIndex(base);
+    return index < hardware_.size() && hardware_[index] != nullptr ? hardware_[index]->DeviceBase()
+                                                                   : base;
 }
 
 PortBackend BoardPorts::Backend(std::uint16_t base) const {
@@ -305,10 +334,11 @@ pc::PortBus* BoardPorts::Choose(std::size_t index) {
     const std::string device = environment_.parport[index].empty()
                                    ? "/dev/parport" + std::to_string(index)
                                    : environment_.parport[index];
+    devices_[index] = device;
     Choice choice = choice_;
     if (choice == Choice::Auto) {
         if (::access(device.c_str(), F_OK) == 0) {
-            console_.Diagnostic(port + ": pracuji s programatorem na " + device + ".");
+            // The port says which device it works on once it has it.
             choice = Choice::Ppdev;
         } else {
             Sim();

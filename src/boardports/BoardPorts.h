@@ -73,6 +73,7 @@ public:
     void Out(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t In(std::uint16_t address) override;
     std::string PortFailure(std::uint16_t address) override;
+    std::uint32_t DeviceBase(std::uint16_t base) override;
     void BeginTimedStretch() override;
     void EndTimedStretch() override;
 
@@ -106,6 +107,8 @@ private:
     // The port an address belongs to; the number of ports for none.
     static std::size_t PortIndex(std::uint16_t address);
     pc::PortBus* BackendFor(std::uint16_t address);
+    // After an access to port `index`: notes in the trace, once, where a real port went.
+    void NoteDevice(std::size_t index);
     void FlushTrace();
     // The guardian for the ports chosen so far, with the descriptors it needs.
     void StartGuardian();
@@ -131,6 +134,8 @@ private:
     std::array<std::unique_ptr<pc::HardwareParallelPort>, 3> hardware_;
     std::array<pc::PortBus*, 3> backends_{};
     std::array<BackendKind, 3> kinds_{};
+    std::array<std::string, 3> devices_;
+    std::array<bool, 3> noted_{};
     Dispatch dispatch_{*this};
     pc::BoardMirror mirror_;
     std::unique_ptr<pc::TracingPortBus> tracer_;

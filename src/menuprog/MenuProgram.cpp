@@ -6,6 +6,7 @@
 #include "menuprog/ProgramEnd.h"
 #include "menuprog/Texts.h"
 #include "pc/ports/ParallelPort.h"
+#include "pc/screen/ScreenTooSmall.h"
 
 #include <cstdio>
 #include <iterator>
@@ -172,14 +173,27 @@ bool MenuProgram::Dispatch(char key) {
     screen_.Write("\n");
     try {
         return RunItem(key);
-    } catch (const PortGaveOut&) {
-        // The port layer has said why (the menu shows it with the port) and tried the
-        // power-down; the next item starts afresh.
+    } catch (const PortGaveOut& gaveOut) {
+        // The port layer has tried the power-down; the item says why it stopped, on its own
+        // screen, until a key, and the next item starts afresh.
         board_.ForgetOperation();
         screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows);
         screen_.ClrScr();
+        ShowPortFailure(gaveOut.reason);
+        screen_.ClrScr();
         return true;
     }
+}
+
+void MenuProgram::ShowPortFailure(const std::string& reason) {
+    screen_.Write("Port programatoru nelze pouzit, operace se neprovedla:\r\n\r\n");
+    // Broken at blanks: a line that ran into the screen's edge would split a word.
+    for (const std::string& line : pc::WrapText(reason, pc::kCrtColumns - 1)) {
+        screen_.Write(line + "\r\n");
+    }
+    screen_.Write("\r\nCelou radu vypise program pri skonceni.\r\n"
+                  "Stisknete klavesu pro navrat do menu\r\n");
+    screen_.ReadKey();
 }
 
 bool MenuProgram::RunItem(char key) {

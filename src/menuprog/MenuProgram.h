@@ -50,6 +50,8 @@ public:
 
 private:
     bool RunItem(char key);
+    // A port that gave out under an item: its cause on the item's screen, until a key.
+    void ShowPortFailure(const std::string& reason);
     void Leave();
 
     pc::Crt& screen_;

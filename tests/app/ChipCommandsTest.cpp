@@ -137,10 +137,21 @@ struct CommandRig : app_test::BoardRig {
                 title = kind;
             }
         }
+        // The box's size, from its frame's right and lower corners: the standard box is 40 by
+        // 9, a box with a longer text is larger.
+        int right = left + 1;
+        while (right < h.Width() && h.Glyph(right, top) != U'\u2557') {
+            ++right;
+        }
+        int bottom = top + 1;
+        while (bottom < h.Height() && h.Glyph(left, bottom) != U'\u255A') {
+            ++bottom;
+        }
+        const int width = right - left + 1;
         std::string out = std::to_string(h.App().CurrentHelpContext()) + " " + title + ":";
         const char* separator = " ";
-        for (int y = top + 2; y < top + 6; ++y) {
-            const std::string cells = h.Cells(left + 3, y, 34);
+        for (int y = top + 2; y < bottom - 2; ++y) {
+            const std::string cells = h.Cells(left + 3, y, width - 6);
             const std::string row = Trimmed(cells);
             if (row.empty()) {
                 continue;
@@ -154,7 +165,7 @@ struct CommandRig : app_test::BoardRig {
         }
         std::string buttons;
         std::string word;
-        for (const char c : h.Cells(left + 1, top + 6, 38) + " ") {
+        for (const char c : h.Cells(left + 1, bottom - 2, width - 2) + " ") {
             if (std::isalpha(static_cast<unsigned char>(c))) {
                 word += c;
             } else if (!word.empty()) {
@@ -869,10 +880,11 @@ TEST(ChipCommands, APortThatFailsEndsTheCommandWithItsCause) {
     // Each command stops at the failed access: no verify, no lock bits, no closing box, and no
     // signature refusal for a chip that was never asked; the last box names the port's fault.
     const std::string failure = "LPT1 (0x378), /dev/parport0: chyba vstupu a vystupu";
-    // The box breaks the cause where it reaches the box's edge.
+    // The box is wide enough for the whole cause; its help is the port's own topic, not that
+    // of a board missing from a port that works.
     const std::string portBox =
-        "55 Varovani: Programator neni dostupny: / LPT1 (0x378), "
-        "/dev/parport0: chyba / vstupu a vystupu / Operace se neprovedla. [OK]";
+        "101 Varovani: Port programatoru nelze pouzit: / LPT1 (0x378), "
+        "/dev/parport0: chyba vstupu a vystupu / Operace se neprovedla. [OK]";
     struct Case {
         std::uint16_t command;
         data::SignatureCheckPolicy signatureCheck;

@@ -28,6 +28,7 @@ TEST(StepInfoText, SecondRowNamesModeSizeAndPort) {
         std::uint16_t stepMode, lastAddress, portIndex;
         const char* row;
         std::uint16_t options = 0;
+        std::uint32_t deviceBase = 0;
     };
     for (const Case& c :
          {Case{0, 0x7FF, 0, "Krokovani ne, 2048 Bytes EEPROM, LPT1"},
@@ -36,13 +37,18 @@ TEST(StepInfoText, SecondRowNamesModeSizeAndPort) {
           Case{7, 0x3FFF, 9, "Krokovani 16384 Bytes EEPROM, LPT"},
           Case{0, 0x7FF, 0, "Krokovani ne, 2048 Bytes EEPROM, LPT1, rychly rezim", 0x23},
           Case{1, 0x3FFF, 0, "Krokovani bezpecne, 16384 Bytes EEPROM, LPT1, rychly ne", 0x20},
-          Case{0, 0x7FF, 0, "Krokovani ne, 2048 Bytes EEPROM, LPT1", 0x1F}}) {
+          Case{0, 0x7FF, 0, "Krokovani ne, 2048 Bytes EEPROM, LPT1", 0x1F},
+          // A port whose hardware sits elsewhere (a PCI card's) is named with its address;
+          // the standard one is not.
+          Case{0, 0x7FF, 0, "Krokovani ne, 2048 Bytes EEPROM, LPT1 (0xD010)", 0, 0xD010},
+          Case{0, 0x7FF, 1, "Krokovani ne, 2048 Bytes EEPROM, LPT2", 0, 0x278}}) {
         data::ProgSettings settings;
         settings.ProgOptions = data::ProgOptionsFromBits(c.options);
         settings.StepMode = static_cast<data::StepModeKind>(c.stepMode);
         settings.LastAddress = c.lastAddress;
         settings.PortIndex = c.portIndex;
-        EXPECT_EQ(board::StepInfoText("Cteni dat", settings), std::string("Cteni dat\r") + c.row);
+        EXPECT_EQ(board::StepInfoText("Cteni dat", settings, c.deviceBase),
+                  std::string("Cteni dat\r") + c.row);
     }
 }
 

@@ -109,13 +109,14 @@ TEST_F(BoardPortsTest, AutoTakesTheSimWhenTheDeviceIsMissingAndSaysWhichItTook) 
 }
 
 TEST_F(BoardPortsTest, DeviceThatCannotBeUsedIsNamedOnceAndNothingFallsBackToTheSim) {
-    // Missing under ppdev; present under auto but not a parallel port (a plain file).
+    // Missing under ppdev; present under auto but not a parallel port (a plain file). The
+    // line that names the device worked on comes only once the port is had: never here.
     const struct {
         const char* board;
         bool createDevice;
         const char* expected;
-    } cases[] = {{"ppdev", false, "neexistuje"},
-                 {"auto", true, "nelze zabrat jako paralelni port"}};
+    } cases[] = {{"ppdev", false, "otevreni selhalo, zarizeni neexistuje"},
+                 {"auto", true, "neni to paralelni port ovladace ppdev"}};
     for (const auto& c : cases) {
         pc::MemoryConsole lines;
         environment.board = c.board;
@@ -132,7 +133,7 @@ TEST_F(BoardPortsTest, DeviceThatCannotBeUsedIsNamedOnceAndNothingFallsBackToThe
         for (const std::string& line : lines.Diagnostics()) {
             all += line + "\n";
         }
-        EXPECT_EQ(lines.Diagnostics().size(), c.createDevice ? 2u : 1u) << all;
+        EXPECT_EQ(lines.Diagnostics().size(), 1u) << all;
         const std::string& failure = lines.Diagnostics().back();
         EXPECT_NE(failure.find(environment.parport[0]), std::string::npos) << failure;
         EXPECT_NE(failure.find(c.expected), std::string::npos) << failure;
@@ -356,11 +357,14 @@ TEST_F(BoardPortsTest, TheFirstFailedAccessStopsTheOperationAndTriesThePowerDown
         port.goneForGood = c.goneForGood;
         ops.WriteChip();
         EXPECT_EQ(ops.Fault(), board::OperationFault::PortFailed);
-        EXPECT_EQ(ops.PortFailure(), "LPT1 (0x378), /dev/parport-test: chyba vstupu a vystupu");
+        EXPECT_EQ(
+            ops.PortFailure(),
+            "LPT1 (0x378), /dev/parport-test: port prestal odpovidat, chyba vstupu a vystupu");
         ASSERT_EQ(portConsole.Diagnostics().size(), 1u);
         EXPECT_EQ(
             portConsole.Diagnostics()[0].rfind(
-                "LPT1 (0x378): port neodpovida (/dev/parport-test: chyba vstupu a vystupu)", 0),
+                "LPT1 (0x378), /dev/parport-test: port prestal odpovidat, chyba vstupu a vystupu;",
+                0),
             0u)
             << portConsole.Diagnostics()[0];
         EXPECT_EQ(port.triedAfterTheFailure, 5) << "the idle transfer once, nothing else";

@@ -1,9 +1,11 @@
 #include "pc/console/StdConsole.h"
 
+#include "pc/screen/ScreenTooSmall.h"
 #include "pc/screen/TerminalSession.h"
 
 #include <cerrno>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace pc {
@@ -78,8 +80,22 @@ void StdConsole::Diagnostic(std::string_view line) {
     if (lineOpen_ && isatty(outputFd_) != 0 && isatty(errorFd_) != 0) {
         WriteText("\n");
     }
-    std::string text(line);
-    text += '\n';
+    std::string text;
+    if (isatty(errorFd_) != 0) {
+        // The terminal would break a long note wherever its edge falls, in mid-word.
+        winsize size{};
+        const int width = ioctl(errorFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 1
+                              ? size.ws_col - 1
+                              : kLayoutColumns - 1;
+        for (const std::string& part : WrapText(line, width)) {
+            text += part + '\n';
+        }
+        if (text.empty()) {
+            text = "\n";
+        }
+    } else {
+        text = std::string(line) + '\n';
+    }
     WriteOut(errorFd_, text);
 }
 

@@ -20,6 +20,9 @@ bool HardwareParallelPort::Ready() {
     if (state_ == State::Unopened) {
         if (Open(failure_, cause_)) {
             state_ = State::Open;
+            if (const std::string line = WorkingLine(); !line.empty()) {
+                console_.Diagnostic(line);
+            }
             if (guard_ != nullptr) {
                 onExit_ = guard_->Add([this] { LeaveIdle(); });
             }
@@ -59,16 +62,16 @@ std::uint8_t HardwareParallelPort::In(std::uint16_t address) {
 
 void HardwareParallelPort::AccessFailed(int error) {
     state_ = State::Failed;
-    cause_ = Device() + ": " + ErrorText(error);
-    failure_ = PortName(base_) + ": port neodpovida (" + cause_ +
-               "); operace se zastavuje, programator se jednou zkusi vypnout a nic dalsiho se "
+    cause_ = Device() + ": port prestal odpovidat, " + ErrorText(error);
+    failure_ = PortName(base_, DeviceBase()) + ", " + cause_ +
+               "; operace se zastavuje, programator se jednou zkusi vypnout a nic dalsiho se "
                "na port neposila.";
     console_.Diagnostic(failure_);
     SendIdle();
 }
 
 std::string HardwareParallelPort::PortFailure(std::uint16_t) {
-    return state_ == State::Failed ? PortName(base_) + ", " + cause_ : std::string{};
+    return state_ == State::Failed ? PortName(base_, DeviceBase()) + ", " + cause_ : std::string{};
 }
 
 void HardwareParallelPort::LeaveIdle() {

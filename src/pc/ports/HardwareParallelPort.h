@@ -29,6 +29,11 @@ public:
     // True once opening or an access has failed; Failure is then the line the user was shown.
     bool Failed() const { return state_ == State::Failed; }
     const std::string& Failure() const { return failure_; }
+    // True while the port is open and answers.
+    bool IsOpen() const { return state_ == State::Open; }
+    // The base address of the port's hardware, as far as it is known: the program's base
+    // unless the system tells another (a PCI card's port).
+    virtual std::uint32_t DeviceBase() const { return base_; }
     // The open descriptor accesses go through, for a process forked to reach the port too; -1
     // for none.
     virtual int Descriptor() const { return -1; }
@@ -44,6 +49,9 @@ protected:
     virtual int Read(int offset, std::uint8_t& value) = 0;
     // The device the port is reached through, for messages.
     virtual std::string Device() const = 0;
+    // The line that tells the user which port the board is driven on, once it is open; empty
+    // for none.
+    virtual std::string WorkingLine() const { return {}; }
     // Call from the derived destructor: leave the board idle and drop the exit action.
     void Shutdown();
 

@@ -94,6 +94,7 @@ constexpr int PinLevel(std::uint8_t registerValue, int pin) {
 // Control register bit 4 enables the port's interrupt on ACK; bit 5 set would turn the data
 // lines into inputs, so a program that drives a board writes it 0.
 inline constexpr std::uint8_t kControlInterruptEnable = 0x10;
+inline constexpr std::uint8_t kControlDataReverse = 0x20;
 
 // The control register value for the given pin levels, each level at its pin's register bit.
 constexpr std::uint8_t ControlRegisterValue(std::uint8_t pinLevels, bool interruptEnable) {
@@ -115,5 +116,8 @@ static_assert((kStatusOpen & ~PinBits(PortRegister::Status)) == 0x07);
 
 // "LPT1 (0x378)" for a standard base; the address for any other.
 std::string PortName(std::uint16_t base);
+// The same for a port the program knows by a standard base whose hardware sits at another
+// address (a PCI card's port): "LPT1 (0xD010)".
+std::string PortName(std::uint16_t base, std::uint32_t deviceBase);
 
 } // namespace pc

@@ -20,6 +20,9 @@ public:
         (void)address;
         return {};
     }
+    // The base address of the hardware behind the port the program knows at `base`: `base`
+    // itself unless the system tells another (a PCI card's port reached through ppdev).
+    virtual std::uint32_t DeviceBase(std::uint16_t base) { return base; }
     // A stretch whose timing the chip depends on (a programming pulse, a timed wait) begins or
     // ends: a backend does slow work of its own (writing out the trace) before one, never
     // inside. Stretches nest.

@@ -3,17 +3,117 @@
 #include "pc/errors/ErrorText.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace pc {
+namespace {
+
+constexpr std::string_view kOpenStep = "otevreni";
+constexpr std::string_view kClaimStep = "zabrani portu (PPCLAIM)";
+constexpr std::string_view kDirectionStep = "nastaveni smeru dat (PPDATADIR)";
+
+// What a failed step means and what the user can do about it: the first row of the step
+// whose error matches, else the step's row with error 0.
+struct StepAdvice {
+    std::string_view step;
+    int error;
+    const char* meaning; // in place of the system's text of the error; null: that text
+    const char* advice;
+};
+
+constexpr StepAdvice kAdvice[] = {
+    {kOpenStep, EACCES, nullptr,
+     "Pridejte se do skupiny lp (sudo usermod -aG lp $USER) a prihlaste se znovu"},
+    {kOpenStep, EPERM, nullptr,
+     "Pridejte se do skupiny lp (sudo usermod -aG lp $USER) a prihlaste se znovu"},
+    {kOpenStep, ENOENT, "zarizeni neexistuje",
+     "Zavedte modul ppdev (sudo modprobe ppdev, natrvalo radkem ppdev v "
+     "/etc/modules-load.d/ppdev.conf) a pridejte se do skupiny lp; port s jinym jmenem "
+     "zadejte v CIPOVAR_PARPORT_<n>"},
+    {kOpenStep, ENXIO, "za zarizenim neni zadny paralelni port",
+     "Zavedte ovladac portu (sudo modprobe parport_pc) a zapnete port v BIOSu; porty, ktere "
+     "jadro zna, vypise ls /sys/class/parport"},
+    {kOpenStep, ENODEV, "za zarizenim neni zadny paralelni port",
+     "Zavedte ovladac portu (sudo modprobe parport_pc) a zapnete port v BIOSu; porty, ktere "
+     "jadro zna, vypise ls /sys/class/parport"},
+    {kOpenStep, 0, nullptr, "zkontrolujte zarizeni portu v CIPOVAR_PARPORT_<n>"},
+    {kClaimStep, ENOTTY, "neni to paralelni port ovladace ppdev",
+     "Zadejte zarizeni /dev/parportN; adaptery z USB na tiskovy port (/dev/usb/lp*) "
+     "programator ovladat nemohou"},
+    {kClaimStep, EBUSY, "port drzi jiny ovladac",
+     "Uvolnete jej (sudo rmmod lp, tiskovou frontu zastavte: sudo systemctl stop cups); kdo "
+     "port drzi, vypise cat /proc/sys/dev/parport/parport<N>/devices/active"},
+    {kClaimStep, EAGAIN, "port drzi jiny ovladac",
+     "Uvolnete jej (sudo rmmod lp, tiskovou frontu zastavte: sudo systemctl stop cups); kdo "
+     "port drzi, vypise cat /proc/sys/dev/parport/parport<N>/devices/active"},
+    {kClaimStep, 0, nullptr, "Port zrejme pouziva jiny program nebo ovladac"},
+    {kDirectionStep, ENOTTY, "neni to paralelni port ovladace ppdev",
+     "Zadejte zarizeni /dev/parportN; adaptery z USB na tiskovy port (/dev/usb/lp*) "
+     "programator ovladat nemohou"},
+    {kDirectionStep, 0, nullptr, "Port neumi ridit datove vodice"},
+};
+
+const StepAdvice& AdviceFor(std::string_view step, int error) {
+    const StepAdvice* fallback = nullptr;
+    for (const StepAdvice& row : kAdvice) {
+        if (row.step == step && row.error == error) {
+            return row;
+        }
+        if (row.step == step && row.error == 0 && fallback == nullptr) {
+            fallback = &row;
+        }
+    }
+    return *fallback;
+}
+
+// The whole text of a small file, read with system calls only; empty when it cannot be read.
+std::string ReadSmallFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    char buffer[64];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string{};
+}
+
+} // namespace
+
+std::string KernelPortName(const std::string& device) {
+    std::string path = device;
+    if (char* resolved = ::realpath(device.c_str(), nullptr)) {
+        path = resolved;
+        std::free(resolved);
+    }
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string prefix = "parport";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) {
+        return {};
+    }
+    return name;
+}
+
+std::uint32_t ParseBaseAddress(const std::string& entry) {
+    char* end = nullptr;
+    const unsigned long base = std::strtoul(entry.c_str(), &end, 10);
+    if (end == entry.c_str() || base == 0 || base > 0xFFFF) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(base);
+}
 
 PpdevPort::PpdevPort(std::uint16_t base, std::string device, Clock& clock, Console& console,
                      ExitGuard* guard)
-    : HardwareParallelPort(base, clock, console, guard), device_(std::move(device)) {}
+    : HardwareParallelPort(base, clock, console, guard), device_(std::move(device)),
+      deviceBase_(base) {}
 
 PpdevPort::~PpdevPort() {
     Shutdown();
@@ -23,33 +123,54 @@ PpdevPort::~PpdevPort() {
     }
 }
 
+void PpdevPort::Failed(std::string_view step, int error, std::string& failure, std::string& cause) {
+    const StepAdvice& row = AdviceFor(step, error);
+    const std::string what = std::string(step) + " selhalo, " +
+                             (row.meaning != nullptr ? row.meaning : ErrorText(error));
+    cause = device_ + ": " + what;
+    // The advice names this port's own variable and kernel entry.
+    std::string advice = row.advice;
+    const std::string port = KernelPortName(device_);
+    if (const std::size_t at = advice.find("parport<N>");
+        at != std::string::npos && !port.empty()) {
+        advice.replace(at, 10, port);
+    }
+    const std::string lpt = PortName(Base());
+    if (const std::size_t at = advice.find("_<n>"); at != std::string::npos && lpt[0] == 'L') {
+        advice.replace(at, 4, "_" + lpt.substr(3, 1));
+    }
+    failure = PortName(Base(), deviceBase_) + ", " + cause +
+              (row.meaning != nullptr ? " (" + ErrorText(error) + ")" : std::string{}) + ". " +
+              advice + "; na programator se nic neposila.";
+}
+
 bool PpdevPort::Open(std::string& failure, std::string& cause) {
-    const std::string port = PortName(Base());
+    // The kernel knows the port's real address; messages and the trace give that one.
+    if (const std::string port = KernelPortName(device_); !port.empty()) {
+        if (const std::uint32_t base =
+                ParseBaseAddress(ReadSmallFile("/proc/sys/dev/parport/" + port + "/base-addr"))) {
+            deviceBase_ = base;
+        }
+    }
     fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
-        const int error = errno;
-        cause = device_ + ": " + ErrorText(error);
-        if (error == EACCES || error == EPERM) {
-            failure = port + ": nemohu otevrit " + device_ + " (" + ErrorText(error) +
-                      "): pridejte se do skupiny lp (sudo usermod -aG lp $USER, pak se znovu "
-                      "prihlaste); na programator se nic neposila.";
-        } else if (error == ENOENT || error == ENODEV || error == ENXIO) {
-            failure = port + ": " + device_ + " neexistuje (" + ErrorText(error) +
-                      "): zavedte modul ppdev (sudo modprobe ppdev), zarizeni zadejte v "
-                      "CIPOVAR_PARPORT_<n> a pridejte se do skupiny lp; na programator se nic "
-                      "neposila.";
-        } else {
-            failure = port + ": nemohu otevrit " + device_ + " (" + ErrorText(error) +
-                      "); na programator se nic neposila.";
-        }
+        Failed(kOpenStep, errno, failure, cause);
         return false;
     }
-    int forward = 0;
-    if (ioctl(fd_, PPCLAIM) != 0 || ioctl(fd_, PPDATADIR, &forward) != 0) {
-        const int error = errno;
-        cause = device_ + ": " + ErrorText(error);
-        failure = port + ": " + device_ + " nelze zabrat jako paralelni port (" + ErrorText(error) +
-                  "; nepouziva jej jiny program?); na programator se nic neposila.";
+    std::string_view step = kClaimStep;
+    bool done = ioctl(fd_, PPCLAIM) == 0;
+    if (done) {
+        step = kDirectionStep;
+        int forward = 0;
+        done = ioctl(fd_, PPDATADIR, &forward) == 0;
+        if (!done) {
+            const int error = errno;
+            ioctl(fd_, PPRELEASE);
+            errno = error;
+        }
+    }
+    if (!done) {
+        Failed(step, errno, failure, cause);
         ::close(fd_);
         fd_ = -1;
         return false;
@@ -57,12 +178,29 @@ bool PpdevPort::Open(std::string& failure, std::string& cause) {
     return true;
 }
 
+std::string PpdevPort::WorkingLine() const {
+    return PortName(Base(), deviceBase_) + ": pracuji s programatorem na " + device_ + ".";
+}
+
 int PpdevPort::Write(int offset, std::uint8_t value) {
-    unsigned char byte = value;
-    if (offset != 0 && offset != 2) {
+    if (offset == static_cast<int>(PortRegister::Data)) {
+        unsigned char byte = value;
+        return ioctl(fd_, PPWDATA, &byte) == 0 ? 0 : errno;
+    }
+    if (offset != static_cast<int>(PortRegister::Control)) {
         return 0; // the status register takes nothing
     }
-    return ioctl(fd_, offset == 0 ? PPWDATA : PPWCONTROL, &byte) == 0 ? 0 : errno;
+    // PPWCONTROL writes the four pins' bits only: the port's interrupt enable (bit 4, no pin)
+    // stays the kernel's, and the data lines' direction (bit 5) is PPDATADIR's.
+    if (const bool reverse = (value & kControlDataReverse) != 0; reverse != dataReversed_) {
+        int direction = reverse ? 1 : 0;
+        if (ioctl(fd_, PPDATADIR, &direction) != 0) {
+            return errno;
+        }
+        dataReversed_ = reverse;
+    }
+    unsigned char byte = value & PinBits(PortRegister::Control);
+    return ioctl(fd_, PPWCONTROL, &byte) == 0 ? 0 : errno;
 }
 
 int PpdevPort::Read(int offset, std::uint8_t& value) {

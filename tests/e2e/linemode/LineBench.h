@@ -62,6 +62,7 @@ public:
     std::string ChipFile() const { return dir_.File("chip.sim"); }
     std::string Trace() const { return dir_.File("trace.txt"); }
     std::string File(const std::string& name) const { return dir_.File(name); }
+    std::string Folder() const { return dir_.Path().string(); }
 
     // An environment variable for the runs, set after the bench's own.
     void SetEnv(const std::string& name, const std::string& value) {

@@ -95,8 +95,10 @@ TEST(LineModeE2E, APortThatCannotBeReachedNeverPassesForSuccess) {
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_EQ(r.out,
               kSwitchOn + kInsert + kWrite + "Programator neni dostupny (LPT1 (0x378), " + device +
-                  ": soubor nebo adresar neexistuje). Programovani se nezdarilo!\a\n" + kClosing);
-    EXPECT_NE(r.err.find(device + " neexistuje"), std::string::npos) << r.err;
+                  ": otevreni selhalo, zarizeni neexistuje). Programovani se nezdarilo!\a\n" +
+                  kClosing);
+    EXPECT_NE(r.err.find(device + ": otevreni selhalo, zarizeni neexistuje"), std::string::npos)
+        << r.err;
 }
 
 TEST(LineModeE2E, SafeSteppingChangesNothingAndFailsTheVerify) {

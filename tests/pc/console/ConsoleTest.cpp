@@ -13,6 +13,7 @@
 #include <sched.h>
 #include <stdlib.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -230,6 +231,31 @@ TEST(StdConsole, ANoteOnTheSameTerminalStartsALineOfItsOwn) {
     EXPECT_EQ(shown, "\r\nZapnete programator a stisknete libovolnou klavesu...\r\n"
                      "LPT1 (0x378): pracuji se SIMULOVANYM programatorem.\r\ndone\r\n"
                      "a note after a whole line\r\n");
+}
+
+TEST(StdConsole, ALongNoteOnATerminalBreaksAtBlanksNotInAWord) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    winsize size{};
+    size.ws_row = 30;
+    size.ws_col = 40;
+    ASSERT_EQ(ioctl(pty.Terminal(), TIOCSWINSZ, &size), 0);
+    {
+        pc::StdConsole console(pty.Terminal(), pty.Terminal(), pty.Terminal());
+        console.Diagnostic("LPT2 (0x278), /dev/parport1: zabrani portu (PPCLAIM) selhalo, port "
+                           "drzi jiny ovladac.");
+        console.Diagnostic("");
+    }
+    std::string shown;
+    fcntl(pty.Master(), F_SETFL, fcntl(pty.Master(), F_GETFL) | O_NONBLOCK);
+    char buffer[512];
+    for (ssize_t n; (n = read(pty.Master(), buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    // One column is left free: a terminal that wraps at its edge would add a line of its own.
+    EXPECT_EQ(shown, "LPT2 (0x278), /dev/parport1: zabrani\r\n"
+                     "portu (PPCLAIM) selhalo, port drzi jiny\r\n"
+                     "ovladac.\r\n\r\n");
 }
 
 TEST(StdConsole, TerminalKeyNeedsNoEnterAndIsNotEchoed) {
