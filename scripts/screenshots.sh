@@ -68,10 +68,11 @@ start_cipovar() {
   wait_for "Inicializace     Alt-Q"
 }
 
-# The terminal as an xterm shows it, into docs/images/<name>.png.
+# The terminal as an xterm shows it, into docs/images/<name>.png. The xterm says it has 256
+# colours, so that tmux passes the program's colours on instead of folding them into eight.
 shot() {
-  xterm -geometry 80x25+0+0 -u8 -fa "DejaVu Sans Mono" -fs 13 -bg black -fg grey90 -tn xterm-256color \
-    -e "${tmux[@]}" attach -t cip &
+  xterm -tn xterm-256color -geometry 80x25+0+0 -u8 -fa "DejaVu Sans Mono" -fs 13 -bg black \
+    -fg grey90 -e "${tmux[@]}" attach -t cip &
   local xterm=$!
   local window
   window=$(xdotool search --sync --pid "$xterm" | head -n1)

@@ -63,7 +63,8 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc:
     if (!environment_.trace.empty()) {
         const pc::TraceOpening opening = pc::OpenTraceFile(environment_.trace);
         if (opening.fd < 0) {
-            console_.Diagnostic("CIPOVAR_TRACE: " + opening.problem + ", zaznam portu se nepise.");
+            console_.Diagnostic("CIPOVAR_TRACE: " + opening.problem +
+                                ", zaznam portu se nezapisuje.");
         } else {
             const std::string path = environment_.trace;
             tracer_ = std::make_unique<pc::TracingPortBus>(

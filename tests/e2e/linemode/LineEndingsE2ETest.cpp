@@ -232,18 +232,18 @@ TEST(LineModeE2E, ATraceThatCannotBeHadIsSaidOnceAndTheRunGoesOn) {
              EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
              return fifo;
          },
-         "z roury <path> nikdo necte, zaznam portu se nepise."},
+         "z roury <path> nikdo necte, zaznam portu se nezapisuje."},
         {"a device that is always full", [](Bench&) { return std::string("/dev/full"); },
          "zapis do <path> selhal (na disku neni misto), zaznam portu je neuplny."},
         {"a directory", [](Bench& b) { return b.File(""); },
-         "<path> neni obycejny soubor, roura ani znakove zarizeni, zaznam portu se nepise."},
+         "<path> neni obycejny soubor, roura ani znakove zarizeni, zaznam portu se nezapisuje."},
         {"a read-only file (for root too)",
          [](Bench& b) {
              const std::string file = b.WriteFile("trace.txt", Bytes{'x', '\n'});
              ::chmod(file.c_str(), 0444);
              return file;
          },
-         "nemohu otevrit <path> (pristup odepren), zaznam portu se nepise."},
+         "nemohu otevrit <path> (pristup odepren), zaznam portu se nezapisuje."},
     };
     for (const UnusableTrace& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // A table of the situations in which the programs speak of the board, the port, the simulated
-// chip and the terminal. Each runs the real program; what it prints on standard output and
-// standard error holds the expected Czech text and no English word.
+// chip and the terminal, and in which cipovar-wave tells what is wrong with its files. Each runs
+// the real program; what it prints on standard output and standard error holds the expected Czech
+// text and no English word.
 #include "support/EnglishWords.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -159,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
             {{"CIPOVAR_BOARD", "ppdev"}, {"CIPOVAR_PARPORT_1", "/dev/null"}},
             kReadTheSignature,
             "/dev/null: zabrani portu (PPCLAIM) selhalo, neni to paralelni port ovladace ppdev"},
+        TextCase{"wave_without_its_trace",
+                 CIPOVAR_WAVE_BINARY,
+                 {},
+                 {"@/t.txt", "@/t.vcd"},
+                 "cipovar-wave: @/t.txt: soubor nebo adresar neexistuje"},
         TextCase{"windowed_without_a_terminal",
                  CIPOVAR_BINARY,
                  {},
