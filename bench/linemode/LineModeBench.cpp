@@ -6,10 +6,12 @@
 // program takes where it may and without it (CIPOVAR_REALTIME=off): the longest and the 99.9th
 // percentile. The exit code is 1 when the traced run takes more than 1.05 times the floor.
 //
-// With --fast it measures the fast mode instead (/FAST), for a 2 KB and a 16 KB chip: the wall
-// time of the fast run against the protocol floor of the same image (counted from a run without
-// /FAST; target at most 0.45 x) and against the chip's own limit (written bytes x the simulated
-// 1.2 ms byte write + the 50 us pulse; target at most 1.2 x), with its write pulses.
+// With --fast it measures the fast mode instead (/FAST), for a 2 KB chip on the default board
+// and on the slowest simulated board (prog-rise=5,vpp-rise=50,settle=5), and a 16 KB chip: the
+// wall time of the fast run against the protocol floor of the same image on the same board
+// (counted from a run without /FAST; target at most 0.45 x) and against the chip's own limit
+// (written bytes x the simulated 1.2 ms byte write + 50 us; target at most 1.2 x), with its
+// write pulses, the longest first.
 #include "../common/TraceFloor.h"
 
 #include <algorithm>
@@ -40,6 +42,7 @@ struct Chip {
     const char* sizeOption;
 };
 constexpr Chip k2K{"chip=2051", "/2KB"};
+constexpr Chip k2KSlowest{"chip=2051,prog-rise=5,vpp-rise=50,settle=5", "/2KB"};
 constexpr Chip k16K{"chip=16k", "/16KB"};
 
 Run RunLineMode(const std::filesystem::path& dir, const std::string& image,
@@ -110,6 +113,9 @@ bool MeasureFast(const std::filesystem::path& dir, const std::string& image, con
     const std::string fastTrace = (dir / "fast.txt").string();
     std::filesystem::remove(described);
     std::filesystem::remove(fastTrace);
+    // Each run starts from a blank chip of its own.
+    std::filesystem::remove(dir / "described.sim");
+    std::filesystem::remove(dir / "fast.sim");
     const Run own = RunLineMode(dir, image, described, true, model, false);
     const Run fast = RunLineMode(dir, image, fastTrace, true, model, true);
     const std::vector<bench::Access> ownAccesses = bench::ReadTrace(described);
@@ -131,13 +137,14 @@ bool MeasureFast(const std::filesystem::path& dir, const std::string& image, con
     std::printf("  of the floor       %.3f (target <= %.2f)\n", ofFloor, kFastOfFloorTarget);
     std::printf("  chip's own limit   %.3f s (written bytes x (1.2 ms + 50 us))\n", limit);
     std::printf("  of the chip limit  %.3f (target <= %.2f)\n", ofChip, kFastOfChipTarget);
-    PrintPulses("write pulses with /FAST (50 us asked):", c.writePulseMicros);
+    PrintPulses("write pulses with /FAST (25 us asked):", c.writePulseMicros);
     return Succeeded(own) && Succeeded(fast) && c.programmingPulses > 0 && ofFloor > 0 &&
            ofFloor <= kFastOfFloorTarget && ofChip <= kFastOfChipTarget;
 }
 
 int MainFast(const std::filesystem::path& dir, const std::string& image) {
     bool met = MeasureFast(dir, image, k2K);
+    met = MeasureFast(dir, image, k2KSlowest) && met;
     // 16 KB of varied bytes: every byte is written.
     const std::string big = (dir / "image16k.bin").string();
     {

@@ -315,12 +315,15 @@ TerminalScreen::Answers TerminalScreen::AskTerminal(const std::string& query,
     std::size_t answerEnd = std::string::npos;
     const std::uint64_t deadline = SteadyMicros() + 500000;
     while (answerEnd == std::string::npos && inputOpen_) {
+        // Past the deadline what has come is still read (a busy machine may have kept the
+        // program from looking in time); only waiting ends.
         const std::uint64_t now = SteadyMicros();
-        if (now >= deadline) {
-            break;
-        }
+        const int wait = now >= deadline ? 0 : static_cast<int>((deadline - now + 999) / 1000);
         pollfd in{inFd_, POLLIN, 0};
-        if (::poll(&in, 1, static_cast<int>((deadline - now + 999) / 1000)) <= 0) {
+        if (::poll(&in, 1, wait) <= 0) {
+            if (wait == 0) {
+                break;
+            }
             continue;
         }
         char bytes[256];
@@ -335,6 +338,9 @@ TerminalScreen::Answers TerminalScreen::AskTerminal(const std::string& query,
         answerStart = received.find("\x1b[?");
         if (answerStart != std::string::npos) {
             answerEnd = received.find('c', answerStart);
+        }
+        if (wait == 0) {
+            break; // one look past the deadline, however much more keeps coming
         }
     }
     Answers answers;
