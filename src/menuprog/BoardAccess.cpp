@@ -1,6 +1,5 @@
 #include "menuprog/BoardAccess.h"
 
-#include "menuprog/ProgramEnd.h"
 #include "menuprog/Texts.h"
 
 #include <utility>
@@ -36,53 +35,55 @@ BoardAccess::TimedPulseSection::TimedPulseSection(BoardAccess& board)
                                         : pc::RealtimeScheduling::Section{}),
       stretch_(board.ports_) {}
 
-void BoardAccess::BeforeKeyWait() {
+bool BoardAccess::BeforeKeyWait() {
+    if (Halted()) {
+        return true;
+    }
     if (owner_ != nullptr) {
         owner_->CommitRecords();
     }
-    CheckSignal();
+    return CheckSignal();
 }
 
-void BoardAccess::CheckSignal() {
-    if (pendingSignal_ && !signalHandled_) {
+void BoardAccess::Halt(OperationStop stop) {
+    if (stop_.reason == StopReason::None) {
+        stop_ = std::move(stop);
+    }
+}
+
+bool BoardAccess::CheckSignal() {
+    if (pendingSignal_ && !signalHandled_ && !Halted()) {
         if (const int signal = pendingSignal_(); signal != 0) {
-            throw SignalReceived{signal};
+            Halt({StopReason::Signal, signal, {}});
         }
     }
+    return Halted();
 }
 
 void BoardAccess::SendBoardLines(bool show) {
-    CheckSignal();
-    lower_ = Position{screen_.WhereX(), screen_.WhereY()};
-    if (show) {
-        screen_.Window(1, kUpperTop, pc::kCrtColumns, kUpperBottom);
-        screen_.GotoXY(upper_.x, upper_.y);
+    if (CheckSignal()) {
+        return;
     }
+    lower_ = Position{screen_.WhereX(), screen_.WhereY()};
     BoardLines& l = lines_;
     l.LatchPhase = 1;
     const std::uint8_t control = l.ControlByte();
     std::uint8_t controlRegister = l.ControlRegister();
     if (show) {
+        screen_.Window(1, kUpperTop, pc::kCrtColumns, kUpperBottom);
+        screen_.GotoXY(upper_.x, upper_.y);
         screen_.Write("* D1=" + BinText8(control) + "  ");
         DebugLabel("<DH>");
+        if (Halted()) {
+            return;
+        }
     }
     ports_.Out(DataPort(), control);
     if (show) {
-        std::string text = "  (";
-        text += {Digit(l.Rst5()), Digit(l.Rst12()), Digit(1 - l.Prog), Digit(1 - l.LatchPhase)};
-        text += ")  ";
-        const std::pair<const char*, int> named[] = {
-            {"RST5", l.Rst5()}, {"RST12", l.Rst12()}, {"PROG", l.Prog}, {"INT1", l.P33},
-            {"T0", l.P34},      {"T1", l.P35},        {"P37", l.P37},   {"Xt", l.Xtal}};
-        for (const auto& [name, level] : named) {
-            text += ' ';
-            text += name;
-            text += ':';
-            text += Digit(level);
+        ShowLatchedFlags();
+        if (Halted()) {
+            return;
         }
-        text += "\r\n";
-        screen_.Write(text);
-        DebugLabel("<RH>");
     }
     ControlWritten(controlRegister);
     l.LatchPhase = 0;
@@ -93,18 +94,46 @@ void BoardAccess::SendBoardLines(bool show) {
     }
     ports_.Out(DataPort(), data);
     if (show) {
-        std::string text = "  (";
-        text += {Digit(l.Rst5()), Digit(l.Rst12()), Digit(1 - l.Prog), '1'};
-        text += ")\r\n";
-        screen_.Write(text);
+        ShowDataFlags();
     }
     ControlWritten(controlRegister);
     NotePower();
-    if (show) {
-        upper_ = Position{screen_.WhereX(), screen_.WhereY()};
-        screen_.Window(1, kLowerTop, pc::kCrtColumns, kLowerBottom);
-        screen_.GotoXY(lower_.x, lower_.y);
+    if (show && !Halted()) {
+        BackToLowerWindow();
     }
+}
+
+void BoardAccess::ShowLatchedFlags() {
+    const BoardLines& l = lines_;
+    std::string text = "  (";
+    text += {Digit(l.Rst5()), Digit(l.Rst12()), Digit(1 - l.Prog), Digit(1 - l.LatchPhase)};
+    text += ")  ";
+    const std::pair<const char*, int> named[] = {
+        {"RST5", l.Rst5()}, {"RST12", l.Rst12()}, {"PROG", l.Prog}, {"INT1", l.P33},
+        {"T0", l.P34},      {"T1", l.P35},        {"P37", l.P37},   {"Xt", l.Xtal}};
+    for (const auto& [name, level] : named) {
+        text += ' ';
+        text += name;
+        text += ':';
+        text += Digit(level);
+    }
+    text += "\r\n";
+    screen_.Write(text);
+    DebugLabel("<RH>");
+}
+
+void BoardAccess::ShowDataFlags() {
+    const BoardLines& l = lines_;
+    std::string text = "  (";
+    text += {Digit(l.Rst5()), Digit(l.Rst12()), Digit(1 - l.Prog), '1'};
+    text += ")\r\n";
+    screen_.Write(text);
+}
+
+void BoardAccess::BackToLowerWindow() {
+    upper_ = Position{screen_.WhereX(), screen_.WhereY()};
+    screen_.Window(1, kLowerTop, pc::kCrtColumns, kLowerBottom);
+    screen_.GotoXY(lower_.x, lower_.y);
 }
 
 void BoardAccess::WriteControlRegister(std::uint8_t value) {
@@ -141,9 +170,14 @@ void BoardAccess::WaitWriteCycle() {
 }
 
 void BoardAccess::ReadStatusLines() {
-    CheckSignal();
+    if (CheckSignal()) {
+        return;
+    }
     const std::uint8_t status = ports_.In(StatusPort());
     NotePower();
+    if (Halted()) {
+        return;
+    }
     using pc::wiring::kNibblePins;
     lines_.In0 = pc::PinLevel(status, kNibblePins[0]);
     lines_.In1 = pc::PinLevel(status, kNibblePins[1]);
@@ -164,7 +198,7 @@ void BoardAccess::NotePower() {
     }
     if (held_ && !signalHandled_) {
         if (std::string failure = ports_.PortFailure(portBase_); !failure.empty()) {
-            throw PortGaveOut{std::move(failure)};
+            Halt({StopReason::PortGaveOut, 0, std::move(failure)});
         }
     }
 }
@@ -209,8 +243,12 @@ void BoardAccess::PowerDownAfterSignal() {
 
 void BoardAccess::WaitDebugKey() {
     const char key = screen_.ReadKey();
+    if (Halted()) {
+        return; // the wait was left
+    }
     if (key == pc::kKeyEsc) {
-        throw EndRequested{0};
+        Halt({StopReason::EndRequested, 0, {}});
+        return;
     }
     if (key == 'f' || key == 'F') {
         debugMode_ = false;
@@ -218,13 +256,16 @@ void BoardAccess::WaitDebugKey() {
 }
 
 void BoardAccess::DebugPause() {
-    if (debugMode_) {
+    if (debugMode_ && !Halted()) {
         screen_.Write("Klabni keybu\r\n");
         WaitDebugKey();
     }
 }
 
 void BoardAccess::DebugLabel(std::string_view text) {
+    if (Halted()) {
+        return;
+    }
     screen_.Write(text);
     if (debugMode_) {
         WaitDebugKey();

@@ -4,6 +4,7 @@
 // debug mode that stops at every displayed line change.
 #include "menuprog/BoardLines.h"
 #include "menuprog/LoopTimer.h"
+#include "menuprog/ProgramEnd.h"
 #include "pc/clock/Clock.h"
 #include "pc/crt/Crt.h"
 #include "pc/exit/ExitGuard.h"
@@ -23,7 +24,8 @@ namespace menuprog {
 class BoardAccess {
 public:
     // pendingSignal reports a signal that arrived since the program started (0: none); a
-    // transfer or a status read that finds one ends the program in order.
+    // transfer or a status read that finds one stops the operations (Stop()), so that the
+    // program ends in order.
     BoardAccess(pc::PortBus& ports, pc::Clock& clock, pc::Crt& screen,
                 std::function<int()> pendingSignal = {});
 
@@ -33,11 +35,21 @@ public:
     // pulses run at real-time priority; and the records are committed at the power-down and
     // before every key wait.
     void SetOwner(pc::BoardOwner* owner) { owner_ = owner; }
-    // After PortGaveOut: the operation is over, the port layer has tried the power-down.
+
+    // Why the operations under way must end; the first cause stays. From then on every
+    // transfer, status read, wait and debug stop does nothing, every key wait is left at once,
+    // and the operations return to the main program (Halted()), until the signal's power-down
+    // or until the stop is cleared.
+    const OperationStop& Stop() const { return stop_; }
+    bool Halted() const { return stop_.reason != StopReason::None && !signalHandled_; }
+    void Halt(OperationStop stop);
+    // The stop dealt with: the operations go on (the menu after the port gave out, a new run).
+    void ClearStop() { stop_ = {}; }
+    // After the port gave out: the operation is over, the port layer has tried the power-down.
     void ForgetOperation();
-    // Before every key wait of the program: the records committed, and a signal that arrived
-    // ends the program in order.
-    void BeforeKeyWait();
+    // Before every key wait of the program: the records committed; true when the wait is to be
+    // left (a signal has arrived, or the operations are halted).
+    bool BeforeKeyWait();
 
     BoardLines& Lines() { return lines_; }
     LoopTimer& Timer() { return timer_; }
@@ -76,6 +88,9 @@ public:
     // ready after busy, or the longest write time), bounded; nothing else is read or sent.
     void WaitWriteCycle();
     void BiosWait(std::uint16_t micros) {
+        if (Halted()) {
+            return;
+        }
         const pc::TimedStretch stretch(ports_);
         clock_.WaitMicros(micros);
     }
@@ -93,8 +108,8 @@ public:
 
     void DebugPause();
     void DebugLabel(std::string_view text);
-    // Ends the program in order if a signal has arrived.
-    void CheckSignal();
+    // Halts the operations if a signal has arrived; true when they are halted.
+    bool CheckSignal();
 
 private:
     struct Position {
@@ -103,8 +118,13 @@ private:
     };
     void WaitDebugKey();
     // Holds signals while the lines power the chip; with the chip powered, a port that has
-    // failed ends the operation (PortGaveOut).
+    // failed halts the operation (PortGaveOut).
     void NotePower();
+    // The displayed transfer's flags after each byte (the first ends at the <RH> stop), and
+    // the lower window given back at its end.
+    void ShowLatchedFlags();
+    void ShowDataFlags();
+    void BackToLowerWindow();
     // Every write of the control register: a pulse's end at 12 V begins a write cycle.
     void ControlWritten(std::uint8_t value);
 
@@ -116,7 +136,8 @@ private:
     BoardLines lines_;
     std::uint16_t portBase_ = pc::kParallelPortBases[0];
     bool debugMode_ = false;
-    bool signalHandled_ = false;
+    OperationStop stop_;
+    bool signalHandled_ = false; // the power-down after a signal runs or has run
     pc::BoardOwner* owner_ = nullptr;
     pc::BoardOwner::Operation operation_; // open while the lines power the chip
     bool held_ = false;

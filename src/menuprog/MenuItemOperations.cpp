@@ -23,29 +23,41 @@ constexpr std::uint16_t kVppFallMicros = 20;
 
 } // namespace
 
-void MenuItemOperations::SetMode(int p33, int p34, int p35, int p37) {
+bool MenuItemOperations::Send() {
+    board_.SendBoardLines(true);
+    return !board_.Halted();
+}
+
+bool MenuItemOperations::SetMode(int p33, int p34, int p35, int p37) {
     BoardLines& l = board_.Lines();
     l.P33 = p33;
     l.P34 = p34;
     l.P35 = p35;
     l.P37 = p37;
-    board_.SendBoardLines(true);
+    return Send();
 }
 
-int MenuItemOperations::SelectAndReadNibble(int nibbleSelect) {
+std::optional<int> MenuItemOperations::SelectAndReadNibble(int nibbleSelect) {
     board_.Lines().NibbleSelect = nibbleSelect;
-    board_.SendBoardLines(true);
+    if (!Send()) {
+        return std::nullopt;
+    }
     board_.BiosWait(200);
     board_.ReadStatusLines();
+    if (board_.Halted()) {
+        return std::nullopt;
+    }
     return board_.Lines().Nibble();
 }
 
-void MenuItemOperations::NextAddress() {
+bool MenuItemOperations::NextAddress() {
     BoardLines& l = board_.Lines();
     l.Xtal = 1;
-    board_.SendBoardLines(true);
+    if (!Send()) {
+        return false;
+    }
     l.Xtal = 0;
-    board_.SendBoardLines(true);
+    return Send();
 }
 
 std::string MenuItemOperations::NibbleDigits() const {
@@ -69,56 +81,94 @@ void MenuItemOperations::ReportAndWaitKey(const std::string& line) {
 }
 
 // Supply off with the lines low, then on; 20 ms later RST to 5 V.
-void MenuItemOperations::PowerUp(int p1Release) {
+bool MenuItemOperations::PowerUp(int p1Release) {
     BoardLines& l = board_.Lines();
     l.SupplyOff();
     l.P1Release = p1Release;
     l.RstOff();
     l.Xtal = 0;
-    board_.SendBoardLines(true);
+    if (!Send()) {
+        return false;
+    }
     l.SupplyOn();
-    board_.SendBoardLines(true);
+    if (!Send()) {
+        return false;
+    }
     board_.BiosWait(20000);
+    return true;
 }
 
 void MenuItemOperations::MenuReadChip() {
     if (state_.DumpFileName == kNoFileName) {
         screen_.Write(kNoNameMessage);
         screens_.AskDumpFileName();
+        if (board_.Halted()) {
+            return;
+        }
     }
     screens_.ClearFullScreen();
     BoardLines& l = board_.Lines();
-    PowerUp(1);
+    if (!PowerUp(1)) {
+        return;
+    }
     l.RstAt5V();
-    board_.SendBoardLines(true);
+    if (!Send()) {
+        return;
+    }
     l.Prog = 1;
-    board_.SendBoardLines(true);
-    SetMode(0, 0, 1, 1);
+    if (!Send() || !SetMode(0, 0, 1, 1)) {
+        return;
+    }
     screen_.Write("ctu atmela\r\n");
-    for (int address = 0; address < kChipSize; ++address) {
-        const int high = SelectAndReadNibble(1);
-        screen_.Write("ADR:" + HexText4(static_cast<std::uint16_t>(address)) + " : " +
-                      NibbleDigits());
-        const int low = SelectAndReadNibble(0);
-        ImageBuffer[address] = static_cast<std::uint8_t>(high << 4 | low);
-        screen_.Write(NibbleDigits() + "\r\n");
-        l.NibbleSelect = 1;
-        NextAddress();
+    if (!ReadEveryAddress()) {
+        return;
     }
     screen_.Write("Cteni ukonceno, power_down\r\n");
     board_.PowerDown();
+    if (board_.Halted()) {
+        return;
+    }
     screen_.Write("Pokus o zapis na disk\r\n");
-    if (SaveImage()) {
+    const bool saved = SaveImage();
+    if (board_.Halted()) {
+        return;
+    }
+    if (saved) {
         screen_.Write("Snad se to zapsalo....\r\n");
     }
     board_.SendBoardLines(true);
     board_.DebugPause();
 }
 
+bool MenuItemOperations::ReadEveryAddress() {
+    for (int address = 0; address < kChipSize; ++address) {
+        const std::optional<int> high = SelectAndReadNibble(1);
+        if (!high) {
+            return false;
+        }
+        screen_.Write("ADR:" + HexText4(static_cast<std::uint16_t>(address)) + " : " +
+                      NibbleDigits());
+        const std::optional<int> low = SelectAndReadNibble(0);
+        if (!low) {
+            return false;
+        }
+        ImageBuffer[address] = static_cast<std::uint8_t>(*high << 4 | *low);
+        screen_.Write(NibbleDigits() + "\r\n");
+        board_.Lines().NibbleSelect = 1;
+        if (!NextAddress()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void MenuItemOperations::MenuWriteChip() {
     if (state_.BurnFileName == kNoFileName) {
         screen_.Write(kNoNameMessage);
         screens_.AskBurnFileName();
+        if (board_.Halted()) {
+            return;
+        }
     }
     WriteFromFile(Pulse::Timed);
 }
@@ -135,7 +185,7 @@ void MenuItemOperations::MenuTestWrite() {
 void MenuItemOperations::WriteFromFile(Pulse pulse) {
     screens_.ClearFullScreen();
     screen_.Write("Ctu binar soubor z disku\r\n");
-    if (!LoadImage()) {
+    if (!LoadImage() || board_.Halted()) {
         return; // the board has not been touched
     }
     screen_.Write("reset a nastaveni modu write\r\n");
@@ -144,71 +194,109 @@ void MenuItemOperations::WriteFromFile(Pulse pulse) {
     // The latch stays off until the chip is in write mode: when RST rises the mode lines may
     // still select a read mode, and the chip would drive P1 against the latch. Each byte
     // switches the latch on as it is written.
-    PowerUp(1);
+    if (!PowerUp(1)) {
+        return;
+    }
     l.RstAt5V();
     l.Prog = 1;
-    board_.SendBoardLines(true);
-    SetMode(0, 1, 1, 1);
+    if (!Send() || !SetMode(0, 1, 1, 1)) {
+        return;
+    }
     screen_.Write("Zapisuji do jednocipu 2k dat\r\n");
-    pc::Clock& clock = board_.Clock();
     for (int address = 0; address < kChipSize; ++address) {
-        const std::uint8_t wanted = ImageBuffer[address];
-        board_.SetDataBits(wanted);
-        l.P1Release = 0;
-        l.P34 = 1;
-        board_.SendBoardLines(true);
-        if (pulse == Pulse::Timed) {
-            WritePulse();
-        } else {
-            SteppedWritePulse();
+        if (!WriteAndVerifyByte(address, pulse)) {
+            return;
         }
-        l.P1Release = 1;
-        board_.SendBoardLines(true);
-        // 12 V has been switched off: the board's transistors take it from RST before the
-        // mode lines leave the write mode.
-        board_.BiosWait(kVppFallMicros);
-        l.P34 = 0;
-        l.NibbleSelect = 1;
-        board_.SendBoardLines(true);
-        // The chip's output comes with the read mode; a chip already ready (the program held up
-        // since the pulse) is read only once P1 has settled.
-        board_.BiosWait(kOutputSettleMicros);
-        board_.ReadStatusLines();
-        // A chip that never reports ready must not hold the program: after the bound, nothing
-        // more is sent to it but the power-down.
-        const std::uint64_t busySince = clock.MonotonicMicros();
-        while (l.Ready == 0) {
-            screen_.Write("BUSY!cekam..");
-            if (clock.MonotonicMicros() - busySince >= kReadyTimeoutMicros) {
-                screen_.Write("\r\natmel stale hlasi BUSY na ADR:" +
-                              HexText4(static_cast<std::uint16_t>(address)) +
-                              ", zapis prerusen!!\a\r\n");
-                board_.PowerDown();
-                ReportAndWaitKey("Zapis nedokoncen, power_down\r\n");
-                return;
-            }
-            board_.BiosWait(kReadyPollMicros);
-            board_.ReadStatusLines();
-        }
-        screen_.Write("ADR:" + HexText4(static_cast<std::uint16_t>(address)) + "=" +
-                      BinText8(l.DataBits) + " verify:");
-        board_.ReadStatusLines();
-        const int high = l.Nibble();
-        screen_.Write(NibbleDigits());
-        l.NibbleSelect = 0;
-        board_.SendBoardLines(true);
-        board_.ReadStatusLines();
-        screen_.Write(NibbleDigits());
-        const int read = high << 4 | l.Nibble();
-        screen_.Write(read != wanted ? "  Chyba zapisu!\a\r\n" : "\r\n");
-        l.NibbleSelect = 1;
-        l.P34 = 1;
-        board_.SendBoardLines(true);
-        NextAddress();
     }
     screen_.Write("Zapis ukoncen, power_down\r\n");
     board_.PowerDown();
     board_.DebugPause();
+}
+
+bool MenuItemOperations::WriteAndVerifyByte(int address, Pulse pulse) {
+    BoardLines& l = board_.Lines();
+    const std::uint8_t wanted = ImageBuffer[address];
+    board_.SetDataBits(wanted);
+    l.P1Release = 0;
+    l.P34 = 1;
+    if (!Send()) {
+        return false;
+    }
+    if (pulse == Pulse::Timed) {
+        WritePulse();
+    } else {
+        SteppedWritePulse();
+    }
+    if (board_.Halted()) {
+        return false;
+    }
+    l.P1Release = 1;
+    if (!Send()) {
+        return false;
+    }
+    // 12 V has been switched off: the board's transistors take it from RST before the
+    // mode lines leave the write mode.
+    board_.BiosWait(kVppFallMicros);
+    l.P34 = 0;
+    l.NibbleSelect = 1;
+    if (!Send()) {
+        return false;
+    }
+    // The chip's output comes with the read mode; a chip already ready (the program held up
+    // since the pulse) is read only once P1 has settled.
+    board_.BiosWait(kOutputSettleMicros);
+    board_.ReadStatusLines();
+    if (board_.Halted() || !WaitUntilReady(address)) {
+        return false;
+    }
+    screen_.Write("ADR:" + HexText4(static_cast<std::uint16_t>(address)) + "=" +
+                  BinText8(l.DataBits) + " verify:");
+    board_.ReadStatusLines();
+    if (board_.Halted()) {
+        return false;
+    }
+    const int high = l.Nibble();
+    screen_.Write(NibbleDigits());
+    l.NibbleSelect = 0;
+    if (!Send()) {
+        return false;
+    }
+    board_.ReadStatusLines();
+    if (board_.Halted()) {
+        return false;
+    }
+    screen_.Write(NibbleDigits());
+    const int read = high << 4 | l.Nibble();
+    screen_.Write(read != wanted ? "  Chyba zapisu!\a\r\n" : "\r\n");
+    l.NibbleSelect = 1;
+    l.P34 = 1;
+    return Send() && NextAddress();
+}
+
+bool MenuItemOperations::WaitUntilReady(int address) {
+    // A chip that never reports ready must not hold the program: after the bound, nothing
+    // more is sent to it but the power-down.
+    pc::Clock& clock = board_.Clock();
+    const std::uint64_t busySince = clock.MonotonicMicros();
+    while (board_.Lines().Ready == 0) {
+        screen_.Write("BUSY!cekam..");
+        if (clock.MonotonicMicros() - busySince >= kReadyTimeoutMicros) {
+            screen_.Write("\r\natmel stale hlasi BUSY na ADR:" +
+                          HexText4(static_cast<std::uint16_t>(address)) +
+                          ", zapis prerusen!!\a\r\n");
+            board_.PowerDown();
+            if (!board_.Halted()) {
+                ReportAndWaitKey("Zapis nedokoncen, power_down\r\n");
+            }
+            return false;
+        }
+        board_.BiosWait(kReadyPollMicros);
+        board_.ReadStatusLines();
+        if (board_.Halted()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void MenuItemOperations::MenuEraseChip() {
@@ -218,18 +306,29 @@ void MenuItemOperations::MenuEraseChip() {
     l.P1Release = 1;
     l.RstOff();
     l.Xtal = 0;
-    board_.SendBoardLines(true);
+    if (!Send()) {
+        return;
+    }
     screen_.Write("chip_erase atmela\r\n");
     l.SupplyOn();
-    board_.SendBoardLines(true);
+    if (!Send()) {
+        return;
+    }
     board_.BiosWait(20000);
     l.RstAt5V();
     l.Prog = 1;
-    board_.SendBoardLines(true);
-    SetMode(1, 0, 0, 0);
+    if (!Send() || !SetMode(1, 0, 0, 0)) {
+        return;
+    }
     ErasePulse();
+    if (board_.Halted()) {
+        return;
+    }
     screen_.Write("konec erase, power_down\r\n");
     board_.PowerDown();
+    if (board_.Halted()) {
+        return;
+    }
     screen_.Write("\r\nPress the key to continue \r\n");
     screen_.ReadKey();
 }
@@ -237,19 +336,31 @@ void MenuItemOperations::MenuEraseChip() {
 void MenuItemOperations::MenuReadSignature() {
     screens_.ClearFullScreen();
     BoardLines& l = board_.Lines();
-    PowerUp(1);
+    if (!PowerUp(1)) {
+        return;
+    }
     l.RstAt5V();
     l.Prog = 1;
-    board_.SendBoardLines(true);
-    SetMode(0, 0, 0, 0);
+    if (!Send() || !SetMode(0, 0, 0, 0)) {
+        return;
+    }
     screen_.Write("Cteni signature bytu\r\n");
-    const int high = SelectAndReadNibble(1);
+    const std::optional<int> high = SelectAndReadNibble(1);
+    if (!high) {
+        return;
+    }
     screen_.Write("Stav: " + NibbleDigits());
-    const int low = SelectAndReadNibble(0);
+    const std::optional<int> low = SelectAndReadNibble(0);
+    if (!low) {
+        return;
+    }
     screen_.Write(NibbleDigits() + "\r\n");
-    const auto signature = static_cast<std::uint8_t>(high << 4 | low);
+    const auto signature = static_cast<std::uint8_t>(*high << 4 | *low);
     screen_.Write("Power down\r\n");
     board_.PowerDown();
+    if (board_.Halted()) {
+        return;
+    }
     screens_.ClearFullScreen();
     screen_.Write("Precteny signature byte=" + HexText4(signature) + " hexa,  " +
                   BinText8(signature) + " bin\r\n");
@@ -265,7 +376,7 @@ void MenuItemOperations::MenuLockBits() {
     screen_.Write("1-  LB1=P   LB2=U     Dalsi programovani cipu zakazano\r\n");
     screen_.Write("2-  LB1=P   LB2=P     Progr. i verify je zakazano\r\n");
     const char choice = screens_.AskChoice();
-    if (choice == 'x') {
+    if (choice == 'x' || board_.Halted()) {
         return;
     }
     const int lockBit1 = choice == '1' ? 1 : 0; // anything else programs lock bit 2
@@ -275,40 +386,53 @@ void MenuItemOperations::MenuLockBits() {
     WaitForKeyOrDebugPause();
     // A lock bit cannot be taken back but by an erase: input that has ended (its Esc at the
     // choice would read as lock bit 2) confirms nothing.
-    if (screen_.InputEnded()) {
+    if (screen_.InputEnded() || board_.Halted()) {
         return;
     }
     BoardLines& l = board_.Lines();
-    PowerUp(1);
+    if (!PowerUp(1)) {
+        return;
+    }
     l.RstAt5V();
-    board_.SendBoardLines(true);
+    if (!Send()) {
+        return;
+    }
     l.Prog = 1;
-    board_.SendBoardLines(true);
-    SetMode(1, 1, lockBit1, lockBit1);
-    // Displayed transfers, timed as the write pulse is: 12 V set up, the pulse, 12 V held; at
-    // real-time priority unless the debug stops wait for the user in between.
-    {
-        std::optional<BoardAccess::TimedPulseSection> section;
-        if (!board_.DebugMode()) {
-            section.emplace(board_);
-        }
-        l.RstAt12V();
-        board_.SendBoardLines(true);
-        board_.Timer().SpinFor(kWritePulseMicros[0]);
-        l.Prog = 0;
-        board_.SendBoardLines(true);
-        board_.Timer().SpinFor(kWritePulseMicros[1]);
-        l.Prog = 1;
-        board_.SendBoardLines(true);
-        board_.Timer().SpinFor(kWritePulseMicros[2] + kSlowProgMicros);
-        l.RstAt5V();
-        board_.SendBoardLines(true);
+    if (!Send() || !SetMode(1, 1, lockBit1, lockBit1) || !LockBitPulse()) {
+        return;
     }
     // The lock bit's write cycle ends within these 20 ms, before the power-down.
     board_.BiosWait(20000);
     screen_.Write("power_down\r\n");
     board_.PowerDown();
     board_.DebugPause();
+}
+
+bool MenuItemOperations::LockBitPulse() {
+    // Displayed transfers, timed as the write pulse is: 12 V set up, the pulse, 12 V held; at
+    // real-time priority unless the debug stops wait for the user in between.
+    std::optional<BoardAccess::TimedPulseSection> section;
+    if (!board_.DebugMode()) {
+        section.emplace(board_);
+    }
+    BoardLines& l = board_.Lines();
+    l.RstAt12V();
+    if (!Send()) {
+        return false;
+    }
+    board_.Timer().SpinFor(kWritePulseMicros[0]);
+    l.Prog = 0;
+    if (!Send()) {
+        return false;
+    }
+    board_.Timer().SpinFor(kWritePulseMicros[1]);
+    l.Prog = 1;
+    if (!Send()) {
+        return false;
+    }
+    board_.Timer().SpinFor(kWritePulseMicros[2] + kSlowProgMicros);
+    l.RstAt5V();
+    return Send();
 }
 
 bool MenuItemOperations::LoadImage() {
@@ -324,7 +448,7 @@ bool MenuItemOperations::LoadImage() {
     }
     screen_.Write("Nacteno z disku\r\n");
     board_.DebugPause();
-    return true;
+    return !board_.Halted();
 }
 
 bool MenuItemOperations::SaveImage() {
@@ -336,7 +460,7 @@ bool MenuItemOperations::SaveImage() {
     }
     screen_.Write("Zapsano na disk\r\n");
     board_.DebugPause();
-    return true;
+    return !board_.Halted();
 }
 
 template <typename Between> void MenuItemOperations::PulseSequence(Between between) {
@@ -351,7 +475,8 @@ template <typename Between> void MenuItemOperations::PulseSequence(Between betwe
     l.RstAt5V();
     const std::uint8_t value4 = l.ControlRegister();
     const std::uint8_t values[4] = {value1, value2, value3, value4};
-    for (int step = 0; step < 4; ++step) {
+    // A debug stop in between may halt the operations: nothing more is written then.
+    for (int step = 0; step < 4 && !board_.Halted(); ++step) {
         board_.WriteControlRegister(values[step]);
         between(step + 1);
     }

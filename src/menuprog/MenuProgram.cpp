@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <optional>
 
 namespace menuprog {
 namespace {
@@ -22,12 +23,6 @@ constexpr std::string_view kLastLine = "Stiskni klavesu";
 constexpr int kLastLineIndent = 33;
 constexpr std::size_t kLastLineEnd = kLastLineIndent + kLastLine.size();
 
-void CheckScreen(const pc::Crt& screen) {
-    if (screen.OutputError() != 0) {
-        throw IoFailure{kScreenWriteError, "vystup na obrazovku"};
-    }
-}
-
 } // namespace
 
 MenuProgram::MenuProgram(pc::Crt& screen, pc::PortBus& ports, pc::Clock& clock,
@@ -38,7 +33,7 @@ MenuProgram::MenuProgram(pc::Crt& screen, pc::PortBus& ports, pc::Clock& clock,
       operations_(board_, screens_, state_, screen) {
     // Before every wait for a key the records are on disk, and a signal that came ends the
     // program in order.
-    screen_.SetInterruptCheck([this] { board_.BeforeKeyWait(); });
+    screen_.SetInterruptCheck([this] { return board_.BeforeKeyWait(); });
 }
 
 MenuProgram::~MenuProgram() {
@@ -48,44 +43,90 @@ MenuProgram::~MenuProgram() {
 int MenuProgram::Run(const std::vector<std::string>& args) {
     failureReport_.clear();
     endedAtDebugStop_ = false;
-    try {
-        StartUp(args);
+    StartUp(args);
+    if (!board_.Halted()) {
         MainMenu();
-        Leave();
-        return 0;
-    } catch (const EndRequested& end) {
-        endedAtDebugStop_ = true;
-        return end.exitCode; // Esc at a debug stop: the lines stay as the user stopped them
-    } catch (const SignalReceived& received) {
-        board_.PowerDownAfterSignal();
-        failureReport_ = "cipmenu: ukonceno signalem " + std::to_string(received.signalNumber) +
-                         ", procesor je vypnut.";
-        return 128 + received.signalNumber;
-    } catch (const IoFailure& failure) {
-        failureReport_ =
-            "Chyba za behu " + std::to_string(failure.code) + " (" + failure.what + ")";
-        return failure.code;
     }
+    if (!board_.Halted()) {
+        Leave();
+    }
+    const int exitCode = EndOfRun();
+    board_.ClearStop(); // this run's
+    return exitCode;
+}
+
+int MenuProgram::EndOfRun() {
+    const OperationStop& stop = board_.Stop();
+    switch (stop.reason) {
+    case StopReason::None:
+        return 0;
+    case StopReason::EndRequested:
+        endedAtDebugStop_ = true;
+        return stop.code; // Esc at a debug stop: the lines stay as the user stopped them
+    case StopReason::Signal:
+        board_.PowerDownAfterSignal();
+        failureReport_ =
+            "cipmenu: ukonceno signalem " + std::to_string(stop.code) + ", procesor je vypnut.";
+        return 128 + stop.code;
+    case StopReason::IoFailure:
+        failureReport_ = "Chyba za behu " + std::to_string(stop.code) + " (" + stop.detail + ")";
+        return stop.code;
+    case StopReason::PortGaveOut:
+        // Only an item powers the chip, and the menu goes on after it: not at the end.
+        break;
+    }
+    failureReport_ = "cipmenu: " + stop.detail;
+    return 1;
+}
+
+void MenuProgram::CheckScreen() {
+    if (std::optional<IoFailure> failure = ScreenFailure(screen_)) {
+        HaltForIoFailure(*failure);
+    }
+}
+
+void MenuProgram::HaltForIoFailure(const IoFailure& failure) {
+    board_.Halt({StopReason::IoFailure, failure.code, failure.what});
 }
 
 void MenuProgram::StartUp(const std::vector<std::string>& args) {
     screen_.ClrScr();
     screen_.HideCursor();
-    ShowNotice(screen_, clock_, state_);
+    if (std::optional<IoFailure> failure = ShowNotice(screen_, clock_, state_)) {
+        HaltForIoFailure(*failure);
+    }
+    if (board_.Halted()) {
+        return;
+    }
 
     // Both the first port and the one the program starts on are reset.
     board_.SetPortBase(pc::kParallelPortBases[0]);
     board_.ResetLines();
+    if (board_.Halted()) {
+        return;
+    }
     NextPort();
+    if (board_.Halted()) {
+        return;
+    }
 
     screen_.Write("\r\n\r\n");
     screen_.TextColor(kSwitchOnColour);
     screen_.Write(Padded("Zapni programator ATMELu", 71, 24) + "\r\n");
     screen_.TextColor(kTextColour);
-    CheckScreen(screen_);
+    CheckScreen();
+    if (board_.Halted()) {
+        return;
+    }
     state_.LastKey = screen_.ReadKey();
+    if (board_.Halted()) {
+        return;
+    }
 
     board_.ResetLines();
+    if (board_.Halted()) {
+        return;
+    }
     board_.Timer().CalibrateLoops(screen_);
 
     state_.BurnFileName = args.size() == 1 ? args.front() : std::string(kNoFileName);
@@ -151,7 +192,7 @@ void MenuProgram::DrawMenu() {
         screen_.Write(shown);
         screen_.GotoXY(1, row);
     }
-    CheckScreen(screen_);
+    CheckScreen();
 }
 
 void MenuProgram::MainMenu() {
@@ -160,7 +201,13 @@ void MenuProgram::MainMenu() {
         // dropped before the menu shows, so that none pressed once it is seen is lost.
         screen_.DiscardTypedKeys();
         DrawMenu();
+        if (board_.Halted()) {
+            return;
+        }
         state_.LastKey = screen_.ReadKey();
+        if (board_.Halted()) {
+            return;
+        }
     } while (Dispatch(state_.LastKey));
 }
 
@@ -171,18 +218,27 @@ bool MenuProgram::Dispatch(char key) {
     screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows - 1);
     screen_.GotoXY(1, pc::kCrtRows - 1);
     screen_.Write("\n");
-    try {
-        return RunItem(key);
-    } catch (const PortGaveOut& gaveOut) {
-        // The port layer has tried the power-down; the item says why it stopped, on its own
-        // screen, until a key, and the next item starts afresh.
-        board_.ForgetOperation();
-        screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows);
-        screen_.ClrScr();
-        ShowPortFailure(gaveOut.reason);
-        screen_.ClrScr();
-        return true;
+    const bool stay = RunItem(key);
+    if (board_.Stop().reason == StopReason::PortGaveOut) {
+        return BackAfterPortFailure();
     }
+    return stay && !board_.Halted();
+}
+
+bool MenuProgram::BackAfterPortFailure() {
+    // The port layer has tried the power-down; the item says why it stopped, on its own
+    // screen, until a key, and the next item starts afresh.
+    const std::string reason = board_.Stop().detail;
+    board_.ForgetOperation();
+    board_.ClearStop();
+    screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows);
+    screen_.ClrScr();
+    ShowPortFailure(reason);
+    if (board_.Halted()) {
+        return false;
+    }
+    screen_.ClrScr();
+    return true;
 }
 
 void MenuProgram::ShowPortFailure(const std::string& reason) {
@@ -200,14 +256,14 @@ bool MenuProgram::RunItem(char key) {
     switch (key) {
     case '1':
         operations_.MenuWriteChip();
-        screen_.ClrScr();
+        ClearUnlessHalted();
         break;
     case '2':
         screens_.AskBurnFileName();
         break;
     case '3':
         operations_.MenuReadChip();
-        screen_.ClrScr();
+        ClearUnlessHalted();
         break;
     case '4':
         screens_.AskDumpFileName();
@@ -244,6 +300,13 @@ bool MenuProgram::RunItem(char key) {
     return true;
 }
 
+void MenuProgram::ClearUnlessHalted() {
+    // A halted item leaves its screen as it stood: the program's end shows it.
+    if (!board_.Halted()) {
+        screen_.ClrScr();
+    }
+}
+
 void MenuProgram::NextPort() {
     // LPT1, LPT2, LPT3, then LPT1 again; the menu names the port by its address ("278H").
     const auto& bases = pc::kParallelPortBases;
@@ -268,7 +331,7 @@ void MenuProgram::Leave() {
     screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows);
     screen_.ClrScr();
     screen_.Write("\r\n\r\ncipmenu - soucast projektu cipovar, sireno pod licenci MIT\r\n");
-    CheckScreen(screen_);
+    CheckScreen();
 }
 
 } // namespace menuprog

@@ -2,6 +2,7 @@
 // The menu programmer as a whole: start-up (notice, port reset, switch-on prompt, calibration,
 // file names), the numbered main menu with its key dispatch, the port cycle, and the end.
 #include "menuprog/BoardAccess.h"
+#include "menuprog/IoFailure.h"
 #include "menuprog/MenuItemOperations.h"
 #include "menuprog/MenuState.h"
 #include "menuprog/Screens.h"
@@ -41,7 +42,8 @@ public:
     void NextPort();
     // Draws the menu once; the cursor ends at the start of the bottom row.
     void DrawMenu();
-    // Runs the item of a menu key; false for the keys that leave the menu.
+    // Runs the item of a menu key; false for the keys that leave the menu, and when the
+    // operations are halted (the program ends).
     bool Dispatch(char key);
 
     MenuState& State() { return state_; }
@@ -50,8 +52,16 @@ public:
 
 private:
     bool RunItem(char key);
-    // A port that gave out under an item: its cause on the item's screen, until a key.
+    void ClearUnlessHalted();
+    // After a port gave out under an item: its cause on the item's screen, until a key, then
+    // back to the menu (false when the program is to end meanwhile).
+    bool BackAfterPortFailure();
     void ShowPortFailure(const std::string& reason);
+    // The exit code, the report and the signal's power-down for why the run ended.
+    int EndOfRun();
+    // A screen that cannot be written halts the operations with a run-time error.
+    void CheckScreen();
+    void HaltForIoFailure(const IoFailure& failure);
     void Leave();
 
     pc::Crt& screen_;

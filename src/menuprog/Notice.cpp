@@ -61,9 +61,9 @@ constexpr std::string_view kCreditBlock[] = {
     "",
 };
 
-[[noreturn]] void Fail(bool writing, std::string what) {
+IoFailure Failure(bool writing, std::string what) {
     const int error = errno;
-    throw IoFailure{DosIoErrorCode(error, writing), std::move(what)};
+    return IoFailure{DosIoErrorCode(error, writing), std::move(what)};
 }
 
 // One line of at most kNoticeScreenWidth characters; the rest of a longer line is skipped.
@@ -89,26 +89,62 @@ bool AtEnd(std::FILE* file) {
     return false;
 }
 
-void CheckScreen(const pc::Crt& screen) {
-    if (screen.OutputError() != 0) {
-        throw IoFailure{kScreenWriteError, "vystup na obrazovku"};
-    }
-}
-
-void WriteNoticeFile(const std::string& name) {
+std::optional<IoFailure> WriteNoticeFile(const std::string& name) {
     errno = 0;
     File file = OpenOwnFile(name, true);
     if (!file) {
-        Fail(true, "vytvoreni souboru " + name);
+        return Failure(true, "vytvoreni souboru " + name);
     }
     for (const std::string& line : NoticeFileLines()) {
         if (std::fputs(line.c_str(), file.get()) < 0 || std::fputc('\n', file.get()) == EOF) {
-            Fail(true, "zapis souboru " + name);
+            return Failure(true, "zapis souboru " + name);
         }
     }
     if (std::fclose(file.release()) != 0) {
-        Fail(true, "zavreni souboru " + name);
+        return Failure(true, "zavreni souboru " + name);
     }
+    return std::nullopt;
+}
+
+// The hint lines, for a notice file that is there already.
+std::optional<IoFailure> ShowNoticeHint(pc::Crt& screen) {
+    screen.Write("\r\n\r\n");
+    screen.Write(Padded("Precti si instrukce v souboru read_me.txt", 71, 18) + "\r\n");
+    screen.Write(Padded("cipmenu - soucast projektu cipovar, licence MIT", 71, 18) + "\r\n");
+    screen.Write(Padded("", 71) + "\r\n");
+    return ScreenFailure(screen);
+}
+
+// The new notice file read back and paged to the screen, a key after each page.
+std::optional<IoFailure> PageNoticeFile(pc::Crt& screen, pc::Clock& clock, MenuState& state,
+                                        const std::string& name) {
+    errno = 0;
+    File file = OpenOwnFile(name, false);
+    if (!file) {
+        return Failure(false, "otevreni souboru " + name);
+    }
+    for (bool end = AtEnd(file.get()); !end;) {
+        for (int row = 0; row < kNoticePageLines && !end; ++row) {
+            const std::string line = ReadNoticeLine(file.get());
+            if (std::ferror(file.get())) {
+                return Failure(false, "cteni souboru " + name);
+            }
+            screen.Write(line + "\r\n");
+            if (std::optional<IoFailure> failure = ScreenFailure(screen)) {
+                return failure;
+            }
+            clock.WaitMillis(50);
+            end = AtEnd(file.get());
+        }
+        state.LastKey = screen.ReadKey();
+        if (screen.WaitLeft()) {
+            return std::nullopt; // the program ends: the caller sees why
+        }
+    }
+    if (std::fclose(file.release()) != 0) {
+        return Failure(false, "zavreni souboru " + name);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -150,38 +186,22 @@ std::vector<std::string> NoticeFileLines() {
     return lines;
 }
 
-void ShowNotice(pc::Crt& screen, pc::Clock& clock, MenuState& state) {
+std::optional<IoFailure> ScreenFailure(const pc::Crt& screen) {
+    if (screen.OutputError() != 0) {
+        return IoFailure{kScreenWriteError, "vystup na obrazovku"};
+    }
+    return std::nullopt;
+}
+
+std::optional<IoFailure> ShowNotice(pc::Crt& screen, pc::Clock& clock, MenuState& state) {
     const std::string name{kNoticeFileName};
     if (NoticeFileExists(name)) {
-        screen.Write("\r\n\r\n");
-        screen.Write(Padded("Precti si instrukce v souboru read_me.txt", 71, 18) + "\r\n");
-        screen.Write(Padded("cipmenu - soucast projektu cipovar, licence MIT", 71, 18) + "\r\n");
-        screen.Write(Padded("", 71) + "\r\n");
-        CheckScreen(screen);
-        return;
+        return ShowNoticeHint(screen);
     }
-    WriteNoticeFile(name);
-    errno = 0;
-    File file = OpenOwnFile(name, false);
-    if (!file) {
-        Fail(false, "otevreni souboru " + name);
+    if (std::optional<IoFailure> failure = WriteNoticeFile(name)) {
+        return failure;
     }
-    for (bool end = AtEnd(file.get()); !end;) {
-        for (int row = 0; row < kNoticePageLines && !end; ++row) {
-            const std::string line = ReadNoticeLine(file.get());
-            if (std::ferror(file.get())) {
-                Fail(false, "cteni souboru " + name);
-            }
-            screen.Write(line + "\r\n");
-            CheckScreen(screen);
-            clock.WaitMillis(50);
-            end = AtEnd(file.get());
-        }
-        state.LastKey = screen.ReadKey();
-    }
-    if (std::fclose(file.release()) != 0) {
-        Fail(false, "zavreni souboru " + name);
-    }
+    return PageNoticeFile(screen, clock, state, name);
 }
 
 } // namespace menuprog

@@ -1,10 +1,12 @@
 #pragma once
 // The start-up notice: the hint lines when "read_me.txt" is there, else the file is created with
 // the notice and the credit block and paged to the screen.
+#include "menuprog/IoFailure.h"
 #include "menuprog/MenuState.h"
 #include "pc/clock/Clock.h"
 #include "pc/crt/Crt.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +22,10 @@ inline constexpr std::size_t kNoticeScreenWidth = 80;
 bool NoticeFileExists(const std::string& fileName);
 // The 39 lines that a new read_me.txt holds: the notice, then the credit block.
 std::vector<std::string> NoticeFileLines();
-// Throws IoFailure when the notice file cannot be created, written or read back.
-void ShowNotice(pc::Crt& screen, pc::Clock& clock, MenuState& state);
+// The failure when the notice file cannot be created, written or read back, or the screen
+// cannot be written; a key wait left by the screen's interrupt check ends it too, without one.
+std::optional<IoFailure> ShowNotice(pc::Crt& screen, pc::Clock& clock, MenuState& state);
+// The screen's output error as a run-time error, when there is one.
+std::optional<IoFailure> ScreenFailure(const pc::Crt& screen);
 
 } // namespace menuprog

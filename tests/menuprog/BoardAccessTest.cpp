@@ -122,12 +122,10 @@ TEST_F(BoardAccessTest, EscAtAStopEndsTheProgramWithTheLinesAsTheyAre) {
     crt.PushKeys(std::string(1, pc::kKeyEsc));
     board.SetDebugMode(true);
     board.Lines().SupplyOn();
-    try {
-        board.SendBoardLines(true);
-        FAIL() << "Esc did not end the program";
-    } catch (const menuprog::EndRequested& end) {
-        EXPECT_EQ(end.exitCode, 0);
-    }
+    board.SendBoardLines(true);
+    ASSERT_TRUE(board.Halted()) << "Esc did not end the program";
+    EXPECT_EQ(board.Stop().reason, menuprog::StopReason::EndRequested);
+    EXPECT_EQ(board.Stop().code, 0);
     EXPECT_TRUE(ports.Writes().empty());
 }
 
@@ -163,9 +161,13 @@ TEST_F(BoardAccessTest, StatusReadSplitsTheStatusRegister) {
 TEST_F(BoardAccessTest, ASignalEndsTheProgramAtTheNextTransferAndPowerDownStillRuns) {
     board.SendBoardLines(false);
     pendingSignal = SIGTERM;
-    EXPECT_THROW(board.SendBoardLines(false), menuprog::SignalReceived);
-    EXPECT_THROW(board.ReadStatusLines(), menuprog::SignalReceived);
     ports.log.clear();
+    board.SendBoardLines(false);
+    board.ReadStatusLines();
+    EXPECT_TRUE(board.Halted());
+    EXPECT_EQ(board.Stop().reason, menuprog::StopReason::Signal);
+    EXPECT_EQ(board.Stop().code, SIGTERM);
+    EXPECT_TRUE(ports.log.empty()) << "nothing sent or read once the signal is seen";
     board.Lines().SupplyOn();
     board.Lines().RstAt5V();
     board.PowerDownAfterSignal();
@@ -192,13 +194,12 @@ TEST_F(BoardAccessTest, WhileTheChipIsPoweredSignalsAreHeldAndAFailedPortEndsThe
     board.Lines().RstAt12V();
     board.SendBoardLines(false);
     ports.failure = "LPT1 (0x378), /dev/parport0: chyba vstupu a vystupu";
-    try {
-        board.ReadStatusLines();
-        ADD_FAILURE() << "a failed port ends the operation";
-    } catch (const menuprog::PortGaveOut& gaveOut) {
-        EXPECT_EQ(gaveOut.reason, ports.failure);
-    }
+    board.ReadStatusLines();
+    EXPECT_TRUE(board.Halted()) << "a failed port ends the operation";
+    EXPECT_EQ(board.Stop().reason, menuprog::StopReason::PortGaveOut);
+    EXPECT_EQ(board.Stop().detail, ports.failure);
     board.ForgetOperation();
+    board.ClearStop();
     EXPECT_FALSE(pc::ExitGuard::Deferring());
     ports.failure.clear();
     board.Lines().SupplyOn();

@@ -11,9 +11,11 @@
 #include "support/FileKinds.h"
 #include "support/TestName.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -472,6 +474,62 @@ TEST_F(MenuItemOperationsTest, EscAtADebugStopEndsAtOnceWithTheLinesAsTheyAre) {
     EXPECT_EQ(crt.Transcript().find("Zapis ukoncen"), std::string::npos);
     program.Board().ResetLines(); // for the idle check of this fixture
 }
+
+// A signal that interrupts a key wait inside an item: the wait is left without its key, the
+// item and the menu go no further, and only the signal's power-down reaches the board.
+struct WaitCase {
+    const char* name;
+    std::string item;
+    std::string choicePrompt, choice; // a question answered on the way
+    std::string waitPrompt;           // the wait the signal interrupts
+};
+
+class SignalAtAKeyWaitTest : public MenuItemOperationsTest,
+                             public testing::WithParamInterface<WaitCase> {
+protected:
+    std::size_t Writes() const {
+        return static_cast<std::size_t>(std::count_if(ports.log.begin(), ports.log.end(),
+                                                      [](const Access& a) { return a.write; }));
+    }
+};
+
+TEST_P(SignalAtAKeyWaitTest, EndsTheItemWithNothingMoreShownOrSent) {
+    const WaitCase& c = GetParam();
+    WriteFile("read_me.txt", "x\n");
+    std::optional<std::size_t> writesAtWait;
+    crt.OnKeyWait([&](pc::MemoryCrt& screen) {
+        const std::string& text = screen.Transcript();
+        if (!c.choice.empty() && text.ends_with(c.choicePrompt)) {
+            screen.PushKeys(c.choice);
+        } else if (!writesAtWait && text.ends_with(c.waitPrompt)) {
+            writesAtWait = Writes();
+            signalAfterTransfers = 0;
+            checks = 0;
+            screen.ResizeTerminal(80, 25); // the wait cut short, as a signal does
+            screen.PushKeys("k");
+        }
+    });
+    crt.PushKeys("s" + c.item);
+    EXPECT_EQ(program.Run({"missing.bin"}), 128 + SIGINT);
+    ASSERT_TRUE(writesAtWait) << crt.Transcript();
+    EXPECT_TRUE(crt.Transcript().ends_with(c.waitPrompt)) << crt.Transcript();
+    std::string shown = c.waitPrompt.substr(0, c.waitPrompt.find('\r'));
+    shown.erase(shown.find_last_not_of(' ') + 1); // as the screen's text has it
+    EXPECT_NE(crt.ScreenText().find(shown), std::string::npos) << "the screen as it stood";
+    EXPECT_EQ(crt.KeysLeft(), 1u) << "the key after the signal answers nothing";
+    // The power-down after the signal: three transfers of four writes.
+    EXPECT_EQ(Writes() - *writesAtWait, 12u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, SignalAtAKeyWaitTest,
+    testing::Values(WaitCase{"WriteWithoutItsFile", "1", "", "",
+                             "Stisknete klavesu pro navrat do menu\r\n"},
+                    WaitCase{"Signature", "6", "", "", "Stisknete klavesu pro navrat do menu\r\n"},
+                    WaitCase{"EraseDone", "7", "", "", "Press the key to continue \r\n"},
+                    WaitCase{"LockBitConfirmation", "8", "Vyber si z nabidky\r\n", "1",
+                             "Pro pokracovani potvrd postup klavesou\r\n\r\n"}),
+    [](const testing::TestParamInfo<WaitCase>& param) { return std::string(param.param.name); });
 
 class NeverReadyTest : public MenuItemOperationsTest {
 protected:

@@ -147,20 +147,18 @@ void Crt::SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
 }
 
 int Crt::WaitForKey() {
+    waitLeft_ = false;
     for (;;) {
-        if (interruptCheck_) {
-            interruptCheck_();
+        if (LeaveWait()) {
+            return kWaitLeft;
         }
         Flush(); // whatever the screen holds must be visible while the user decides
         const int key = NextKey();
         if (key == kEndOfInput) {
             inputEnded_ = true;
-            if (interruptCheck_) {
-                // A terminal that hangs up ends the input and sends its signal together: the
-                // signal, not an Esc made of the end, decides how the program ends.
-                interruptCheck_();
-            }
-            return key;
+            // A terminal that hangs up ends the input and sends its signal together: the
+            // signal, not an Esc made of the end, decides how the program ends.
+            return LeaveWait() ? kWaitLeft : key;
         }
         // A key pressed while the screen is too small to show the question answers nothing:
         // the wait goes on until the terminal is large enough again.
@@ -170,6 +168,11 @@ int Crt::WaitForKey() {
     }
 }
 
+bool Crt::LeaveWait() {
+    waitLeft_ = interruptCheck_ && interruptCheck_();
+    return waitLeft_;
+}
+
 void Crt::DiscardTypedKeys() {
     pendingKeys_.clear();
     screen_.DiscardInput();
@@ -177,7 +180,7 @@ void Crt::DiscardTypedKeys() {
 
 char Crt::ReadKey() {
     const int key = WaitForKey();
-    return key == kEndOfInput ? kKeyEsc : static_cast<char>(key);
+    return key == kEndOfInput || key == kWaitLeft ? kKeyEsc : static_cast<char>(key);
 }
 
 std::string Crt::ReadLine(std::size_t maxLength) {
@@ -202,6 +205,9 @@ std::string Crt::ReadLine(std::size_t maxLength) {
     };
     for (;;) {
         const int key = WaitForKey();
+        if (key == kWaitLeft) {
+            return line;
+        }
         if (key >= 0x80) {
             // The bytes of one key's character come together: show and keep it whole.
             partial.push_back(static_cast<char>(key));

@@ -75,7 +75,8 @@ public:
     std::uint8_t CursorEndLine() const { return cursorEnd_; }
 
     // Waits for one key and gives its character: Esc 27, Enter 13, Backspace 8, 0 for a key
-    // without a character. When the input has ended it gives Esc, which leaves every prompt.
+    // without a character. When the input has ended, or the interrupt check left the wait, it
+    // gives Esc, which leaves every prompt.
     char ReadKey();
     // Drops the keys typed ahead and not read yet: the next key is one pressed from now on, in
     // answer to what the screen asks.
@@ -84,13 +85,16 @@ public:
     bool InputEnded() const { return inputEnded_; }
     // Reads one line of at most maxLength characters (a UTF-8 character counts as one) with
     // echo. Backspace removes the last character (all its bytes), Esc and Ctrl+U the whole line;
-    // Enter (or the end of input) ends it and moves the cursor to the next line.
+    // Enter (or the end of input) ends it and moves the cursor to the next line. A wait the
+    // interrupt check leaves ends it where it stands: the line so far, the cursor unmoved.
     std::string ReadLine(std::size_t maxLength = 255);
 
     // Called before every key wait, whenever a wait is interrupted by a signal and when the
-    // input ends; it may throw to leave the wait (the program uses it to end in order after a
-    // signal).
-    void SetInterruptCheck(std::function<void()> check) { interruptCheck_ = std::move(check); }
+    // input ends; true leaves the wait at once, without a key and without showing the screen
+    // (the program uses it to end in order after a signal).
+    void SetInterruptCheck(std::function<bool()> check) { interruptCheck_ = std::move(check); }
+    // True when the last key wait was left by the interrupt check.
+    bool WaitLeft() const { return waitLeft_; }
 
     // Shows the cells and the cursor on the screen now; a screen of 24 rows shows all but the
     // last row (which the programs keep for a note, or leave to the cursor below their last
@@ -133,7 +137,11 @@ private:
     void PutGlyph(char32_t glyph);
     void LineFeed();
     void ScrollWindowUp();
+    // The next key, kEndOfInput, or kWaitLeft when the interrupt check left the wait.
     int WaitForKey();
+    bool LeaveWait();
+
+    static constexpr int kWaitLeft = -3;
 
     Screen& screen_;
     Cells cells_{};
@@ -143,7 +151,8 @@ private:
     std::uint8_t attribute_ = 0x07;
     std::uint8_t cursorStart_ = 0x06;
     std::uint8_t cursorEnd_ = 0x07;
-    std::function<void()> interruptCheck_;
+    std::function<bool()> interruptCheck_;
+    bool waitLeft_ = false;
     bool inputEnded_ = false;
     bool tooSmallShown_ = false; // the screen shows that it is too small instead of the cells
 };

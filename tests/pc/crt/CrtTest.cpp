@@ -124,29 +124,31 @@ TEST(CrtKeyTest, InterruptCheckRunsBeforeEveryKeyWaitAndMayLeaveIt) {
     MemoryCrt crt;
     crt.PushKeys("ab");
     int checks = 0;
-    crt.SetInterruptCheck([&] {
-        if (++checks == 2) {
-            throw 42;
-        }
-    });
+    crt.SetInterruptCheck([&] { return ++checks == 2; });
     EXPECT_EQ(crt.ReadKey(), 'a');
-    EXPECT_THROW(crt.ReadKey(), int);
+    EXPECT_FALSE(crt.WaitLeft());
+    EXPECT_EQ(crt.ReadKey(), pc::kKeyEsc);
+    EXPECT_TRUE(crt.WaitLeft());
     EXPECT_EQ(crt.KeysLeft(), 1u) << "the interrupted wait took no key";
+    EXPECT_EQ(crt.KeyWaits(), 1) << "nor waited for one";
+    EXPECT_EQ(crt.ReadKey(), 'b');
+    EXPECT_FALSE(crt.WaitLeft());
 }
 
 TEST(CrtKeyTest, EndOfInputLooksForASignalBeforeItCountsAsEsc) {
     // A terminal that hangs up ends the input while its signal arrives.
     MemoryCrt crt;
     bool hungUp = false;
-    crt.SetInterruptCheck([&] {
-        if (hungUp) {
-            throw 42;
-        }
-    });
+    crt.SetInterruptCheck([&] { return hungUp; });
     crt.OnKeyWait([&](MemoryCrt&) { hungUp = true; });
-    EXPECT_THROW(crt.ReadKey(), int);
+    EXPECT_EQ(crt.ReadKey(), pc::kKeyEsc);
+    EXPECT_TRUE(crt.WaitLeft());
+    EXPECT_TRUE(crt.InputEnded());
     hungUp = false;
-    EXPECT_THROW(crt.ReadLine(), int);
+    crt.Write("ab");
+    EXPECT_EQ(crt.ReadLine(), "");
+    EXPECT_TRUE(crt.WaitLeft());
+    EXPECT_EQ(crt.WhereX(), 3) << "a line the check left moves the cursor nowhere";
 }
 
 struct LineCase {
