@@ -6,9 +6,9 @@
 #include "app/console/ChipNames.h"
 #include "data/BinaryImage.h"
 #include "data/NumberText.h"
-#include "pc/screen/ScreenTooSmall.h"
 #include "tv/Desktop.h"
 #include "tv/Event.h"
+#include "tv/StaticText.h"
 
 #include <algorithm>
 #include <string>
@@ -345,15 +345,15 @@ void ChipCommands::PortFailedBox() {
                                             "Operace se neprovedla."};
     const tv::Point size = app_.GetDesktop() != nullptr ? app_.GetDesktop()->Size() : app_.Size();
     const int width = std::min(66, size.x);
-    int rows = 0;
-    for (const std::string& line : lines) {
-        rows += static_cast<int>(pc::WrapText(line, width - 6).size());
-    }
+    const std::string text = BoxText(lines);
+    // Counted with the box's own layout (which keeps a long path whole up to its last slash),
+    // so the rows it takes are the rows it is given.
+    const int rows = static_cast<int>(tv::StaticText::Layout(text, width - 6).size());
     const int height = std::min(rows + 6, size.y);
     const int x = std::max(0, (size.x - width) / 2);
     const int y = std::max(0, (size.y - height) / 2);
-    tv::MessageBoxRect(app_, tv::Rect{x, y, x + width, y + height}, BoxKind::Warning,
-                       BoxText(lines), Button::OK);
+    tv::MessageBoxRect(app_, tv::Rect{x, y, x + width, y + height}, BoxKind::Warning, text,
+                       Button::OK);
 }
 
 void ChipCommands::TestConnection() {

@@ -1,17 +1,13 @@
 #include "app/console/LoadNotes.h"
 
 #include "app/console/BoxText.h"
+#include "app/console/ChipNames.h"
 #include "data/NumberText.h"
 
 namespace app {
 namespace {
 
 constexpr std::size_t kKilobyte = 1024;
-
-// "2 KB": the chip sizes are whole kilobytes.
-std::string ChipSizeText(std::size_t bytes) {
-    return std::to_string(bytes / kKilobyte) + " KB";
-}
 
 // The smallest size option whose chip holds bytes, or the largest one.
 std::string SizeOptionFor(std::size_t bytes) {
@@ -50,7 +46,7 @@ std::string RefusalReason(const data::HexLoadReport& report) {
                Address(data::kWorkBufferSize - 1) + ".";
     case HexFault::BeyondImage:
         return " (adresa " + Address(report.Address) + "): data zaznamu lezi za " +
-               ChipSizeText(data::kWorkBufferSize) + ", ktere programator pojme.";
+               SizeText(data::kWorkBufferSize) + ", ktere programator pojme.";
     case HexFault::None:
         break;
     }
@@ -65,11 +61,11 @@ std::string BinaryCutLine(std::string_view name, const data::BinLoadReport& load
     }
     std::string line = std::string(name) + ": soubor ma " + std::to_string(loaded.FileSize) +
                        " bajtu, nacteno jen prvnich " + std::to_string(loaded.Count) +
-                       " (velikost cipu " + ChipSizeText(loaded.Count) + "); ";
+                       " (velikost cipu " + SizeText(loaded.Count) + "); ";
     if (loaded.Count < data::kWorkBufferSize) {
         return line + "volbu " + SizeOptionFor(loaded.FileSize) + " zadejte pred jmenem souboru.";
     }
-    return line + "programator pojme nejvyse " + ChipSizeText(data::kWorkBufferSize) + ".";
+    return line + "programator pojme nejvyse " + SizeText(data::kWorkBufferSize) + ".";
 }
 
 std::string BinaryCutBoxText(const data::BinLoadReport& loaded) {
@@ -77,13 +73,13 @@ std::string BinaryCutBoxText(const data::BinLoadReport& loaded) {
         return {};
     }
     const std::string size = "Soubor ma " + std::to_string(loaded.FileSize) + " bajtu, cip " +
-                             ChipSizeText(loaded.Count) + ".";
+                             SizeText(loaded.Count) + ".";
     const std::string count = "Nacteno jen prvnich " + std::to_string(loaded.Count) + " bajtu.";
     if (loaded.Count < data::kWorkBufferSize) {
         return BoxText({size, count, "Vetsi cip nastavte klavesou F9", "a soubor otevrete znovu."});
     }
     return BoxText(
-        {size, count, "Programator pojme nejvyse " + ChipSizeText(data::kWorkBufferSize) + "."});
+        {size, count, "Programator pojme nejvyse " + SizeText(data::kWorkBufferSize) + "."});
 }
 
 std::string DataAboveChipBoxText(std::size_t DataEnd, std::uint16_t LastAddress) {
@@ -93,7 +89,7 @@ std::string DataAboveChipBoxText(std::size_t DataEnd, std::uint16_t LastAddress)
     }
     return BoxText(
         {"Data nad adresou " + Address(chip - 1) + " (az do " + Address(DataEnd - 1) + ")",
-         "se pri velikosti cipu " + ChipSizeText(chip), "neprogramuji ani neukladaji."});
+         "se pri velikosti cipu " + SizeText(chip), "neprogramuji ani neukladaji."});
 }
 
 std::size_t DataEndOf(const data::Image& WorkBuffer) {
@@ -110,7 +106,7 @@ std::string DataAboveChipLine(std::size_t DataEnd, std::uint16_t LastAddress) {
         return {};
     }
     return "Data nad adresou " + Address(chip - 1) + " (az do " + Address(DataEnd - 1) +
-           ") se pri velikosti cipu " + ChipSizeText(chip) +
+           ") se pri velikosti cipu " + SizeText(chip) +
            " neprogramuji ani neukladaji; pro vsechna data zadejte " + SizeOptionFor(DataEnd) + ".";
 }
 

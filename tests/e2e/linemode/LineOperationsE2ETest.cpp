@@ -5,8 +5,8 @@
 #include "LineBench.h"
 #include "support/PollUntil.h"
 #include "support/RunProgram.h"
+#include "support/TestName.h"
 
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <signal.h>
@@ -305,12 +305,8 @@ TEST_P(EachOperationOnEachChip, PrintsEndsAndLeavesTheChipAsDescribed) {
 INSTANTIATE_TEST_SUITE_P(LineOperationsE2E, EachOperationOnEachChip,
                          testing::ValuesIn(CasesAndSteppedReads()),
                          [](const testing::TestParamInfo<Case>& tested) {
-                             std::string name = std::to_string(tested.index) + "_";
-                             for (const char ch : Described(tested.param)) {
-                                 name +=
-                                     std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
-                             }
-                             return name;
+                             return std::to_string(tested.index) + "_" +
+                                    test_support::TestName(Described(tested.param));
                          });
 
 // What /READ writes is the chip, read back by an outside tool: the HEX file through srec_cat,

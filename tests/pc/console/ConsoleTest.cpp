@@ -176,6 +176,11 @@ public:
         tcgetattr(terminal_, &t);
         return t;
     }
+    // Everything written to the terminal so far.
+    std::string Shown() const {
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        return Drain(master_);
+    }
 
 private:
     int master_ = -1;
@@ -222,12 +227,7 @@ TEST(StdConsole, ANoteOnTheSameTerminalStartsALineOfItsOwn) {
         console.WriteLine("done");
         console.Diagnostic("a note after a whole line");
     }
-    std::string shown;
-    fcntl(pty.Master(), F_SETFL, fcntl(pty.Master(), F_GETFL) | O_NONBLOCK);
-    char buffer[512];
-    for (ssize_t n; (n = read(pty.Master(), buffer, sizeof buffer)) > 0;) {
-        shown.append(buffer, static_cast<std::size_t>(n));
-    }
+    const std::string shown = pty.Shown();
     EXPECT_EQ(shown, "\r\nZapnete programator a stisknete libovolnou klavesu...\r\n"
                      "LPT1 (0x378): pracuji se SIMULOVANYM programatorem.\r\ndone\r\n"
                      "a note after a whole line\r\n");
@@ -246,12 +246,7 @@ TEST(StdConsole, ALongNoteOnATerminalBreaksAtBlanksNotInAWord) {
                            "drzi jiny ovladac.");
         console.Diagnostic("");
     }
-    std::string shown;
-    fcntl(pty.Master(), F_SETFL, fcntl(pty.Master(), F_GETFL) | O_NONBLOCK);
-    char buffer[512];
-    for (ssize_t n; (n = read(pty.Master(), buffer, sizeof buffer)) > 0;) {
-        shown.append(buffer, static_cast<std::size_t>(n));
-    }
+    const std::string shown = pty.Shown();
     // One column is left free: a terminal that wraps at its edge would add a line of its own.
     EXPECT_EQ(shown, "LPT2 (0x278), /dev/parport1: zabrani\r\n"
                      "portu (PPCLAIM) selhalo, port drzi jiny\r\n"
