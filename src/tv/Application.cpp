@@ -305,16 +305,9 @@ Rect Application::WindowRoom() const {
                 statusLine_ != nullptr ? all.b.y - 1 : all.b.y};
 }
 
-void Application::PullWindowIn(View& view) const {
-    const Rect pulled = view.Bounds().PulledInto(WindowRoom());
-    if (pulled != view.Bounds()) {
-        view.ChangeBounds(pulled);
-    }
-}
-
 void Application::PlaceInserted(View& view) {
     if (dynamic_cast<Window*>(&view) != nullptr) {
-        PullWindowIn(view);
+        view.PullInto(WindowRoom());
     }
 }
 
@@ -328,7 +321,7 @@ void Application::ChildrenResized(Point oldSize) {
             continue;
         }
         if (dynamic_cast<Window*>(child) != nullptr) {
-            PullWindowIn(*child);
+            child->PullInto(WindowRoom());
             continue;
         }
         Rect b = child->Bounds();

@@ -158,7 +158,6 @@ private:
     void Layout();
     // The rows between the menu bar and the status line, across the whole width.
     Rect WindowRoom() const;
-    void PullWindowIn(View& view) const;
     static Event FromInput(const pc::InputEvent& input);
 
     // How long one wait for input lasts before the idle step runs (milliseconds).

@@ -64,10 +64,7 @@ void Desktop::ChildrenResized(Point oldSize) {
 }
 
 void Desktop::PlaceInserted(View& view) {
-    const Rect pulled = view.Bounds().PulledInto(Extent());
-    if (pulled != view.Bounds()) {
-        view.ChangeBounds(pulled);
-    }
+    view.PullInto(Extent());
 }
 
 } // namespace tv

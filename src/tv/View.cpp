@@ -28,6 +28,13 @@ void View::ChangeBounds(const Rect& bounds) {
     DrawView();
 }
 
+void View::PullInto(const Rect& room) {
+    const Rect pulled = bounds_.PulledInto(room);
+    if (pulled != bounds_) {
+        ChangeBounds(pulled);
+    }
+}
+
 void View::MoveTo(int x, int y) {
     ChangeBounds(Rect{x, y, x + bounds_.Width(), y + bounds_.Height()});
 }

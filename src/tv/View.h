@@ -55,6 +55,9 @@ public:
     Point Size() const { return {bounds_.Width(), bounds_.Height()}; }
     virtual void ChangeBounds(const Rect& bounds);
     void MoveTo(int x, int y);
+    // Moved up and left (cut only where larger) to end inside `room`, an area of the owner,
+    // where it reaches below or right of it (Rect::PulledInto); left alone otherwise.
+    void PullInto(const Rect& room);
     // Screen position of a local point and back.
     Point MakeGlobal(Point local) const;
     Point MakeLocal(Point global) const;
