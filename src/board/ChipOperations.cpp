@@ -159,16 +159,21 @@ bool ChipOperations::WaitWriteCycle(std::uint64_t pollMicros) {
         // a read and the look at the clock would otherwise give up a chip that is ready.
         const std::uint64_t now = clock.MonotonicMicros();
         const bool late = now >= deadline;
-        if ((link_.ReadStatus() & kReadyLine) == 0) {
+        const bool ready = (link_.ReadStatus() & kReadyLine) != 0;
+        switch (wiring::ReadWriteCycle(ready, busySeen, now - rose)) {
+        case wiring::WriteCycleRead::Busy:
             busySeen = true;
-        } else if (busySeen || now >= rose + kWriteCycleMicros) {
+            break;
+        case wiring::WriteCycleRead::Ended:
             writeCycleFrom_.reset();
             return true;
-        } else if (now >= rose + kBusySeenMicros) {
-            // Ready without busy: the chip may not have seen PROG rise yet, or the ready line
-            // tells nothing. The cycle gets its longest time, then the line is read again.
-            clock.WaitMicros(rose + kWriteCycleMicros - now);
+        case wiring::WriteCycleRead::ReadyWithoutBusy:
+            // The chip may not have seen PROG rise yet, or the ready line tells nothing. The
+            // cycle gets its longest time, then the line is read again.
+            clock.WaitMicros(rose + wiring::kByteWriteMaxMicros - now);
             continue;
+        case wiring::WriteCycleRead::NotYetBusy:
+            break;
         }
         if (late) {
             writeCycleFrom_.reset();

@@ -42,12 +42,6 @@ public:
     // this long (after the protocol's own 2 ms wait, or from PROG's rise in the fast mode)
     // before the chip is given up.
     static constexpr std::uint64_t kReadyTimeoutMicros = 10000;
-    // A write cycle (a byte or a lock bit) counts as ended when RDY/BSY reads ready after it
-    // has read busy. A chip shows busy within microseconds of PROG's rise; when it has not
-    // within this long (a ready line that is open, stuck high, or slow), the cycle is given
-    // the datasheet's longest write time, from PROG's rise, before ready counts.
-    static constexpr std::uint64_t kBusySeenMicros = 100;
-    static constexpr std::uint64_t kWriteCycleMicros = 2000;
 
     // settings are the program's, which the user may change between operations: each
     // operation works with a copy taken when it powers the chip up (and the board's
@@ -133,8 +127,8 @@ private:
     void Progress(std::uint16_t address);
     // PROG has just risen after a byte's or lock bit's pulse: its write cycle is under way.
     void WriteCycleBegins();
-    // Waits for the end of the write cycle under way (see kBusySeenMicros), polling RDY/BSY
-    // within kReadyTimeoutMicros; false when the chip is given up. Nothing but a chip that
+    // Waits for the end of the write cycle under way (see pc::wiring::ReadWriteCycle), polling
+    // RDY/BSY within kReadyTimeoutMicros; false when the chip is given up. Nothing but a chip that
     // stays busy cuts the wait: an ending, a cancel or a failed port is noted afterwards, so
     // the chip is never powered down in the middle of a write.
     bool WaitWriteCycle(std::uint64_t pollMicros);

@@ -9,11 +9,8 @@ namespace {
 
 constexpr int kUpperTop = 1, kUpperBottom = 12;
 
-// A write cycle counts as ended when RDY/BSY reads ready after busy; without busy seen within
-// 100 us (a slow or silent ready line), after the datasheet's longest write time of 2 ms; a chip
-// still busy at 10 ms is left to the power-down.
-constexpr std::uint64_t kBusySeenMicros = 100;
-constexpr std::uint64_t kWriteCycleMicros = 2000;
+// A write cycle ends as pc::wiring::ReadWriteCycle has it; a chip still busy 10 ms after PROG's
+// rise is left to the power-down.
 constexpr std::uint64_t kReadyTimeoutMicros = 10000;
 constexpr std::uint64_t kWriteCyclePollMicros = 5;
 // The bottom row is the menu's: the note about the board stays there during an operation.
@@ -159,13 +156,15 @@ void BoardAccess::WaitWriteCycle() {
     for (;;) {
         const std::uint64_t now = clock_.MonotonicMicros();
         const bool ready = pc::PinLevel(ports_.In(StatusPort()), pc::wiring::kReadyPin) != 0;
-        busySeen = busySeen || !ready;
-        if ((ready && (busySeen || now >= rose + kWriteCycleMicros)) ||
-            now >= rose + kReadyTimeoutMicros) {
+        const pc::wiring::WriteCycleRead read =
+            pc::wiring::ReadWriteCycle(ready, busySeen, now - rose);
+        busySeen = busySeen || read == pc::wiring::WriteCycleRead::Busy;
+        if (read == pc::wiring::WriteCycleRead::Ended || now >= rose + kReadyTimeoutMicros) {
             return;
         }
-        clock_.WaitMicros(ready && now >= rose + kBusySeenMicros ? rose + kWriteCycleMicros - now
-                                                                 : kWriteCyclePollMicros);
+        clock_.WaitMicros(read == pc::wiring::WriteCycleRead::ReadyWithoutBusy
+                              ? rose + pc::wiring::kByteWriteMaxMicros - now
+                              : kWriteCyclePollMicros);
     }
 }
 

@@ -104,6 +104,30 @@ inline constexpr std::uint64_t kVppHoldMicros = 10;
 inline constexpr std::uint64_t kByteWriteMaxMicros = 2000;
 inline constexpr std::uint64_t kErasePulseMicros = 10000;
 
+// A write cycle (a byte or a lock bit) counts as ended when RDY/BSY reads ready after it has
+// read busy. A chip shows busy within microseconds of PROG's rise; when it has not within
+// kBusySeenMicros (a ready line that is open, stuck high, or slow), the cycle is given the
+// longest write time from PROG's rise before ready counts.
+inline constexpr std::uint64_t kBusySeenMicros = 100;
+enum class WriteCycleRead : std::uint8_t {
+    Busy,             // RDY/BSY busy
+    Ended,            // ready after busy, or ready once the longest write time has passed
+    ReadyWithoutBusy, // ready, never busy: wait until kByteWriteMaxMicros from PROG's rise
+    NotYetBusy,       // ready so soon after PROG's rise that the chip may not show busy yet
+};
+// One read of RDY/BSY, `sinceRise` microseconds after PROG rose, with `busySeen` from the
+// reads before it.
+constexpr WriteCycleRead ReadWriteCycle(bool ready, bool busySeen, std::uint64_t sinceRise) {
+    if (!ready) {
+        return WriteCycleRead::Busy;
+    }
+    if (busySeen || sinceRise >= kByteWriteMaxMicros) {
+        return WriteCycleRead::Ended;
+    }
+    return sinceRise >= kBusySeenMicros ? WriteCycleRead::ReadyWithoutBusy
+                                        : WriteCycleRead::NotYetBusy;
+}
+
 // The idle transfer for a program on its way out that cannot wait (an abort): a programming
 // pulse under way (`controlRegister` is the value last written) is ended first, and 12 V held
 // twice tGHSL after it; the write cycle that follows is not waited for. wait(micros) must
