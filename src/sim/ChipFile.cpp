@@ -51,10 +51,15 @@ ChipFile::~ChipFile() {
 }
 
 std::string ChipFile::Claim(pc::Clock& clock) {
-    std::string cause;
+    // A file that is no chip file is refused before a lock file is made beside it (next to a
+    // device or a folder named by mistake). Another run only ever renames a whole chip file
+    // into place, so the kind cannot change while this run waits for the lock.
+    std::string cause = CheckKind();
     // Where no lock file can be made (a missing or read-only folder) the chip file cannot be
     // replaced either: nothing can be lost, and Save reports it.
-    lockFd_ = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (cause.empty()) {
+        lockFd_ = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    }
     if (lockFd_ >= 0) {
         std::uint32_t waited = 0;
         while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
@@ -65,9 +70,6 @@ std::string ChipFile::Claim(pc::Clock& clock) {
             clock.WaitMillis(kClaimPollMillis);
             waited += kClaimPollMillis;
         }
-    }
-    if (cause.empty()) {
-        cause = CheckKind();
     }
     if (!cause.empty()) {
         refused_ = true;

@@ -52,6 +52,10 @@ bool Guardian::Start(const std::vector<int>& kept, Action orphaned) {
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         return false;
     }
+    // Made before the fork: the child allocates nothing.
+    std::vector<int> keep = kept;
+    keep.push_back(ends[0]);
+    std::sort(keep.begin(), keep.end());
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(ends[0]);
@@ -60,9 +64,6 @@ bool Guardian::Start(const std::vector<int>& kept, Action orphaned) {
     }
     if (child == 0) {
         ::close(ends[1]);
-        std::vector<int> keep = kept;
-        keep.push_back(ends[0]);
-        std::sort(keep.begin(), keep.end());
         Guard(ends[0], keep, orphaned);
     }
     ::close(ends[0]);

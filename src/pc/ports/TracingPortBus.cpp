@@ -207,15 +207,16 @@ void TracingPortBus::Record(bool write, std::uint16_t address, std::uint8_t valu
 }
 
 void TracingPortBus::FlushIfDue(std::uint64_t now) {
-    if (mirror_ != nullptr && mirror_->AnyPowered()) {
+    const bool powered = mirror_ != nullptr && mirror_->AnyPowered();
+    if (powered) {
         wasPowered_ = true;
         // A long operation: between two transfers, what the file takes without waiting.
         if (stretchDepth_ == 0 && held_->used >= kPoweredFlushBytes) {
             Flush();
         }
     }
-    if (!AtRest()) {
-        return;
+    if (powered || stretchDepth_ != 0) {
+        return; // not at rest
     }
     // Coming to rest, the lines of the whole operation go out at once.
     if (wasPowered_ || now - lastFlushMicros_ >= kFlushMicros || held_->used >= kFlushBytes) {
