@@ -92,13 +92,54 @@ ParsedLine ParseTraceLine(std::string_view text, int line) {
             std::nullopt};
 }
 
+namespace {
+
+// The longest line a trace holds is a remark naming a device path; anything much longer is not
+// a trace (a name that leads to /dev/zero, say), and reading it whole would never end.
+constexpr std::size_t kLongestLine = 8192;
+
+// One line without its end, as std::getline gives it; false at the end of the input or when
+// the line is longer than any trace line (`tooLong` then says so).
+bool ReadLine(std::istream& in, std::string& text, bool& tooLong) {
+    text.clear();
+    tooLong = false;
+    std::istream::sentry ok(in, true);
+    if (!ok) {
+        return false;
+    }
+    std::streambuf& buffer = *in.rdbuf();
+    for (;;) {
+        const int c = buffer.sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(text.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+            return !text.empty();
+        }
+        if (c == '\n') {
+            return true;
+        }
+        if (text.size() == kLongestLine) {
+            tooLong = true;
+            return false;
+        }
+        text.push_back(static_cast<char>(c));
+    }
+}
+
+} // namespace
+
 Trace ReadTrace(std::istream& in) {
     Trace trace;
     std::string text;
     int line = 0;
     // The marker of the run the next access opens, once a marker has been read.
     std::optional<std::string> pendingMarker;
-    while (std::getline(in, text)) {
+    bool tooLong = false;
+    while (ReadLine(in, text, tooLong) || tooLong) {
+        if (tooLong) {
+            trace.error =
+                TraceError{++line, "radek je delsi nez " + std::to_string(kLongestLine) + " znaku"};
+            return trace;
+        }
         ParsedLine parsed = ParseTraceLine(text, ++line);
         if (parsed.error) {
             trace.error = std::move(parsed.error);

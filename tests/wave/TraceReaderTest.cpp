@@ -92,6 +92,17 @@ TEST(TraceReader, AnAppendedTraceFallsIntoItsRuns) {
     EXPECT_EQ(trace.runs[2].accesses[1].line, 9);
 }
 
+TEST(TraceReader, ALineLongerThanAnyTraceLineEndsTheReadingThere) {
+    // As a trace named to /dev/zero would go on: one line without an end.
+    const Trace trace = Read("10452 w 378 00\n" + std::string(100000, '\0'));
+    ASSERT_TRUE(trace.error);
+    EXPECT_EQ(trace.error->line, 2);
+    EXPECT_EQ(trace.error->message, "radek je delsi nez 8192 znaku");
+    // A remark with a long device path is still a line.
+    EXPECT_FALSE(
+        Read("# port 378 at D010 on /" + std::string(4000, 'd') + "\n10452 w 378 00\n").error);
+}
+
 TEST(TraceReader, AnEmptyTraceIsNoErrorOfTheReader) {
     for (const char* text : {"", "\n# run 2027-01-02 19:03:00 cipovar\n"}) {
         const Trace trace = Read(text);
