@@ -6,7 +6,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -106,9 +105,10 @@ struct Shape {
 
 Shape ShapeOf(const std::string& text) {
     Shape shape;
-    static const std::regex argument(R"(\{[1-9]\})");
-    for (std::sregex_iterator it(text.begin(), text.end(), argument), end; it != end; ++it) {
-        shape.arguments.insert(it->str());
+    for (std::size_t at = 0; at + 2 < text.size(); ++at) {
+        if (text[at] == '{' && text[at + 1] >= '1' && text[at + 1] <= '9' && text[at + 2] == '}') {
+            shape.arguments.insert(text.substr(at, 3));
+        }
     }
     shape.hot_letter = std::count(text.begin(), text.end(), '~') == 2;
     const auto first = text.find_first_not_of(" \n");
