@@ -14,6 +14,7 @@
 #include "pc/console/StdConsole.h"
 #include "pc/exit/CpuLimit.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/language/Language.h"
 #include "pc/operation/BoardOwner.h"
 #include "pc/realtime/RealtimeScheduling.h"
 #include "pc/screen/TerminalScreen.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     if (!pc::FillClosedStandardDescriptors()) {
         return 1;
     }
+    pc::UseLanguage(pc::LanguageOfEnvironment());
     // Asked for the version, the program says only that, before it calibrates or touches a port.
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--version" || std::string_view(argv[i]) == "-V") {

@@ -8,6 +8,7 @@
 #include "pc/crt/TerminalCrt.h"
 #include "pc/exit/CpuLimit.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/language/Language.h"
 #include "pc/operation/BoardOwner.h"
 #include "pc/realtime/RealtimeScheduling.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     if (!pc::FillClosedStandardDescriptors()) {
         return 1;
     }
+    pc::UseLanguage(pc::LanguageOfEnvironment());
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (AnsweredInformationOption(args)) {
         return 0;

@@ -3,6 +3,8 @@
 #include "data/NumberText.h"
 #include "pc/errors/ErrorText.h"
 #include "pc/files/FileReplace.h"
+#include "pc/language/Language.h"
+#include "pc/language/Translate.h"
 #include "pc/ports/ParallelPort.h"
 #include "wave/BoardDecoder.h"
 #include "wave/TraceReader.h"
@@ -77,7 +79,7 @@ void List(const std::string& traceName, const wave::Trace& trace) {
     for (std::size_t i = 0; i < trace.runs.size(); ++i) {
         const wave::TraceRun& run = trace.runs[i];
         std::cout << "  " << i + 1 << ": "
-                  << (run.marker.empty() ? std::string("(bez znacky behu)") : run.marker)
+                  << (run.marker.empty() ? std::string(pc::Tr("(bez znacky behu)")) : run.marker)
                   << ", od radku " << run.accesses.front().line << ", "
                   << data::CountText(run.accesses.size(), "pristup", "pristupy", "pristupu") << ", "
                   << Length(run) << "\n";
@@ -87,6 +89,7 @@ void List(const std::string& traceName, const wave::Trace& trace) {
 } // namespace
 
 int main(int argc, char** argv) {
+    pc::UseLanguage(pc::LanguageOfEnvironment());
     std::vector<std::string> files;
     std::optional<std::uint16_t> port;
     std::optional<std::size_t> runNumber;
