@@ -135,7 +135,9 @@ void StatusLine::HandleEvent(Event& event) {
         }
         return;
     }
-    if (event.what == EventKind::MouseDown && ContainsMouse(event)) {
+    // While a disk error waits for its answer, a click on the line is one (AskRetry), not a
+    // click on the items that the question hides.
+    if (event.what == EventKind::MouseDown && ContainsMouse(event) && message_ == nullptr) {
         const StatusItem* item = ItemAt(MakeLocal(event.where).x);
         Event e = event;
         while (TrackMouse(e)) {
