@@ -12,7 +12,9 @@ tests=(clang libgtest-dev libgmock-dev libbenchmark-dev binutils srecord git tmu
        # the waveform tests and the screenshots: viewers, image tools; manual pages; the
        # Debian package's library dependencies
        sigrok-cli gtkwave tcl x11-apps imagemagick fonts-dejavu-core man-db groff-base dpkg-dev
-       lintian)
+       lintian
+       # the catalogue checks extract the marked texts with xgettext
+       gettext)
 case $group in
   run) wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" "${tests[@]}") ;;
