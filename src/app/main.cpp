@@ -15,6 +15,7 @@
 #include "pc/exit/CpuLimit.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/language/Language.h"
+#include "pc/language/Translate.h"
 #include "pc/operation/BoardOwner.h"
 #include "pc/realtime/RealtimeScheduling.h"
 #include "pc/screen/TerminalScreen.h"
@@ -92,8 +93,9 @@ int main(int argc, char** argv) {
     std::string error;
     std::unique_ptr<pc::TerminalScreen> screen = pc::TerminalScreen::Open(error);
     if (screen == nullptr) {
-        console.Diagnostic("cipovar: okenni program nelze spustit: " + error +
-                           "; \"/LINE\" se jmenem souboru naprogramuje cip z konzole.");
+        console.Diagnostic(pc::Fill(pc::Tr("cipovar: okenni program nelze spustit: {1}; \"/LINE\" "
+                                           "se jmenem souboru naprogramuje cip z konzole."),
+                                    error));
         return 1;
     }
     diagnostics.KeepLines();

@@ -1,5 +1,6 @@
 #include "board/BoardLink.h"
 
+#include "pc/language/Translate.h"
 #include "pc/ports/BoardWiring.h"
 
 #include <algorithm>
@@ -58,8 +59,9 @@ bool BoardLink::PortSelected() {
     }
     if (!toldNoPort_) {
         toldNoPort_ = true;
-        console_.Diagnostic("Neni zvolen zadny paralelni port (cislo portu neni 0, 1 ani 2): na "
-                            "programator se nic neposila a jeho linky se ctou jako nepripojene.");
+        console_.Diagnostic(
+            pc::Tr("Neni zvolen zadny paralelni port (cislo portu neni 0, 1 ani 2): na "
+                   "programator se nic neposila a jeho linky se ctou jako nepripojene."));
     }
     return false;
 }
@@ -105,7 +107,7 @@ std::uint8_t BoardLink::ReadStatus() {
 
 std::string BoardLink::PortFailure() {
     if (portBase_ == 0) {
-        return "neni vybran zadny paralelni port";
+        return pc::Tr("neni vybran zadny paralelni port");
     }
     return bus_.PortFailure(portBase_);
 }
@@ -162,9 +164,9 @@ void BoardLink::WaitMillis(std::uint32_t millis) {
 }
 
 BoardLink::Calibration BoardLink::CalibrateTimer() {
-    console_.WriteLine("Kalibruji casovac (1)");
+    console_.WriteLine(pc::Fill(pc::Tr("Kalibruji casovac ({1})"), 1));
     const double first = MeasureDelayLoop(*this, clock_, 100);
-    console_.WriteLine("Konec kalibrace (1)");
+    console_.WriteLine(pc::Fill(pc::Tr("Konec kalibrace ({1})"), 1));
     timerCalibration_ = first;
     if (timerCalibration_ >= kTrustedRunHundredths) {
         return Calibration::Done;
@@ -175,19 +177,19 @@ BoardLink::Calibration BoardLink::CalibrateTimer() {
         const double wanted = std::ceil(100.0 * kSecondRunTargetHundredths / first);
         high = static_cast<std::uint16_t>(std::min(wanted, double{kSecondRunMaxHigh}));
     }
-    console_.WriteLine("Kalibruji casovac (2)");
-    console_.WriteLine("Poznamka: tato operace muze trvat az 5 sekund.");
+    console_.WriteLine(pc::Fill(pc::Tr("Kalibruji casovac ({1})"), 2));
+    console_.WriteLine(pc::Tr("Poznamka: tato operace muze trvat az 5 sekund."));
     const double second = MeasureDelayLoop(*this, clock_, high);
-    console_.WriteLine("Konec kalibrace (2)");
+    console_.WriteLine(pc::Fill(pc::Tr("Konec kalibrace ({1})"), 2));
     timerCalibration_ = second * 100.0 / high;
     if (timerCalibration_ > 0.0) {
         return Calibration::Done;
     }
 
-    console_.Write("Interni chyba programu. Stisknete klavesu a program se ukonci...");
+    console_.Write(pc::Tr("Interni chyba programu. Stisknete klavesu a program se ukonci..."));
     console_.WaitKey();
     console_.WriteLine("");
-    console_.WriteLine("Autor se omlouva...");
+    console_.WriteLine(pc::Tr("Autor se omlouva..."));
     return Calibration::ProgramEnds;
 }
 

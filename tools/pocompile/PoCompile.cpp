@@ -29,6 +29,9 @@ std::string Literal(const std::string& text) {
         case '\t':
             literal += "\\t";
             break;
+        case '?': // "??)" and the like would read as trigraphs
+            literal += "\\?";
+            break;
         default:
             literal += c;
         }

@@ -9,6 +9,7 @@
 #include "data/Settings.h"
 #include "pc/files/RegularFile.h"
 #include "pc/language/Language.h"
+#include "pc/language/Translate.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,13 +21,13 @@ namespace {
 const char* HexLoadMessage(std::uint8_t result) {
     switch (result) {
     case data::kHexCannotOpen:
-        return "Soubor neexistuje!";
+        return pc::Tr("Soubor neexistuje!");
     case data::kHexEmptyFile:
-        return "Soubor neobsahuje zadna data!";
+        return pc::Tr("Soubor neobsahuje zadna data!");
     case data::kHexBadRecord:
-        return "Soubor obsahuje chybna data (spatny kontrolni soucet)!";
+        return pc::Tr("Soubor obsahuje chybna data (spatny kontrolni soucet)!");
     default:
-        return "Soubor neobsahuje znacku konce dat. Pravdepodobne je poskozen!";
+        return pc::Tr("Soubor neobsahuje znacku konce dat. Pravdepodobne je poskozen!");
     }
 }
 
@@ -128,9 +129,9 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
     // The file system tells upper from lower case: the file is opened, remembered and named
     // in messages as the user typed it.
     const auto cannotOpen = [&] {
-        console_.WriteLine("\nChyba v zadani " + std::to_string(position) +
-                           ". parametru: " + argument);
-        console_.WriteLine("Neznamy parametr nebo neexistujici ci nedostupny soubor.");
+        console_.WriteLine(
+            "\n" + pc::Fill(pc::Tr("Chyba v zadani {1}. parametru: {2}"), position, argument));
+        console_.WriteLine(pc::Tr("Neznamy parametr nebo neexistujici ci nedostupny soubor."));
         UsageAfterError = true;
         return false;
     };
@@ -138,10 +139,10 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
     // Standard output keeps the described lines; standard error says what the name is.
     if (const pc::FileResult readable = pc::RegularFile(argument).Opened(); readable.Failed()) {
         if (readable.Error() == EISDIR) {
-            console_.Diagnostic(argument + " je adresar, ne soubor.");
+            console_.Diagnostic(pc::Fill(pc::Tr("{1} je adresar, ne soubor."), argument));
         } else if (pc::IsNotRegularFile(readable)) {
-            console_.Diagnostic(argument +
-                                " neni obycejny soubor (je to zarizeni, roura nebo soket).");
+            console_.Diagnostic(pc::Fill(
+                pc::Tr("{1} neni obycejny soubor (je to zarizeni, roura nebo soket)."), argument));
         }
         return cannotOpen();
     }
@@ -149,7 +150,7 @@ bool ConsoleStartup::LoadFileArgument(const std::string& argument, std::size_t p
         data::HexLoadReport report;
         const std::uint8_t result = data::LoadHexFile(argument, Work.WorkBuffer, report);
         if (result != data::kHexLoaded) {
-            console_.WriteLine("\nChyba v souboru " + argument + ".");
+            console_.WriteLine("\n" + pc::Fill(pc::Tr("Chyba v souboru {1}."), argument));
             console_.WriteLine(HexLoadMessage(result));
             if (result == data::kHexBadRecord) {
                 console_.Diagnostic(HexRefusalText(report, argument));

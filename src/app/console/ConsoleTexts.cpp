@@ -1,5 +1,7 @@
 #include "app/console/ConsoleTexts.h"
 
+#include "pc/language/Translate.h"
+
 #include <string>
 
 namespace app {
@@ -8,53 +10,57 @@ namespace {
 // The code page 437 half blocks 0xDC and 0xDF as a UTF-8 terminal shows them.
 constexpr char kLowerHalfBlock[] = "\u2584";
 constexpr char kUpperHalfBlock[] = "\u2580";
-constexpr int kShadowLength = 55;
+
+// The usage text, one entry per option. An entry may hold more than one line, so that each
+// language lays out its own lines within 80 columns.
+constexpr const char* kUsageEntries[] = {
+    pc::TrMark("\nPouziti: CIPOVAR [<soubor>] [parametry]"),
+    pc::TrMark("\n<soubor> - jmeno zdrojoveho binarniho nebo hexadecimalniho souboru"),
+    pc::TrMark("   (Hexadecimalni soubor musi byt ve formatu Intel 8 bitu s priponou .HEX)"),
+    pc::TrMark("/LPT1 - k praci pouzit programovaci pripravek na LPT1"),
+    pc::TrMark("/LPT2 - k praci pouzit programovaci pripravek na LPT2"),
+    pc::TrMark("/LPT3 - k praci pouzit programovaci pripravek na LPT3"),
+    pc::TrMark("   (Q: Ma dnes jeste nekdo Hercula\?\?\?)"),
+    pc::TrMark("/SAFE - zapne bezpecny krokovaci rezim"),
+    pc::TrMark("/STEP - zapne krokovaci rezim s plnym napetim"),
+    pc::TrMark("/LINE - spusti se radkovy rezim programovani"),
+    pc::TrMark("/NOASK - v radkovem rezimu stornuje dotazy"),
+    pc::TrMark("/ERASE - v radkovem rezimu pred programovanim vymaze procesor"),
+    pc::TrMark("/HELP, /? - tato napoveda"),
+    pc::TrMark("/1KB, /2KB, /4KB, /8KB, /16KB - programovani uvedene\n"
+               "   velikosti PEROM ATMEL"),
+    pc::TrMark("/FAST - rychle programovani v casech katalogoveho listu procesoru"),
+    pc::TrMark("/READ - v radkovem rezimu precte procesor do souboru <soubor>"),
+    pc::TrMark("/VERIFY - v radkovem rezimu porovna procesor se souborem"),
+    pc::TrMark("/BLANK - v radkovem rezimu jen zkontroluje vymazani procesoru"),
+    pc::TrMark("/ERASEONLY - v radkovem rezimu jen vymaze procesor"),
+    pc::TrMark("/SIGNATURE - v radkovem rezimu precte signaturu procesoru"),
+    pc::TrMark("/LOCK1 - v radkovem rezimu zakaze dalsi programovani procesoru"),
+    pc::TrMark("/LOCK2 - v radkovem rezimu zakaze cteni procesoru"),
+    pc::TrMark("   (Navratovy kod: 0 uspech, 1 procesor se lisi, 255 chyba)"),
+};
 
 } // namespace
 
 void WriteBanner(pc::Console& console) {
+    const std::string title = pc::Tr("Programator jednocipovych mikropocitacu ATMEL AT89C2051");
     console.Write("\n\r");
-    console.WriteLine(std::string("   Programator jednocipovych mikropocitacu ATMEL AT89C2051") +
-                      kLowerHalfBlock);
+    console.WriteLine("   " + title + kLowerHalfBlock);
+    // The shadow runs one column to the right of the title, as long as the title.
     std::string shadow = "    ";
-    for (int i = 0; i < kShadowLength; ++i) {
+    for (std::size_t i = 0; i < title.size(); ++i) {
         shadow += kUpperHalfBlock;
     }
     console.WriteLine(shadow);
-    console.WriteLine("     Projekt cipovar pro Linux, volne sireny pod licenci MIT");
+    console.WriteLine(std::string("     ") +
+                      pc::Tr("Projekt cipovar pro Linux, volne sireny pod licenci MIT"));
 }
 
 void WriteUsage(pc::Console& console) {
-    static constexpr const char* kLines[] = {
-        "\nPouziti: CIPOVAR [<soubor>] [parametry]",
-        "\n<soubor> - jmeno zdrojoveho binarniho nebo hexadecimalniho souboru",
-        "   (Hexadecimalni soubor musi byt ve formatu Intel 8 bitu s priponou .HEX)",
-        "/LPT1 - k praci pouzit programovaci pripravek na LPT1",
-        "/LPT2 - k praci pouzit programovaci pripravek na LPT2",
-        "/LPT3 - k praci pouzit programovaci pripravek na LPT3",
-        "   (Q: Ma dnes jeste nekdo Hercula\?\?\?)",
-        "/SAFE - zapne bezpecny krokovaci rezim",
-        "/STEP - zapne krokovaci rezim s plnym napetim",
-        "/LINE - spusti se radkovy rezim programovani",
-        "/NOASK - v radkovem rezimu stornuje dotazy",
-        "/ERASE - v radkovem rezimu pred programovanim vymaze procesor",
-        "/HELP, /? - tato napoveda",
-        "/1KB, /2KB, /4KB, /8KB, /16KB - programovani uvedene",
-        "   velikosti PEROM ATMEL",
-        "/FAST - rychle programovani v casech katalogoveho listu procesoru",
-        "/READ - v radkovem rezimu precte procesor do souboru <soubor>",
-        "/VERIFY - v radkovem rezimu porovna procesor se souborem",
-        "/BLANK - v radkovem rezimu jen zkontroluje vymazani procesoru",
-        "/ERASEONLY - v radkovem rezimu jen vymaze procesor",
-        "/SIGNATURE - v radkovem rezimu precte signaturu procesoru",
-        "/LOCK1 - v radkovem rezimu zakaze dalsi programovani procesoru",
-        "/LOCK2 - v radkovem rezimu zakaze cteni procesoru",
-        "   (Navratovy kod: 0 uspech, 1 procesor se lisi, 255 chyba)",
-        "",
-    };
-    for (const char* line : kLines) {
-        console.WriteLine(line);
+    for (const char* entry : kUsageEntries) {
+        console.WriteLine(pc::Tr(entry));
     }
+    console.WriteLine("");
 }
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "app/console/LineRequest.h"
 
+#include "pc/language/Translate.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -30,12 +32,8 @@ const OperationOption* OperationNamed(std::string_view name) {
 }
 
 std::string Together(std::string_view first, std::string_view second) {
-    return "Chyba v zadani: parametry " + std::string(first) + " a " + std::string(second) +
-           " nelze pouzit spolecne.";
-}
-
-std::string Alone(std::string_view option, std::string_view problem) {
-    return "Chyba v zadani: parametr " + std::string(option) + " " + std::string(problem) + ".";
+    return pc::Fill(pc::Tr("Chyba v zadani: parametry {1} a {2} nelze pouzit spolecne."), first,
+                    second);
 }
 
 } // namespace
@@ -79,7 +77,9 @@ std::string LineRequest::Clash(bool lineMode, bool eraseFirst, std::size_t files
         return {};
     }
     if (!lineMode) {
-        return Alone(Given.front(), "patri jen do radkoveho rezimu (/LINE)");
+        return pc::Fill(
+            pc::Tr("Chyba v zadani: parametr {1} patri jen do radkoveho rezimu (/LINE)."),
+            Given.front());
     }
     const std::string* operation = nullptr;
     const std::string* lock = nullptr;
@@ -99,8 +99,9 @@ std::string LineRequest::Clash(bool lineMode, bool eraseFirst, std::size_t files
         operation != nullptr && *operation == "/ERASEONLY" ? operation : lock;
     if (!stepping.empty() && needsVoltage != nullptr) {
         return stepping == kSteppingFromSettings
-                   ? Alone(*needsVoltage, "nelze pouzit s bezpecnym krokovacim rezimem "
-                                          "nastavenym v cipovar.cfg")
+                   ? pc::Fill(pc::Tr("Chyba v zadani: parametr {1} nelze pouzit s bezpecnym "
+                                     "krokovacim rezimem nastavenym v cipovar.cfg."),
+                              *needsVoltage)
                    : Together(stepping, *needsVoltage);
     }
     if (operation == nullptr) {
@@ -115,13 +116,19 @@ std::string LineRequest::Clash(bool lineMode, bool eraseFirst, std::size_t files
     switch (Operation(files > 0, false)) {
     case LineOperation::Read:
         if (files > 1) {
-            return Alone(*operation, "bere jen jedno jmeno souboru");
+            return pc::Fill(pc::Tr("Chyba v zadani: parametr {1} bere jen jedno jmeno souboru."),
+                            *operation);
         }
         [[fallthrough]];
     case LineOperation::Verify:
-        return files == 0 ? Alone(*operation, "vyzaduje jmeno souboru") : std::string();
+        return files == 0 ? pc::Fill(pc::Tr("Chyba v zadani: parametr {1} vyzaduje jmeno souboru."),
+                                     *operation)
+                          : std::string();
     default:
-        return files > 0 ? Alone(*operation, "nebere zadne jmeno souboru") : std::string();
+        return files > 0
+                   ? pc::Fill(pc::Tr("Chyba v zadani: parametr {1} nebere zadne jmeno souboru."),
+                              *operation)
+                   : std::string();
     }
 }
 
