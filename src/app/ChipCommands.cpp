@@ -6,6 +6,7 @@
 #include "app/console/ChipNames.h"
 #include "data/BinaryImage.h"
 #include "data/NumberText.h"
+#include "pc/language/Translate.h"
 #include "tv/Desktop.h"
 #include "tv/Event.h"
 #include "tv/StaticText.h"
@@ -23,9 +24,23 @@ using board::OperationFault;
 using tv::BoxKind;
 namespace Button = tv::BoxButton;
 
-// "(12 chyb)" and the rest of the line.
-std::string ErrorsLine(std::uint16_t count, std::string_view rest) {
-    return "(" + std::to_string(count) + " chyb)" + std::string(rest);
+// A box message whose lines are separated by newlines, as its lines.
+std::vector<std::string> LinesOf(std::string_view message) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = message.find('\n', start);
+        lines.emplace_back(message.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            return lines;
+        }
+        start = end + 1;
+    }
+}
+
+// The lines of a message that ends with the number of errors ("{1}"), in the form for that
+// number. The Czech form is one text for every number ("(1 chyb)" as much as "(12 chyb)").
+std::vector<std::string> ErrorLines(std::uint16_t count, const char* text) {
+    return LinesOf(pc::Fill(text, count));
 }
 
 } // namespace
@@ -76,7 +91,8 @@ bool ChipCommands::Handle(std::uint16_t command) {
         // The command ended at the cancel: say so once, and that the chip is off.
         const HelpContextKept kept(app_);
         Box(hc::StepCancelled, BoxKind::Information,
-            {"Operace byla zastavena uzivatelem.", "Procesor je bez napajeni."}, Button::OK);
+            {pc::Tr("Operace byla zastavena uzivatelem."), pc::Tr("Procesor je bez napajeni.")},
+            Button::OK);
     }
     return true;
 }
@@ -92,6 +108,9 @@ std::uint16_t ChipCommands::Box(std::uint16_t context, tv::BoxKind kind,
 }
 
 bool ChipCommands::ConfirmPresence(std::string_view text, unsigned buttons) {
+    if (text.empty()) {
+        text = pc::Tr("Potvrdte pritomnost ATMELu v programatoru.");
+    }
     // Esc gives cmCancel even where the box has no Cancel button.
     return Box(hc::ConfirmChip, BoxKind::Information, {text}, buttons) != tv::cmCancel;
 }
@@ -122,15 +141,14 @@ bool ChipCommands::SignatureAccepted(std::string_view skipped) {
         return false;
     }
     Box(settings_.SignatureCheck == data::kSignatureCheckEqual ? hc::WrongChip : hc::NoChip,
-        BoxKind::Warning, {"Signatura procesoru neodpovida pozadovanym parametrum.", skipped},
-        Button::OK);
+        BoxKind::Warning,
+        {pc::Tr("Signatura procesoru neodpovida pozadovanym parametrum."), skipped}, Button::OK);
     return false;
 }
 
 void ChipCommands::ReadChip() {
     const HelpContextKept kept(app_);
-    if (!ConfirmPresence("Potvrdte pritomnost ATMELu v programatoru.", Button::OK) ||
-        !SignatureAccepted("Cteni se neprovede.")) {
+    if (!ConfirmPresence({}, Button::OK) || !SignatureAccepted(pc::Tr("Cteni se neprovede."))) {
         return;
     }
     // A read that stops early leaves the working memory as it was, not half replaced.
@@ -146,8 +164,8 @@ void ChipCommands::ReadChip() {
 void ChipCommands::ProgramChip() {
     const HelpContextKept kept(app_);
     if (!work_.DataLoaded) {
-        Box(hc::MemoryEmpty, BoxKind::Warning, {"Pracovni pamet je prazdna.", "Neni co zapsat."},
-            Button::OK);
+        Box(hc::MemoryEmpty, BoxKind::Warning,
+            {pc::Tr("Pracovni pamet je prazdna."), pc::Tr("Neni co zapsat.")}, Button::OK);
         return;
     }
     const bool multi = settings_.ProgOptions.MultiProgram;
@@ -162,13 +180,13 @@ void ChipCommands::ProgramChip() {
             return;
         }
     } while (multi && settings_.ProgrammedCount < settings_.ChipCount);
-    Box(hc::ProgramDone, BoxKind::Information, {"Programovani je ukonceno."}, Button::OK);
+    Box(hc::ProgramDone, BoxKind::Information, {pc::Tr("Programovani je ukonceno.")}, Button::OK);
     settings_.ProgrammedCount = 0;
 }
 
 bool ChipCommands::ProgramOneChip() {
     // A chip that fails a check is left as it is; the run goes on with the next one.
-    if (!SignatureAccepted("Zapis se neprovede.")) {
+    if (!SignatureAccepted(pc::Tr("Zapis se neprovede."))) {
         return !Stopped();
     }
     if (!PartialWriteAccepted()) {
@@ -184,7 +202,11 @@ bool ChipCommands::ProgramOneChip() {
                 break;
             }
             if (Box(hc::NotBlank, BoxKind::Warning,
-                    {"Procesor neni vymazan ", ErrorsLine(errors, ". Smazat jej?")},
+                    ErrorLines(errors,
+                               pc::TrPlural(errors,
+                                            "Procesor neni vymazan \n({1} chyb). Smazat jej?",
+                                            "Procesor neni vymazan \n({1} chyb). Smazat jej?",
+                                            "Procesor neni vymazan \n({1} chyb). Smazat jej?")),
                     Button::Yes | Button::Cancel) != tv::cmYes) {
                 return true;
             }
@@ -201,9 +223,9 @@ bool ChipCommands::ProgramOneChip() {
     if (ops_.Fault() == OperationFault::ChipNotReady) {
         // The write stopped at that byte: nothing to verify and no reason to lock the chip.
         Box(hc::ChipNotReady, BoxKind::Warning,
-            {"Procesor po zapisu na adresu " + ops_.FormatAddress(ops_.FaultAddress()) +
-                 " nehlasi pripravenost.",
-             "Zapis nebyl dokoncen."},
+            {pc::Fill(pc::Tr("Procesor po zapisu na adresu {1} nehlasi pripravenost."),
+                      ops_.FormatAddress(ops_.FaultAddress())),
+             pc::Tr("Zapis nebyl dokoncen.")},
             Button::OK);
         return true;
     }
@@ -214,8 +236,13 @@ bool ChipCommands::ProgramOneChip() {
         }
         if (errors > 0) {
             Box(hc::ProgramVerifyFailed, BoxKind::Warning,
-                {"Programovani bylo neuspesne ",
-                 ErrorsLine(errors, ". Vymazte procesor a zkuste to znovu")},
+                ErrorLines(errors, pc::TrPlural(errors,
+                                                "Programovani bylo neuspesne \n({1} chyb). Vymazte "
+                                                "procesor a zkuste to znovu",
+                                                "Programovani bylo neuspesne \n({1} chyb). Vymazte "
+                                                "procesor a zkuste to znovu",
+                                                "Programovani bylo neuspesne \n({1} chyb). Vymazte "
+                                                "procesor a zkuste to znovu")),
                 Button::OK);
             return true;
         }
@@ -233,7 +260,8 @@ bool ChipCommands::PartialWriteAccepted() {
     }
     partialWriteWarned_ = true;
     std::vector<std::string> lines = ChipNameLines(ops_.ChipSignature(), settings_.LastAddress);
-    lines.push_back("Zapisi jen prvni " + SizeText(data::ChipBytes(settings_.LastAddress)) + ".");
+    lines.push_back(pc::Fill(pc::Tr("Zapisi jen prvni {1}."),
+                             SizeText(data::ChipBytes(settings_.LastAddress))));
     return Box(hc::ChipLargerThanSet, BoxKind::Warning, lines, Button::OK | Button::Cancel) ==
            tv::cmOK;
 }
@@ -246,11 +274,11 @@ bool ChipCommands::Lock(bool writing, bool reading) {
 void ChipCommands::VerifyChip() {
     const HelpContextKept kept(app_);
     if (!work_.DataLoaded) {
-        Box(hc::MemoryEmpty, BoxKind::Warning, {"Pracovni pamet je prazdna.", "Neni co overit."},
-            Button::OK);
+        Box(hc::MemoryEmpty, BoxKind::Warning,
+            {pc::Tr("Pracovni pamet je prazdna."), pc::Tr("Neni co overit.")}, Button::OK);
         return;
     }
-    if (!ConfirmPresence() || !SignatureAccepted("Overeni obsahu se neprovede.")) {
+    if (!ConfirmPresence() || !SignatureAccepted(pc::Tr("Overeni obsahu se neprovede."))) {
         return;
     }
     const std::uint16_t errors = ops_.VerifyChip();
@@ -259,57 +287,78 @@ void ChipCommands::VerifyChip() {
     }
     if (errors > 0) {
         Box(hc::VerifyDiffers, BoxKind::Warning,
-            {"Obsah procesoru se neshoduje s obsahem pracovni pameti ", ErrorsLine(errors, ".")},
+            ErrorLines(errors,
+                       pc::TrPlural(
+                           errors,
+                           "Obsah procesoru se neshoduje s obsahem pracovni pameti \n({1} chyb).",
+                           "Obsah procesoru se neshoduje s obsahem pracovni pameti \n({1} chyb).",
+                           "Obsah procesoru se neshoduje s obsahem pracovni pameti \n({1} chyb).")),
             Button::OK);
     } else {
         Box(hc::VerifyEqual, BoxKind::Information,
-            {"Obsah procesoru je shodny s obsahem pracovni pameti."}, Button::OK);
+            {pc::Tr("Obsah procesoru je shodny s obsahem pracovni pameti.")}, Button::OK);
     }
 }
 
 void ChipCommands::EraseChip() {
     const HelpContextKept kept(app_);
-    if (!ConfirmPresence(
-            "Potvrdte pritomnost ATMELu v programatoru a pripravenost pro mazani procesoru.")) {
+    if (!ConfirmPresence(pc::Tr(
+            "Potvrdte pritomnost ATMELu v programatoru a pripravenost pro mazani procesoru."))) {
         splash_.EraseCancelled();
         return;
     }
-    if (!SignatureAccepted("Mazani se neprovede.")) {
+    if (!SignatureAccepted(pc::Tr("Mazani se neprovede."))) {
         return;
     }
     const EraseOutcome erased = EraseUntilBlank(ops_, settings_, [this](std::uint16_t errors) {
         // Only No stops: Esc asks for another attempt like Yes.
         return Box(hc::EraseAskAgain, BoxKind::Warning,
-                   {"Mazani procesoru nebylo uspesne ",
-                    ErrorsLine(errors, ". Mam to zkusit znovu?")},
+                   ErrorLines(
+                       errors,
+                       pc::TrPlural(
+                           errors,
+                           "Mazani procesoru nebylo uspesne \n({1} chyb). Mam to zkusit znovu?",
+                           "Mazani procesoru nebylo uspesne \n({1} chyb). Mam to zkusit znovu?",
+                           "Mazani procesoru nebylo uspesne \n({1} chyb). Mam to zkusit znovu?")),
                    Button::Yes | Button::No) != tv::cmNo;
     });
     if (Stopped()) {
         return;
     }
     if (erased.Errors == 0) {
-        Box(hc::EraseDone, BoxKind::Information, {"Mazani probehlo uspesne."}, Button::OK);
+        Box(hc::EraseDone, BoxKind::Information, {pc::Tr("Mazani probehlo uspesne.")}, Button::OK);
     } else if (settings_.EraseRepeat == data::kEraseRepeatUpToMax) {
         Box(hc::EraseGaveUp, BoxKind::Warning,
-            {"Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne ",
-             ErrorsLine(erased.Errors, ".")},
+            ErrorLines(
+                erased.Errors,
+                pc::TrPlural(
+                    erased.Errors,
+                    "Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne \n({1} chyb).",
+                    "Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne \n({1} chyb).",
+                    "Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne \n({1} "
+                    "chyb).")),
             Button::OK);
     } else if (settings_.EraseRepeat != data::kEraseRepeatAsk) {
         Box(hc::EraseFailed, BoxKind::Warning,
-            {"Mazani procesoru neprobehlo uspesne ", ErrorsLine(erased.Errors, ".")}, Button::OK);
+            ErrorLines(erased.Errors,
+                       pc::TrPlural(erased.Errors,
+                                    "Mazani procesoru neprobehlo uspesne \n({1} chyb).",
+                                    "Mazani procesoru neprobehlo uspesne \n({1} chyb).",
+                                    "Mazani procesoru neprobehlo uspesne \n({1} chyb).")),
+            Button::OK);
     }
 }
 
 void ChipCommands::ProtectWrite() {
     const HelpContextKept kept(app_);
-    if (ConfirmPresence() && SignatureAccepted("Operace se neprovede.")) {
+    if (ConfirmPresence() && SignatureAccepted(pc::Tr("Operace se neprovede."))) {
         Lock(true, false);
     }
 }
 
 void ChipCommands::ProtectAll() {
     const HelpContextKept kept(app_);
-    if (ConfirmPresence() && SignatureAccepted("Operace se neprovede.")) {
+    if (ConfirmPresence() && SignatureAccepted(pc::Tr("Operace se neprovede."))) {
         Lock(true, true);
     }
 }
@@ -327,9 +376,9 @@ void ChipCommands::ShowSignature() {
 }
 
 void ChipCommands::SignatureBox(std::uint16_t signature) {
-    std::vector<std::string> lines = {"Signatura cipu je " + data::HexStr(signature, 4) + "h",
-                                      "(" + data::BinStr(signature >> 8, 8) + " " +
-                                          data::BinStr(signature & 0xFF, 8) + "b)."};
+    std::vector<std::string> lines = {
+        pc::Fill(pc::Tr("Signatura cipu je {1}h"), data::HexStr(signature, 4)),
+        "(" + data::BinStr(signature >> 8, 8) + " " + data::BinStr(signature & 0xFF, 8) + "b)."};
     for (std::string& line : ChipNameLines(signature, settings_.LastAddress)) {
         lines.push_back(std::move(line));
     }
@@ -341,8 +390,8 @@ void ChipCommands::PortFailedBox() {
     app_.SetHelpCtx(hc::PortFailed);
     // Wider and taller than the standard box: the cause names the device and the step, and
     // none of it may be cut.
-    const std::vector<std::string> lines = {"Port programatoru nelze pouzit:", ops_.PortFailure(),
-                                            "Operace se neprovedla."};
+    const std::vector<std::string> lines = {pc::Tr("Port programatoru nelze pouzit:"),
+                                            ops_.PortFailure(), pc::Tr("Operace se neprovedla.")};
     const tv::Point size = app_.GetDesktop() != nullptr ? app_.GetDesktop()->Size() : app_.Size();
     const int width = std::min(66, size.x);
     const std::string text = BoxText(lines);
@@ -365,11 +414,12 @@ void ChipCommands::TestConnection() {
         return;
     }
     if (answers) {
-        Box(hc::BoardAnswers, BoxKind::Information, {"Spojeni s programatorem je v poradku."},
-            Button::OK);
+        Box(hc::BoardAnswers, BoxKind::Information,
+            {pc::Tr("Spojeni s programatorem je v poradku.")}, Button::OK);
     } else {
         Box(hc::BoardMissing, BoxKind::Warning,
-            {"Programovaci pripravek neni pripojen na nastaveny komunikacni port."}, Button::OK);
+            {pc::Tr("Programovaci pripravek neni pripojen na nastaveny komunikacni port.")},
+            Button::OK);
     }
 }
 
@@ -377,7 +427,7 @@ void ChipCommands::Reinit() {
     const HelpContextKept kept(app_);
     // Only OK (Enter or the button) goes on; Esc leaves the board alone.
     if (Box(hc::SwitchOn, BoxKind::Information,
-            {"Pripojte a zapnete programator, pote stisknete klavesu Enter."},
+            {pc::Tr("Pripojte a zapnete programator, pote stisknete klavesu Enter.")},
             Button::OK) != tv::cmOK) {
         return;
     }

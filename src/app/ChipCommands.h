@@ -62,8 +62,9 @@ private:
                       std::initializer_list<std::string_view> lines, unsigned buttons);
     std::uint16_t Box(std::uint16_t context, tv::BoxKind kind,
                       const std::vector<std::string>& lines, unsigned buttons);
-    // The question whether a chip sits in the socket; false when the user cancelled.
-    bool ConfirmPresence(std::string_view text = "Potvrdte pritomnost ATMELu v programatoru.",
+    // The question whether a chip sits in the socket (`text`, or the plain question when it is
+    // empty); false when the user cancelled.
+    bool ConfirmPresence(std::string_view text = {},
                          unsigned buttons = tv::BoxButton::OK | tv::BoxButton::Cancel);
     // The signature check the settings ask for; false when it failed (after its box, whose
     // second line is `skipped`) or the program is being ended.

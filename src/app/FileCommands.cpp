@@ -6,6 +6,7 @@
 #include "app/console/LoadNotes.h"
 #include "data/BinaryImage.h"
 #include "data/HexFile.h"
+#include "pc/language/Translate.h"
 #include "tv/Application.h"
 #include "tv/DiskError.h"
 #include "tv/MessageBox.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr const char* kAllFiles = "*.*";
 constexpr const char* kHexFiles = "*.HEX";
-constexpr const char* kNameLabel = "Jmeno souboru:";
+constexpr const char* kNameLabel = pc::TrMark("Jmeno souboru:");
 // All four dialogs share the history of typed names.
 constexpr std::uint8_t kNameHistory = 0;
 
@@ -28,13 +29,14 @@ constexpr std::uint8_t kNameHistory = 0;
 std::string HexLoadFailedText(std::uint8_t result, const data::HexLoadReport& report) {
     switch (result) {
     case data::kHexCannotOpen:
-        return BoxText({"Nenalezl jsem pozadovany soubor. Zkontrolujte jmeno souboru apod."});
+        return BoxText(
+            {pc::Tr("Nenalezl jsem pozadovany soubor. Zkontrolujte jmeno souboru apod.")});
     case data::kHexEmptyFile:
-        return BoxText({"Soubor neobsahuje zadna data."});
+        return BoxText({pc::Tr("Soubor neobsahuje zadna data.")});
     case data::kHexBadRecord:
-        return BoxText({"Data v souboru nejsou platna.", HexRefusalText(report)});
+        return BoxText({pc::Tr("Data v souboru nejsou platna."), HexRefusalText(report)});
     default:
-        return BoxText({"Soubor je poskozen (data nejsou uplna)."});
+        return BoxText({pc::Tr("Soubor je poskozen (data nejsou uplna).")});
     }
 }
 
@@ -67,7 +69,7 @@ bool FileCommands::Handle(std::uint16_t command) {
 
 FileCommands::Choice FileCommands::AskFileName(const char* wildcard, const char* title,
                                                const std::string& name, std::uint16_t helpCtx) {
-    tv::FileDialog dialog(wildcard, title, kNameLabel, kNameHistory);
+    tv::FileDialog dialog(wildcard, title, pc::Tr(kNameLabel), kNameHistory);
     dialog.SetHelpCtx(helpCtx);
     dialog.PrefillName(name);
     Choice choice;
@@ -85,12 +87,13 @@ bool FileCommands::WarnIfEmpty() {
         return false;
     }
     Box(app_, hc::MemoryEmpty, tv::BoxKind::Warning,
-        {"Pracovni pamet je prazdna.", "Neni co zapsat."}, tv::BoxButton::OK);
+        {pc::Tr("Pracovni pamet je prazdna."), pc::Tr("Neni co zapsat.")}, tv::BoxButton::OK);
     return true;
 }
 
 void FileCommands::Open() {
-    const Choice choice = AskFileName(kAllFiles, "Otevreni souboru", work_.BinFileName, hc::Open);
+    const Choice choice =
+        AskFileName(kAllFiles, pc::Tr("Otevreni souboru"), work_.BinFileName, hc::Open);
     if (choice.command == tv::cmFileAccept || choice.command == tv::cmOK) {
         LoadBinFile(choice.name);
     }
@@ -108,7 +111,8 @@ void FileCommands::LoadBinFile(const std::string& Name) {
     });
     app_.SetHelpCtx(hc::FileOpened);
     if (result.Failed()) {
-        ErrorBox(BoxText({"Nastala chyba pri cteni souboru. Zkontrolujte jmeno souboru apod."}));
+        ErrorBox(
+            BoxText({pc::Tr("Nastala chyba pri cteni souboru. Zkontrolujte jmeno souboru apod.")}));
         return;
     }
     if (Name != work_.BinFileName) {
@@ -126,7 +130,7 @@ void FileCommands::LoadBinFile(const std::string& Name) {
 
 void FileCommands::OpenHex() {
     const Choice choice =
-        AskFileName(kHexFiles, "Otevreni HEX souboru", work_.HexFileName, hc::Open);
+        AskFileName(kHexFiles, pc::Tr("Otevreni HEX souboru"), work_.HexFileName, hc::Open);
     if (choice.command != tv::cmFileAccept && choice.command != tv::cmOK) {
         return;
     }
@@ -164,7 +168,7 @@ bool FileCommands::AskSaveName(const char* wildcard, const char* title) {
 }
 
 void FileCommands::SaveAs() {
-    if (AskSaveName(kAllFiles, "Ulozeni souboru jako")) {
+    if (AskSaveName(kAllFiles, pc::Tr("Ulozeni souboru jako"))) {
         SaveBinFile(work_.SaveFileName);
     }
 }
@@ -178,12 +182,13 @@ void FileCommands::SaveBinFile(const std::string& Name) {
     });
     app_.SetHelpCtx(hc::FileSaveFailed);
     if (result.Failed()) {
-        ErrorBox(BoxText({"Nastala chyba pri ukladani souboru. Zkontrolujte jmeno souboru apod."}));
+        ErrorBox(BoxText(
+            {pc::Tr("Nastala chyba pri ukladani souboru. Zkontrolujte jmeno souboru apod.")}));
     }
 }
 
 void FileCommands::SaveHex() {
-    if (!AskSaveName(kHexFiles, "Ulozeni souboru HEX")) {
+    if (!AskSaveName(kHexFiles, pc::Tr("Ulozeni souboru HEX"))) {
         return;
     }
     const auto count = static_cast<std::uint16_t>(data::ChipBytes(settings_.LastAddress));
@@ -194,7 +199,8 @@ void FileCommands::SaveHex() {
     if (result.Failed()) {
         tv::MessageBox(
             app_, tv::BoxKind::Warning,
-            BoxText({"Soubor se nepodarilo zapsat. Zkontrolujte platnost jednotky, souboru apod."}),
+            BoxText({pc::Tr(
+                "Soubor se nepodarilo zapsat. Zkontrolujte platnost jednotky, souboru apod.")}),
             tv::BoxButton::OK);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/HelpContexts.h"
 #include "data/NumberText.h"
+#include "pc/language/Translate.h"
 #include "pc/screen/CellBuffer.h"
 #include "tv/Application.h"
 #include "tv/Button.h"
@@ -16,7 +17,9 @@ namespace app {
 
 namespace {
 
-constexpr const char* kHeading = "Adr.  Data (Sestnactkove)                              (Znakove)";
+// Its columns stand over those of the lines below it.
+constexpr const char* kHeading =
+    pc::TrMark("Adr.  Data (Sestnactkove)                              (Znakove)");
 
 } // namespace
 
@@ -47,14 +50,14 @@ std::string TMemoryList::GetText(int item, int maxWidth) {
 }
 
 void ShowMemory(tv::Application& app, const data::WorkData& work) {
-    tv::Dialog viewer(tv::Rect(2, 1, 77, 23), "Prohlizeni obsahu pracovni pameti");
+    tv::Dialog viewer(tv::Rect(2, 1, 77, 23), pc::Tr("Prohlizeni obsahu pracovni pameti"));
     viewer.SetHelpCtx(hc::ShowMemory);
     auto* scrollBar = viewer.Insert(std::make_unique<tv::ScrollBar>(tv::Rect(74, 2, 75, 18)));
     auto* list = viewer.Insert(
         std::make_unique<TMemoryList>(tv::Rect(1, 2, 74, 18), scrollBar, work.WorkBuffer));
-    viewer.Insert(std::make_unique<tv::StaticText>(tv::Rect(2, 1, 74, 2), kHeading));
+    viewer.Insert(std::make_unique<tv::StaticText>(tv::Rect(2, 1, 74, 2), pc::Tr(kHeading)));
     viewer.Insert(
-        std::make_unique<tv::Button>(tv::Rect(30, 19, 45, 21), "~Z~avrit", tv::cmOK, true));
+        std::make_unique<tv::Button>(tv::Rect(30, 19, 45, 21), pc::Tr("~Z~avrit"), tv::cmOK, true));
     list->Select();
     app.ExecView(viewer);
 }

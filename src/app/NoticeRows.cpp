@@ -47,7 +47,7 @@ std::vector<std::u32string> TNoticeRows::Shown(const std::vector<std::string>& l
     }
     // The newest notes that fit whole with the mark after them, as many as there are room for.
     for (std::size_t first = 1; first < lines.size(); ++first) {
-        std::vector<std::u32string> shown = Laid(lines, first, width, kMoreText);
+        std::vector<std::u32string> shown = Laid(lines, first, width, pc::Tr(kMoreText));
         if (shown.size() <= wanted) {
             return shown;
         }
@@ -56,7 +56,7 @@ std::vector<std::u32string> TNoticeRows::Shown(const std::vector<std::string>& l
     std::vector<std::u32string> shown = Laid(lines, lines.size() - 1, width, {});
     shown.resize(wanted);
     std::u32string& last = shown.back();
-    const std::u32string mark = U"... " + tv::DecodeUtf8(kMoreText);
+    const std::u32string mark = U"... " + tv::DecodeUtf8(pc::Tr(kMoreText));
     const std::size_t room = static_cast<std::size_t>(width) > mark.size()
                                  ? static_cast<std::size_t>(width) - mark.size()
                                  : 0;

@@ -4,6 +4,7 @@
 // not be used). They keep the newest notes whole, each from the start of a row, at the width of
 // the terminal; when the notes do not all fit, the last row ends with "[F4 cele hlaseni]" and
 // F4 (or a click on the rows) shows them all in a box.
+#include "pc/language/Translate.h"
 #include "tv/View.h"
 
 #include <array>
@@ -16,7 +17,8 @@ namespace app {
 class TNoticeRows : public tv::View {
 public:
     static constexpr int kRows = 2;
-    static constexpr std::string_view kMoreText = "[F4 cele hlaseni]";
+    // The "more" mark, in the catalogue; shown through pc::Tr.
+    static constexpr const char* kMoreText = pc::TrMark("[F4 cele hlaseni]");
 
     explicit TNoticeRows(const tv::Rect& bounds) : tv::View(bounds) {}
 

@@ -9,6 +9,7 @@
 #include "app/console/ChipNames.h"
 #include "app/console/LoadNotes.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/language/Translate.h"
 #include "tv/Desktop.h"
 #include "tv/Keys.h"
 #include "tv/Menu.h"
@@ -35,31 +36,31 @@ struct HintRow {
 };
 
 constexpr std::array<HintRow, 25> kHints{{
-    {hc::MenuFile, "Prace se souborem, informace, konec..."},
-    {hc::MenuData, "Ovladani programatoru"},
-    {hc::MenuConfig, "Konfigurace programatoru, obrazovky..."},
-    {hc::MenuHelp, "Index napovedy"},
-    {hc::Open, "Otevreni souboru z disku"},
-    {hc::Save, "Ulozeni souboru na disk"},
-    {hc::SaveAs, "Ulozeni souboru pod jmenem"},
-    {hc::About, "Informace o programu, verzi, E-maily"},
-    {hc::Quit, "Ne!!!!!! .... Ukonceni programu ...."},
-    {hc::ShowMemory, "Zobrazeni obsahu pracovni pameti"},
-    {hc::Reinit, "Reinicializace programatoru"},
-    {hc::TestConnection, "Test spravneho pripojeni programatoru"},
-    {hc::ReadChip, "Cteni dat z ATMELu do pracovni pameti"},
-    {hc::ProgramChip, "Programovani ATMELu z pracovni pameti"},
-    {hc::VerifyChip, "Overeni shodnosti obsahu ATMELu s pameti"},
-    {hc::LockBits, "Nastaveni ochrannych bitu"},
-    {hc::ProtectWrite, "Ochrana proti prepisu dat"},
-    {hc::ProtectAll, "Ochrana proti precteni a prepisu programu"},
-    {hc::ReadSignature, "Cteni identifikacni znacky cipu"},
-    {hc::EraseChip, "Vymaz obsahu procesoru"},
-    {hc::ProgSettings, "Nastaveni parametru programovani"},
-    {hc::ScreenMode, "Nastaveni modu a velikosti obrazovky"},
-    {hc::Colors, "Nastaveni barevneho vyzneni programu"},
-    {hc::SaveSettings, "Ulozeni nastaveni programatoru na disk"},
-    {hc::FastModeBox, "Programovani v casech katalogoveho listu procesoru"},
+    {hc::MenuFile, pc::TrMark("Prace se souborem, informace, konec...")},
+    {hc::MenuData, pc::TrMark("Ovladani programatoru")},
+    {hc::MenuConfig, pc::TrMark("Konfigurace programatoru, obrazovky...")},
+    {hc::MenuHelp, pc::TrMark("Index napovedy")},
+    {hc::Open, pc::TrMark("Otevreni souboru z disku")},
+    {hc::Save, pc::TrMark("Ulozeni souboru na disk")},
+    {hc::SaveAs, pc::TrMark("Ulozeni souboru pod jmenem")},
+    {hc::About, pc::TrMark("Informace o programu, verzi, E-maily")},
+    {hc::Quit, pc::TrMark("Ne!!!!!! .... Ukonceni programu ....")},
+    {hc::ShowMemory, pc::TrMark("Zobrazeni obsahu pracovni pameti")},
+    {hc::Reinit, pc::TrMark("Reinicializace programatoru")},
+    {hc::TestConnection, pc::TrMark("Test spravneho pripojeni programatoru")},
+    {hc::ReadChip, pc::TrMark("Cteni dat z ATMELu do pracovni pameti")},
+    {hc::ProgramChip, pc::TrMark("Programovani ATMELu z pracovni pameti")},
+    {hc::VerifyChip, pc::TrMark("Overeni shodnosti obsahu ATMELu s pameti")},
+    {hc::LockBits, pc::TrMark("Nastaveni ochrannych bitu")},
+    {hc::ProtectWrite, pc::TrMark("Ochrana proti prepisu dat")},
+    {hc::ProtectAll, pc::TrMark("Ochrana proti precteni a prepisu programu")},
+    {hc::ReadSignature, pc::TrMark("Cteni identifikacni znacky cipu")},
+    {hc::EraseChip, pc::TrMark("Vymaz obsahu procesoru")},
+    {hc::ProgSettings, pc::TrMark("Nastaveni parametru programovani")},
+    {hc::ScreenMode, pc::TrMark("Nastaveni modu a velikosti obrazovky")},
+    {hc::Colors, pc::TrMark("Nastaveni barevneho vyzneni programu")},
+    {hc::SaveSettings, pc::TrMark("Ulozeni nastaveni programatoru na disk")},
+    {hc::FastModeBox, pc::TrMark("Programovani v casech katalogoveho listu procesoru")},
 }};
 
 } // namespace
@@ -67,7 +68,7 @@ constexpr std::array<HintRow, 25> kHints{{
 std::string TProgStatusLine::Hint(std::uint16_t helpCtx) {
     for (const HintRow& row : kHints) {
         if (row.context == helpCtx) {
-            return row.hint;
+            return pc::Tr(row.hint);
         }
     }
     return "";
@@ -94,51 +95,58 @@ std::unique_ptr<tv::MenuBar> TProgrammerApp::InitMenuBar(const tv::Rect& bounds)
     using tv::MenuSeparator;
     using tv::SubMenu;
     std::vector<tv::MenuItem> entries = {
-        SubMenu("~S~oubor", hc::MenuFile,
-                {
-                    MenuCommand("~O~tevrit", cmOpen, tv::kbF3, "F3", hc::Open),
-                    MenuCommand("Otevrit ~H~EX", cmOpenHex, tv::kbCtrlF3, "Ctrl-F3", hc::Open),
-                    MenuCommand("~U~lozit", cmSave, tv::kbF2, "F2", hc::Save),
-                    MenuCommand("U~l~ozit jako", cmSaveAs, tv::kbAltF2, "Alt-F2", hc::SaveAs),
-                    MenuCommand("Ulozit HE~X~", cmSaveHex, tv::kbCtrlF2, "Ctrl-F2", hc::SaveAs),
-                    MenuSeparator(),
-                    MenuCommand("O ~p~rogramu", cmAbout, 0, "", hc::About),
-                    MenuSeparator(),
-                    MenuCommand("~K~onec", tv::cmQuit, tv::kbAltX, "Alt-X", hc::Quit),
-                }),
         SubMenu(
-            "~D~ata", hc::MenuData,
+            pc::Tr("~S~oubor"), hc::MenuFile,
             {
-                MenuCommand("~Z~obrazit", cmShowMemory, tv::kbAltV, "Alt-V", hc::ShowMemory),
+                MenuCommand(pc::Tr("~O~tevrit"), cmOpen, tv::kbF3, "F3", hc::Open),
+                MenuCommand(pc::Tr("Otevrit ~H~EX"), cmOpenHex, tv::kbCtrlF3, "Ctrl-F3", hc::Open),
+                MenuCommand(pc::Tr("~U~lozit"), cmSave, tv::kbF2, "F2", hc::Save),
+                MenuCommand(pc::Tr("U~l~ozit jako"), cmSaveAs, tv::kbAltF2, "Alt-F2", hc::SaveAs),
+                MenuCommand(pc::Tr("Ulozit HE~X~"), cmSaveHex, tv::kbCtrlF2, "Ctrl-F2", hc::SaveAs),
                 MenuSeparator(),
-                MenuCommand("~I~nicializace", cmReinit, tv::kbAltQ, "Alt-Q", hc::Reinit),
-                MenuCommand("~T~est pripojeni", cmTestConnection, tv::kbAltT, "Alt-T",
+                MenuCommand(pc::Tr("O ~p~rogramu"), cmAbout, 0, "", hc::About),
+                MenuSeparator(),
+                MenuCommand(pc::Tr("~K~onec"), tv::cmQuit, tv::kbAltX, "Alt-X", hc::Quit),
+            }),
+        SubMenu(
+            pc::Tr("~D~ata"), hc::MenuData,
+            {
+                MenuCommand(pc::Tr("~Z~obrazit"), cmShowMemory, tv::kbAltV, "Alt-V",
+                            hc::ShowMemory),
+                MenuSeparator(),
+                MenuCommand(pc::Tr("~I~nicializace"), cmReinit, tv::kbAltQ, "Alt-Q", hc::Reinit),
+                MenuCommand(pc::Tr("~T~est pripojeni"), cmTestConnection, tv::kbAltT, "Alt-T",
                             hc::TestConnection),
-                MenuCommand("~C~teni z ATMELu", cmReadChip, tv::kbAltC, "Alt-C", hc::ReadChip),
-                MenuCommand("~P~rogramovani", cmProgramChip, tv::kbAltP, "Alt-P", hc::ProgramChip),
-                MenuCommand("O~v~ereni obsahu", cmVerifyChip, tv::kbAltE, "Alt-E", hc::VerifyChip),
-                SubMenu("~O~chranne bity", hc::LockBits,
+                MenuCommand(pc::Tr("~C~teni z ATMELu"), cmReadChip, tv::kbAltC, "Alt-C",
+                            hc::ReadChip),
+                MenuCommand(pc::Tr("~P~rogramovani"), cmProgramChip, tv::kbAltP, "Alt-P",
+                            hc::ProgramChip),
+                MenuCommand(pc::Tr("O~v~ereni obsahu"), cmVerifyChip, tv::kbAltE, "Alt-E",
+                            hc::VerifyChip),
+                SubMenu(pc::Tr("~O~chranne bity"), hc::LockBits,
                         {
-                            MenuCommand("Zakaz dalsiho programovani", cmProtectWrite, tv::kbCtrlF7,
-                                        "Ctrl-F7", hc::ProtectWrite),
-                            MenuCommand("Zakaz programovani i cteni", cmProtectAll, tv::kbCtrlF8,
-                                        "Ctrl-F8", hc::ProtectAll),
+                            MenuCommand(pc::Tr("Zakaz dalsiho programovani"), cmProtectWrite,
+                                        tv::kbCtrlF7, "Ctrl-F7", hc::ProtectWrite),
+                            MenuCommand(pc::Tr("Zakaz programovani i cteni"), cmProtectAll,
+                                        tv::kbCtrlF8, "Ctrl-F8", hc::ProtectAll),
                         }),
-                MenuCommand("Cteni ~s~ignatury", cmReadSignature, tv::kbAltI, "Alt-I",
+                MenuCommand(pc::Tr("Cteni ~s~ignatury"), cmReadSignature, tv::kbAltI, "Alt-I",
                             hc::ReadSignature),
                 MenuSeparator(),
-                MenuCommand("~M~azani cipu", cmEraseChip, tv::kbF8, "F8", hc::EraseChip),
+                MenuCommand(pc::Tr("~M~azani cipu"), cmEraseChip, tv::kbF8, "F8", hc::EraseChip),
             }),
-        SubMenu("~K~onfigurace", hc::MenuConfig,
+        SubMenu(pc::Tr("~K~onfigurace"), hc::MenuConfig,
                 {
-                    MenuCommand("~P~rogramator", cmProgSettings, tv::kbF9, "F9", hc::ProgSettings),
-                    MenuCommand("Ob~r~azovka", cmScreenMode, tv::kbAltF9, "Alt-F9", hc::ScreenMode),
-                    MenuCommand("~B~arvy", cmColors, 0, "", hc::Colors),
+                    MenuCommand(pc::Tr("~P~rogramator"), cmProgSettings, tv::kbF9, "F9",
+                                hc::ProgSettings),
+                    MenuCommand(pc::Tr("Ob~r~azovka"), cmScreenMode, tv::kbAltF9, "Alt-F9",
+                                hc::ScreenMode),
+                    MenuCommand(pc::Tr("~B~arvy"), cmColors, 0, "", hc::Colors),
                     MenuSeparator(),
-                    MenuCommand("~U~lozit nastaveni", cmSaveSettings, tv::kbShiftF2, "Sh-F2",
-                                hc::SaveSettings),
+                    MenuCommand(pc::Tr("~U~lozit nastaveni"), cmSaveSettings, tv::kbShiftF2,
+                                "Sh-F2", hc::SaveSettings),
                 }),
-        MenuCommand("~N~apoveda", cmHelpIndex, tv::kbShiftF1, "", hc::MenuHelp),
+        MenuCommand(pc::Tr("~N~apoveda"), cmHelpIndex, tv::kbShiftF1, "", hc::MenuHelp),
     };
     return std::make_unique<tv::MenuBar>(bounds, std::move(entries));
 }
@@ -148,7 +156,7 @@ std::unique_ptr<tv::StatusLine> TProgrammerApp::InitStatusLine(const tv::Rect& b
         {0,
          0xFFFF,
          {
-             {"~F1~ Napoveda", tv::kbF1, tv::cmHelp},
+             {pc::Tr("~F1~ Napoveda"), tv::kbF1, tv::cmHelp},
              {"", tv::kbAltF1, cmHelpBack},
              {"", tv::kbF2, cmSave},
              {"", tv::kbF3, cmOpen},
@@ -165,7 +173,7 @@ std::unique_ptr<tv::StatusLine> TProgrammerApp::InitStatusLine(const tv::Rect& b
 }
 
 void TProgrammerApp::WindowedStartup() {
-    auto monitor = std::make_unique<TPortMonitor>("Inicializace");
+    auto monitor = std::make_unique<TPortMonitor>(pc::Tr("Inicializace"));
     PortMonitor_ = GetDesktop()->Insert(std::move(monitor));
     ops_.Step().SetMonitor(PortMonitor_);
     // The stored colours go into the palette of the mode the program started in; the screen
@@ -180,11 +188,12 @@ void TProgrammerApp::WindowedStartup() {
     looks_.ShowAbout();
 
     Box(*this, hc::SwitchOn, tv::BoxKind::Information,
-        {"Pripojte a zapnete programator, pote stisknete klavesu Enter."}, tv::BoxButton::OK);
+        {pc::Tr("Pripojte a zapnete programator, pote stisknete klavesu Enter.")},
+        tv::BoxButton::OK);
     ops_.ReinitBoard();
     if (ops_.Fault() != board::OperationFault::PortFailed) {
         Box(*this, hc::InsertChip, tv::BoxKind::Information,
-            {"Nyni vlozte procesor a stisknete Enter."}, tv::BoxButton::OK);
+            {pc::Tr("Nyni vlozte procesor a stisknete Enter.")}, tv::BoxButton::OK);
         StartupChipCheck(ops_.ReadSignature());
     }
     if (ops_.Fault() == board::OperationFault::PortFailed) {
@@ -207,17 +216,17 @@ void TProgrammerApp::StartupChipCheck(std::uint16_t signature) {
     }
     if (NoChipAnswered(signature)) {
         if (Box(*this, hc::NoChipFound, tv::BoxKind::Information,
-                {"V programovacim pripravku jsem nenalezl procesor. Mam provest "
-                 "test jeho pripojeni?"},
+                {pc::Tr("V programovacim pripravku jsem nenalezl procesor. Mam provest "
+                        "test jeho pripojeni?")},
                 tv::BoxButton::Yes | tv::BoxButton::No) == tv::cmYes) {
             if (ops_.TestConnection()) {
                 Box(*this, hc::BoardAnswers, tv::BoxKind::Information,
-                    {"Programator je pripojen. Procesor muzete vlozit kdykoli, "
-                     "je-li programator v klidovem stavu."},
+                    {pc::Tr("Programator je pripojen. Procesor muzete vlozit kdykoli, "
+                            "je-li programator v klidovem stavu.")},
                     tv::BoxButton::OK);
             } else if (ops_.Fault() != board::OperationFault::PortFailed) {
                 Box(*this, hc::BoardMissing, tv::BoxKind::Warning,
-                    {"Programovaci pripravek neni pripojen na nastaveny komunikacni port."},
+                    {pc::Tr("Programovaci pripravek neni pripojen na nastaveny komunikacni port.")},
                     tv::BoxButton::OK);
             }
         }
@@ -254,9 +263,10 @@ void TProgrammerApp::OpenHelp(const tv::Event& request) {
         // For good: the file is not looked for again in this run.
         DisableCommand(tv::cmHelp);
         DisableCommand(cmHelpIndex);
-        tv::MessageBox(*this, tv::BoxKind::Error,
-                       BoxText({"Nemohu otevrit soubor s napovedou " + helpFileName_}),
-                       tv::BoxButton::OK);
+        tv::MessageBox(
+            *this, tv::BoxKind::Error,
+            BoxText({pc::Fill(pc::Tr("Nemohu otevrit soubor s napovedou {1}"), helpFileName_)}),
+            tv::BoxButton::OK);
         return;
     }
     std::uint16_t topic = CurrentHelpContext();
@@ -272,7 +282,7 @@ void TProgrammerApp::OpenHelp(const tv::Event& request) {
     const int x = std::max(0, (all.Width() - kHelpWidth) / 2);
     const int y = std::max(0, (all.Height() - kHelpHeight) / 2);
     tv::HelpWindow window(tv::Rect{x, y, x + kHelpWidth, y + kHelpHeight},
-                          "Napoveda programu Cipovar", *file, helpHistory_, topic);
+                          pc::Tr("Napoveda programu Cipovar"), *file, helpHistory_, topic);
     window.Viewer().SetBackCommand(cmHelpBack);
     DisableCommand(tv::cmHelp);
     DisableCommand(cmHelpIndex);
@@ -286,7 +296,7 @@ void TProgrammerApp::OpenHelp(const tv::Event& request) {
 void TProgrammerApp::HandleEvent(tv::Event& event) {
     if (event.IsCommand(tv::cmQuit)) {
         if (Box(*this, hc::QuitBox, tv::BoxKind::Warning,
-                {"Vyjmete procesor z programatoru a stisknete Enter."},
+                {pc::Tr("Vyjmete procesor z programatoru a stisknete Enter.")},
                 tv::BoxButton::OK | tv::BoxButton::Cancel) == tv::cmCancel) {
             event.Clear();
             return;

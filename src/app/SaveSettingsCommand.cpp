@@ -2,6 +2,7 @@
 
 #include "app/BoxText.h"
 #include "app/HelpContexts.h"
+#include "pc/language/Translate.h"
 #include "tv/Application.h"
 #include "tv/MessageBox.h"
 
@@ -13,10 +14,10 @@ void RunSaveSettings(tv::Application& app, const data::ProgSettings& settings,
     // the old settings file.
     if (data::SaveSettings(settings, fileName).Failed()) {
         Box(app, hc::SettingsSaveFailed, tv::BoxKind::Error,
-            {"Chyba pri ukladani konfiguracniho souboru !"}, tv::BoxButton::OK);
+            {pc::Tr("Chyba pri ukladani konfiguracniho souboru !")}, tv::BoxButton::OK);
         return;
     }
-    Box(app, hc::SettingsSaved, tv::BoxKind::Information, {"Konfigurace byla ulozena."},
+    Box(app, hc::SettingsSaved, tv::BoxKind::Information, {pc::Tr("Konfigurace byla ulozena.")},
         tv::BoxButton::OK);
 }
 

@@ -7,6 +7,7 @@
 #include "app/ScreenModeDialog.h"
 #include "pc/files/FileReplace.h"
 #include "pc/files/RegularFile.h"
+#include "pc/language/Translate.h"
 #include "pc/video/TerminalVideo.h"
 #include "tv/Desktop.h"
 #include "tv/MessageBox.h"
@@ -24,44 +25,47 @@ static_assert(data::kVideoBW80 == tv::smBW80 && data::kVideoCO80 == tv::smCO80 &
               data::kVideoMono == tv::smMono && data::kVideoFont8x8 == tv::smFont8x8);
 
 // The About box's lines, each centred.
-const std::string& AboutText() {
-    static const std::string text = BoxText(
-        {"Programator AT89CX051", "Verze 2.5 rev. 2", "", "Naprogramoval",
-         "Projekt cipovar pro Linux", "prevod z DOSu na terminal", "Volne sireno pod licenci MIT,",
-         "podrobnosti v souboru LICENSE.", "Bez jakekoli zaruky."});
-    return text;
+std::string AboutText() {
+    return BoxText({pc::Tr("Programator AT89CX051"), pc::Tr("Verze 2.5 rev. 2"), "",
+                    pc::Tr("Naprogramoval"), pc::Tr("Projekt cipovar pro Linux"),
+                    pc::Tr("prevod z DOSu na terminal"), pc::Tr("Volne sireno pod licenci MIT,"),
+                    pc::Tr("podrobnosti v souboru LICENSE."), pc::Tr("Bez jakekoli zaruky.")});
 }
 
 } // namespace
 
 std::vector<tv::ColourGroup> ColourDialogGroups() {
     return {
-        {"Desktop", {{"Barva", 1}}},
-        {"Menu",
-         {{"Normalni", 2},
-          {"Zakazana", 3},
-          {"Zkracena volba", 4},
-          {"Vybrana", 5},
-          {"Vybrana zakazana", 6},
-          {"Zkracena vybrana", 7}}},
-        {"Dialog",
-         {{"Ramecek/papir", 33},      {"Ikony ramecku", 34},      {"Papir rolovatka", 35},
-          {"Ikony rolovatka", 36},    {"Staticky text", 37},      {"Popis normalni", 38},
-          {"Popis vybrany", 39},      {"Zkr. volba popisu", 40},  {"Tlacitko normalni", 41},
-          {"Tlacitko default", 42},   {"Tlacitko vybrane", 43},   {"Tlacitko zakazane", 44},
-          {"Zkr. volba tlac.", 45},   {"Stin tlacitka", 46},      {"Skrtadlo normalni", 47},
-          {"Skrtadlo vybrane", 48},   {"Zkr. volba skrt.", 49},   {"Vstup normalni", 50},
-          {"Vstup vybrany", 51},      {"Sipky vstupu", 52},       {"Volba historie", 53},
-          {"Okraje volby hist.", 54}, {"Papir hist. rolov.", 55}, {"Ikony hist. rolov.", 56},
-          {"Seznam normalni", 57},    {"Seznam zvoleny", 58},     {"Seznam vybrany", 59},
-          {"Oddelovac seznamu", 60},  {"Informacni panel", 61}}},
-        {"Okna",
-         {{"Pasivni ramecek", 8},
-          {"Aktivni ramecek", 9},
-          {"Ikony ramecku", 10},
-          {"Papir rolovatka", 11},
-          {"Ikony rolovatka", 12},
-          {"Normalni text", 13}}},
+        {pc::Tr("Desktop"), {{pc::Tr("Barva"), 1}}},
+        {pc::Tr("Menu"),
+         {{pc::Tr("Normalni"), 2},
+          {pc::Tr("Zakazana"), 3},
+          {pc::Tr("Zkracena volba"), 4},
+          {pc::Tr("Vybrana"), 5},
+          {pc::Tr("Vybrana zakazana"), 6},
+          {pc::Tr("Zkracena vybrana"), 7}}},
+        {pc::Tr("Dialog"), {{pc::Tr("Ramecek/papir"), 33},      {pc::Tr("Ikony ramecku"), 34},
+                            {pc::Tr("Papir rolovatka"), 35},    {pc::Tr("Ikony rolovatka"), 36},
+                            {pc::Tr("Staticky text"), 37},      {pc::Tr("Popis normalni"), 38},
+                            {pc::Tr("Popis vybrany"), 39},      {pc::Tr("Zkr. volba popisu"), 40},
+                            {pc::Tr("Tlacitko normalni"), 41},  {pc::Tr("Tlacitko default"), 42},
+                            {pc::Tr("Tlacitko vybrane"), 43},   {pc::Tr("Tlacitko zakazane"), 44},
+                            {pc::Tr("Zkr. volba tlac."), 45},   {pc::Tr("Stin tlacitka"), 46},
+                            {pc::Tr("Skrtadlo normalni"), 47},  {pc::Tr("Skrtadlo vybrane"), 48},
+                            {pc::Tr("Zkr. volba skrt."), 49},   {pc::Tr("Vstup normalni"), 50},
+                            {pc::Tr("Vstup vybrany"), 51},      {pc::Tr("Sipky vstupu"), 52},
+                            {pc::Tr("Volba historie"), 53},     {pc::Tr("Okraje volby hist."), 54},
+                            {pc::Tr("Papir hist. rolov."), 55}, {pc::Tr("Ikony hist. rolov."), 56},
+                            {pc::Tr("Seznam normalni"), 57},    {pc::Tr("Seznam zvoleny"), 58},
+                            {pc::Tr("Seznam vybrany"), 59},     {pc::Tr("Oddelovac seznamu"), 60},
+                            {pc::Tr("Informacni panel"), 61}}},
+        {pc::Tr("Okna"),
+         {{pc::Tr("Pasivni ramecek"), 8},
+          {pc::Tr("Aktivni ramecek"), 9},
+          {pc::Tr("Ikony ramecku"), 10},
+          {pc::Tr("Papir rolovatka"), 11},
+          {pc::Tr("Ikony rolovatka"), 12},
+          {pc::Tr("Normalni text"), 13}}},
     };
 }
 
@@ -129,9 +133,10 @@ void ScreenLooks::ScreenModeDialog() {
             // The terminal cannot change its size (or would not): say so, rather than leave
             // the check box unchecked the next time without a word.
             const std::string rows =
-                "obrazovka zustava na " + std::to_string(app_.Size().y) + " radcich.";
+                pc::Fill(pc::Tr("obrazovka zustava na {1} radcich."), app_.Size().y);
             Box(app_, hc::ScreenMode, tv::BoxKind::Information,
-                {"Terminal nelze prepnout", "na 43/50 radek;", rows}, tv::BoxButton::OK);
+                {pc::Tr("Terminal nelze prepnout"), pc::Tr("na 43/50 radek;"), rows},
+                tv::BoxButton::OK);
         }
     }
 }
