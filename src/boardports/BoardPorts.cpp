@@ -1,6 +1,7 @@
 #include "boardports/BoardPorts.h"
 
 #include "pc/errors/ErrorText.h"
+#include "pc/language/Translate.h"
 #include "pc/ports/BoardWiring.h"
 #include "pc/ports/IoPort.h"
 #include "pc/ports/ParallelPort.h"
@@ -53,8 +54,10 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc:
     } else if (board == "ioport") {
         choice_ = Choice::IoPort;
     } else {
-        console_.Diagnostic("CIPOVAR_BOARD=" + board +
-                            ": neznama volba (zname jsou auto, sim, ppdev, ioport), beru auto.");
+        console_.Diagnostic(pc::Fill(
+            pc::Tr("CIPOVAR_BOARD={1}: neznama volba (zname jsou auto, sim, ppdev, ioport), beru "
+                   "auto."),
+            board));
     }
     if (guard_ != nullptr && withGuardian_) {
         // The last of the exit actions: the board is left, the records are written.
@@ -63,14 +66,15 @@ BoardPorts::BoardPorts(const PortEnvironment& environment, pc::Clock& clock, pc:
     if (!environment_.trace.empty()) {
         const pc::TraceOpening opening = pc::OpenTraceFile(environment_.trace);
         if (opening.fd < 0) {
-            console_.Diagnostic("CIPOVAR_TRACE: " + opening.problem +
-                                ", zaznam portu se nezapisuje.");
+            console_.Diagnostic(pc::Fill(pc::Tr("CIPOVAR_TRACE: {1}, zaznam portu se nezapisuje."),
+                                         opening.problem));
         } else {
             const std::string path = environment_.trace;
             tracer_ = std::make_unique<pc::TracingPortBus>(
                 dispatch_, clock_, opening.fd, &mirror_, [this, path](int error) {
-                    console_.Diagnostic("CIPOVAR_TRACE: zapis do " + path + " selhal (" +
-                                        pc::ErrorText(error) + "), zaznam portu je neuplny.");
+                    console_.Diagnostic(pc::Fill(pc::Tr("CIPOVAR_TRACE: zapis do {1} selhal ({2}), "
+                                                        "zaznam portu je neuplny."),
+                                                 path, pc::ErrorText(error)));
                 });
             tracer_->Remark(pc::RunRemark(clock_.MonotonicMicros(), program_invocation_short_name));
             tracer_->Flush();
@@ -274,7 +278,8 @@ PortBackend BoardPorts::Backend(std::uint16_t base) const {
             return {kinds_[i], {}};
         }
     }
-    return {BackendKind::Unavailable, pc::PortName(base) + " neni standardni paralelni port"};
+    return {BackendKind::Unavailable,
+            pc::Fill(pc::Tr("{1} neni standardni paralelni port"), pc::PortName(base))};
 }
 
 std::size_t BoardPorts::PortIndex(std::uint16_t address) {
@@ -311,7 +316,9 @@ sim::SimBoard& BoardPorts::Sim() {
         }
         simDescription_ = sim::Describe(parsed.options);
         if (parsed.options.chip != nullptr && !parsed.options.boardAbsent) {
-            simDescription_ += file.empty() ? ", cip jen pro tento beh" : ", cip ulozen v " + file;
+            simDescription_ =
+                file.empty() ? pc::Fill(pc::Tr("{1}, cip jen pro tento beh"), simDescription_)
+                             : pc::Fill(pc::Tr("{1}, cip ulozen v {2}"), simDescription_, file);
         }
         sim_ = std::make_unique<sim::SimBoard>(
             clock_, parsed.options, file,
@@ -344,8 +351,8 @@ pc::PortBus* BoardPorts::Choose(std::size_t index) {
         } else {
             Sim();
             console_.Diagnostic(
-                port + ": " + device +
-                " neexistuje, pracuji se SIMULOVANYM programatorem: " + simDescription_ + ".");
+                pc::Fill(pc::Tr("{1}: {2} neexistuje, pracuji se SIMULOVANYM programatorem: {3}."),
+                         port, device, simDescription_));
             kinds_[index] = BackendKind::Simulated;
             return sim_.get();
         }
@@ -353,8 +360,8 @@ pc::PortBus* BoardPorts::Choose(std::size_t index) {
     switch (choice) {
     case Choice::Sim:
         Sim();
-        console_.Diagnostic(port + ": pracuji se SIMULOVANYM programatorem: " + simDescription_ +
-                            ".");
+        console_.Diagnostic(pc::Fill(pc::Tr("{1}: pracuji se SIMULOVANYM programatorem: {2}."),
+                                     port, simDescription_));
         kinds_[index] = BackendKind::Simulated;
         return sim_.get();
     case Choice::Ppdev:

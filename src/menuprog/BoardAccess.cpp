@@ -1,6 +1,7 @@
 #include "menuprog/BoardAccess.h"
 
 #include "menuprog/Texts.h"
+#include "pc/language/Translate.h"
 
 #include <utility>
 
@@ -256,7 +257,7 @@ void BoardAccess::WaitDebugKey() {
 
 void BoardAccess::DebugPause() {
     if (debugMode_ && !Halted()) {
-        screen_.Write("Klabni keybu\r\n");
+        screen_.Write(Line(pc::Tr("Klabni keybu")));
         WaitDebugKey();
     }
 }

@@ -1,5 +1,7 @@
 #include "menuprog/LoopTimer.h"
 
+#include "pc/language/Translate.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -38,13 +40,17 @@ void LoopTimer::CalibrateLoops(pc::Crt& screen) {
             }
         }
     }
-    screen.Write("              uplynulo " + std::to_string(elapsed) + " tiku   tj. " +
-                 std::to_string(count) + " projeti smycky \r\n");
+    const std::string indent(14, ' ');
+    screen.Write(indent +
+                 pc::Fill(pc::Tr("uplynulo {1} tiku   tj. {2} projeti smycky"), elapsed, count) +
+                 " \r\n");
     const long double loops = static_cast<long double>(count) * 18.2L * 65535.0L /
                               static_cast<long double>(elapsed) * 0.000001L;
     SetLoopsPerMicrosecond(loops);
-    screen.Write("              konstanta casovace je " +
-                 FormatCalibrationConstant(LoopsPerMicrosecond()) + " tiku/usec\r\n");
+    screen.Write(indent +
+                 pc::Fill(pc::Tr("konstanta casovace je {1} tiku/usec"),
+                          FormatCalibrationConstant(LoopsPerMicrosecond())) +
+                 "\r\n");
 }
 
 LoopCount LoopTimer::MicrosToLoops(long double micros) const {

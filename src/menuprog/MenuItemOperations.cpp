@@ -2,6 +2,7 @@
 
 #include "menuprog/ImageFile.h"
 #include "menuprog/Texts.h"
+#include "pc/language/Translate.h"
 
 #include <cstdio>
 #include <optional>
@@ -9,7 +10,10 @@
 namespace menuprog {
 namespace {
 
-constexpr const char* kNoNameMessage = "nebylo zadano platne jmeno souboru!!\a\r\n";
+// Said, with the bell, where an item needs a file name that has not been given.
+std::string NoFileNameMessage() {
+    return std::string(pc::Tr("nebylo zadano platne jmeno souboru!!")) + "\a\r\n";
+}
 // The write pulse: 12 V set up 10 us, PROG low 50 us, 12 V held 10 us.
 constexpr std::uint32_t kWritePulseMicros[3] = {10, 50, 10};
 // After the 12 V hold's timed wait, before 12 V is switched off: P3.2, pulled up through the
@@ -76,7 +80,7 @@ void MenuItemOperations::WaitForKeyOrDebugPause() {
 
 void MenuItemOperations::ReportAndWaitKey(const std::string& line) {
     screen_.Write(line);
-    screen_.Write("Stisknete klavesu pro navrat do menu\r\n");
+    screen_.Write(Line(pc::Tr("Stisknete klavesu pro navrat do menu")));
     screen_.ReadKey();
 }
 
@@ -100,7 +104,7 @@ bool MenuItemOperations::PowerUp(int p1Release) {
 
 void MenuItemOperations::MenuReadChip() {
     if (state_.DumpFileName == kNoFileName) {
-        screen_.Write(kNoNameMessage);
+        screen_.Write(NoFileNameMessage());
         screens_.AskDumpFileName();
         if (board_.Halted()) {
             return;
@@ -119,22 +123,22 @@ void MenuItemOperations::MenuReadChip() {
     if (!Send() || !SetMode(0, 0, 1, 1)) {
         return;
     }
-    screen_.Write("ctu atmela\r\n");
+    screen_.Write(Line(pc::Tr("ctu atmela")));
     if (!ReadEveryAddress()) {
         return;
     }
-    screen_.Write("Cteni ukonceno, power_down\r\n");
+    screen_.Write(Line(pc::Tr("Cteni ukonceno, power_down")));
     board_.PowerDown();
     if (board_.Halted()) {
         return;
     }
-    screen_.Write("Pokus o zapis na disk\r\n");
+    screen_.Write(Line(pc::Tr("Pokus o zapis na disk")));
     const bool saved = SaveImage();
     if (board_.Halted()) {
         return;
     }
     if (saved) {
-        screen_.Write("Snad se to zapsalo....\r\n");
+        screen_.Write(Line(pc::Tr("Snad se to zapsalo....")));
     }
     board_.SendBoardLines(true);
     board_.DebugPause();
@@ -164,7 +168,7 @@ bool MenuItemOperations::ReadEveryAddress() {
 
 void MenuItemOperations::MenuWriteChip() {
     if (state_.BurnFileName == kNoFileName) {
-        screen_.Write(kNoNameMessage);
+        screen_.Write(NoFileNameMessage());
         screens_.AskBurnFileName();
         if (board_.Halted()) {
             return;
@@ -175,7 +179,7 @@ void MenuItemOperations::MenuWriteChip() {
 
 void MenuItemOperations::MenuTestWrite() {
     if (state_.BurnFileName == kNoFileName) {
-        screen_.Write(kNoNameMessage);
+        screen_.Write(NoFileNameMessage());
         board_.DebugPause();
         return;
     }
@@ -184,11 +188,11 @@ void MenuItemOperations::MenuTestWrite() {
 
 void MenuItemOperations::WriteFromFile(Pulse pulse) {
     screens_.ClearFullScreen();
-    screen_.Write("Ctu binar soubor z disku\r\n");
+    screen_.Write(Line(pc::Tr("Ctu binar soubor z disku")));
     if (!LoadImage() || board_.Halted()) {
         return; // the board has not been touched
     }
-    screen_.Write("reset a nastaveni modu write\r\n");
+    screen_.Write(Line(pc::Tr("reset a nastaveni modu write")));
     BoardLines& l = board_.Lines();
     l.NibbleSelect = 0;
     // The latch stays off until the chip is in write mode: when RST rises the mode lines may
@@ -202,13 +206,13 @@ void MenuItemOperations::WriteFromFile(Pulse pulse) {
     if (!Send() || !SetMode(0, 1, 1, 1)) {
         return;
     }
-    screen_.Write("Zapisuji do jednocipu 2k dat\r\n");
+    screen_.Write(Line(pc::Tr("Zapisuji do jednocipu 2k dat")));
     for (int address = 0; address < kChipSize; ++address) {
         if (!WriteAndVerifyByte(address, pulse)) {
             return;
         }
     }
-    screen_.Write("Zapis ukoncen, power_down\r\n");
+    screen_.Write(Line(pc::Tr("Zapis ukoncen, power_down")));
     board_.PowerDown();
     board_.DebugPause();
 }
@@ -267,7 +271,7 @@ bool MenuItemOperations::WriteAndVerifyByte(int address, Pulse pulse) {
     }
     screen_.Write(NibbleDigits());
     const int read = high << 4 | l.Nibble();
-    screen_.Write(read != wanted ? "  Chyba zapisu!\a\r\n" : "\r\n");
+    screen_.Write(read != wanted ? std::string(pc::Tr("  Chyba zapisu!")) + "\a\r\n" : "\r\n");
     l.NibbleSelect = 1;
     l.P34 = 1;
     return Send() && NextAddress();
@@ -279,14 +283,15 @@ bool MenuItemOperations::WaitUntilReady(int address) {
     pc::Clock& clock = board_.Clock();
     const std::uint64_t busySince = clock.MonotonicMicros();
     while (board_.Lines().Ready == 0) {
-        screen_.Write("BUSY!cekam..");
+        screen_.Write(pc::Tr("BUSY!cekam.."));
         if (clock.MonotonicMicros() - busySince >= kReadyTimeoutMicros) {
-            screen_.Write("\r\natmel stale hlasi BUSY na ADR:" +
-                          HexText4(static_cast<std::uint16_t>(address)) +
-                          ", zapis prerusen!!\a\r\n");
+            screen_.Write("\r\n" +
+                          pc::Fill(pc::Tr("atmel stale hlasi BUSY na ADR:{1}, zapis prerusen!!"),
+                                   HexText4(static_cast<std::uint16_t>(address))) +
+                          "\a\r\n");
             board_.PowerDown();
             if (!board_.Halted()) {
-                ReportAndWaitKey("Zapis nedokoncen, power_down\r\n");
+                ReportAndWaitKey(Line(pc::Tr("Zapis nedokoncen, power_down")));
             }
             return false;
         }
@@ -309,7 +314,7 @@ void MenuItemOperations::MenuEraseChip() {
     if (!Send()) {
         return;
     }
-    screen_.Write("chip_erase atmela\r\n");
+    screen_.Write(Line(pc::Tr("chip_erase atmela")));
     l.SupplyOn();
     if (!Send()) {
         return;
@@ -324,12 +329,12 @@ void MenuItemOperations::MenuEraseChip() {
     if (board_.Halted()) {
         return;
     }
-    screen_.Write("konec erase, power_down\r\n");
+    screen_.Write(Line(pc::Tr("konec erase, power_down")));
     board_.PowerDown();
     if (board_.Halted()) {
         return;
     }
-    screen_.Write("\r\nPress the key to continue \r\n");
+    screen_.Write("\r\n" + Line(pc::Tr("Press the key to continue ")));
     screen_.ReadKey();
 }
 
@@ -344,27 +349,27 @@ void MenuItemOperations::MenuReadSignature() {
     if (!Send() || !SetMode(0, 0, 0, 0)) {
         return;
     }
-    screen_.Write("Cteni signature bytu\r\n");
+    screen_.Write(Line(pc::Tr("Cteni signature bytu")));
     const std::optional<int> high = SelectAndReadNibble(1);
     if (!high) {
         return;
     }
-    screen_.Write("Stav: " + NibbleDigits());
+    screen_.Write(pc::Fill(pc::Tr("Stav: {1}"), NibbleDigits()));
     const std::optional<int> low = SelectAndReadNibble(0);
     if (!low) {
         return;
     }
     screen_.Write(NibbleDigits() + "\r\n");
     const auto signature = static_cast<std::uint8_t>(*high << 4 | *low);
-    screen_.Write("Power down\r\n");
+    screen_.Write(Line(pc::Tr("Power down")));
     board_.PowerDown();
     if (board_.Halted()) {
         return;
     }
     screens_.ClearFullScreen();
-    screen_.Write("Precteny signature byte=" + HexText4(signature) + " hexa,  " +
-                  BinText8(signature) + " bin\r\n");
-    screen_.Write("Stisknete klavesu pro navrat do menu\r\n");
+    screen_.Write(Line(pc::Fill(pc::Tr("Precteny signature byte={1} hexa,  {2} bin"),
+                                HexText4(signature), BinText8(signature))));
+    screen_.Write(Line(pc::Tr("Stisknete klavesu pro navrat do menu")));
     WaitForKeyOrDebugPause();
 }
 
@@ -373,8 +378,8 @@ void MenuItemOperations::MenuLockBits() {
     // A lock bit is for good: only keys pressed with the choice, and then the confirmation, on
     // the screen answer them. Each is dropped before its question shows.
     screen_.DiscardTypedKeys();
-    screen_.Write("1-  LB1=P   LB2=U     Dalsi programovani cipu zakazano\r\n");
-    screen_.Write("2-  LB1=P   LB2=P     Progr. i verify je zakazano\r\n");
+    screen_.Write(Line(pc::Tr("1-  LB1=P   LB2=U     Dalsi programovani cipu zakazano")));
+    screen_.Write(Line(pc::Tr("2-  LB1=P   LB2=P     Progr. i verify je zakazano")));
     const char choice = screens_.AskChoice();
     if (choice == 'x' || board_.Halted()) {
         return;
@@ -382,7 +387,7 @@ void MenuItemOperations::MenuLockBits() {
     const int lockBit1 = choice == '1' ? 1 : 0; // anything else programs lock bit 2
     screen_.DiscardTypedKeys();
     screen_.Write(std::string("LB1=1   LB2=") + static_cast<char>('0' + lockBit1) + "\r\n");
-    screen_.Write("Pro pokracovani potvrd postup klavesou\r\n\r\n");
+    screen_.Write(Line(pc::Tr("Pro pokracovani potvrd postup klavesou")) + "\r\n");
     WaitForKeyOrDebugPause();
     // A lock bit cannot be taken back but by an erase: input that has ended (its Esc at the
     // choice would read as lock bit 2) confirms nothing.
@@ -403,7 +408,7 @@ void MenuItemOperations::MenuLockBits() {
     }
     // The lock bit's write cycle ends within these 20 ms, before the power-down.
     board_.BiosWait(20000);
-    screen_.Write("power_down\r\n");
+    screen_.Write(Line(pc::Tr("power_down")));
     board_.PowerDown();
     board_.DebugPause();
 }
@@ -438,15 +443,18 @@ bool MenuItemOperations::LockBitPulse() {
 bool MenuItemOperations::LoadImage() {
     const ImageFileRead read = ReadImageFile(state_.BurnFileName, ImageBuffer);
     if (read.read.Failed()) {
-        ReportAndWaitKey("soubor " + state_.BurnFileName +
-                         " nelze otevrit ani precist, nic nebylo naprogramovano!!\a\r\n");
+        ReportAndWaitKey(
+            pc::Fill(pc::Tr("soubor {1} nelze otevrit ani precist, nic nebylo naprogramovano!!"),
+                     state_.BurnFileName) +
+            "\a\r\n");
         return false;
     }
     if (read.size > std::uintmax_t{kChipSize}) {
-        screen_.Write("soubor ma " + std::to_string(read.size) +
-                      " bajtu, do atmela jde jen prvnich 2048 bajtu\r\n");
+        screen_.Write(
+            Line(pc::Fill(pc::Tr("soubor ma {1} bajtu, do atmela jde jen prvnich {2} bajtu"),
+                          read.size, kChipSize)));
     }
-    screen_.Write("Nacteno z disku\r\n");
+    screen_.Write(Line(pc::Tr("Nacteno z disku")));
     board_.DebugPause();
     return !board_.Halted();
 }
@@ -454,11 +462,13 @@ bool MenuItemOperations::LoadImage() {
 bool MenuItemOperations::SaveImage() {
     screen_.ClrScr();
     if (WriteImageFile(state_.DumpFileName, ImageBuffer).Failed()) {
-        ReportAndWaitKey("soubor " + state_.DumpFileName +
-                         " nelze vytvorit ani zapsat, obsah atmela nebyl ulozen!!\a\r\n");
+        ReportAndWaitKey(
+            pc::Fill(pc::Tr("soubor {1} nelze vytvorit ani zapsat, obsah atmela nebyl ulozen!!"),
+                     state_.DumpFileName) +
+            "\a\r\n");
         return false;
     }
-    screen_.Write("Zapsano na disk\r\n");
+    screen_.Write(Line(pc::Tr("Zapsano na disk")));
     board_.DebugPause();
     return !board_.Halted();
 }

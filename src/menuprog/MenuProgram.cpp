@@ -5,6 +5,7 @@
 #include "menuprog/Notice.h"
 #include "menuprog/ProgramEnd.h"
 #include "menuprog/Texts.h"
+#include "pc/language/Translate.h"
 #include "pc/ports/ParallelPort.h"
 #include "pc/screen/ScreenTooSmall.h"
 
@@ -18,10 +19,9 @@ namespace {
 constexpr std::uint8_t kSwitchOnColour = 0x84; // red, blinking
 constexpr std::uint8_t kTextColour = 15;       // white
 
-// The menu's last line, and the column after its text.
-constexpr std::string_view kLastLine = "Stiskni klavesu";
+// The menu's last line.
+constexpr const char* kLastLine = pc::TrMark("Stiskni klavesu");
 constexpr int kLastLineIndent = 33;
-constexpr std::size_t kLastLineEnd = kLastLineIndent + kLastLine.size();
 
 } // namespace
 
@@ -66,10 +66,10 @@ int MenuProgram::EndOfRun() {
     case StopReason::Signal:
         board_.PowerDownAfterSignal();
         failureReport_ =
-            "cipmenu: ukonceno signalem " + std::to_string(stop.code) + ", procesor je vypnut.";
+            pc::Fill(pc::Tr("cipmenu: ukonceno signalem {1}, procesor je vypnut."), stop.code);
         return 128 + stop.code;
     case StopReason::IoFailure:
-        failureReport_ = "Chyba za behu " + std::to_string(stop.code) + " (" + stop.detail + ")";
+        failureReport_ = pc::Fill(pc::Tr("Chyba za behu {1} ({2})"), stop.code, stop.detail);
         return stop.code;
     case StopReason::PortGaveOut:
         // Only an item powers the chip, and the menu goes on after it: not at the end.
@@ -112,7 +112,7 @@ void MenuProgram::StartUp(const std::vector<std::string>& args) {
 
     screen_.Write("\r\n\r\n");
     screen_.TextColor(kSwitchOnColour);
-    screen_.Write(Padded("Zapni programator ATMELu", 71, 24) + "\r\n");
+    screen_.Write(Padded(pc::Tr("Zapni programator ATMELu"), 71, 24) + "\r\n");
     screen_.TextColor(kTextColour);
     CheckScreen();
     if (board_.Halted()) {
@@ -146,32 +146,35 @@ void MenuProgram::DrawMenu() {
     }
     const std::string rule(79, '-');
     const std::string lines[] = {
-        Padded("Programator jednocipu ATMEL 89C2051/2k FLASH EPROM - Verze 2.7 - 20.1.1996", 74),
+        Padded(pc::Tr("Programator jednocipu ATMEL 89C2051/2k FLASH EPROM - Verze 2.7 - 20.1.1996"),
+               74),
         blank,
         rule,
         blank,
-        Padded(" 1)   naprogramovani ATMELA (bez erase)", 79),
-        "   2) Jmeno souboru na disku pro vypalovani= " + state_.BurnFileName +
+        Padded(pc::Tr(" 1)   naprogramovani ATMELA (bez erase)"), 79),
+        pc::Fill(pc::Tr("   2) Jmeno souboru na disku pro vypalovani= {1}"), state_.BurnFileName) +
             std::string(26, ' '),
         blank,
-        Padded(" 3)   vypis obsahu ATMELA/save na disk", 79),
-        "   4) Jmeno souboru pro save= " + state_.DumpFileName + std::string(35, ' '),
+        Padded(pc::Tr(" 3)   vypis obsahu ATMELA/save na disk"), 79),
+        pc::Fill(pc::Tr("   4) Jmeno souboru pro save= {1}"), state_.DumpFileName) +
+            std::string(35, ' '),
         blank,
-        Padded("   5) Nulovani aktualniho portu - mozno zapnout programator", 79),
-        Padded("   6) cteni signature byte", 79),
-        Padded(" 7)   vymazani ATMELA (erase)", 79),
-        Padded(" 8)   nastaveni ochrannych bitu", 79),
+        Padded(pc::Tr("   5) Nulovani aktualniho portu - mozno zapnout programator"), 79),
+        Padded(pc::Tr("   6) cteni signature byte"), 79),
+        Padded(pc::Tr(" 7)   vymazani ATMELA (erase)"), 79),
+        Padded(pc::Tr(" 8)   nastaveni ochrannych bitu"), 79),
         blank,
-        " 0)   Nastaveni aktualniho paraelniho portu - " + state_.PortName + std::string(21, ' '),
+        pc::Fill(pc::Tr(" 0)   Nastaveni aktualniho paraelniho portu - {1}"), state_.PortName) +
+            std::string(21, ' '),
         blank,
         rule,
-        Padded("9-test vseho - zapisovy plne krokovany rezim (pozor na + 12V)", 79),
+        Padded(pc::Tr("9-test vseho - zapisovy plne krokovany rezim (pozor na + 12V)"), 79),
         blank,
-        Padded(board_.DebugMode() ? "D) vypnout debug / ozivovaci mod"
-                                  : "D) zapnout debug / ozivovaci mod",
+        Padded(board_.DebugMode() ? pc::Tr("D) vypnout debug / ozivovaci mod")
+                                  : pc::Tr("D) zapnout debug / ozivovaci mod"),
                66),
-        Padded("X, ESC) exit", 79),
-        Padded(kLastLine, 79, kLastLineIndent),
+        Padded(pc::Tr("X, ESC) exit"), 79),
+        Padded(pc::Tr(kLastLine), 79, kLastLineIndent),
     };
     screen_.Write("\a");
     for (const std::string& line : lines) {
@@ -185,8 +188,10 @@ void MenuProgram::DrawMenu() {
         const int row = screen_.WhereY();
         const bool shortScreen = screen_.ShownRows() < row;
         const int noteRow = shortScreen ? row - 1 : row;
+        const std::size_t lastLineEnd =
+            kLastLineIndent + std::string_view(pc::Tr(kLastLine)).size();
         const std::size_t room =
-            shortScreen ? pc::kCrtColumns - 2 - kLastLineEnd : pc::kCrtColumns - 2;
+            shortScreen ? pc::kCrtColumns - 2 - lastLineEnd : pc::kCrtColumns - 2;
         const std::string shown = FittedNote(note, room);
         screen_.GotoXY(static_cast<int>(pc::kCrtColumns - shown.size()), noteRow);
         screen_.Write(shown);
@@ -242,13 +247,13 @@ bool MenuProgram::BackAfterPortFailure() {
 }
 
 void MenuProgram::ShowPortFailure(const std::string& reason) {
-    screen_.Write("Port programatoru nelze pouzit, operace se neprovedla:\r\n\r\n");
+    screen_.Write(Line(pc::Tr("Port programatoru nelze pouzit, operace se neprovedla:")) + "\r\n");
     // Broken at blanks: a line that ran into the screen's edge would split a word.
     for (const std::string& line : pc::WrapText(reason, pc::kCrtColumns - 1)) {
         screen_.Write(line + "\r\n");
     }
-    screen_.Write("\r\nCelou radu vypise program pri skonceni.\r\n"
-                  "Stisknete klavesu pro navrat do menu\r\n");
+    screen_.Write("\r\n" + Line(pc::Tr("Celou radu vypise program pri skonceni.")) +
+                  Line(pc::Tr("Stisknete klavesu pro navrat do menu")));
     screen_.ReadKey();
 }
 
@@ -330,7 +335,8 @@ void MenuProgram::Leave() {
     // stays on the terminal after the program.
     screen_.Window(1, 1, pc::kCrtColumns, pc::kCrtRows);
     screen_.ClrScr();
-    screen_.Write("\r\n\r\ncipmenu - soucast projektu cipovar, sireno pod licenci MIT\r\n");
+    screen_.Write("\r\n\r\n" +
+                  Line(pc::Tr("cipmenu - soucast projektu cipovar, sireno pod licenci MIT")));
     CheckScreen();
 }
 

@@ -3,62 +3,68 @@
 #include "menuprog/IoFailure.h"
 #include "menuprog/OpenFile.h"
 #include "menuprog/Texts.h"
+#include "pc/language/Translate.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <span>
 
 namespace menuprog {
 namespace {
 
+// A text of the built-in notice: marked for the catalogue, shown in the current language; a row
+// of spaces only has none.
 struct NoticeRow {
     std::size_t indent;
-    std::string_view text;
+    const char* text;
     std::size_t width;
 };
 
 constexpr NoticeRow kNoticeRows[] = {
-    {0, "Upozorneni :", 71},
-    {0, "", 71},
-    {12, "1. na stare verzi plosneho spoje (1.1) je chyba !! pin 15 obvodu", 77},
-    {15, "74157 je potreba pripojit nikoli na Vcc, ale na GND !!", 71},
-    {0, "", 71},
-    {12, "2. Nikdo neruci, ze programator funguje opravdu na vsech", 71},
-    {15, "paraelnich portech. To je dano jednoduchosti zapojeni", 71},
-    {15, "a spatnou konstrukci paraelniho portu, ktery neni schopny", 72},
-    {15, "generovat spravne dlouhe impulsy bez dalsich zakmitu...", 71},
-    {15, "Dle mych zkusenosti to funguje na 90 % paraelnich portu.", 71},
-    {0, "", 71},
-    {12, "3. Tohle je uz fakt nova verze, plne funguje uz i ERASE chipu", 73},
-    {15, "Nerucim, zda to bude v nezmenene verzi fungovat i AT1051", 72},
-    {15, "( casem v nove verzi dodelam i tyhle drobnosti - poslu vam ji", 76},
-    {0, "", 76},
-    {0, "", 76},
-    {12, "4. Behem vsech operaci se v horni casti zobrazuje spousta \"nesmyslu \"", 82},
-    {15, "Je to vypis nastaveni pro atmela, v dalsi verzi vas toho zbavim.", 80},
-    {0, "", 76},
-    {0, "", 72},
+    {0, pc::TrMark("Upozorneni :"), 71},
+    {0, nullptr, 71},
+    {12, pc::TrMark("1. na stare verzi plosneho spoje (1.1) je chyba !! pin 15 obvodu"), 77},
+    {15, pc::TrMark("74157 je potreba pripojit nikoli na Vcc, ale na GND !!"), 71},
+    {0, nullptr, 71},
+    {12, pc::TrMark("2. Nikdo neruci, ze programator funguje opravdu na vsech"), 71},
+    {15, pc::TrMark("paraelnich portech. To je dano jednoduchosti zapojeni"), 71},
+    {15, pc::TrMark("a spatnou konstrukci paraelniho portu, ktery neni schopny"), 72},
+    {15, pc::TrMark("generovat spravne dlouhe impulsy bez dalsich zakmitu..."), 71},
+    // xgettext:no-c-format (a percentage, no printf format)
+    {15, pc::TrMark("Dle mych zkusenosti to funguje na 90 % paraelnich portu."), 71},
+    {0, nullptr, 71},
+    {12, pc::TrMark("3. Tohle je uz fakt nova verze, plne funguje uz i ERASE chipu"), 73},
+    {15, pc::TrMark("Nerucim, zda to bude v nezmenene verzi fungovat i AT1051"), 72},
+    {15, pc::TrMark("( casem v nove verzi dodelam i tyhle drobnosti - poslu vam ji"), 76},
+    {0, nullptr, 76},
+    {0, nullptr, 76},
+    {12, pc::TrMark("4. Behem vsech operaci se v horni casti zobrazuje spousta \"nesmyslu \""), 82},
+    {15, pc::TrMark("Je to vypis nastaveni pro atmela, v dalsi verzi vas toho zbavim."), 80},
+    {0, nullptr, 76},
+    {0, nullptr, 72},
 };
 
-constexpr std::string_view kCreditBlock[] = {
-    "O programu :",
-    "",
-    "            cipmenu - programator jednocipu ATMEL 89C2051 s ciselnou nabidkou,",
-    "            soucast projektu cipovar.",
-    "",
-    "            Program je siren pod licenci MIT: smite jej volne pouzivat,",
-    "            kopirovat, upravovat a sirit, zachovate-li upozorneni",
-    "            o autorskych pravech a text licence (soubor LICENSE).",
-    "            Program se dodava tak, jak je, bez jakekoli zaruky.",
-    "",
-    "            Bez paralelniho portu pracuje program se simulovanym",
-    "            programatorem (promenna prostredi CIPOVAR_BOARD=sim).",
-    "",
-    "            Ovladani: cislo polozky v nabidce vybira operaci, D zapina",
-    "            a vypina ozivovaci mod; v nem klavesa F mod vypne a ESC",
-    "            ukonci program.",
-    "",
-    "            Projekt cipovar, licence MIT",
-    "",
+// The credit block that follows the notice in the file; its lines are not padded.
+constexpr NoticeRow kCreditBlock[] = {
+    {0, pc::TrMark("O programu :"), 0},
+    {0, nullptr, 0},
+    {12, pc::TrMark("cipmenu - programator jednocipu ATMEL 89C2051 s ciselnou nabidkou,"), 0},
+    {12, pc::TrMark("soucast projektu cipovar."), 0},
+    {0, nullptr, 0},
+    {12, pc::TrMark("Program je siren pod licenci MIT: smite jej volne pouzivat,"), 0},
+    {12, pc::TrMark("kopirovat, upravovat a sirit, zachovate-li upozorneni"), 0},
+    {12, pc::TrMark("o autorskych pravech a text licence (soubor LICENSE)."), 0},
+    {12, pc::TrMark("Program se dodava tak, jak je, bez jakekoli zaruky."), 0},
+    {0, nullptr, 0},
+    {12, pc::TrMark("Bez paralelniho portu pracuje program se simulovanym"), 0},
+    {12, pc::TrMark("programatorem (promenna prostredi CIPOVAR_BOARD=sim)."), 0},
+    {0, nullptr, 0},
+    {12, pc::TrMark("Ovladani: cislo polozky v nabidce vybira operaci, D zapina"), 0},
+    {12, pc::TrMark("a vypina ozivovaci mod; v nem klavesa F mod vypne a ESC"), 0},
+    {12, pc::TrMark("ukonci program."), 0},
+    {0, nullptr, 0},
+    {12, pc::TrMark("Projekt cipovar, licence MIT"), 0},
+    {0, nullptr, 0},
 };
 
 IoFailure Failure(bool writing, std::string what) {
@@ -93,15 +99,15 @@ std::optional<IoFailure> WriteNoticeFile(const std::string& name) {
     errno = 0;
     File file = OpenOwnFile(name, true);
     if (!file) {
-        return Failure(true, "vytvoreni souboru " + name);
+        return Failure(true, pc::Fill(pc::Tr("vytvoreni souboru {1}"), name));
     }
     for (const std::string& line : NoticeFileLines()) {
         if (std::fputs(line.c_str(), file.get()) < 0 || std::fputc('\n', file.get()) == EOF) {
-            return Failure(true, "zapis souboru " + name);
+            return Failure(true, pc::Fill(pc::Tr("zapis souboru {1}"), name));
         }
     }
     if (std::fclose(file.release()) != 0) {
-        return Failure(true, "zavreni souboru " + name);
+        return Failure(true, pc::Fill(pc::Tr("zavreni souboru {1}"), name));
     }
     return std::nullopt;
 }
@@ -109,8 +115,11 @@ std::optional<IoFailure> WriteNoticeFile(const std::string& name) {
 // The hint lines, for a notice file that is there already.
 std::optional<IoFailure> ShowNoticeHint(pc::Crt& screen) {
     screen.Write("\r\n\r\n");
-    screen.Write(Padded("Precti si instrukce v souboru read_me.txt", 71, 18) + "\r\n");
-    screen.Write(Padded("cipmenu - soucast projektu cipovar, licence MIT", 71, 18) + "\r\n");
+    screen.Write(
+        Padded(pc::Fill(pc::Tr("Precti si instrukce v souboru {1}"), kNoticeFileName), 71, 18) +
+        "\r\n");
+    screen.Write(Padded(pc::Tr("cipmenu - soucast projektu cipovar, licence MIT"), 71, 18) +
+                 "\r\n");
     screen.Write(Padded("", 71) + "\r\n");
     return ScreenFailure(screen);
 }
@@ -121,13 +130,13 @@ std::optional<IoFailure> PageNoticeFile(pc::Crt& screen, pc::Clock& clock, MenuS
     errno = 0;
     File file = OpenOwnFile(name, false);
     if (!file) {
-        return Failure(false, "otevreni souboru " + name);
+        return Failure(false, pc::Fill(pc::Tr("otevreni souboru {1}"), name));
     }
     for (bool end = AtEnd(file.get()); !end;) {
         for (int row = 0; row < kNoticePageLines && !end; ++row) {
             const std::string line = ReadNoticeLine(file.get());
             if (std::ferror(file.get())) {
-                return Failure(false, "cteni souboru " + name);
+                return Failure(false, pc::Fill(pc::Tr("cteni souboru {1}"), name));
             }
             screen.Write(line + "\r\n");
             if (std::optional<IoFailure> failure = ScreenFailure(screen)) {
@@ -142,7 +151,7 @@ std::optional<IoFailure> PageNoticeFile(pc::Crt& screen, pc::Clock& clock, MenuS
         }
     }
     if (std::fclose(file.release()) != 0) {
-        return Failure(false, "zavreni souboru " + name);
+        return Failure(false, pc::Fill(pc::Tr("zavreni souboru {1}"), name));
     }
     return std::nullopt;
 }
@@ -177,18 +186,19 @@ bool NoticeFileExists(const std::string& fileName) {
 
 std::vector<std::string> NoticeFileLines() {
     std::vector<std::string> lines;
-    for (const NoticeRow& row : kNoticeRows) {
-        lines.push_back(Padded(row.text, row.width, row.text.empty() ? 0 : row.indent));
-    }
-    for (const std::string_view line : kCreditBlock) {
-        lines.emplace_back(line);
+    for (const auto& rows :
+         {std::span<const NoticeRow>(kNoticeRows), std::span<const NoticeRow>(kCreditBlock)}) {
+        for (const NoticeRow& row : rows) {
+            lines.push_back(row.text != nullptr ? Padded(pc::Tr(row.text), row.width, row.indent)
+                                                : Padded("", row.width));
+        }
     }
     return lines;
 }
 
 std::optional<IoFailure> ScreenFailure(const pc::Crt& screen) {
     if (screen.OutputError() != 0) {
-        return IoFailure{kScreenWriteError, "vystup na obrazovku"};
+        return IoFailure{kScreenWriteError, pc::Tr("vystup na obrazovku")};
     }
     return std::nullopt;
 }

@@ -1,5 +1,8 @@
 #include "menuprog/Screens.h"
 
+#include "menuprog/Texts.h"
+#include "pc/language/Translate.h"
+
 namespace menuprog {
 
 void Screens::ClearFullScreen() {
@@ -8,20 +11,20 @@ void Screens::ClearFullScreen() {
 }
 
 char Screens::AskChoice() {
-    screen_.Write("Vyber si z nabidky\r\n");
+    screen_.Write(Line(pc::Tr("Vyber si z nabidky")));
     return screen_.ReadKey();
 }
 
 void Screens::AskBurnFileName() {
     screen_.ClrScr();
-    screen_.Write("Zadejte jmeno souboru, ktere bude vypalovan do atmela\r\n:");
+    screen_.Write(CrLf(pc::Tr("Zadejte jmeno souboru, ktere bude vypalovan do atmela\n:")));
     state_.BurnFileName = screen_.ReadLine(255);
 }
 
 void Screens::AskDumpFileName() {
     screen_.ClrScr();
-    screen_.Write("Zadejte jmeno souboru na disku, ktere bude pouzivan pri\r\n"
-                  "ukladani dat z atmela na disk:");
+    screen_.Write(CrLf(pc::Tr("Zadejte jmeno souboru na disku, ktere bude pouzivan pri\n"
+                              "ukladani dat z atmela na disk:")));
     state_.DumpFileName = screen_.ReadLine(255);
 }
 

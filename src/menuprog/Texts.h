@@ -19,6 +19,26 @@ inline std::string Padded(std::string_view text, std::size_t width, std::size_t 
     return line;
 }
 
+// The text and a line break.
+inline std::string Line(std::string_view text) {
+    std::string line(text);
+    line += "\r\n";
+    return line;
+}
+
+// The text with each line break as the screen takes it, carriage return and line feed: the
+// catalogue's messages break their lines with "\n" alone.
+inline std::string CrLf(std::string_view text) {
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines += '\r';
+        }
+        lines += c;
+    }
+    return lines;
+}
+
 // Four lower-case hexadecimal digits (2047 gives "07ff").
 inline std::string HexText4(std::uint16_t value) {
     static constexpr char kDigits[] = "0123456789abcdef";

@@ -9,6 +9,7 @@
 #include "pc/exit/CpuLimit.h"
 #include "pc/exit/ExitGuard.h"
 #include "pc/language/Language.h"
+#include "pc/language/Translate.h"
 #include "pc/operation/BoardOwner.h"
 #include "pc/realtime/RealtimeScheduling.h"
 
@@ -22,17 +23,19 @@
 
 namespace {
 
-constexpr char kUsage[] = "Pouziti: cipmenu [<soubor>]\n"
-                          "<soubor> - binarni soubor 2 KB, ktery polozka 1 zapise do procesoru\n"
-                          "   (bez nej se jmeno zada polozkou 2)\n"
-                          "--help, -h - tato napoveda\n"
-                          "--version, -V - verze programu\n";
+// Marked here, shown in the language chosen at start.
+constexpr const char* kUsage =
+    pc::TrMark("Pouziti: cipmenu [<soubor>]\n"
+               "<soubor> - binarni soubor 2 KB, ktery polozka 1 zapise do procesoru\n"
+               "   (bez nej se jmeno zada polozkou 2)\n"
+               "--help, -h - tato napoveda\n"
+               "--version, -V - verze programu\n");
 
 // Asked for help or the version, the program says only that: no terminal, no port.
 bool AnsweredInformationOption(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(pc::Tr(kUsage), stdout);
             return true;
         }
         if (arg == "--version" || arg == "-V") {
@@ -50,10 +53,10 @@ std::string BoardNoteOf(boardports::BoardPorts& ports, std::uint16_t base) {
     const boardports::PortBackend backend = ports.Backend(base);
     switch (backend.kind) {
     case boardports::BackendKind::Simulated:
-        return "SIMULOVANY programator";
+        return pc::Tr("SIMULOVANY programator");
     case boardports::BackendKind::Unavailable: {
         const std::string cause = ports.PortFailure(base);
-        return cause.empty() ? backend.reason : "Chyba: " + cause;
+        return cause.empty() ? backend.reason : pc::Fill(pc::Tr("Chyba: {1}"), cause);
     }
     case boardports::BackendKind::NotChosen:
     case boardports::BackendKind::Ppdev:

@@ -3,6 +3,7 @@
 #include "pc/errors/ErrorText.h"
 #include "pc/files/FileReplace.h"
 #include "pc/files/RegularFile.h"
+#include "pc/language/Translate.h"
 
 #include <cerrno>
 #include <cstring>
@@ -64,7 +65,8 @@ std::string ChipFile::Claim(pc::Clock& clock) {
         std::uint32_t waited = 0;
         while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kClaimWaitMillis) {
-                cause = "soubor simulovaneho cipu " + path_ + " pouziva jiny beh programu";
+                cause = pc::Fill(pc::Tr("soubor simulovaneho cipu {1} pouziva jiny beh programu"),
+                                 path_);
                 break;
             }
             clock.WaitMillis(kClaimPollMillis);
@@ -73,7 +75,8 @@ std::string ChipFile::Claim(pc::Clock& clock) {
     }
     if (!cause.empty()) {
         refused_ = true;
-        report_("CIPOVAR_SIM_CHIP: " + cause + "; soubor zustava beze zmeny a tento beh selze.");
+        report_(pc::Fill(
+            pc::Tr("CIPOVAR_SIM_CHIP: {1}; soubor zustava beze zmeny a tento beh selze."), cause));
     }
     return cause;
 }
@@ -86,14 +89,14 @@ std::string ChipFile::CheckKind() const {
         if (opened.Error() == ENOENT) {
             return {};
         }
-        return pc::IsNotRegularFile(opened) ? path_ + " neni obycejny soubor"
+        return pc::IsNotRegularFile(opened) ? pc::Fill(pc::Tr("{1} neni obycejny soubor"), path_)
                                             : path_ + ": " + pc::ErrorText(opened.Error());
     }
     const std::string_view magic = kMagic;
     std::uint8_t start[sizeof kMagic] = {};
     const std::size_t got = file.ReadUpTo(start, magic.size());
     if (got != 0 && std::string_view(reinterpret_cast<const char*>(start), got) != magic) {
-        return path_ + " neni soubor simulovaneho cipu";
+        return pc::Fill(pc::Tr("{1} neni soubor simulovaneho cipu"), path_);
     }
     return {};
 }
@@ -118,9 +121,9 @@ void ChipFile::Load(Chip& chip) {
                 return;
             }
         } else {
-            report_("Soubor simulovaneho cipu " + path_ + " neobsahuje " +
-                    pc::ChipTypeName(model_) + " o " + std::to_string(model_.bytes) +
-                    " bajtech; simulovany cip zacina vymazany a soubor bude nahrazen.");
+            report_(pc::Fill(pc::Tr("Soubor simulovaneho cipu {1} neobsahuje {2} o {3} bajtech; "
+                                    "simulovany cip zacina vymazany a soubor bude nahrazen."),
+                             path_, pc::ChipTypeName(model_), model_.bytes));
         }
     }
     // A new chip (blank), or a file that cannot be mapped as it stands: the file is made
@@ -181,8 +184,9 @@ pc::FileResult ChipFile::Save(const Chip& chip) {
         pc::ReplaceFile(path_, std::string_view(buffer_.data(), buffer_.size()));
     if (saved.Failed() && !reportedSaveError_) {
         reportedSaveError_ = true;
-        report_("Nemohu zapsat soubor simulovaneho cipu " + path_ + ": " +
-                pc::ErrorText(saved.Error()) + "; cip zustava jen pro tento beh.");
+        report_(pc::Fill(pc::Tr("Nemohu zapsat soubor simulovaneho cipu {1}: {2}; cip zustava "
+                                "jen pro tento beh."),
+                         path_, pc::ErrorText(saved.Error())));
     }
     return saved;
 }

@@ -1,5 +1,7 @@
 #include "sim/SimOptions.h"
 
+#include "pc/language/Translate.h"
+
 #include <charconv>
 
 namespace sim {
@@ -96,10 +98,11 @@ ParsedSimOptions ParseSimOptions(std::string_view text) {
         }
         if (!understood) {
             parsed.errors.push_back(
-                "CIPOVAR_SIM: polozce '" + std::string(item) +
-                "' nerozumim a vynechavam ji (zname jsou chip=1051|2051|4051|8k|16k|none, "
-                "board=absent, mux=stuck, ready=never, weak=ADRESA, erase-tries=N, "
-                "prog-rise=US, vpp-rise=US, settle=US)");
+                pc::Fill(pc::Tr("CIPOVAR_SIM: polozce '{1}' nerozumim a vynechavam ji (zname "
+                                "jsou chip=1051|2051|4051|8k|16k|none, board=absent, mux=stuck, "
+                                "ready=never, weak=ADRESA, erase-tries=N, prog-rise=US, "
+                                "vpp-rise=US, settle=US)"),
+                         item));
         }
     }
     return parsed;
@@ -108,39 +111,39 @@ ParsedSimOptions ParseSimOptions(std::string_view text) {
 std::string Describe(const SimOptions& options) {
     std::string text;
     if (options.boardAbsent) {
-        text = "na portu neni programator";
+        text = pc::Tr("na portu neni programator");
     } else if (options.chip == nullptr) {
-        text = "prazdna patice";
+        text = pc::Tr("prazdna patice");
     } else {
-        text = pc::ChipTypeName(*options.chip) + " (" + std::to_string(options.chip->bytes) +
-               " bajtu)";
+        text = pc::Fill(pc::Tr("{1} ({2} bajtu)"), pc::ChipTypeName(*options.chip),
+                        options.chip->bytes);
     }
     std::string faults;
     const auto add = [&faults](const std::string& fault) {
         faults += (faults.empty() ? "" : ", ") + fault;
     };
     if (options.muxStuck) {
-        add("multiplexer stale na P1.3-P1.0");
+        add(pc::Tr("multiplexer stale na P1.3-P1.0"));
     }
     if (options.neverReady) {
-        add("po zapisu nikdy neni pripraven");
+        add(pc::Tr("po zapisu nikdy neni pripraven"));
     }
     for (const std::uint32_t address : options.weakAddresses) {
-        add("bajt " + std::to_string(address) + " nejde naprogramovat");
+        add(pc::Fill(pc::Tr("bajt {1} nejde naprogramovat"), address));
     }
     if (options.eraseTries > 1) {
-        add("vymaze se az na " + std::to_string(options.eraseTries) + ". pokus");
+        add(pc::Fill(pc::Tr("vymaze se az na {1}. pokus"), options.eraseTries));
     }
     if (options.progRiseMicros > 0) {
-        add("PROG nabiha " + std::to_string(options.progRiseMicros) + " us");
+        add(pc::Fill(pc::Tr("PROG nabiha {1} us"), options.progRiseMicros));
     }
     if (options.vppRiseMicros > 0) {
-        add("12 V nabiha a opousti RST " + std::to_string(options.vppRiseMicros) + " us");
+        add(pc::Fill(pc::Tr("12 V nabiha a opousti RST {1} us"), options.vppRiseMicros));
     }
     if (options.settleMicros > 0) {
-        add("P1 se ustali za " + std::to_string(options.settleMicros) + " us");
+        add(pc::Fill(pc::Tr("P1 se ustali za {1} us"), options.settleMicros));
     }
-    return faults.empty() ? text : text + "; zavady: " + faults;
+    return faults.empty() ? text : pc::Fill(pc::Tr("{1}; zavady: {2}"), text, faults);
 }
 
 } // namespace sim

@@ -41,7 +41,8 @@ struct ParsedSimOptions {
 
 ParsedSimOptions ParseSimOptions(std::string_view text);
 
-// "AT89C2051 (2048 bytes)" or "empty socket", with the faults, for telling the user.
+// "AT89C2051 (2048 bajtu)" or "prazdna patice", with the faults, for telling the user in the
+// current language.
 std::string Describe(const SimOptions& options);
 
 } // namespace sim

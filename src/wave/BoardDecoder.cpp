@@ -1,5 +1,7 @@
 #include "wave/BoardDecoder.h"
 
+#include "pc/language/Translate.h"
+
 #include <cstdio>
 
 namespace wave {
@@ -57,26 +59,29 @@ PortChoice ChoosePort(const std::vector<PortAccess>& accesses,
     for (const PortAccess& access : accesses) {
         const std::optional<std::uint16_t> base = PortBaseOf(access.address);
         if (!base) {
-            return {0, TraceError{access.line, "adresa " + Hex(access.address) +
-                                                   " neni registr zadneho standardniho "
-                                                   "paralelniho portu"}};
+            return {0, TraceError{access.line,
+                                  pc::Fill(pc::Tr("adresa {1} neni registr zadneho standardniho "
+                                                  "paralelniho portu"),
+                                           Hex(access.address))}};
         }
         wantedSeen = wantedSeen || base == wanted;
         if (!wanted && found && *found != *base) {
-            return {0, TraceError{access.line, "beh ovlada " + pc::PortName(*found) + " i " +
-                                                   pc::PortName(*base) +
-                                                   "; jeden vyberte volbou --port"}};
+            return {0, TraceError{access.line,
+                                  pc::Fill(pc::Tr("beh ovlada {1} i {2}; jeden vyberte volbou "
+                                                  "--port"),
+                                           pc::PortName(*found), pc::PortName(*base))}};
         }
         found = found.value_or(*base);
     }
     if (wanted) {
         if (!wantedSeen) {
-            return {0, TraceError{0, "beh neobsahuje zadny pristup k " + pc::PortName(*wanted)}};
+            return {0, TraceError{0, pc::Fill(pc::Tr("beh neobsahuje zadny pristup k {1}"),
+                                              pc::PortName(*wanted))}};
         }
         return {*wanted, std::nullopt};
     }
     if (!found) {
-        return {0, TraceError{0, "beh neobsahuje zadny pristup k portu"}};
+        return {0, TraceError{0, pc::Tr("beh neobsahuje zadny pristup k portu")}};
     }
     return {*found, std::nullopt};
 }

@@ -1,11 +1,12 @@
 #include "wave/TraceReader.h"
 
+#include "pc/language/Translate.h"
+
 #include <charconv>
 
 namespace wave {
 namespace {
 
-constexpr std::string_view kFormat = "\"<mikrosekundy> <w|r> <adresa> <bajt>\"";
 constexpr std::string_view kRunMarker = "# run";
 
 std::vector<std::string_view> Fields(std::string_view text) {
@@ -71,22 +72,27 @@ ParsedLine ParseTraceLine(std::string_view text, int line) {
         return ParsedLine{std::nullopt, TraceError{line, std::move(message)}, std::nullopt};
     };
     if (fields.size() != 4) {
-        return bad("ocekavan radek " + std::string(kFormat) + ", nalezen " + Quoted(text));
+        return bad(pc::Fill(pc::Tr("ocekavan radek \"<mikrosekundy> <w|r> <adresa> <bajt>\", "
+                                   "nalezen {1}"),
+                            Quoted(text)));
     }
     const std::optional<std::uint64_t> micros = ParseNumber<std::uint64_t>(fields[0], 10);
     if (!micros) {
-        return bad("cas neni pocet mikrosekund: " + Quoted(fields[0]));
+        return bad(pc::Fill(pc::Tr("cas neni pocet mikrosekund: {1}"), Quoted(fields[0])));
     }
     if (fields[1] != "w" && fields[1] != "r") {
-        return bad("pristup neni w (zapis) ani r (cteni): " + Quoted(fields[1]));
+        return bad(
+            pc::Fill(pc::Tr("pristup neni w (zapis) ani r (cteni): {1}"), Quoted(fields[1])));
     }
     const std::optional<std::uint16_t> address = ParseNumber<std::uint16_t>(fields[2], 16);
     if (!address) {
-        return bad("adresa neni sestnactkova adresa V/V od 0 do FFFF: " + Quoted(fields[2]));
+        return bad(pc::Fill(pc::Tr("adresa neni sestnactkova adresa V/V od 0 do FFFF: {1}"),
+                            Quoted(fields[2])));
     }
     const std::optional<std::uint8_t> value = ParseNumber<std::uint8_t>(fields[3], 16);
     if (!value) {
-        return bad("bajt neni sestnactkove cislo od 0 do FF: " + Quoted(fields[3]));
+        return bad(
+            pc::Fill(pc::Tr("bajt neni sestnactkove cislo od 0 do FF: {1}"), Quoted(fields[3])));
     }
     return {PortAccess{*micros, fields[1] == "w", *address, *value, line}, std::nullopt,
             std::nullopt};
@@ -137,7 +143,7 @@ Trace ReadTrace(std::istream& in) {
     while (ReadLine(in, text, tooLong) || tooLong) {
         if (tooLong) {
             trace.error =
-                TraceError{++line, "radek je delsi nez " + std::to_string(kLongestLine) + " znaku"};
+                TraceError{++line, pc::Fill(pc::Tr("radek je delsi nez {1} znaku"), kLongestLine)};
             return trace;
         }
         ParsedLine parsed = ParseTraceLine(text, ++line);
@@ -161,7 +167,7 @@ Trace ReadTrace(std::istream& in) {
         trace.runs.back().accesses.push_back(*parsed.access);
     }
     if (in.bad()) {
-        trace.error = TraceError{0, "zaznam nelze cist"};
+        trace.error = TraceError{0, pc::Tr("zaznam nelze cist")};
     }
     return trace;
 }

@@ -1,6 +1,5 @@
 // cipovar-wave: turns a port trace of cipovar or cipmenu (CIPOVAR_TRACE) into a Value Change
 // Dump of the programmer board's lines, for GTKWave or PulseView.
-#include "data/NumberText.h"
 #include "pc/errors/ErrorText.h"
 #include "pc/files/FileReplace.h"
 #include "pc/language/Language.h"
@@ -20,14 +19,15 @@
 
 namespace {
 
-constexpr char kUsage[] =
+// The usage in Czech; it is shown in the current language.
+constexpr const char* kUsage = pc::TrMark(
     "Pouziti: cipovar-wave [--port LPT1|LPT2|LPT3] [--run N] <zaznam> <vystup.vcd>\n"
     "         cipovar-wave --list <zaznam>\n"
     "Prevede zaznam portu z programu cipovar nebo cipmenu (CIPOVAR_TRACE=<zaznam>) na prubehy\n"
     "linek desky programatoru ve formatu Value Change Dump pro GTKWave nebo PulseView.\n"
     "  --port LPTn  port, jehoz pristupy se prevedou, kdyz jich beh ovlada vic\n"
     "  --run N      N-ty beh programu v zaznamu (jinak posledni)\n"
-    "  --list       vypise behy v zaznamu s casem spusteni, poctem pristupu a delkou\n";
+    "  --list       vypise behy v zaznamu s casem spusteni, poctem pristupu a delkou\n");
 
 int Fail(const std::string& message) {
     std::cerr << "cipovar-wave: " << message << "\n";
@@ -35,7 +35,7 @@ int Fail(const std::string& message) {
 }
 
 int UsageError(const std::string& message) {
-    std::cerr << "cipovar-wave: " << message << "\n" << kUsage;
+    std::cerr << "cipovar-wave: " << message << "\n" << pc::Tr(kUsage);
     return 2;
 }
 
@@ -62,27 +62,33 @@ std::string Where(const std::string& traceName, const wave::TraceError& error) {
                           : traceName + ": " + error.message;
 }
 
-std::string Runs(std::size_t count) {
-    return data::CountText(count, "beh", "behy", "behu");
-}
-
-// "12,345 s": the time from a run's first access to its last, to the millisecond.
+// "12,345 s" ("12.345 s" in English): the time from a run's first access to its last, to the
+// millisecond.
 std::string Length(const wave::TraceRun& run) {
     const std::uint64_t millis =
         (run.accesses.back().micros - run.accesses.front().micros + 500) / 1000;
     const std::string fraction = std::to_string(1000 + millis % 1000).substr(1);
-    return std::to_string(millis / 1000) + "," + fraction + " s";
+    return pc::Fill(pc::Tr("{1},{2} s"), millis / 1000, fraction);
 }
 
 void List(const std::string& traceName, const wave::Trace& trace) {
-    std::cout << "Zaznam " << traceName << " obsahuje " << Runs(trace.runs.size()) << ".\n";
-    for (std::size_t i = 0; i < trace.runs.size(); ++i) {
+    const std::size_t runs = trace.runs.size();
+    std::cout << pc::Fill(pc::TrPlural(runs, "Zaznam {1} obsahuje {2} beh.",
+                                       "Zaznam {1} obsahuje {2} behy.",
+                                       "Zaznam {1} obsahuje {2} behu."),
+                          traceName, runs)
+              << "\n";
+    for (std::size_t i = 0; i < runs; ++i) {
         const wave::TraceRun& run = trace.runs[i];
+        const std::size_t accesses = run.accesses.size();
         std::cout << "  " << i + 1 << ": "
-                  << (run.marker.empty() ? std::string(pc::Tr("(bez znacky behu)")) : run.marker)
-                  << ", od radku " << run.accesses.front().line << ", "
-                  << data::CountText(run.accesses.size(), "pristup", "pristupy", "pristupu") << ", "
-                  << Length(run) << "\n";
+                  << pc::Fill(pc::TrPlural(accesses, "{1}, od radku {2}, {3} pristup, {4}",
+                                           "{1}, od radku {2}, {3} pristupy, {4}",
+                                           "{1}, od radku {2}, {3} pristupu, {4}"),
+                              run.marker.empty() ? std::string(pc::Tr("(bez znacky behu)"))
+                                                 : run.marker,
+                              run.accesses.front().line, accesses, Length(run))
+                  << "\n";
     }
 }
 
@@ -97,7 +103,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "-h" || argument == "--help") {
-            std::cout << kUsage;
+            std::cout << pc::Tr(kUsage);
             return 0;
         }
         if (argument == "-V" || argument == "--version") {
@@ -106,25 +112,25 @@ int main(int argc, char** argv) {
         }
         if (argument == "--port") {
             if (i + 1 == argc || !(port = PortByName(argv[i + 1]))) {
-                return UsageError("volba --port chce LPT1, LPT2 nebo LPT3");
+                return UsageError(pc::Tr("volba --port chce LPT1, LPT2 nebo LPT3"));
             }
             ++i;
         } else if (argument == "--run") {
             if (i + 1 == argc || !(runNumber = RunNumber(argv[i + 1]))) {
-                return UsageError("volba --run chce cislo behu od 1");
+                return UsageError(pc::Tr("volba --run chce cislo behu od 1"));
             }
             ++i;
         } else if (argument == "--list") {
             list = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
-            return UsageError("neznama volba " + argument);
+            return UsageError(pc::Fill(pc::Tr("neznama volba {1}"), argument));
         } else {
             files.push_back(argument);
         }
     }
     if (list ? files.size() != 1 || port || runNumber : files.size() != 2) {
-        return UsageError(list ? "volba --list chce jen zaznam"
-                               : "je treba zaznam a vystupni soubor");
+        return UsageError(list ? pc::Tr("volba --list chce jen zaznam")
+                               : pc::Tr("je treba zaznam a vystupni soubor"));
     }
     const std::string& traceName = files[0];
 
@@ -141,21 +147,30 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (trace.runs.empty()) {
-        return Fail(traceName + ": zaznam neobsahuje zadny pristup k portu");
+        return Fail(pc::Fill(pc::Tr("{1}: zaznam neobsahuje zadny pristup k portu"), traceName));
     }
     const std::size_t chosen = runNumber.value_or(trace.runs.size());
     if (chosen > trace.runs.size()) {
-        return Fail(traceName + ": beh " + std::to_string(chosen) + " v zaznamu neni, zaznam " +
-                    "obsahuje " + Runs(trace.runs.size()) + " (vypise je volba --list)");
+        const std::size_t runs = trace.runs.size();
+        return Fail(pc::Fill(pc::TrPlural(runs,
+                                          "{1}: beh {2} v zaznamu neni, zaznam obsahuje {3} beh "
+                                          "(vypise je volba --list)",
+                                          "{1}: beh {2} v zaznamu neni, zaznam obsahuje {3} behy "
+                                          "(vypise je volba --list)",
+                                          "{1}: beh {2} v zaznamu neni, zaznam obsahuje {3} behu "
+                                          "(vypise je volba --list)"),
+                             traceName, chosen, runs));
     }
     const wave::TraceRun& run = trace.runs[chosen - 1];
     const wave::PortChoice choice = wave::ChoosePort(run.accesses, port);
     if (choice.error) {
         return Fail(Where(traceName, *choice.error));
     }
-    const std::string source = traceName + ", beh " + std::to_string(chosen) + " z " +
-                               std::to_string(trace.runs.size()) +
-                               (run.marker.empty() ? "" : " (" + run.marker + ")");
+    const std::string source =
+        run.marker.empty()
+            ? pc::Fill(pc::Tr("{1}, beh {2} z {3}"), traceName, chosen, trace.runs.size())
+            : pc::Fill(pc::Tr("{1}, beh {2} z {3} ({4})"), traceName, chosen, trace.runs.size(),
+                       run.marker);
     const std::string dump = wave::MakeWaveform(run.accesses, choice.base, source);
     // A failed write leaves whatever was there before, never half a dump.
     const std::string& outputName = files[1];

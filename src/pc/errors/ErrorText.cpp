@@ -1,5 +1,7 @@
 #include "pc/errors/ErrorText.h"
 
+#include "pc/language/Translate.h"
+
 #include <array>
 #include <cerrno>
 
@@ -12,33 +14,33 @@ struct ErrorRow {
 };
 
 constexpr std::array<ErrorRow, 27> kErrors{{
-    {EPERM, "operace neni povolena"},
-    {ENOENT, "soubor nebo adresar neexistuje"},
-    {EINTR, "preruseno signalem"},
-    {EIO, "chyba vstupu a vystupu"},
-    {ENXIO, "zarizeni nebo adresa neexistuje"},
-    {EAGAIN, "prostredek je docasne nedostupny"},
-    {ENOMEM, "nedostatek pameti"},
-    {EACCES, "pristup odepren"},
-    {EBUSY, "zarizeni je obsazeno"},
-    {EEXIST, "soubor jiz existuje"},
-    {ENODEV, "zarizeni neexistuje"},
-    {ENOTDIR, "cast cesty neni adresar"},
-    {EISDIR, "je to adresar"},
-    {EINVAL, "neplatny parametr"},
-    {ENFILE, "prilis mnoho otevrenych souboru v systemu"},
-    {EMFILE, "prilis mnoho otevrenych souboru"},
-    {ENOTTY, "nevhodna operace pro toto zarizeni"},
-    {ETXTBSY, "soubor je prave pouzivan"},
-    {EFBIG, "soubor je prilis velky"},
-    {ENOSPC, "na disku neni misto"},
-    {EROFS, "disk je jen pro cteni"},
-    {EPIPE, "roura je uzavrena"},
-    {ENAMETOOLONG, "jmeno je prilis dlouhe"},
-    {ENOSYS, "funkce neni podporovana"},
-    {ELOOP, "prilis mnoho symbolickych odkazu"},
-    {EOPNOTSUPP, "operace neni podporovana"},
-    {EDQUOT, "prekrocena kvota disku"},
+    {EPERM, TrMark("operace neni povolena")},
+    {ENOENT, TrMark("soubor nebo adresar neexistuje")},
+    {EINTR, TrMark("preruseno signalem")},
+    {EIO, TrMark("chyba vstupu a vystupu")},
+    {ENXIO, TrMark("zarizeni nebo adresa neexistuje")},
+    {EAGAIN, TrMark("prostredek je docasne nedostupny")},
+    {ENOMEM, TrMark("nedostatek pameti")},
+    {EACCES, TrMark("pristup odepren")},
+    {EBUSY, TrMark("zarizeni je obsazeno")},
+    {EEXIST, TrMark("soubor jiz existuje")},
+    {ENODEV, TrMark("zarizeni neexistuje")},
+    {ENOTDIR, TrMark("cast cesty neni adresar")},
+    {EISDIR, TrMark("je to adresar")},
+    {EINVAL, TrMark("neplatny parametr")},
+    {ENFILE, TrMark("prilis mnoho otevrenych souboru v systemu")},
+    {EMFILE, TrMark("prilis mnoho otevrenych souboru")},
+    {ENOTTY, TrMark("nevhodna operace pro toto zarizeni")},
+    {ETXTBSY, TrMark("soubor je prave pouzivan")},
+    {EFBIG, TrMark("soubor je prilis velky")},
+    {ENOSPC, TrMark("na disku neni misto")},
+    {EROFS, TrMark("disk je jen pro cteni")},
+    {EPIPE, TrMark("roura je uzavrena")},
+    {ENAMETOOLONG, TrMark("jmeno je prilis dlouhe")},
+    {ENOSYS, TrMark("funkce neni podporovana")},
+    {ELOOP, TrMark("prilis mnoho symbolickych odkazu")},
+    {EOPNOTSUPP, TrMark("operace neni podporovana")},
+    {EDQUOT, TrMark("prekrocena kvota disku")},
 }};
 
 } // namespace
@@ -46,10 +48,10 @@ constexpr std::array<ErrorRow, 27> kErrors{{
 std::string ErrorText(int error) {
     for (const ErrorRow& row : kErrors) {
         if (row.error == error) {
-            return row.text;
+            return Tr(row.text);
         }
     }
-    return "systemova chyba " + std::to_string(error);
+    return Fill(Tr("systemova chyba {1}"), error);
 }
 
 } // namespace pc

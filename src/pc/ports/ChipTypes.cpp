@@ -1,5 +1,7 @@
 #include "pc/ports/ChipTypes.h"
 
+#include "pc/language/Translate.h"
+
 #include <array>
 
 namespace pc {
@@ -34,7 +36,7 @@ const ChipType* ChipTypeBySignature(std::uint16_t signature) {
 
 std::string ChipTypeName(const ChipType& chip) {
     return *chip.name != '\0' ? std::string(chip.name)
-                              : "simulovany procesor " + std::to_string(chip.bytes / 1024) + " KB";
+                              : Fill(Tr("simulovany procesor {1} KB"), chip.bytes / 1024);
 }
 
 } // namespace pc

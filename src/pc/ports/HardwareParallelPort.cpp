@@ -1,6 +1,7 @@
 #include "pc/ports/HardwareParallelPort.h"
 
 #include "pc/errors/ErrorText.h"
+#include "pc/language/Translate.h"
 #include "pc/ports/BoardWiring.h"
 
 namespace pc {
@@ -62,10 +63,10 @@ std::uint8_t HardwareParallelPort::In(std::uint16_t address) {
 
 void HardwareParallelPort::AccessFailed(int error) {
     state_ = State::Failed;
-    cause_ = Device() + ": port prestal odpovidat, " + ErrorText(error);
-    failure_ = PortName(base_, DeviceBase()) + ", " + cause_ +
-               "; operace se zastavuje, programator se jednou zkusi vypnout a nic dalsiho se "
-               "na port neposila.";
+    cause_ = Fill(Tr("{1}: port prestal odpovidat, {2}"), Device(), ErrorText(error));
+    failure_ = Fill(Tr("{1}, {2}; operace se zastavuje, programator se jednou zkusi vypnout a "
+                       "nic dalsiho se na port neposila."),
+                    PortName(base_, DeviceBase()), cause_);
     console_.Diagnostic(failure_);
     SendIdle();
 }

@@ -1,6 +1,7 @@
 #include "pc/ports/IoPort.h"
 
 #include "pc/errors/ErrorText.h"
+#include "pc/language/Translate.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,19 +28,21 @@ IoPort::~IoPort() {
 bool IoPort::Open(std::string& failure, std::string& cause) {
 #ifdef CIPOVAR_HAVE_IOPORT
     if (ioperm(Base(), 3, 1) != 0) {
-        cause = std::string("ioperm: ") + ErrorText(errno);
-        failure =
-            PortName(Base()) + ": primy pristup k portu odepren (" + ErrorText(errno) +
-            "): vyzaduje prava spravce (root); bez nich pouzijte CIPOVAR_BOARD=ppdev a skupinu "
-            "lp. Na programator se nic neposila.";
+        const std::string error = ErrorText(errno);
+        cause = "ioperm: " + error;
+        failure = Fill(Tr("{1}: primy pristup k portu odepren ({2}): vyzaduje prava spravce "
+                          "(root); bez nich pouzijte CIPOVAR_BOARD=ppdev a skupinu lp. Na "
+                          "programator se nic neposila."),
+                       PortName(Base()), error);
         return false;
     }
     permitted_ = true;
     return true;
 #else
-    cause = "primy pristup k portu je jen na x86";
-    failure = PortName(Base()) + ": primy pristup k portu je jen na x86; pouzijte "
-                                 "CIPOVAR_BOARD=ppdev. Na programator se nic neposila.";
+    cause = Tr("primy pristup k portu je jen na x86");
+    failure = Fill(Tr("{1}: primy pristup k portu je jen na x86; pouzijte CIPOVAR_BOARD=ppdev. "
+                      "Na programator se nic neposila."),
+                   PortName(Base()));
     return false;
 #endif
 }

@@ -1,65 +1,68 @@
 #include "pc/ports/PpdevPort.h"
 
 #include "pc/errors/ErrorText.h"
+#include "pc/language/Translate.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
-#include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace pc {
 namespace {
 
-constexpr std::string_view kOpenStep = "otevreni";
-constexpr std::string_view kClaimStep = "zabrani portu (PPCLAIM)";
-constexpr std::string_view kDirectionStep = "nastaveni smeru dat (PPDATADIR)";
+// The steps of opening a port, as the messages name them.
+constexpr const char* kOpenStep = TrMark("otevreni");
+constexpr const char* kClaimStep = TrMark("zabrani portu (PPCLAIM)");
+constexpr const char* kDirectionStep = TrMark("nastaveni smeru dat (PPDATADIR)");
 
 // What a failed step means and what the user can do about it: the first row of the step
-// whose error matches, else the step's row with error 0.
+// whose error matches, else the step's row with error 0. The advice's "parport<N>" and "_<n>"
+// are put in for the port at hand, in either language.
 struct StepAdvice {
-    std::string_view step;
+    const char* step;
     int error;
     const char* meaning; // in place of the system's text of the error; null: that text
     const char* advice;
 };
 
+constexpr const char* kJoinGroup =
+    TrMark("Pridejte se do skupiny lp (sudo usermod -aG lp $USER) a prihlaste se znovu");
+constexpr const char* kNoPort = TrMark("za zarizenim neni zadny paralelni port");
+constexpr const char* kLoadPortDriver =
+    TrMark("Zavedte ovladac portu (sudo modprobe parport_pc) a zapnete port v BIOSu; porty, ktere "
+           "jadro zna, vypise ls /sys/class/parport");
+constexpr const char* kNotPpdev = TrMark("neni to paralelni port ovladace ppdev");
+constexpr const char* kNameAPpdevDevice =
+    TrMark("Zadejte zarizeni /dev/parportN; adaptery z USB na tiskovy port (/dev/usb/lp*) "
+           "programator ovladat nemohou");
+constexpr const char* kHeld = TrMark("port drzi jiny ovladac");
+constexpr const char* kFreePort =
+    TrMark("Uvolnete jej (sudo rmmod lp, tiskovou frontu zastavte: sudo systemctl stop cups); kdo "
+           "port drzi, vypise cat /proc/sys/dev/parport/parport<N>/devices/active");
+
 constexpr StepAdvice kAdvice[] = {
-    {kOpenStep, EACCES, nullptr,
-     "Pridejte se do skupiny lp (sudo usermod -aG lp $USER) a prihlaste se znovu"},
-    {kOpenStep, EPERM, nullptr,
-     "Pridejte se do skupiny lp (sudo usermod -aG lp $USER) a prihlaste se znovu"},
-    {kOpenStep, ENOENT, "zarizeni neexistuje",
-     "Zavedte modul ppdev (sudo modprobe ppdev, natrvalo radkem ppdev v "
-     "/etc/modules-load.d/ppdev.conf) a pridejte se do skupiny lp; port s jinym jmenem "
-     "zadejte v CIPOVAR_PARPORT_<n>"},
-    {kOpenStep, ENXIO, "za zarizenim neni zadny paralelni port",
-     "Zavedte ovladac portu (sudo modprobe parport_pc) a zapnete port v BIOSu; porty, ktere "
-     "jadro zna, vypise ls /sys/class/parport"},
-    {kOpenStep, ENODEV, "za zarizenim neni zadny paralelni port",
-     "Zavedte ovladac portu (sudo modprobe parport_pc) a zapnete port v BIOSu; porty, ktere "
-     "jadro zna, vypise ls /sys/class/parport"},
-    {kOpenStep, 0, nullptr, "zkontrolujte zarizeni portu v CIPOVAR_PARPORT_<n>"},
-    {kClaimStep, ENOTTY, "neni to paralelni port ovladace ppdev",
-     "Zadejte zarizeni /dev/parportN; adaptery z USB na tiskovy port (/dev/usb/lp*) "
-     "programator ovladat nemohou"},
-    {kClaimStep, EBUSY, "port drzi jiny ovladac",
-     "Uvolnete jej (sudo rmmod lp, tiskovou frontu zastavte: sudo systemctl stop cups); kdo "
-     "port drzi, vypise cat /proc/sys/dev/parport/parport<N>/devices/active"},
-    {kClaimStep, EAGAIN, "port drzi jiny ovladac",
-     "Uvolnete jej (sudo rmmod lp, tiskovou frontu zastavte: sudo systemctl stop cups); kdo "
-     "port drzi, vypise cat /proc/sys/dev/parport/parport<N>/devices/active"},
-    {kClaimStep, 0, nullptr, "Port zrejme pouziva jiny program nebo ovladac"},
-    {kDirectionStep, ENOTTY, "neni to paralelni port ovladace ppdev",
-     "Zadejte zarizeni /dev/parportN; adaptery z USB na tiskovy port (/dev/usb/lp*) "
-     "programator ovladat nemohou"},
-    {kDirectionStep, 0, nullptr, "Port neumi ridit datove vodice"},
+    {kOpenStep, EACCES, nullptr, kJoinGroup},
+    {kOpenStep, EPERM, nullptr, kJoinGroup},
+    {kOpenStep, ENOENT, TrMark("zarizeni neexistuje"),
+     TrMark("Zavedte modul ppdev (sudo modprobe ppdev, natrvalo radkem ppdev v "
+            "/etc/modules-load.d/ppdev.conf) a pridejte se do skupiny lp; port s jinym jmenem "
+            "zadejte v CIPOVAR_PARPORT_<n>")},
+    {kOpenStep, ENXIO, kNoPort, kLoadPortDriver},
+    {kOpenStep, ENODEV, kNoPort, kLoadPortDriver},
+    {kOpenStep, 0, nullptr, TrMark("zkontrolujte zarizeni portu v CIPOVAR_PARPORT_<n>")},
+    {kClaimStep, ENOTTY, kNotPpdev, kNameAPpdevDevice},
+    {kClaimStep, EBUSY, kHeld, kFreePort},
+    {kClaimStep, EAGAIN, kHeld, kFreePort},
+    {kClaimStep, 0, nullptr, TrMark("Port zrejme pouziva jiny program nebo ovladac")},
+    {kDirectionStep, ENOTTY, kNotPpdev, kNameAPpdevDevice},
+    {kDirectionStep, 0, nullptr, TrMark("Port neumi ridit datove vodice")},
 };
 
-const StepAdvice& AdviceFor(std::string_view step, int error) {
+const StepAdvice& AdviceFor(const char* step, int error) {
     const StepAdvice* fallback = nullptr;
     for (const StepAdvice& row : kAdvice) {
         if (row.step == step && row.error == error) {
@@ -123,13 +126,13 @@ PpdevPort::~PpdevPort() {
     }
 }
 
-void PpdevPort::Failed(std::string_view step, int error, std::string& failure, std::string& cause) {
+void PpdevPort::Failed(const char* step, int error, std::string& failure, std::string& cause) {
     const StepAdvice& row = AdviceFor(step, error);
-    const std::string what = std::string(step) + " selhalo, " +
-                             (row.meaning != nullptr ? row.meaning : ErrorText(error));
-    cause = device_ + ": " + what;
+    const std::string errorText = ErrorText(error);
+    cause = Fill(Tr("{1}: {2} selhalo, {3}"), device_, Tr(step),
+                 row.meaning != nullptr ? Tr(row.meaning) : errorText);
     // The advice names this port's own variable and kernel entry.
-    std::string advice = row.advice;
+    std::string advice = Tr(row.advice);
     const std::string port = KernelPortName(device_);
     if (const std::size_t at = advice.find("parport<N>");
         at != std::string::npos && !port.empty()) {
@@ -139,9 +142,10 @@ void PpdevPort::Failed(std::string_view step, int error, std::string& failure, s
     if (const std::size_t at = advice.find("_<n>"); at != std::string::npos && lpt[0] == 'L') {
         advice.replace(at, 4, "_" + lpt.substr(3, 1));
     }
-    failure = PortName(Base(), deviceBase_) + ", " + cause +
-              (row.meaning != nullptr ? " (" + ErrorText(error) + ")" : std::string{}) + ". " +
-              advice + "; na programator se nic neposila.";
+    const std::string causeInFull =
+        row.meaning != nullptr ? Fill(Tr("{1} ({2})"), cause, errorText) : cause;
+    failure = Fill(Tr("{1}, {2}. {3}; na programator se nic neposila."),
+                   PortName(Base(), deviceBase_), causeInFull, advice);
 }
 
 bool PpdevPort::Open(std::string& failure, std::string& cause) {
@@ -157,7 +161,7 @@ bool PpdevPort::Open(std::string& failure, std::string& cause) {
         Failed(kOpenStep, errno, failure, cause);
         return false;
     }
-    std::string_view step = kClaimStep;
+    const char* step = kClaimStep;
     bool done = ioctl(fd_, PPCLAIM) == 0;
     if (done) {
         step = kDirectionStep;
@@ -179,7 +183,7 @@ bool PpdevPort::Open(std::string& failure, std::string& cause) {
 }
 
 std::string PpdevPort::WorkingLine() const {
-    return PortName(Base(), deviceBase_) + ": pracuji s programatorem na " + device_ + ".";
+    return Fill(Tr("{1}: pracuji s programatorem na {2}."), PortName(Base(), deviceBase_), device_);
 }
 
 int PpdevPort::Write(int offset, std::uint8_t value) {

@@ -6,7 +6,6 @@
 #include "pc/ports/HardwareParallelPort.h"
 
 #include <string>
-#include <string_view>
 
 namespace pc {
 
@@ -28,7 +27,7 @@ private:
     std::string Device() const override { return device_; }
     std::string WorkingLine() const override;
     // A failed step: the user's line and the cause, from the step's table of advice.
-    void Failed(std::string_view step, int error, std::string& failure, std::string& cause);
+    void Failed(const char* step, int error, std::string& failure, std::string& cause);
 
     std::string device_;
     std::uint32_t deviceBase_;

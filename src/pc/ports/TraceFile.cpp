@@ -1,6 +1,7 @@
 #include "pc/ports/TraceFile.h"
 
 #include "pc/errors/ErrorText.h"
+#include "pc/language/Translate.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,12 +15,16 @@ namespace {
 
 constexpr int kFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
+std::string CannotOpen(const std::string& path, int error) {
+    return Fill(Tr("nemohu otevrit {1} ({2})"), path, ErrorText(error));
+}
+
 TraceOpening Opened(int fd, const std::string& path) {
     if (fd < 0) {
         if (errno == ENXIO) {
-            return {-1, "z roury " + path + " nikdo necte"};
+            return {-1, Fill(Tr("z roury {1} nikdo necte"), path)};
         }
-        return {-1, "nemohu otevrit " + path + " (" + ErrorText(errno) + ")"};
+        return {-1, CannotOpen(path, errno)};
     }
     return {fd, {}};
 }
@@ -30,23 +35,23 @@ TraceOpening OpenTraceFile(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
         if (errno != ENOENT) {
-            return {-1, "nemohu otevrit " + path + " (" + ErrorText(errno) + ")"};
+            return {-1, CannotOpen(path, errno)};
         }
         return Opened(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644), path);
     }
     if (S_ISREG(status.st_mode)) {
         if ((status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
-            return {-1, "nemohu otevrit " + path + " (" + ErrorText(EACCES) + ")"};
+            return {-1, CannotOpen(path, EACCES)};
         }
     } else if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode)) {
-        return {-1, path + " neni obycejny soubor, roura ani znakove zarizeni"};
+        return {-1, Fill(Tr("{1} neni obycejny soubor, roura ani znakove zarizeni"), path)};
     }
     const int fd = ::open(path.c_str(), kFlags);
     struct stat opened {};
     if (fd >= 0 &&
         (::fstat(fd, &opened) != 0 || (opened.st_mode & S_IFMT) != (status.st_mode & S_IFMT))) {
         ::close(fd); // the name has turned into something else meanwhile
-        return {-1, path + " se behem otevirani zmenil"};
+        return {-1, Fill(Tr("{1} se behem otevirani zmenil"), path)};
     }
     return Opened(fd, path);
 }

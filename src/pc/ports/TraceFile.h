@@ -12,7 +12,7 @@ namespace pc {
 
 struct TraceOpening {
     int fd = -1;         // the descriptor, or -1
-    std::string problem; // why there is none, in a few Czech words: "<path> neni ..."
+    std::string problem; // why there is none, in a few words: "<path> neni ..."
 };
 
 TraceOpening OpenTraceFile(const std::string& path);

@@ -1,6 +1,7 @@
 #include "pc/realtime/RealtimeScheduling.h"
 
 #include "pc/errors/ErrorText.h"
+#include "pc/language/Translate.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -54,11 +55,12 @@ void RealtimeScheduling::Raise() {
     if (sched_setscheduler(0, SCHED_FIFO, &param) != 0) {
         if (!told_) {
             told_ = true;
-            console_.Diagnostic("Prioritu realneho casu system nepovolil (" + ErrorText(errno) +
-                                "): na vytizenem pocitaci muze programovaci impuls trvat dele, "
-                                "nez cip dovoluje. Spustte program jako root, dejte mu "
-                                "CAP_SYS_NICE (sudo setcap cap_sys_nice+ep <program>), nebo "
-                                "tuto poznamku vypnete promennou CIPOVAR_REALTIME=off.");
+            console_.Diagnostic(
+                Fill(Tr("Prioritu realneho casu system nepovolil ({1}): na vytizenem pocitaci "
+                        "muze programovaci impuls trvat dele, nez cip dovoluje. Spustte program "
+                        "jako root, dejte mu CAP_SYS_NICE (sudo setcap cap_sys_nice+ep "
+                        "<program>), nebo tuto poznamku vypnete promennou CIPOVAR_REALTIME=off."),
+                     ErrorText(errno)));
         }
         return;
     }

@@ -47,7 +47,7 @@ std::vector<std::string> WrapText(std::string_view text, int width) {
 
 void DrawScreenTooSmall(CellBuffer& buffer) {
     buffer.Fill(Cell{U' ', 0x07});
-    const std::vector<std::string> lines = WrapText(kScreenTooSmallText, buffer.Width());
+    const std::vector<std::string> lines = WrapText(Tr(kScreenTooSmallText), buffer.Width());
     const int count = static_cast<int>(lines.size());
     const int top = std::max((buffer.Height() - count) / 2, 0);
     for (int i = 0; i < count && top + i < buffer.Height(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 // What a screen smaller than the programs' layouts shows instead of clipped ones: one message,
 // wrapped to the width and centred, on a blank screen.
+#include "pc/language/Translate.h"
 #include "pc/screen/CellBuffer.h"
 
 #include <string>
@@ -14,8 +15,9 @@ namespace pc {
 inline constexpr int kLayoutColumns = 80;
 inline constexpr int kLayoutRows = 24;
 
-inline constexpr std::string_view kScreenTooSmallText =
-    "Okno terminalu je mensi nez 80 x 24 znaku; zvetsete jej.";
+// The message in Czech; the screen shows it in the current language.
+inline constexpr const char* kScreenTooSmallText =
+    TrMark("Okno terminalu je mensi nez 80 x 24 znaku; zvetsete jej.");
 
 // True when the buffer is smaller than the layouts need.
 bool ScreenTooSmall(const CellBuffer& buffer);

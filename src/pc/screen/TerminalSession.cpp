@@ -2,6 +2,7 @@
 
 #include "pc/errors/ErrorText.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/language/Translate.h"
 
 #include <atomic>
 #include <cerrno>
@@ -203,26 +204,26 @@ const char* TerminalSession::ClosingSequence() {
 std::unique_ptr<TerminalSession>
 TerminalSession::Start(int inFd, int outFd, const SessionOptions& options, std::string& error) {
     if (g_terminal.active) {
-        error = "terminal uz tento program pouziva";
+        error = Tr("terminal uz tento program pouziva");
         return nullptr;
     }
     if (::isatty(inFd) == 0 || ::isatty(outFd) == 0) {
-        error = "standardni vstup i vystup musi byt terminal";
+        error = Tr("standardni vstup i vystup musi byt terminal");
         return nullptr;
     }
     if (options.opening.size() > sizeof g_terminal.opening ||
         options.closing.size() > sizeof g_terminal.closing) {
-        error = "uvodni nebo zaverecna sekvence terminalu je prilis dlouha";
+        error = Tr("uvodni nebo zaverecna sekvence terminalu je prilis dlouha");
         return nullptr;
     }
     termios saved{};
     if (::tcgetattr(inFd, &saved) != 0) {
-        error = "nemohu precist nastaveni terminalu: " + ErrorText(errno);
+        error = Fill(Tr("nemohu precist nastaveni terminalu: {1}"), ErrorText(errno));
         return nullptr;
     }
     if (g_terminal.wakePipe[0] < 0) {
         if (::pipe2(g_terminal.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            error = "nemohu vytvorit rouru: " + ErrorText(errno);
+            error = Fill(Tr("nemohu vytvorit rouru: {1}"), ErrorText(errno));
             return nullptr;
         }
     }
