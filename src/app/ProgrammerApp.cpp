@@ -202,6 +202,7 @@ void TProgrammerApp::WindowedStartup() {
         chipCommands_.PortFailedBox();
     }
     ops_.Step().EndStartup();
+    // Alt+D: "Data" keeps its hot letter in every language.
     PutEvent(tv::Event::Key(tv::kbAltD));
 }
 

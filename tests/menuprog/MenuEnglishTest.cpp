@@ -8,6 +8,7 @@
 #include "pc/language/Language.h"
 #include "sim/SimBoard.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -299,12 +300,46 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Enter the name of the file to program into the chip\r\n:"}}),
     [](const testing::TestParamInfo<ItemCase>& param) { return std::string(param.param.name); });
 
-TEST(MenuEnglishTest, ARunTimeErrorIsReportedInEnglish) {
-    ProgramRun run(pc::Language::English);
+// What the end reports on standard error, and the screen of an item that meets a port that has
+// given out.
+class EndsInEnglish : public testing::Test {
+protected:
+    EndsInEnglish() { WriteFile("read_me.txt", "already read\n"); }
+
+    const pc::ScopedLanguage speaking{pc::Language::English};
+    const WorkingDirectory directory;
+    pc::VirtualClock clock;
+    menuprog_test::RecordingPorts ports{clock};
+    pc::MemoryCrt crt;
+};
+
+TEST_F(EndsInEnglish, ARunTimeErrorAndASignal) {
     std::filesystem::remove("read_me.txt");
     std::filesystem::create_symlink("missing-folder/read_me.txt", "read_me.txt");
-    EXPECT_EQ(run.Run("x"), 2);
-    EXPECT_EQ(run.program.FailureReport(), "Runtime error 2 (creating file read_me.txt)");
+    menuprog::MenuProgram failing{crt, ports, clock};
+    EXPECT_EQ(failing.Run({}), 2);
+    EXPECT_EQ(failing.FailureReport(), "Runtime error 2 (creating file read_me.txt)");
+
+    std::filesystem::remove("read_me.txt");
+    WriteFile("read_me.txt", "already read\n");
+    menuprog::MenuProgram signalled{crt, ports, clock, [] { return SIGINT; }};
+    EXPECT_EQ(signalled.Run({}), 128 + SIGINT);
+    EXPECT_EQ(signalled.FailureReport(), "cipmenu: ended by signal 2, the chip is powered down.");
+}
+
+TEST_F(EndsInEnglish, AnItemThatMeetsAFailedPortSaysSoAndGoesBackToTheMenu) {
+    ports.failure = "LPT2 (0x278), /dev/parport1: input/output error";
+    menuprog::MenuProgram program{crt, ports, clock};
+    std::vector<std::string> screens;
+    crt.OnKeyWait([&](pc::MemoryCrt& screen) { screens.push_back(screen.ScreenText()); });
+    crt.PushKeys("s6 x");
+    EXPECT_EQ(program.Run({}), 0);
+    ASSERT_EQ(screens.size(), 4u) << "the switch-on prompt, the menu, the failure, the menu";
+    EXPECT_EQ(screens[2].substr(0, screens[2].find("\n\n\n\n")),
+              "The programmer's port cannot be used, the operation was not done:\n\n" +
+                  ports.failure +
+                  "\n\nThe whole advice is printed when the program ends.\n"
+                  "Press a key to return to the menu");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "data/HexFile.h"
 #include "data/Settings.h"
 #include "pc/files/RegularFile.h"
+#include "pc/language/Language.h"
 #include "pc/language/Translate.h"
 
 #include <algorithm>
@@ -31,6 +32,11 @@ const char* HexLoadMessage(std::uint8_t result) {
 }
 
 } // namespace
+
+const char* HelpFileBaseName() {
+    return pc::CurrentLanguage() == pc::Language::English ? kEnglishHelpFileBaseName
+                                                          : kHelpFileBaseName;
+}
 
 std::string UpperCase(std::string text) {
     for (char& c : text) {

@@ -13,6 +13,10 @@
 namespace app {
 
 inline constexpr char kHelpFileBaseName[] = "CIPOVAR.HLP";
+inline constexpr char kEnglishHelpFileBaseName[] = "CIPOVAR-EN.HLP";
+
+// The base name of the help file in the program's current language.
+const char* HelpFileBaseName();
 
 class ConsoleStartup {
 public:
@@ -65,7 +69,7 @@ public:
     // argument (the file /READ writes or /VERIFY compares with).
     LineOperation Operation = LineOperation::Program;
     std::string LineFileName;
-    std::string HelpFileName = kHelpFileBaseName;
+    std::string HelpFileName = HelpFileBaseName();
 
 private:
     // Loads one file argument; false after writing the error lines.

@@ -277,7 +277,8 @@ HelpTopic HelpFile::Topic(std::uint16_t number) const {
         return *found->second;
     }
     HelpTopic missing;
-    missing.paragraphs.push_back({true, missingTopicText_});
+    missing.paragraphs.push_back(
+        {true, missingTopicText_ ? *missingTopicText_ : pc::Tr(kDefaultMissingTopicText)});
     return missing;
 }
 

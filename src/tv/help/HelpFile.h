@@ -13,6 +13,8 @@
 //            u16 byte offset, u16 byte length, u16 target topic }, in reading order
 // Parsing checks every count, offset and text, so a damaged file is refused as a whole
 // instead of being shown half.
+#include "pc/language/Translate.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,9 +67,10 @@ std::vector<std::uint8_t> EncodeHelpFile(const std::vector<HelpFileEntry>& entri
 
 class HelpFile {
 public:
-    // The text shown for a topic number the file does not hold, unless the program sets its own.
+    // The text shown for a topic number the file does not hold, unless the program sets its own;
+    // shown in the program's language.
     static constexpr const char* kDefaultMissingTopicText =
-        "Pro tuto polozku neni napoveda definovana.";
+        pc::TrMark("Pro tuto polozku neni napoveda definovana.");
 
     // Reads a help file image; on failure returns nothing and says why in error.
     static std::optional<HelpFile> Parse(std::span<const std::uint8_t> bytes, std::string& error);
@@ -85,7 +88,8 @@ public:
 private:
     // Numbers that share a record share one parsed topic.
     std::map<std::uint16_t, std::shared_ptr<const HelpTopic>> topics_;
-    std::string missingTopicText_ = kDefaultMissingTopicText;
+    // The program's own text, when it set one.
+    std::optional<std::string> missingTopicText_;
 };
 
 } // namespace tv

@@ -1,0 +1,121 @@
+// CIPOVAR-EN.HLP beside CIPOVAR.HLP, as the build put both beside cipovar: the English help holds
+// the Czech help's topics under the same numbers and names, each leading where its Czech topic
+// leads, in English that fits the help window; and the program opens the help of its language.
+#include "app/console/ConsoleStartup.h"
+#include "pc/console/MemoryConsole.h"
+#include "pc/language/Language.h"
+#include "support/TempDir.h"
+#include "tv/help/HelpFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The help window is 50 columns wide with its frame.
+constexpr std::size_t kTextWidth = 48;
+
+tv::HelpFile Loaded(const std::string& path) {
+    std::string error;
+    auto file = tv::HelpFile::Load(path, error);
+    EXPECT_TRUE(file) << path << ": " << error;
+    return file ? std::move(*file) : tv::HelpFile();
+}
+
+// The ".topic" lines of a help source, in order: the numbers and the names references use.
+std::vector<std::string> TopicLines(const std::string& source) {
+    std::ifstream in(source);
+    EXPECT_TRUE(in) << source;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(".topic ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::multiset<std::uint16_t> Targets(const tv::HelpTopic& topic) {
+    std::multiset<std::uint16_t> targets;
+    for (const tv::HelpCrossRef& ref : topic.crossRefs) {
+        targets.insert(ref.target);
+    }
+    return targets;
+}
+
+class EnglishHelp : public ::testing::Test {
+protected:
+    tv::HelpFile czech_ = Loaded(CIPOVAR_HELP_FILE);
+    tv::HelpFile english_ = Loaded(CIPOVAR_ENGLISH_HELP_FILE);
+};
+
+TEST_F(EnglishHelp, HoldsTheCzechTopicsUnderTheSameNumbersAndNames) {
+    ASSERT_FALSE(czech_.TopicNumbers().empty());
+    EXPECT_EQ(english_.TopicNumbers(), czech_.TopicNumbers());
+    const std::vector<std::string> czech = TopicLines(HELP_SOURCE_DIR "/cipovar.txt");
+    EXPECT_EQ(TopicLines(HELP_SOURCE_DIR "/cipovar.en.txt"), czech);
+    EXPECT_EQ(czech.size(), czech_.TopicNumbers().size()) << "one number a topic";
+}
+
+TEST_F(EnglishHelp, EachTopicLeadsWhereItsCzechTopicLeads) {
+    for (const std::uint16_t number : czech_.TopicNumbers()) {
+        const tv::HelpTopic topic = english_.Topic(number);
+        EXPECT_EQ(Targets(topic), Targets(czech_.Topic(number))) << "topic " << number;
+        for (const std::uint16_t target : Targets(topic)) {
+            EXPECT_TRUE(english_.HasTopic(target)) << "topic " << number << " -> " << target;
+        }
+    }
+}
+
+TEST_F(EnglishHelp, EveryTopicIsEnglishThatFitsTheWindow) {
+    std::set<std::string> titles;
+    for (const std::uint16_t number : english_.TopicNumbers()) {
+        const tv::HelpTopic topic = english_.Topic(number);
+        const tv::HelpTopic czech = czech_.Topic(number);
+        ASSERT_FALSE(topic.paragraphs.empty()) << "topic " << number;
+        const std::string& title = topic.paragraphs.front().text;
+        EXPECT_LE(title.size(), kTextWidth) << "topic " << number << ": '" << title << "'";
+        EXPECT_TRUE(titles.insert(title).second) << "topic " << number << ": '" << title << "'";
+        for (const tv::HelpParagraph& paragraph : topic.paragraphs) {
+            const std::string& text = paragraph.text;
+            EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                << "topic " << number << ": '" << text << "' is not plain ASCII";
+            if (!paragraph.reflow) {
+                EXPECT_LE(text.size(), kTextWidth) << "topic " << number << ": '" << text << "'";
+                continue;
+            }
+            // Running text the same as in the Czech topic is text left untranslated.
+            EXPECT_TRUE(text.empty() ||
+                        std::none_of(czech.paragraphs.begin(), czech.paragraphs.end(),
+                                     [&](const tv::HelpParagraph& p) { return p.text == text; }))
+                << "topic " << number << ": '" << text << "' is the Czech text";
+        }
+    }
+}
+
+TEST(HelpLanguage, TheProgramOpensTheHelpOfItsLanguage) {
+    test_support::TempDir dir;
+    const std::string programDirectory = CIPOVAR_DIRECTORY "/";
+    for (const auto& [language, file] : {std::pair{pc::Language::Czech, "CIPOVAR.HLP"},
+                                         std::pair{pc::Language::English, "CIPOVAR-EN.HLP"}}) {
+        pc::ScopedLanguage chosen(language);
+        pc::MemoryConsole console;
+        data::WorkData work;
+        data::ProgSettings settings;
+        app::ConsoleStartup startup(console, work, settings, {}, programDirectory,
+                                    dir.File("cipovar.cfg"));
+        EXPECT_EQ(startup.Run(), app::ConsoleStartup::Next::Windowed);
+        EXPECT_EQ(startup.HelpFileName, programDirectory + file);
+        // A topic the file lacks says so in the same language.
+        EXPECT_EQ(tv::HelpFile().Topic(65535).paragraphs.at(0).text,
+                  language == pc::Language::English ? "There is no help for this item."
+                                                    : "Pro tuto polozku neni napoveda definovana.");
+    }
+}
+
+} // namespace
