@@ -2,6 +2,7 @@
 
 #include "app/HelpContexts.h"
 #include "pc/exit/ExitGuard.h"
+#include "pc/language/Translate.h"
 #include "tv/Application.h"
 #include "tv/Button.h"
 
@@ -34,18 +35,19 @@ TPortMonitor::TPortMonitor(std::string title)
     : tv::Dialog(tv::Rect{2, 2, 65, 19}, std::move(title)) {
     SetHelpCtx(hc::PortMonitor);
     Insert(std::make_unique<tv::StaticText>(
-        tv::Rect{2, 2, 61, 3}, "Datovy port   Ridici port   Paralel. port   Vstupni port"));
+        tv::Rect{2, 2, 61, 3}, pc::Tr("Datovy port   Ridici port   Paralel. port   Vstupni port")));
     output_ = Insert(std::make_unique<TLineHistory>(tv::Rect{2, 4, 45, 9}));
     input_ = Insert(std::make_unique<TLineHistory>(tv::Rect{46, 4, 62, 9}));
-    Insert(std::make_unique<tv::StaticText>(tv::Rect{2, 10, 61, 11}, "Informace:"));
+    Insert(std::make_unique<tv::StaticText>(tv::Rect{2, 10, 61, 11}, pc::Tr("Informace:")));
     info_ = Insert(std::make_unique<tv::StaticText>(tv::Rect{2, 11, 61, 13}, ""));
-    goOn_ = Insert(std::make_unique<tv::Button>(tv::Rect{2, 14, 15, 16}, "O~K~", tv::cmOK, true));
+    goOn_ = Insert(
+        std::make_unique<tv::Button>(tv::Rect{2, 14, 15, 16}, pc::Tr("O~K~"), tv::cmOK, true));
     goOn_->SetHelpCtx(hc::StepGoOn);
-    noPrompts_ =
-        Insert(std::make_unique<tv::Button>(tv::Rect{17, 14, 30, 16}, "~N~ekrokovat", tv::cmYes));
+    noPrompts_ = Insert(
+        std::make_unique<tv::Button>(tv::Rect{17, 14, 30, 16}, pc::Tr("~N~ekrokovat"), tv::cmYes));
     noPrompts_->SetHelpCtx(hc::StepNoPrompts);
-    cancel_ =
-        Insert(std::make_unique<tv::Button>(tv::Rect{32, 14, 45, 16}, "~Z~rusit", tv::cmCancel));
+    cancel_ = Insert(
+        std::make_unique<tv::Button>(tv::Rect{32, 14, 45, 16}, pc::Tr("~Z~rusit"), tv::cmCancel));
     cancel_->SetHelpCtx(hc::StepCancel);
     goOn_->Select();
 }

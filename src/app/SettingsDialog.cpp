@@ -6,6 +6,7 @@
 #include "board/ChipOperations.h"
 #include "data/NumberText.h"
 #include "data/Settings.h"
+#include "pc/language/Translate.h"
 #include "tv/Application.h"
 #include "tv/Button.h"
 #include "tv/Cluster.h"
@@ -54,6 +55,16 @@ Control* AddLabelled(tv::Dialog& dialog, const tv::Rect& labelBounds, const char
     return Add(dialog, std::move(control), helpCtx);
 }
 
+// A message of several lines (broken at '\n'), each line centred in the error box, which
+// centres the first itself.
+std::string CentredLines(std::string_view message) {
+    std::string text;
+    for (const char c : message) {
+        text += c == '\n' ? std::string("\r\x03") : std::string(1, c);
+    }
+    return text;
+}
+
 std::unique_ptr<tv::RadioButtons> Radio(const tv::Rect& bounds, std::vector<std::string> items) {
     return std::make_unique<tv::RadioButtons>(bounds, std::move(items));
 }
@@ -63,56 +74,61 @@ std::unique_ptr<tv::RadioButtons> Radio(const tv::Rect& bounds, std::vector<std:
 TSettingsDialog::TSettingsDialog(tv::Application& app, data::ProgSettings& settings,
                                  board::BoardLink& link, board::ChipOperations& ops,
                                  SplashCountdown& splash)
-    : tv::Dialog(tv::Rect(2, 2, 61, 24), "Nastaveni programatoru"), app_(app), settings_(settings),
-      link_(link), ops_(ops), splash_(splash) {
+    : tv::Dialog(tv::Rect(2, 2, 61, 24), pc::Tr("Nastaveni programatoru")), app_(app),
+      settings_(settings), link_(link), ops_(ops), splash_(splash) {
     using tv::Rect;
     SetHelpCtx(hc::ProgSettings);
     options_ = AddLabelled(
-        *this, Rect(2, 1, 30, 2), "~P~rogramovani cipu",
+        *this, Rect(2, 1, 30, 2), pc::Tr("~P~rogramovani cipu"),
         std::make_unique<tv::CheckBoxes>(
             Rect(2, 2, 30, 7),
-            std::vector<std::string>{"Overovat vymazani", "Verifikovat", "Zamezit cteni cipu",
-                                     "Zamezit dalsimu zapisu", "Multiprogramovani"}),
+            std::vector<std::string>{pc::Tr("Overovat vymazani"), pc::Tr("Verifikovat"),
+                                     pc::Tr("Zamezit cteni cipu"), pc::Tr("Zamezit dalsimu zapisu"),
+                                     pc::Tr("Multiprogramovani")}),
         hc::OptionBoxes);
     chipCount_ =
-        AddLabelled(*this, Rect(2, 8, 30, 9), "Pr~o~gramovat          cipu",
+        AddLabelled(*this, Rect(2, 8, 30, 9), pc::Tr("Pr~o~gramovat          cipu"),
                     std::make_unique<tv::InputLine>(Rect(15, 8, 23, 9), 5), hc::ChipCountLine);
     stepMode_ =
-        AddLabelled(*this, Rect(2, 10, 30, 11), "Krokova~c~i rezim",
-                    Radio(Rect(2, 11, 30, 14), {"Ne", "Bezpecny", "Ano"}), hc::StepModeButtons);
-    erasePolicy_ = AddLabelled(
-        *this, Rect(32, 1, 56, 2), "Mazan~i~ cipu",
-        Radio(Rect(32, 2, 56, 5), {"Neopakovat", "Opakovat po dotazu", "Opakovat max.:"}),
-        hc::ErasePolicyButtons);
+        AddLabelled(*this, Rect(2, 10, 30, 11), pc::Tr("Krokova~c~i rezim"),
+                    Radio(Rect(2, 11, 30, 14), {pc::Tr("Ne"), pc::Tr("Bezpecny"), pc::Tr("Ano")}),
+                    hc::StepModeButtons);
+    erasePolicy_ =
+        AddLabelled(*this, Rect(32, 1, 56, 2), pc::Tr("Mazan~i~ cipu"),
+                    Radio(Rect(32, 2, 56, 5), {pc::Tr("Neopakovat"), pc::Tr("Opakovat po dotazu"),
+                                               pc::Tr("Opakovat max.:")}),
+                    hc::ErasePolicyButtons);
     eraseCount_ =
-        AddLabelled(*this, Rect(32, 6, 56, 7), "Opakovat        kr~a~t",
+        AddLabelled(*this, Rect(32, 6, 56, 7), pc::Tr("Opakovat        kr~a~t"),
                     std::make_unique<tv::InputLine>(Rect(42, 6, 48, 7), 4), hc::EraseCountLine);
     signatureCheck_ = AddLabelled(
-        *this, Rect(32, 8, 56, 9), "~T~est signatury",
-        Radio(Rect(32, 9, 57, 12), {"Nekontrolovat", "Testovat pritomnost", "Kontrolovat dle:"}),
+        *this, Rect(32, 8, 56, 9), pc::Tr("~T~est signatury"),
+        Radio(Rect(32, 9, 57, 12),
+              {pc::Tr("Nekontrolovat"), pc::Tr("Testovat pritomnost"), pc::Tr("Kontrolovat dle:")}),
         hc::SignatureCheckButtons);
     signature_ =
-        AddLabelled(*this, Rect(32, 13, 56, 14), "~S~ignatura:        H",
+        AddLabelled(*this, Rect(32, 13, 56, 14), pc::Tr("~S~ignatura:        H"),
                     std::make_unique<tv::InputLine>(Rect(44, 13, 50, 14), 4), hc::SignatureLine);
-    port_ = AddLabelled(*this, Rect(2, 15, 11, 16), "~V~/V Port",
+    port_ = AddLabelled(*this, Rect(2, 15, 11, 16), pc::Tr("~V~/V Port"),
                         Radio(Rect(12, 15, 56, 16), {"LPT1", "LPT2", "LPT3"}), hc::PortButtons);
-    size_ = AddLabelled(*this, Rect(2, 17, 12, 18), "~E~EPROM",
-                        Radio(Rect(12, 17, 49, 18), {"2kB", "1kB", "Vlastni (kB):"}),
+    size_ = AddLabelled(*this, Rect(2, 17, 12, 18), pc::Tr("~E~EPROM"),
+                        Radio(Rect(12, 17, 49, 18), {"2kB", "1kB", pc::Tr("Vlastni (kB):")}),
                         hc::ChipSizeButtons);
     customSize_ =
         Add(*this, std::make_unique<tv::InputLine>(Rect(50, 17, 56, 18), 2), hc::CustomSizeLine);
-    Add(*this, std::make_unique<tv::Button>(Rect(2, 19, 20, 21), "O~K~", tv::cmOK, true),
+    Add(*this, std::make_unique<tv::Button>(Rect(2, 19, 20, 21), pc::Tr("O~K~"), tv::cmOK, true),
         hc::SettingsOk);
-    Add(*this, std::make_unique<tv::Button>(Rect(20, 19, 38, 21), "~N~apoveda", tv::cmHelp),
+    Add(*this, std::make_unique<tv::Button>(Rect(20, 19, 38, 21), pc::Tr("~N~apoveda"), tv::cmHelp),
         hc::ProgSettings);
-    Add(*this, std::make_unique<tv::Button>(Rect(38, 19, 56, 21), "~Z~rusit", tv::cmCancel),
+    Add(*this, std::make_unique<tv::Button>(Rect(38, 19, 56, 21), pc::Tr("~Z~rusit"), tv::cmCancel),
         hc::SettingsCancel);
     // The fast mode's box stands under the option boxes but comes after the buttons in the
     // Tab order, so that Tab from the option boxes still reaches the chip count as it always has.
-    fastMode_ = Add(*this,
-                    std::make_unique<tv::CheckBoxes>(
-                        Rect(2, 7, 30, 8), std::vector<std::string>{"~R~ychle programovani"}),
-                    hc::FastModeBox);
+    fastMode_ =
+        Add(*this,
+            std::make_unique<tv::CheckBoxes>(
+                Rect(2, 7, 30, 8), std::vector<std::string>{pc::Tr("~R~ychle programovani")}),
+            hc::FastModeBox);
 
     // The five check boxes stand in the order of the options' bits; the fast mode has its own.
     data::ProgOptionSet boxes = settings.ProgOptions;
@@ -150,8 +166,9 @@ void TSettingsDialog::HandleEvent(tv::Event& event) {
 bool TSettingsDialog::ReadEntries(data::ProgSettings& entered) {
     entered.ProgOptions = data::ProgOptionsFromBits(static_cast<std::uint16_t>(options_->Value()));
     entered.ProgOptions.FastMode = fastMode_->Value() != 0;
-    const auto chips = CountOf(*chipCount_, 32767,
-                               "Pocet programovani\r\x03musi byt cele cislo\r\x03vetsi nez 0 !");
+    const auto chips =
+        CountOf(*chipCount_, 32767,
+                CentredLines(pc::Tr("Pocet programovani\nmusi byt cele cislo\nvetsi nez 0 !")));
     if (!chips) {
         return false;
     }
@@ -159,7 +176,8 @@ bool TSettingsDialog::ReadEntries(data::ProgSettings& entered) {
     // The radio buttons stand in the order of the policies' values.
     entered.StepMode = static_cast<data::StepModeKind>(stepMode_->Value());
     entered.EraseRepeat = static_cast<data::EraseRepeatPolicy>(erasePolicy_->Value());
-    const auto erases = CountOf(*eraseCount_, 9999, "Pocet smazani musi byt cislo vetsi nez 0 !");
+    const auto erases =
+        CountOf(*eraseCount_, 9999, pc::Tr("Pocet smazani musi byt cislo vetsi nez 0 !"));
     if (!erases) {
         return false;
     }
@@ -168,7 +186,7 @@ bool TSettingsDialog::ReadEntries(data::ProgSettings& entered) {
     bool badDigit = false;
     const std::uint32_t signature = data::HexVal(signature_->Text(), badDigit);
     if (badDigit || signature == 0) {
-        Refuse(*signature_, "Signatura je dvoubytove hexacislo a nesmi byt 0 !");
+        Refuse(*signature_, pc::Tr("Signatura je dvoubytove hexacislo a nesmi byt 0 !"));
         return false;
     }
     entered.ExpectedSignature = static_cast<std::uint16_t>(signature);
@@ -186,7 +204,7 @@ bool TSettingsDialog::ReadEntries(data::ProgSettings& entered) {
         const auto kilobytes = WholeNumber(customSize_->Text(), 1, 16);
         const bool allowed = kilobytes && std::has_single_bit(static_cast<unsigned>(*kilobytes));
         if (!allowed) {
-            Refuse(*customSize_, "Velikost PEROM muze byt    1, 2, 4, 8 nebo 16 kB !");
+            Refuse(*customSize_, pc::Tr("Velikost PEROM muze byt    1, 2, 4, 8 nebo 16 kB !"));
             return false;
         }
         entered.LastAddress = static_cast<std::uint16_t>(*kilobytes * 1024 - 1);
@@ -223,15 +241,15 @@ void TSettingsDialog::Store(const data::ProgSettings& entered) {
     } else {
         link_.SetPortBase(settings_.PortIndex);
     }
-    ops_.Step().UpdateStepInfo("Operace ukoncena, vypnuto");
+    ops_.Step().UpdateStepInfo(pc::Tr("Operace ukoncena, vypnuto"));
 }
 
 TSettingsErrorBox::TSettingsErrorBox(const tv::Rect& bounds, const std::string& message)
-    : tv::Dialog(bounds, "Chyba !!!") {
+    : tv::Dialog(bounds, pc::Tr("Chyba !!!")) {
     SetHelpCtx(hc::SettingsError);
     Insert(std::make_unique<tv::StaticText>(tv::Rect(2, 2, 28, 5), "\x03" + message));
-    SetCurrent(
-        Insert(std::make_unique<tv::Button>(tv::Rect(11, 7, 21, 9), "O~K~", tv::cmOK, true)));
+    SetCurrent(Insert(
+        std::make_unique<tv::Button>(tv::Rect(11, 7, 21, 9), pc::Tr("O~K~"), tv::cmOK, true)));
 }
 
 std::span<const std::uint8_t> TSettingsErrorBox::GetPalette() const {

@@ -46,6 +46,10 @@ Point Cluster::ItemPosition(int item) const {
     return Point{x, item % rows};
 }
 
+int Cluster::TextEnd(int item) const {
+    return ItemPosition(item).x + kTextOffset + HotTextWidth(Item(item));
+}
+
 int Cluster::ItemAt(Point local) const {
     for (int i = 0; i < ItemCount(); ++i) {
         const Point p = ItemPosition(i);

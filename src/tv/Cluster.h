@@ -21,11 +21,14 @@ public:
     std::span<const std::uint8_t> GetPalette() const override;
 
     int ItemCount() const { return static_cast<int>(items_.size()); }
+    const std::string& Item(int item) const { return items_[static_cast<std::size_t>(item)]; }
     virtual bool Marked(int item) const = 0;
     virtual void Press(int item) = 0;
     // Where an item starts, in local coordinates.
     Point ItemPosition(int item) const;
     int ItemAt(Point local) const;
+    // One past the last cell of an item's text, in local coordinates.
+    int TextEnd(int item) const;
 
 protected:
     // The mark between the brackets for a marked item, and the brackets.

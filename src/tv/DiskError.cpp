@@ -1,5 +1,6 @@
 #include "tv/DiskError.h"
 
+#include "pc/language/Translate.h"
 #include "tv/Application.h"
 #include "tv/StatusLine.h"
 #include "tv/Text.h"
@@ -14,22 +15,22 @@ namespace tv {
 namespace {
 
 constexpr std::array<const char*, 16> kMessages = {
-    "Disk v jednotce %c je chráněn proti zápisu", // 0
-    "Kritická chyba disku %c",                    // 1
-    "Disk v jednotce %c není připraven",          // 2
-    "Kritická chyba disku %c",                    // 3
-    "Chyba integrity dat na disku %c",            // 4
-    "Kritická chyba disku %c",                    // 5
-    "Chyba přístupu na disk %c",                  // 6
-    "Neznámý typ média v jednotce %c",            // 7
-    "Sektor nenalezen na disku %c",               // 8
-    "Tiskárna nemá papír",                        // 9
-    "Chyba zápisu na disk %c",                    // 10
-    "Chyba čtení z disku %c",                     // 11
-    "Hardwarová chyba na disku %c",               // 12
-    "Chybný obraz FAT v paměti",                  // 13
-    "Chyba přístupu k zařízení",                  // 14
-    "Vlož disketu do mechaniky %c",               // 15
+    pc::TrMark("Disk v jednotce %c je chráněn proti zápisu"), // 0
+    pc::TrMark("Kritická chyba disku %c"),                    // 1
+    pc::TrMark("Disk v jednotce %c není připraven"),          // 2
+    pc::TrMark("Kritická chyba disku %c"),                    // 3
+    pc::TrMark("Chyba integrity dat na disku %c"),            // 4
+    pc::TrMark("Kritická chyba disku %c"),                    // 5
+    pc::TrMark("Chyba přístupu na disk %c"),                  // 6
+    pc::TrMark("Neznámý typ média v jednotce %c"),            // 7
+    pc::TrMark("Sektor nenalezen na disku %c"),               // 8
+    pc::TrMark("Tiskárna nemá papír"),                        // 9
+    pc::TrMark("Chyba zápisu na disk %c"),                    // 10
+    pc::TrMark("Chyba čtení z disku %c"),                     // 11
+    pc::TrMark("Hardwarová chyba na disku %c"),               // 12
+    pc::TrMark("Chybný obraz FAT v paměti"),                  // 13
+    pc::TrMark("Chyba přístupu k zařízení"),                  // 14
+    pc::TrMark("Vlož disketu do mechaniky %c"),               // 15
 };
 
 } // namespace
@@ -38,7 +39,7 @@ std::string DiskErrorMessage(int number, std::string_view drive) {
     const std::size_t index = number >= 0 && number < static_cast<int>(kMessages.size())
                                   ? static_cast<std::size_t>(number)
                                   : 1;
-    std::string text = kMessages[index];
+    std::string text = pc::Tr(kMessages[index]);
     if (const std::size_t at = text.find("%c"); at != std::string::npos) {
         text.replace(at, 2, drive);
     }

@@ -15,6 +15,7 @@ public:
     void HandleEvent(Event& event) override;
     bool TakesHotKey(std::uint16_t keyCode) const override;
     std::span<const std::uint8_t> GetPalette() const override;
+    const std::string& Text() const { return text_; }
 
 private:
     std::string text_;

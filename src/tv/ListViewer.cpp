@@ -81,6 +81,11 @@ int ListViewer::ItemAt(Point local) const {
     return top_ + column * Rows() + local.y;
 }
 
+int ListViewer::TextRoom(int column) const {
+    const int width = ColumnWidth();
+    return (column + 1 < columns_ ? width - 1 : Size().x - column * width) - 1;
+}
+
 void ListViewer::Draw() {
     const bool focused = View::Focused();
     const std::uint8_t normal = GetColor(focused ? 1 : 2);
@@ -92,7 +97,7 @@ void ListViewer::Draw() {
     FillRect(Extent(), U' ', normal);
     for (int column = 0; column < columns_; ++column) {
         const int x0 = column * width;
-        const int textWidth = column + 1 < columns_ ? width - 1 : Size().x - x0;
+        const int textWidth = TextRoom(column) + 1;
         for (int y = 0; y < rows; ++y) {
             const int item = top_ + column * rows + y;
             if (item >= range_) {

@@ -31,6 +31,9 @@ public:
     int TopItem() const { return top_; }
     virtual void FocusItem(int item);
     int Columns() const { return columns_; }
+    // The cells an item's text gets in a column: all of it but a blank before the text and,
+    // in every column but the last, the divider after it.
+    int TextRoom(int column) const;
     int ItemAt(Point local) const;
 
 private:

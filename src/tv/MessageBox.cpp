@@ -1,5 +1,6 @@
 #include "tv/MessageBox.h"
 
+#include "pc/language/Translate.h"
 #include "tv/Application.h"
 #include "tv/Button.h"
 #include "tv/Desktop.h"
@@ -21,15 +22,15 @@ constexpr int kButtonGap = 2;
 const char* TitleOf(BoxKind kind) {
     switch (kind) {
     case BoxKind::Warning:
-        return "Varovani";
+        return pc::Tr("Varovani");
     case BoxKind::Error:
-        return "Chyba";
+        return pc::Tr("Chyba");
     case BoxKind::Information:
-        return "Informace";
+        return pc::Tr("Informace");
     case BoxKind::Confirmation:
         break;
     }
-    return "Potvrd";
+    return pc::Tr("Potvrd");
 }
 
 struct StandardButton {
@@ -38,10 +39,11 @@ struct StandardButton {
     std::uint16_t command;
 };
 
-constexpr std::array<StandardButton, 4> kButtons = {{{BoxButton::Yes, "~A~no", cmYes},
-                                                     {BoxButton::No, "~N~e", cmNo},
-                                                     {BoxButton::OK, "O~K~", cmOK},
-                                                     {BoxButton::Cancel, "~Z~rus", cmCancel}}};
+constexpr std::array<StandardButton, 4> kButtons = {
+    {{BoxButton::Yes, pc::TrMark("~A~no"), cmYes},
+     {BoxButton::No, pc::TrMark("~N~e"), cmNo},
+     {BoxButton::OK, pc::TrMark("O~K~"), cmOK},
+     {BoxButton::Cancel, pc::TrMark("~Z~rus"), cmCancel}}};
 
 } // namespace
 
@@ -69,7 +71,7 @@ std::uint16_t MessageBoxRect(Application& app, const Rect& bounds, BoxKind kind,
     for (const StandardButton* standard : chosen) {
         Button* b = box.Insert(
             std::make_unique<Button>(Rect{x, height - 3, x + buttonWidth, height - 1},
-                                     standard->title, standard->command, first == nullptr));
+                                     pc::Tr(standard->title), standard->command, first == nullptr));
         if (first == nullptr) {
             first = b;
         }

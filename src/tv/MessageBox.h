@@ -2,7 +2,8 @@
 // Message boxes: 40 columns by 9 rows centred in the desktop, or in a rectangle of the
 // desktop. The kind gives the title ("Varovani", "Chyba", "Informace", "Potvrd"); the buttons,
 // in the order "~A~no" (cmYes), "~N~e" (cmNo), "O~K~" (cmOK), "~Z~rus" (cmCancel), are
-// centred on the bottom line with the first one focused. Esc ends any box with cmCancel.
+// centred on the bottom line with the first one focused. Esc ends any box with cmCancel. Titles
+// and buttons are shown in the language in force.
 // The text follows the static-text rules (character 3 centres a line, 13 breaks it).
 #include "tv/Geometry.h"
 

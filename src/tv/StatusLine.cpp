@@ -1,5 +1,6 @@
 #include "tv/StatusLine.h"
 
+#include "pc/language/Translate.h"
 #include "tv/Application.h"
 #include "tv/Keys.h"
 #include "tv/ModalLoop.h"
@@ -12,7 +13,14 @@ namespace tv {
 namespace {
 
 constexpr std::array<std::uint8_t, 6> kStatusPalette = {2, 3, 4, 5, 6, 7};
-constexpr std::string_view kRetryChoice = "~Enter~ Znovu  ~Esc~ Zrušit";
+// The answers to a disk error, two blanks apart: the first retries, the second gives up.
+constexpr const char* kRetry = pc::TrMark("~Enter~ Znovu");
+constexpr const char* kGiveUp = pc::TrMark("~Esc~ Zrušit");
+constexpr std::string_view kAnswerGap = "  ";
+
+std::string RetryChoice() {
+    return std::string(pc::Tr(kRetry)) + std::string(kAnswerGap) + pc::Tr(kGiveUp);
+}
 
 } // namespace
 
@@ -78,8 +86,8 @@ void StatusLine::Draw() {
     WriteChar(0, 0, U' ', normal, width);
     if (message_ != nullptr) {
         WriteText(1, 0, CutToWidth(*message_, RetryMessageRoom()), normal);
-        WriteHotText(std::max(0, width - HotTextWidth(kRetryChoice) - 1), 0, kRetryChoice, normal,
-                     hot);
+        const std::string choice = RetryChoice();
+        WriteHotText(std::max(0, width - HotTextWidth(choice) - 1), 0, choice, normal, hot);
         return;
     }
     int x = 0;
@@ -127,7 +135,9 @@ void StatusLine::HandleEvent(Event& event) {
         }
         return;
     }
-    if (event.what == EventKind::MouseDown && ContainsMouse(event)) {
+    // While a disk error waits for its answer, a click on the line is one (AskRetry), not a
+    // click on the items that the question hides.
+    if (event.what == EventKind::MouseDown && ContainsMouse(event) && message_ == nullptr) {
         const StatusItem* item = ItemAt(MakeLocal(event.where).x);
         Event e = event;
         while (TrackMouse(e)) {
@@ -144,7 +154,7 @@ void StatusLine::HandleEvent(Event& event) {
 
 int StatusLine::RetryMessageRoom() const {
     // A blank at either end of the line, and one between the message and the choice.
-    return std::max(0, Size().x - HotTextWidth(kRetryChoice) - 3);
+    return std::max(0, Size().x - HotTextWidth(RetryChoice()) - 3);
 }
 
 bool StatusLine::AskRetry(const std::string& message) {
@@ -163,11 +173,12 @@ bool StatusLine::AskRetry(const std::string& message) {
             }
             if (e.what == EventKind::MouseDown && ContainsMouse(e)) {
                 const int x = MakeLocal(e.where).x;
-                const int start = Size().x - HotTextWidth(kRetryChoice) - 1;
-                if (x >= start && x < start + HotTextWidth("~Enter~ Znovu")) {
+                const int start = Size().x - HotTextWidth(RetryChoice()) - 1;
+                const int retryWidth = HotTextWidth(pc::Tr(kRetry));
+                if (x >= start && x < start + retryWidth) {
                     return true;
                 }
-                if (x >= start + HotTextWidth("~Enter~ Znovu  ")) {
+                if (x >= start + retryWidth + static_cast<int>(kAnswerGap.size())) {
                     return false;
                 }
             }

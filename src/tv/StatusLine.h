@@ -3,7 +3,8 @@
 // and hidden ones (no text) that only turn their key into a command, in every modal run, unless
 // a control of the modal dialog takes the key as its hot key. After the shown keys it
 // writes the hint for the current help context; Hint is the operation a derived status line
-// replaces. It also shows disk errors with "~Enter~ Znovu  ~Esc~ Zrušit" and waits for the answer.
+// replaces. It also shows disk errors with "~Enter~ Znovu  ~Esc~ Zrušit" (in the language in
+// force) and waits for the answer: a key, or a click on either answer.
 #include "tv/View.h"
 
 #include <string>

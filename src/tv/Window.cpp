@@ -30,6 +30,10 @@ Window* Frame::OwnerWindow() const {
     return dynamic_cast<Window*>(Owner());
 }
 
+int Frame::TitleRoom(int width) {
+    return std::max(0, width - 2 * (kCloseMarkX + kMarkWidth + 1));
+}
+
 void Frame::Draw() {
     const Window* w = OwnerWindow();
     const bool active = w != nullptr && (w->Active() || w->GetState(State::Dragging));
@@ -54,8 +58,7 @@ void Frame::Draw() {
     }
     if (!w->Title().empty()) {
         const std::string title = " " + w->Title() + " ";
-        const int room = width - 2 * (kCloseMarkX + kMarkWidth + 1);
-        const int tw = std::min(TextWidth(title), std::max(room, 0));
+        const int tw = std::min(TextWidth(title), TitleRoom(width));
         WriteText((width - tw) / 2, 0, title, attr, tw);
     }
     if (active && (w->Flags() & WindowFlag::Close) != 0) {

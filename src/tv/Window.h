@@ -22,6 +22,8 @@ public:
     explicit Frame(const Rect& bounds);
     void Draw() override;
     void HandleEvent(Event& event) override;
+    // The cells a frame of this width gives its window's title, the blanks around it included.
+    static int TitleRoom(int width);
 
 private:
     Window* OwnerWindow() const;

@@ -1,5 +1,6 @@
 #include "tv/dialogs/ColourDialog.h"
 
+#include "pc/language/Translate.h"
 #include "tv/Button.h"
 #include "tv/Cluster.h"
 #include "tv/Keys.h"
@@ -157,7 +158,8 @@ private:
 class MonoAttributeButtons : public RadioButtons {
 public:
     MonoAttributeButtons(const Rect& bounds, ColourDialog& dialog)
-        : RadioButtons(bounds, {"Normalni", "Vysviceny", "Podtrzeny", "Inverzni"}),
+        : RadioButtons(bounds, {pc::Tr("Normalni"), pc::Tr("Vysviceny"), pc::Tr("Podtrzeny"),
+                                pc::Tr("Inverzni")}),
           dialog_(dialog) {}
     void Press(int item) override {
         RadioButtons::Press(item);
@@ -170,32 +172,32 @@ private:
 
 ColourDialog::ColourDialog(std::vector<ColourGroup> groups, const PaletteEntries& palette,
                            bool monochrome)
-    : Dialog(Rect(0, 0, kWidth, kHeight), "Nastaveni barev"),
+    : Dialog(Rect(0, 0, kWidth, kHeight), pc::Tr("Nastaveni barev")),
       model_(std::move(groups), std::vector<std::uint8_t>(palette.begin(), palette.end())),
       monochrome_(monochrome), sample_(nullptr) {
     SetOption(Option::Centred, true);
 
     auto* groupBar = Insert(std::make_unique<ScrollBar>(Rect(18, 3, 19, 14)));
     groups_ = Insert(std::make_unique<ColourGroupList>(Rect(3, 3, 18, 14), groupBar, *this));
-    Insert(std::make_unique<Label>(Rect(2, 2, 18, 3), "~S~kupina", groups_));
+    Insert(std::make_unique<Label>(Rect(2, 2, 18, 3), pc::Tr("~S~kupina"), groups_));
 
     auto* itemBar = Insert(std::make_unique<ScrollBar>(Rect(41, 3, 42, 14)));
     items_ = Insert(std::make_unique<ColourItemList>(Rect(21, 3, 41, 14), itemBar, *this));
-    Insert(std::make_unique<Label>(Rect(20, 2, 41, 3), "~P~olozka", items_));
+    Insert(std::make_unique<Label>(Rect(20, 2, 41, 3), pc::Tr("~P~olozka"), items_));
 
     if (monochrome_) {
         mono_ = Insert(std::make_unique<MonoAttributeButtons>(Rect(44, 3, 58, 7), *this));
-        Insert(std::make_unique<Label>(Rect(43, 2, 58, 3), "~B~arva", mono_));
+        Insert(std::make_unique<Label>(Rect(43, 2, 58, 3), pc::Tr("~B~arva"), mono_));
     } else {
         foreground_ = Insert(std::make_unique<ColourSelector>(Rect(45, 3, 57, 7), 16, *this));
-        Insert(std::make_unique<Label>(Rect(43, 2, 58, 3), " ~I~nkoust", foreground_));
+        Insert(std::make_unique<Label>(Rect(43, 2, 58, 3), pc::Tr(" ~I~nkoust"), foreground_));
         background_ = Insert(std::make_unique<ColourSelector>(Rect(45, 9, 57, 11), 8, *this));
-        Insert(std::make_unique<Label>(Rect(43, 8, 58, 9), "  P~a~pir", background_));
+        Insert(std::make_unique<Label>(Rect(43, 8, 58, 9), pc::Tr("  P~a~pir"), background_));
     }
     sample_ = Insert(std::make_unique<ColourSample>(Rect(45, 12, 57, 14)));
 
-    Insert(std::make_unique<Button>(Rect(33, 15, 44, 17), "O~K~", cmOK, true));
-    Insert(std::make_unique<Button>(Rect(46, 15, 58, 17), "~Z~rusit", cmCancel));
+    Insert(std::make_unique<Button>(Rect(33, 15, 44, 17), pc::Tr("O~K~"), cmOK, true));
+    Insert(std::make_unique<Button>(Rect(46, 15, 58, 17), pc::Tr("~Z~rusit"), cmCancel));
 
     groups_->SetRange(static_cast<int>(model_.Groups().size()));
     GroupFocused(0);

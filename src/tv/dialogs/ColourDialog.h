@@ -3,7 +3,8 @@
 // the character colour selector " ~I~nkoust" (16 colours) and the background selector
 // "  P~a~pir" (8 colours), or on a monochrome screen the attribute selector "~B~arva"
 // ("Normalni", "Vysviceny", "Podtrzeny", "Inverzni"), a sample "Text " in the selected item's
-// colours, and the buttons "O~K~" (cmOK) and "~Z~rusit" (cmCancel). Groups and items come
+// colours, and the buttons "O~K~" (cmOK) and "~Z~rusit" (cmCancel); the texts are shown in
+// the language in force, the groups' and items' as the caller gives them. Groups and items come
 // from the caller, each item editing one palette entry. The dialog edits its own copy of the
 // palette; the caller takes Palette() when it ended with cmOK.
 #include "tv/Dialog.h"

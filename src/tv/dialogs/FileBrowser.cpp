@@ -3,7 +3,7 @@
 namespace tv {
 
 std::string NoDriveText(char drive) {
-    return std::string("Disk ") + drive + ": v systemu neni !";
+    return pc::Fill(pc::Tr("Disk {1}: v systemu neni !"), std::string(1, drive));
 }
 
 FileBrowser::FileBrowser(std::string directory, std::string wildcard, std::size_t limit)
@@ -11,7 +11,7 @@ FileBrowser::FileBrowser(std::string directory, std::string wildcard, std::size_
 
 std::string FileBrowser::Refresh() {
     const std::string error = ChangeTo(directory_, wildcard_);
-    if (error == kBadDirectoryText) {
+    if (error == pc::Tr(kBadDirectoryText)) {
         entries_.clear();
     }
     return error;
@@ -20,12 +20,12 @@ std::string FileBrowser::Refresh() {
 std::string FileBrowser::ChangeTo(const std::string& directory, const std::string& wildcard) {
     auto listing = ListDirectory(directory, wildcard, limit_);
     if (!listing) {
-        return kBadDirectoryText; // stays where it was
+        return pc::Tr(kBadDirectoryText); // stays where it was
     }
     directory_ = directory;
     wildcard_ = wildcard;
     entries_ = std::move(listing->entries);
-    return listing->tooMany ? kTooManyFilesText : "";
+    return listing->tooMany ? pc::Tr(kTooManyFilesText) : "";
 }
 
 FileBrowser::Outcome FileBrowser::Confirm(std::string_view typed) {
@@ -43,10 +43,10 @@ FileBrowser::Outcome FileBrowser::Confirm(std::string_view typed) {
         outcome.error = ChangeTo(meaning.path, meaning.wildcard);
         break;
     case NameMeaning::Kind::BadName:
-        outcome.error = kBadFileNameText;
+        outcome.error = pc::Tr(kBadFileNameText);
         break;
     case NameMeaning::Kind::BadDirectory:
-        outcome.error = kBadDirectoryText;
+        outcome.error = pc::Tr(kBadDirectoryText);
         break;
     case NameMeaning::Kind::NoDrive:
         outcome.error = NoDriveText(meaning.drive);

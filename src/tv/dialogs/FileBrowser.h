@@ -2,6 +2,7 @@
 // The file dialog's state apart from its controls: the directory and wildcard shown, the
 // entries of the file list, and what confirming a name does (accept a full path, change the
 // directory or wildcard, or refuse with the text of an error box).
+#include "pc/language/Translate.h"
 #include "tv/dialogs/FileNames.h"
 
 #include <cstddef>
@@ -11,10 +12,11 @@
 
 namespace tv {
 
-inline constexpr const char* kBadFileNameText = "Chybne jmeno souboru !";
-inline constexpr const char* kBadDirectoryText = "Chybny adresar !";
-inline constexpr const char* kTooManyFilesText = "Prilis mnoho souboru.";
-// "Disk X: v systemu neni !"
+// The texts of the error boxes, shown in the current language (pc::Tr).
+inline constexpr const char* kBadFileNameText = pc::TrMark("Chybne jmeno souboru !");
+inline constexpr const char* kBadDirectoryText = pc::TrMark("Chybny adresar !");
+inline constexpr const char* kTooManyFilesText = pc::TrMark("Prilis mnoho souboru.");
+// "Disk X: v systemu neni !", in the current language.
 std::string NoDriveText(char drive);
 
 class FileBrowser {
@@ -29,7 +31,8 @@ public:
     const std::string& Wildcard() const { return wildcard_; }
     const std::vector<FileEntry>& Entries() const { return entries_; }
 
-    // Reads the directory again. Returns the text of the error box to show, or an empty text:
+    // Reads the directory again. Returns the text of the error box to show (in the current
+    // language), or an empty text:
     // "Prilis mnoho souboru." when the list was cut, "Chybny adresar !" when it cannot be read
     // (the list is then empty).
     std::string Refresh();

@@ -1,5 +1,6 @@
 #include "tv/dialogs/FileDialog.h"
 
+#include "pc/language/Translate.h"
 #include "tv/Application.h"
 #include "tv/Button.h"
 #include "tv/History.h"
@@ -101,10 +102,10 @@ FileDialog::FileDialog(std::string wildcard, std::string title, std::string name
 
     auto* scrollBar = Insert(std::make_unique<ScrollBar>(Rect(3, 15, 34, 16)));
     list_ = Insert(std::make_unique<FileListView>(Rect(3, 6, 34, 15), scrollBar, *this));
-    Insert(std::make_unique<Label>(Rect(2, 5, 12, 6), "~S~oubory", list_));
+    Insert(std::make_unique<Label>(Rect(2, 5, 12, 6), pc::Tr("~S~oubory"), list_));
 
-    Insert(std::make_unique<Button>(Rect(35, 3, 46, 5), "O~K~", cmFileAccept, true));
-    Insert(std::make_unique<Button>(Rect(35, 6, 46, 8), "~Z~rusit", cmCancel));
+    Insert(std::make_unique<Button>(Rect(35, 3, 46, 5), pc::Tr("O~K~"), cmFileAccept, true));
+    Insert(std::make_unique<Button>(Rect(35, 6, 46, 8), pc::Tr("~Z~rusit"), cmCancel));
 
     info_ = Insert(std::make_unique<FileInfoPane>(Rect(1, 16, 48, 18), browser_, list_));
 
@@ -204,7 +205,7 @@ bool FileDialog::Valid(std::uint16_t command) {
         fileName_ = outcome.path;
         return true;
     }
-    if (outcome.error.empty() || outcome.error == kTooManyFilesText) {
+    if (outcome.error.empty() || outcome.error == pc::Tr(kTooManyFilesText)) {
         ListChanged(); // a directory or wildcard was taken
     }
     if (!outcome.error.empty()) {

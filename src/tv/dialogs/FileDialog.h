@@ -2,7 +2,8 @@
 // The file dialog: 49 columns by 19 rows with a given title, a name line of up to 79
 // characters under a given label with its history, the file list "~S~oubory" in two columns
 // with its scroll bar below, the information pane (the directory shown, and size and time of
-// the focused entry), and the buttons "O~K~" (cmFileAccept) and "~Z~rusit" (cmCancel).
+// the focused entry), and the buttons "O~K~" (cmFileAccept) and "~Z~rusit" (cmCancel), in the
+// language in force (the title and the label as the caller gives them).
 //
 // Confirming a name (OK, or Enter anywhere but on a button) ends the dialog with cmFileAccept
 // when the name is a file name; a directory or a wildcard is shown instead, and a name that is

@@ -1,5 +1,6 @@
 #include "tv/dialogs/FileNames.h"
 
+#include "pc/language/Translate.h"
 #include "tv/Text.h"
 
 #include <algorithm>
@@ -146,7 +147,7 @@ std::string FileInfoLine(const FileEntry& entry, const std::tm& when) {
     line.append(static_cast<std::size_t>(kInfoNameWidth - TextWidth(line) + 1), ' ');
     char rest[96];
     if (entry.directory) {
-        std::snprintf(rest, sizeof rest, " %-7s   %2d.%2d. %4d  %2d:%02d%cm", "Adresar",
+        std::snprintf(rest, sizeof rest, " %-7s   %2d.%2d. %4d  %2d:%02d%cm", pc::Tr("Adresar"),
                       when.tm_mday, when.tm_mon + 1, when.tm_year + 1900, hour, when.tm_min, half);
     } else {
         std::snprintf(rest, sizeof rest, " %-9llu %2d.%2d. %4d  %2d:%02d%cm",
