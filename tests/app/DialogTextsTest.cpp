@@ -23,7 +23,9 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -161,6 +163,65 @@ Faults PortMonitor(DialogRig& rig) {
     return faults;
 }
 
+// The monitor as the chip operations use it, with every prompt answered "go on": each window
+// title and information text it is given, in every step mode.
+class CheckedMonitor : public app::TPortMonitor {
+public:
+    CheckedMonitor() : app::TPortMonitor("") {}
+    void WindowTitleChanged(std::string_view title) override {
+        app::TPortMonitor::WindowTitleChanged(title);
+        Check();
+    }
+    void InfoTextChanged(std::string_view text) override {
+        app::TPortMonitor::InfoTextChanged(text);
+        if (text != lastInfo_) {
+            lastInfo_ = std::string(text);
+            Check();
+        }
+    }
+    board::PromptAnswer Prompt() override { return board::PromptAnswer::GoOn; }
+
+    std::set<std::string> faults;
+
+private:
+    void Check() {
+        for (const std::string& fault : tv::testing::LayoutFaults(*this)) {
+            faults.insert(fault);
+        }
+    }
+    std::string lastInfo_;
+};
+
+Faults PortMonitorThroughTheOperations(DialogRig& rig) {
+    CheckedMonitor monitor;
+    rig.settings.LastAddress = 0xFF; // a short chip: the texts are those of any size
+    rig.work.Erase();
+    rig.work.WorkBuffer[0] = 0x12;
+    rig.work.DataLoaded = true;
+    rig.ops.ReinitBoard();
+    if (rig.link.CalibrateTimer() != board::BoardLink::Calibration::Done) {
+        return {"the board's timer was not calibrated"};
+    }
+    rig.ops.Step().EndStartup();
+    rig.ops.Step().SetMonitor(&monitor);
+    for (const auto mode :
+         {data::StepModeKind::None, data::StepModeKind::Safe, data::StepModeKind::Full}) {
+        rig.settings.StepMode = mode;
+        rig.ops.TakeSettings();
+        rig.ops.TestConnection();
+        rig.ops.ReadSignature();
+        rig.ops.EraseChip();
+        rig.ops.BlankCheck();
+        rig.ops.WriteChip();
+        rig.ops.VerifyChip();
+        rig.ops.ReadChip();
+    }
+    rig.ops.WriteLockBit1();
+    rig.ops.WriteLockBit2();
+    rig.ops.Step().SetMonitor(nullptr);
+    return Faults(monitor.faults.begin(), monitor.faults.end());
+}
+
 // A file dialog of the file commands, and the directory's information line under its list.
 Faults FileDialog(DialogRig& rig, std::uint16_t command) {
     rig.work.DataLoaded = true;
@@ -222,6 +283,7 @@ const DialogCase kDialogs[] = {
     {"Colours", [](DialogRig& rig) { return ColourDialog(rig, false); }},
     {"MonochromeColours", [](DialogRig& rig) { return ColourDialog(rig, true); }},
     {"PortMonitor", PortMonitor},
+    {"PortMonitorThroughTheOperations", PortMonitorThroughTheOperations},
     {"Open", [](DialogRig& rig) { return FileDialog(rig, app::cmOpen); }},
     {"OpenHex", [](DialogRig& rig) { return FileDialog(rig, app::cmOpenHex); }},
     {"SaveAs", [](DialogRig& rig) { return FileDialog(rig, app::cmSaveAs); }},

@@ -78,7 +78,7 @@ TEST_F(SettingsEnglishTest, TheLabelsLeaveTheirGapsWhereTheCzechOnesDo) {
         const char* englishAfter;
     };
     const Gap gaps[] = {{"Programovat ", "Program ", "1", "cipu", "chips"},
-                        {"Opakovat ", "Retry ", "10", "krat", "times"},
+                        {"Opakovat ", "Repeat ", "10", "krat", "times"},
                         {"Signatura: ", "Signature: ", "1E21", "H", "H"}};
     for (const Gap& gap : gaps) {
         SCOPED_TRACE(gap.englishLabel);
