@@ -1,15 +1,18 @@
 // CIPOVAR-EN.HLP beside CIPOVAR.HLP, as the build put both beside cipovar: the English help holds
 // the Czech help's topics under the same numbers and names, each leading where its Czech topic
-// leads, in English that fits the help window; and the program opens the help of its language.
+// leads, in English that fits the help window and quotes the English program's messages; and the
+// program opens the help of its language.
 #include "app/console/ConsoleStartup.h"
 #include "pc/console/MemoryConsole.h"
 #include "pc/language/Language.h"
+#include "pc/language/Translate.h"
 #include "support/TempDir.h"
 #include "tv/help/HelpFile.h"
 
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +40,38 @@ std::vector<std::string> TopicLines(const std::string& source) {
         }
     }
     return lines;
+}
+
+// The texts in double quotes of each topic of a help source, by the topic's first number.
+std::map<std::uint16_t, std::vector<std::string>> QuotesByTopic(const std::string& source) {
+    std::ifstream in(source);
+    EXPECT_TRUE(in) << source;
+    std::map<std::uint16_t, std::vector<std::string>> quotes;
+    std::vector<std::string>* topic = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(".topic ", 0) == 0) {
+            topic = &quotes[static_cast<std::uint16_t>(std::stoi(line.substr(7)))];
+            continue;
+        }
+        for (std::size_t open = line.find('"'); topic != nullptr && open != std::string::npos;) {
+            const std::size_t close = line.find('"', open + 1);
+            if (close == std::string::npos) {
+                break;
+            }
+            topic->push_back(line.substr(open + 1, close - open - 1));
+            open = line.find('"', close + 1);
+        }
+    }
+    return quotes;
+}
+
+// The text of a topic, its paragraphs one after another.
+std::string TextOf(const tv::HelpTopic& topic) {
+    std::string text;
+    for (const tv::HelpParagraph& paragraph : topic.paragraphs) {
+        text += paragraph.text + "\n";
+    }
+    return text;
 }
 
 std::multiset<std::uint16_t> Targets(const tv::HelpTopic& topic) {
@@ -96,6 +131,27 @@ TEST_F(EnglishHelp, EveryTopicIsEnglishThatFitsTheWindow) {
                 << "topic " << number << ": '" << text << "' is the Czech text";
         }
     }
+}
+
+// Where the Czech help quotes a whole message of the program, the English help quotes the
+// English program's message.
+TEST_F(EnglishHelp, QuotesTheMessagesAsTheEnglishProgramShowsThem) {
+    pc::ScopedLanguage english(pc::Language::English);
+    int quoted = 0;
+    for (const auto& [number, quotes] : QuotesByTopic(HELP_SOURCE_DIR "/cipovar.txt")) {
+        const std::string text = TextOf(english_.Topic(number));
+        for (const std::string& czech : quotes) {
+            const char* shown = pc::Tr(czech.c_str());
+            if (shown == czech.c_str()) {
+                continue; // no message of its own (a part of one, a name, a file's line)
+            }
+            ++quoted;
+            EXPECT_NE(text.find(shown), std::string::npos)
+                << "topic " << number << " quotes \"" << czech << "\", shown as \"" << shown
+                << "\"";
+        }
+    }
+    EXPECT_GE(quoted, 10) << "the quoted messages are found in the catalogue";
 }
 
 TEST(HelpLanguage, TheProgramOpensTheHelpOfItsLanguage) {
