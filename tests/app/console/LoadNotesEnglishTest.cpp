@@ -73,8 +73,7 @@ TEST_F(EnglishLoadNotes, EveryHexRefusalIsASentenceThatFitsTheErrorBox) {
     }
     EXPECT_EQ(app::HexRefusalText(
                   {.Fault = HexFault::BeyondImage, .LineNumber = 2, .Address = 0x3FF8}, "TOP.HEX"),
-              "TOP.HEX, line 2 (address 3FF8): the record's data lie beyond the 16 KB the "
-              "programmer holds.");
+              "TOP.HEX, line 2 (address 3FF8): data beyond 16 KB.");
 }
 
 TEST_F(EnglishLoadNotes, TheChipASignatureNames) {
