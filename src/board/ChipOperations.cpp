@@ -1,6 +1,7 @@
 #include "board/ChipOperations.h"
 
 #include "data/NumberText.h"
+#include "pc/language/Translate.h"
 #include "pc/ports/BoardWiring.h"
 
 #include <cstdio>
@@ -233,7 +234,7 @@ void ChipOperations::BoardInit() {
     TakeSettings();
     ClearFault();
     step_.BeginUnpoweredSequence();
-    step_.SetStepText("Inicializuji programator");
+    step_.SetStepText(pc::Tr("Inicializuji programator"));
     Show(0, kIdle, kRstOff);
     Show(0, kIdle, kRstOff);
     NoteAbort();
@@ -254,12 +255,12 @@ void ChipOperations::PowerOn(std::string_view Title) {
     TakeSettings();
     ClearFault();
     step_.BeginOperation();
-    step_.SetStepText("Zapinam napajeni");
+    step_.SetStepText(pc::Tr("Zapinam napajeni"));
     Show(0, kPowered, kRstOff);
     link_.WaitMillis(10);
-    step_.SetStepText("Pripojuji RESET");
+    step_.SetStepText(pc::Tr("Pripojuji RESET"));
     Show(0, kPowered, kRstHigh);
-    step_.SetStepText("Aktualizuji stav procesoru");
+    step_.SetStepText(pc::Tr("Aktualizuji stav procesoru"));
     Show(0, kPowered, kRstHighProgHigh);
     // The power-up keeps the protocol's own pace; the fast mode takes over from here.
     fastMode_ = data::FastModeOf(settings_) == data::FastModeState::InForce;
@@ -273,7 +274,7 @@ void ChipOperations::PowerOff() {
     // Every step is sent so the chip is always powered down, after a cancel, a chip that
     // stayed busy or an interruption alike.
     if (!step_.LineMode()) {
-        step_.SetWindowTitle("Vypnuti programatoru");
+        step_.SetWindowTitle(pc::Tr("Vypnuti programatoru"));
     }
     // Whatever ended the operation, a byte or lock bit being written is given its write cycle
     // (12 V held, RST high) before the power-down.
@@ -283,7 +284,7 @@ void ChipOperations::PowerOff() {
     fastMode_ = false;
     link_.SetTransferPause(kTransferPause);
     link_.SetTransferGap(0.0);
-    step_.SetStepText("Priprava na vypnuti");
+    step_.SetStepText(pc::Tr("Priprava na vypnuti"));
     step_.SendPowerDownStep();
     // The next transfer raises P3.2 before its STROBE edge switches the latch off; where the
     // latch drives P1 in a read mode (the connection test), the chip would then drive its
@@ -293,10 +294,10 @@ void ChipOperations::PowerOff() {
         step_.SendPowerDownStep();
     }
     step_.SetLinesShown(0, kPowered, kRstHighProgHigh);
-    step_.SetStepText("Deinicializace RESETu");
+    step_.SetStepText(pc::Tr("Deinicializace RESETu"));
     step_.SendPowerDownStep();
     step_.SetLinesShown(0, kPowered, kRstOffProgHigh);
-    step_.SetStepText("Operace ukoncena, vypnuto");
+    step_.SetStepText(pc::Tr("Operace ukoncena, vypnuto"));
     step_.SendPowerDownStep();
     step_.SetLinesShown(0, kIdle, kRstOff);
     // A port that failed during the power-down itself still fails the operation, and a cancel
@@ -308,7 +309,7 @@ void ChipOperations::PowerOff() {
 }
 
 std::uint8_t ChipOperations::ReadDataByte() {
-    SteppingText("Cteni horni pulky byte");
+    SteppingText(pc::Tr("Cteni horni pulky byte"));
     BoardState state = link_.State();
     Show(state.DataByte, state.ControlByte | kMuxUpperHalf, state.PortLines);
     if (GivenUp()) {
@@ -318,7 +319,7 @@ std::uint8_t ChipOperations::ReadDataByte() {
     if (step_.PanesShown()) {
         step_.ShowInputLine(data::BinStr(high, 8) + " (H)");
     }
-    SteppingText("Cteni spodni pulky byte");
+    SteppingText(pc::Tr("Cteni spodni pulky byte"));
     state = link_.State();
     Show(state.DataByte, state.ControlByte & ~kMuxUpperHalf & 0xFF, state.PortLines);
     if (GivenUp()) {
@@ -339,8 +340,8 @@ std::string ChipOperations::FormatAddress(std::uint16_t Address) const {
 }
 
 bool ChipOperations::TestConnection() {
-    PowerOn("Test spojeni");
-    step_.SetStepText("Kontrola spojeni");
+    PowerOn(pc::Tr("Test spojeni"));
+    step_.SetStepText(pc::Tr("Kontrola spojeni"));
     bool ok = true;
     for (unsigned i = 0; i <= 255; ++i) {
         if (Stopped(static_cast<std::uint16_t>(i))) {
@@ -361,14 +362,14 @@ bool ChipOperations::TestConnection() {
 }
 
 std::uint16_t ChipOperations::ReadSignature() {
-    PowerOn("Cteni signatury");
-    step_.SetStepText("Inicializuji ridici sekvenci (1)");
+    PowerOn(pc::Tr("Cteni signatury"));
+    step_.SetStepText(pc::Fill(pc::Tr("Inicializuji ridici sekvenci ({1})"), 1));
     Show(0, kPowered, kRstHighProgHigh);
     FastWait(fastTiming_.dataValid);
     chipSignature_ = static_cast<std::uint16_t>(ReadDataByte() * 256);
-    step_.SetStepText("Inicializuji ridici sekvenci (2)");
+    step_.SetStepText(pc::Fill(pc::Tr("Inicializuji ridici sekvenci ({1})"), 2));
     Show(0, kSignatureNext, kRstHighProgHigh);
-    step_.SetStepText("Inicializuji ridici sekvenci (3)");
+    step_.SetStepText(pc::Fill(pc::Tr("Inicializuji ridici sekvenci ({1})"), 3));
     Show(0, kPowered, kRstHighProgHigh);
     FastWait(fastTiming_.dataValid);
     chipSignature_ = static_cast<std::uint16_t>(chipSignature_ | ReadDataByte());
@@ -377,18 +378,18 @@ std::uint16_t ChipOperations::ReadSignature() {
 }
 
 void ChipOperations::ReadChip() {
-    PowerOn("Cteni dat");
+    PowerOn(pc::Tr("Cteni dat"));
     for (unsigned i = 0; i <= settings_.LastAddress; ++i) {
         const auto address = static_cast<std::uint16_t>(i);
         if (Stopped(address)) {
             break;
         }
         Progress(address);
-        step_.SetStepText("Cteni z adresy: " + FormatAddress(address));
+        step_.SetStepText(pc::Fill(pc::Tr("Cteni z adresy: {1}"), FormatAddress(address)));
         Show(0, kReadCode, kRstHighProgHigh);
         FastWait(fastTiming_.dataValid);
         work_.WorkBuffer[i] = ReadDataByte();
-        SteppingText("Presun na nasledujici adresu");
+        SteppingText(pc::Tr("Presun na nasledujici adresu"));
         Show(0, kReadCodeNext, kRstHighProgHigh);
     }
     PowerOff();
@@ -403,7 +404,7 @@ std::uint16_t ChipOperations::CompareChip(std::string_view title, bool blank) {
             break;
         }
         Progress(address);
-        step_.SetStepText("Kontroluji adresu: " + FormatAddress(address));
+        step_.SetStepText(pc::Fill(pc::Tr("Kontroluji adresu: {1}"), FormatAddress(address)));
         Show(0, kReadCode, kRstHighProgHigh);
         FastWait(fastTiming_.dataValid);
         const std::uint8_t expected = blank ? 0xFF : work_.WorkBuffer[i];
@@ -413,7 +414,7 @@ std::uint16_t ChipOperations::CompareChip(std::string_view title, bool blank) {
                 progress_->ByteDiffers(address, chip, expected);
             }
         }
-        SteppingText("Nastavuji dalsi adresu");
+        SteppingText(pc::Tr("Nastavuji dalsi adresu"));
         Show(0, kReadCodeNext, kRstHighProgHigh);
     }
     PowerOff();
@@ -421,15 +422,15 @@ std::uint16_t ChipOperations::CompareChip(std::string_view title, bool blank) {
 }
 
 std::uint16_t ChipOperations::BlankCheck() {
-    return CompareChip("Kontrola vymazani", true);
+    return CompareChip(pc::Tr("Kontrola vymazani"), true);
 }
 
 std::uint16_t ChipOperations::VerifyChip() {
-    return CompareChip("Kontrola shodnosti obsahu", false);
+    return CompareChip(pc::Tr("Kontrola shodnosti obsahu"), false);
 }
 
 void ChipOperations::WriteChip() {
-    PowerOn("Zapis dat");
+    PowerOn(pc::Tr("Zapis dat"));
     if (fastMode_) {
         WriteChipFast();
         PowerOff();
@@ -441,7 +442,7 @@ void ChipOperations::WriteChip() {
             break;
         }
         Progress(address);
-        step_.SetStepText("Zapisuji na adresu: " + FormatAddress(address));
+        step_.SetStepText(pc::Fill(pc::Tr("Zapisuji na adresu: {1}"), FormatAddress(address)));
         const std::uint8_t d = work_.WorkBuffer[i];
         if (settings_.StepMode == data::kStepModeSafe) {
             // RST stays at 5 V: the pulse is walked through but nothing is programmed.
@@ -484,7 +485,7 @@ void ChipOperations::WriteChip() {
 // The datasheet's order: the write mode and the first byte at 5 V, then 12 V; each byte on
 // P1, its pulse, RDY/BSY polled from right after it, then the address step; 12 V off at the end.
 void ChipOperations::WriteChipFast() {
-    step_.SetStepText("Pripravuji zapis");
+    step_.SetStepText(pc::Tr("Pripravuji zapis"));
     std::uint8_t d = work_.WorkBuffer[0];
     FastVppOn(d, kWriteCode);
     for (unsigned i = 0; i <= settings_.LastAddress; ++i) {
@@ -493,7 +494,7 @@ void ChipOperations::WriteChipFast() {
             break;
         }
         Progress(address);
-        step_.SetStepText("Zapisuji na adresu: " + FormatAddress(address));
+        step_.SetStepText(pc::Fill(pc::Tr("Zapisuji na adresu: {1}"), FormatAddress(address)));
         d = work_.WorkBuffer[i];
         if (i > 0) {
             // XTAL1 falls: the address steps, and the latch drives the new byte.
@@ -507,7 +508,7 @@ void ChipOperations::WriteChipFast() {
         FastWait(fastTiming_.readyToIncrement);
         Show(d, kWriteCodeNext, kVppProgHigh);
     }
-    step_.SetStepText("Ukoncuji zapis");
+    step_.SetStepText(pc::Tr("Ukoncuji zapis"));
     FastVppOff(d, kWriteCode);
 }
 
@@ -552,20 +553,22 @@ void ChipOperations::LongPulse(std::uint8_t mode, std::string_view prepare, std:
 }
 
 void ChipOperations::EraseChip() {
-    PowerOn("Mazani procesoru");
-    LongPulse(kErase, "Pripravuji mazani", "Mazu cip", "Konec mazani");
+    PowerOn(pc::Tr("Mazani procesoru"));
+    LongPulse(kErase, pc::Tr("Pripravuji mazani"), pc::Tr("Mazu cip"), pc::Tr("Konec mazani"));
     PowerOff();
 }
 
 void ChipOperations::WriteLockBit1() {
-    PowerOn("Zakazuji dalsi programovani");
-    LongPulse(kLockBit1, "Pripravuji zapis", "Zapisuji do ATM", "Ukoncuji zapis");
+    PowerOn(pc::Tr("Zakazuji dalsi programovani"));
+    LongPulse(kLockBit1, pc::Tr("Pripravuji zapis"), pc::Tr("Zapisuji do ATM"),
+              pc::Tr("Ukoncuji zapis"));
     PowerOff();
 }
 
 void ChipOperations::WriteLockBit2() {
-    PowerOn("Zakazuji dalsi cteni");
-    LongPulse(kLockBit2, "Pripravuji zapis", "Zapisuji do ATM", "Ukoncuji zapis");
+    PowerOn(pc::Tr("Zakazuji dalsi cteni"));
+    LongPulse(kLockBit2, pc::Tr("Pripravuji zapis"), pc::Tr("Zapisuji do ATM"),
+              pc::Tr("Ukoncuji zapis"));
     PowerOff();
 }
 

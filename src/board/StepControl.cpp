@@ -1,6 +1,7 @@
 #include "board/StepControl.h"
 
 #include "data/NumberText.h"
+#include "pc/language/Translate.h"
 #include "pc/ports/ParallelPort.h"
 
 #include <cstdio>
@@ -104,30 +105,32 @@ std::string OutputLineText(std::uint8_t DataByte, std::uint8_t ControlByte,
 std::string StepInfoText(std::string_view text, const data::ProgSettings& settings,
                          std::uint32_t deviceBase) {
     // By StepMode: kStepModeNone, kStepModeSafe, kStepModeFull.
-    static constexpr const char* kStepModes[] = {"ne, ", "bezpecne, ", "ano, "};
-    std::string info(text);
-    info += "\rKrokovani ";
-    if (const auto mode = static_cast<std::size_t>(settings.StepMode);
-        mode < std::size(kStepModes)) {
-        info += kStepModes[mode];
+    static constexpr const char* kStepModes[] = {pc::TrMark("ne, "), pc::TrMark("bezpecne, "),
+                                                 pc::TrMark("ano, ")};
+    std::string mode;
+    if (const auto index = static_cast<std::size_t>(settings.StepMode);
+        index < std::size(kStepModes)) {
+        mode = pc::Tr(kStepModes[index]);
     }
-    info += std::to_string(unsigned{settings.LastAddress} + 1);
-    info += " Bytes EEPROM, LPT";
+    std::string port;
     if (settings.PortIndex < std::size(pc::kParallelPortBases)) {
-        info += static_cast<char>('1' + settings.PortIndex);
+        port += static_cast<char>('1' + settings.PortIndex);
         if (deviceBase != 0 && deviceBase != pc::kParallelPortBases[settings.PortIndex]) {
             char address[16];
             std::snprintf(address, sizeof address, " (0x%X)", deviceBase);
-            info += address;
+            port += address;
         }
     }
+    std::string info = std::string(text) + "\r" +
+                       pc::Fill(pc::Tr("Krokovani {1}{2} Bytes EEPROM, LPT{3}"), mode,
+                                unsigned{settings.LastAddress} + 1, port);
     // The fast mode, when asked for; step mode wins over it.
     switch (data::FastModeOf(settings)) {
     case data::FastModeState::InForce:
-        info += ", rychly rezim";
+        info += pc::Tr(", rychly rezim");
         break;
     case data::FastModeState::KeptOffByStepping:
-        info += ", rychly ne";
+        info += pc::Tr(", rychly ne");
         break;
     case data::FastModeState::Off:
         break;

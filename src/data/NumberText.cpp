@@ -47,10 +47,4 @@ std::uint32_t HexVal(std::string_view Text, bool& Error) {
     return result;
 }
 
-std::string CountText(std::uint64_t count, std::string_view one, std::string_view few,
-                      std::string_view many) {
-    const std::string_view noun = count == 1 ? one : count >= 2 && count <= 4 ? few : many;
-    return std::to_string(count) + " " + std::string(noun);
-}
-
 } // namespace data

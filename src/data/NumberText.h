@@ -17,9 +17,4 @@ std::string HexStr(std::int32_t Value, std::uint8_t Width);
 // Error is set by any character that is not a hexadecimal digit; an empty text is 0.
 std::uint32_t HexVal(std::string_view Text, bool& Error);
 
-// A count with its noun in the Czech plural the count asks for: `one` after 1, `few` after 2
-// to 4, `many` after 0 and 5 or more ("1 chyba", "3 chyby", "16 chyb").
-std::string CountText(std::uint64_t count, std::string_view one, std::string_view few,
-                      std::string_view many);
-
 } // namespace data

@@ -54,18 +54,3 @@ TEST(NumberText, HexValReadsEitherCaseAndFlagsOtherCharacters) {
 }
 
 } // namespace
-
-namespace {
-
-TEST(NumberText, CountsTakeTheCzechPluralOfTheirNumber) {
-    const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0 chyb"},   {1, "1 chyba"},  {2, "2 chyby"},    {4, "4 chyby"},
-        {5, "5 chyb"},   {11, "11 chyb"}, {12, "12 chyb"},   {16, "16 chyb"},
-        {21, "21 chyb"}, {22, "22 chyb"}, {101, "101 chyb"}, {65535, "65535 chyb"},
-    };
-    for (const auto& [count, text] : cases) {
-        EXPECT_EQ(data::CountText(count, "chyba", "chyby", "chyb"), text);
-    }
-}
-
-} // namespace

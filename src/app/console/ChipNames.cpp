@@ -1,6 +1,7 @@
 #include "app/console/ChipNames.h"
 
 #include "data/BinaryImage.h"
+#include "pc/language/Translate.h"
 #include "pc/ports/ChipTypes.h"
 
 namespace app {
@@ -17,12 +18,13 @@ std::vector<std::string> ChipNameLines(std::uint16_t signature, std::uint16_t la
     const std::string size = SizeText(chip->bytes);
     const std::string set = SizeText(data::ChipBytes(lastAddress));
     // A simulated size is no chip anyone can buy: it is named as what it is.
-    const std::string name = *chip->name != '\0' ? std::string("Procesor ") + chip->name
-                                                 : std::string("Simulovany procesor");
+    const bool real = *chip->name != '\0';
     if (chip->bytes == data::ChipBytes(lastAddress)) {
-        return {name + ", " + size + "."};
+        return {real ? pc::Fill(pc::Tr("Procesor {1}, {2}."), chip->name, size)
+                     : pc::Fill(pc::Tr("Simulovany procesor, {1}."), size)};
     }
-    return {name, "ma " + size + ", nastaveno " + set + "."};
+    return {real ? pc::Fill(pc::Tr("Procesor {1}"), chip->name) : pc::Tr("Simulovany procesor"),
+            pc::Fill(pc::Tr("ma {1}, nastaveno {2}."), size, set)};
 }
 
 bool ChipSizeDiffers(std::uint16_t signature, std::uint16_t lastAddress) {

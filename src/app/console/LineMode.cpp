@@ -7,6 +7,7 @@
 #include "data/HexFile.h"
 #include "data/NumberText.h"
 #include "pc/errors/ErrorText.h"
+#include "pc/language/Translate.h"
 
 #include <string>
 #include <string_view>
@@ -15,14 +16,6 @@
 namespace app {
 
 namespace {
-
-// "1 nevymazany bajt", "16 nevymazanych bajtu": what a blank check found.
-std::string NotErased(std::uint16_t count) {
-    return data::CountText(count, "nevymazany bajt", "nevymazane bajty", "nevymazanych bajtu");
-}
-
-constexpr std::string_view kRemoveChip =
-    "Vyjmete procesor z programatoru a stisknete libovolnou klavesu. Koncim...";
 
 // One step's message line. On a terminal the address being worked on follows the message on
 // its line and is wiped when the step is done, so only the message stays; to a file or a pipe
@@ -91,18 +84,21 @@ public:
         // The fast mode, asked for, is said under the banner; step mode wins over it.
         switch (data::FastModeOf(settings_)) {
         case data::FastModeState::InForce:
-            console_.WriteLine("Rychly rezim: casovani podle katalogoveho listu procesoru.");
+            console_.WriteLine(
+                pc::Tr("Rychly rezim: casovani podle katalogoveho listu procesoru."));
             break;
         case data::FastModeState::KeptOffByStepping:
-            console_.WriteLine("Rychly rezim vypnut: krokovaci rezim ma prednost.");
+            console_.WriteLine(pc::Tr("Rychly rezim vypnut: krokovaci rezim ma prednost."));
             break;
         case data::FastModeState::Off:
             break;
         }
-        console_.Write("\nZapnete programator a stisknete libovolnou klavesu...");
+        console_.Write(
+            "\n" + std::string(pc::Tr("Zapnete programator a stisknete libovolnou klavesu...")));
         Wait();
         ops_.ReinitBoard();
-        console_.Write("\n\rTed vlozte procesor a opet stisknete libovolnou klavesu...");
+        console_.Write(std::string("\n\r") +
+                       pc::Tr("Ted vlozte procesor a opet stisknete libovolnou klavesu..."));
         Wait();
         int exitCode = kLineModeFailure;
         {
@@ -114,7 +110,8 @@ public:
         if (interrupted_) {
             return kLineModeFailure;
         }
-        console_.WriteLine(kRemoveChip);
+        console_.WriteLine(
+            pc::Tr("Vyjmete procesor z programatoru a stisknete libovolnou klavesu. Koncim..."));
         Wait();
         return exitCode;
     }
@@ -150,7 +147,7 @@ private:
     // Erase, blank check, write and verify as the options ask; the exit code they earn.
     int ChipSteps() {
         if (options_.EraseFirst) {
-            console_.WriteLine("\n\rProvadim vymaz procesoru...");
+            console_.WriteLine(std::string("\n\r") + pc::Tr("Provadim vymaz procesoru..."));
             ops_.EraseChip();
             if (CutShort()) {
                 return kLineModeFailure;
@@ -158,17 +155,26 @@ private:
         }
         if (settings_.ProgOptions.BlankCheck) {
             const std::uint16_t errors =
-                Step("Provadim kontrolu vymazani...", [this] { return ops_.BlankCheck(); });
+                Step(pc::Tr("Provadim kontrolu vymazani..."), [this] { return ops_.BlankCheck(); });
             if (CutShort()) {
                 return kLineModeFailure;
             }
             if (errors > 0) {
-                console_.Write("Procesor neni vymazan (" + std::to_string(ops_.ErrorCount()));
-                console_.WriteLine(" chyb). Programovani se neprovede!\a");
+                // The Czech text keeps one form after every count, as scripts have always read it.
+                const std::uint16_t count = ops_.ErrorCount();
+                TellFailure(
+                    pc::Fill(pc::TrPlural(count,
+                                          "Procesor neni vymazan ({1} chyb). Programovani se "
+                                          "neprovede!",
+                                          "Procesor neni vymazan ({1} chyb). Programovani se "
+                                          "neprovede!",
+                                          "Procesor neni vymazan ({1} chyb). Programovani se "
+                                          "neprovede!"),
+                             count));
                 return kLineModeFailure;
             }
         }
-        Step("Provadim zapis...", [this] {
+        Step(pc::Tr("Provadim zapis..."), [this] {
             ops_.WriteChip();
             return std::uint16_t{0};
         });
@@ -176,50 +182,66 @@ private:
             return kLineModeFailure;
         }
         if (ops_.Fault() == board::OperationFault::ChipNotReady) {
-            console_.WriteLine("Procesor po zapisu na adresu " +
-                               ops_.FormatAddress(ops_.FaultAddress()) +
-                               " nehlasi pripravenost. Programovani se nezdarilo!\a");
+            TellFailure(pc::Fill(pc::Tr("Procesor po zapisu na adresu {1} nehlasi "
+                                        "pripravenost. Programovani se nezdarilo!"),
+                                 ops_.FormatAddress(ops_.FaultAddress())));
             return kLineModeFailure;
         }
-        console_.WriteLine("Dokonceno...     ");
+        console_.WriteLine(pc::Tr("Dokonceno...     "));
         int exitCode = kLineModeSuccess;
         if (settings_.ProgOptions.Verify) {
             // This message has no line feed of its own: it follows "Dokonceno..." directly.
             const std::uint16_t errors = Step(
-                "Provadim kontrolu naprogramovani...", [this] { return ops_.VerifyChip(); }, false);
+                pc::Tr("Provadim kontrolu naprogramovani..."), [this] { return ops_.VerifyChip(); },
+                false);
             if (CutShort()) {
                 return kLineModeFailure;
             }
             if (errors > 0) {
-                console_.Write("   Programovani bylo neuspesne (" +
-                               std::to_string(ops_.ErrorCount()));
-                console_.WriteLine(" chyb). Vymazte procesor a naprogramujte");
-                console_.WriteLine("ho znovu.\a");
+                // Laid out in lines of 80 columns; the Czech keeps one form after every count.
+                const std::uint16_t count = ops_.ErrorCount();
+                TellFailure(pc::Fill(
+                    pc::TrPlural(count,
+                                 "   Programovani bylo neuspesne ({1} chyb). Vymazte procesor a "
+                                 "naprogramujte\nho znovu.",
+                                 "   Programovani bylo neuspesne ({1} chyb). Vymazte procesor a "
+                                 "naprogramujte\nho znovu.",
+                                 "   Programovani bylo neuspesne ({1} chyb). Vymazte procesor a "
+                                 "naprogramujte\nho znovu."),
+                    count));
                 exitCode = kLineModeFailure;
             } else {
-                console_.WriteLine("Programovani probehlo uspesne.");
+                console_.WriteLine(pc::Tr("Programovani probehlo uspesne."));
             }
         }
         return exitCode;
     }
 
     // The signature check of the settings before an operation; false after telling why.
-    bool SignatureAccepted(std::string_view skipped) {
+    // `skipped` says what is not done then.
+    bool SignatureAccepted(const char* skipped) {
         if (SignatureCheckPasses(ops_, settings_)) {
             return true;
         }
         if (!CutShort()) {
-            console_.WriteLine("\n\rSignatura procesoru neodpovida pozadovanym parametrum.");
-            console_.WriteLine(std::string(skipped) + "\a");
+            console_.WriteLine(std::string("\n\r") + SignatureMismatch());
+            TellFailure(skipped);
         }
         return false;
     }
 
+    static const char* SignatureMismatch() {
+        return pc::Tr("Signatura procesoru neodpovida pozadovanym parametrum.");
+    }
+
+    // A line that tells a failure, ended by the bell.
+    void TellFailure(std::string_view line) { console_.WriteLine(std::string(line) + "\a"); }
+
     int ReadSteps() {
-        if (!SignatureAccepted("Cteni se neprovede.")) {
+        if (!SignatureAccepted(pc::Tr("Cteni se neprovede."))) {
             return kLineModeFailure;
         }
-        Step("Provadim cteni procesoru...", [this] {
+        Step(pc::Tr("Provadim cteni procesoru..."), [this] {
             ops_.ReadChip();
             return std::uint16_t{0};
         });
@@ -234,35 +256,38 @@ private:
                       work_.WorkBuffer)
                 : data::SaveBinFile(name, work_.WorkBuffer, settings_.LastAddress);
         if (saved.Failed()) {
-            console_.WriteLine("Soubor " + name + " nelze zapsat (" + pc::ErrorText(saved.Error()) +
-                               "). Cteni se nezdarilo!\a");
+            TellFailure(pc::Fill(pc::Tr("Soubor {1} nelze zapsat ({2}). Cteni se nezdarilo!"), name,
+                                 pc::ErrorText(saved.Error())));
             return kLineModeFailure;
         }
-        console_.WriteLine("Obsah procesoru je ulozen v souboru " + name + ".");
+        console_.WriteLine(pc::Fill(pc::Tr("Obsah procesoru je ulozen v souboru {1}."), name));
         return kLineModeSuccess;
     }
 
     int VerifySteps() {
-        if (!SignatureAccepted("Overeni obsahu se neprovede.")) {
+        if (!SignatureAccepted(pc::Tr("Overeni obsahu se neprovede."))) {
             return kLineModeFailure;
         }
-        StepLine line(console_, ops_, "Provadim kontrolu shodnosti obsahu...", true);
+        StepLine line(console_, ops_, pc::Tr("Provadim kontrolu shodnosti obsahu..."), true);
         const std::uint16_t errors = Run(line, [this] { return ops_.VerifyChip(); });
         if (CutShort()) {
             return kLineModeFailure;
         }
         if (errors == 0) {
-            console_.WriteLine("Obsah procesoru je shodny se souborem " + options_.FileName + ".");
+            console_.WriteLine(
+                pc::Fill(pc::Tr("Obsah procesoru je shodny se souborem {1}."), options_.FileName));
             return kLineModeSuccess;
         }
-        console_.WriteLine(
-            "Obsah procesoru se neshoduje se souborem " + options_.FileName + " (" +
-            data::CountText(errors, "rozdilny bajt", "rozdilne bajty", "rozdilnych bajtu") +
-            ").\a");
+        TellFailure(pc::Fill(
+            pc::TrPlural(errors,
+                         "Obsah procesoru se neshoduje se souborem {1} ({2} rozdilny bajt).",
+                         "Obsah procesoru se neshoduje se souborem {1} ({2} rozdilne bajty).",
+                         "Obsah procesoru se neshoduje se souborem {1} ({2} rozdilnych bajtu)."),
+            options_.FileName, errors));
         for (const StepLine::Difference& d : line.differences) {
-            console_.WriteLine("   Adresa " + data::HexStr(d.address, 4) + "h: procesor " +
-                               data::HexStr(d.chip, 2) + "h, soubor " +
-                               data::HexStr(d.expected, 2) + "h");
+            console_.WriteLine(pc::Fill(pc::Tr("   Adresa {1}h: procesor {2}h, soubor {3}h"),
+                                        data::HexStr(d.address, 4), data::HexStr(d.chip, 2),
+                                        data::HexStr(d.expected, 2)));
         }
         if (errors > line.differences.size()) {
             console_.WriteLine("   ...");
@@ -271,29 +296,33 @@ private:
     }
 
     int BlankSteps() {
-        if (!SignatureAccepted("Kontrola vymazani se neprovede.")) {
+        if (!SignatureAccepted(pc::Tr("Kontrola vymazani se neprovede."))) {
             return kLineModeFailure;
         }
         const std::uint16_t errors =
-            Step("Provadim kontrolu vymazani...", [this] { return ops_.BlankCheck(); });
+            Step(pc::Tr("Provadim kontrolu vymazani..."), [this] { return ops_.BlankCheck(); });
         if (CutShort()) {
             return kLineModeFailure;
         }
         if (errors > 0) {
-            console_.WriteLine("Procesor neni vymazan (" + NotErased(errors) + ").\a");
+            TellFailure(
+                pc::Fill(pc::TrPlural(errors, "Procesor neni vymazan ({1} nevymazany bajt).",
+                                      "Procesor neni vymazan ({1} nevymazane bajty).",
+                                      "Procesor neni vymazan ({1} nevymazanych bajtu)."),
+                         errors));
             return kLineModeChipDiffers;
         }
-        console_.WriteLine("Procesor je vymazan.");
+        console_.WriteLine(pc::Tr("Procesor je vymazan."));
         return kLineModeSuccess;
     }
 
     int EraseSteps() {
-        if (!SignatureAccepted("Mazani se neprovede.")) {
+        if (!SignatureAccepted(pc::Tr("Mazani se neprovede."))) {
             return kLineModeFailure;
         }
         // No questions here: the policy that asks erases once.
         EraseOutcome erased;
-        Step("Provadim vymaz procesoru a kontrolu vymazani...", [&] {
+        Step(pc::Tr("Provadim vymaz procesoru a kontrolu vymazani..."), [&] {
             erased = EraseUntilBlank(ops_, settings_, [](std::uint16_t) { return false; });
             return erased.Errors;
         });
@@ -301,28 +330,36 @@ private:
             return kLineModeFailure;
         }
         if (erased.Attempts > 1) {
-            console_.WriteLine("Pocet pokusu o vymazani: " + std::to_string(erased.Attempts) + ".");
+            console_.WriteLine(pc::Fill(pc::Tr("Pocet pokusu o vymazani: {1}."), erased.Attempts));
         }
         if (erased.Errors == 0) {
-            console_.WriteLine("Mazani probehlo uspesne.");
+            console_.WriteLine(pc::Tr("Mazani probehlo uspesne."));
             return kLineModeSuccess;
         }
-        const std::string count = " (" + NotErased(erased.Errors) + ").\a";
-        console_.WriteLine(settings_.EraseRepeat == data::kEraseRepeatUpToMax
-                               ? "Ani po provedeni nastaveneho poctu cyklu nebylo mazani "
-                                 "uspesne" +
-                                     count
-                               : "Mazani procesoru neprobehlo uspesne" + count);
+        const std::uint16_t left = erased.Errors;
+        TellFailure(pc::Fill(
+            settings_.EraseRepeat == data::kEraseRepeatUpToMax
+                ? pc::TrPlural(left,
+                               "Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne "
+                               "({1} nevymazany bajt).",
+                               "Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne "
+                               "({1} nevymazane bajty).",
+                               "Ani po provedeni nastaveneho poctu cyklu nebylo mazani uspesne "
+                               "({1} nevymazanych bajtu).")
+                : pc::TrPlural(left, "Mazani procesoru neprobehlo uspesne ({1} nevymazany bajt).",
+                               "Mazani procesoru neprobehlo uspesne ({1} nevymazane bajty).",
+                               "Mazani procesoru neprobehlo uspesne ({1} nevymazanych bajtu)."),
+            left));
         return kLineModeFailure;
     }
 
     int SignatureSteps() {
-        console_.WriteLine("\n\rProvadim cteni signatury...");
+        console_.WriteLine(std::string("\n\r") + pc::Tr("Provadim cteni signatury..."));
         const std::uint16_t signature = ops_.ReadSignature();
         if (CutShort()) {
             return kLineModeFailure;
         }
-        console_.WriteLine("Signatura cipu je " + data::HexStr(signature, 4) + "h");
+        console_.WriteLine(pc::Fill(pc::Tr("Signatura cipu je {1}h"), data::HexStr(signature, 4)));
         console_.WriteLine("(" + data::BinStr(signature >> 8, 8) + " " +
                            data::BinStr(signature & 0xFF, 8) + "b).");
         std::string name;
@@ -333,7 +370,7 @@ private:
             console_.WriteLine(name);
         }
         if (!SignatureMatches(signature, settings_)) {
-            console_.WriteLine("Signatura procesoru neodpovida pozadovanym parametrum.\a");
+            TellFailure(SignatureMismatch());
             return kLineModeFailure;
         }
         return kLineModeSuccess;
@@ -341,19 +378,20 @@ private:
 
     int LockSteps() {
         if (options_.Operation == LineOperation::Lock &&
-            !SignatureAccepted("Operace se neprovede.")) {
+            !SignatureAccepted(pc::Tr("Operace se neprovede."))) {
             return kLineModeFailure;
         }
         const bool both = options_.Lock1 && options_.Lock2;
-        console_.WriteLine(std::string("\n\rZakazuji dalsi ") +
-                           (options_.Lock1 ? "programovani" : "") + (both ? " a " : "") +
-                           (options_.Lock2 ? "cteni" : "") + "...");
+        console_.WriteLine(std::string("\n\r") +
+                           (both             ? pc::Tr("Zakazuji dalsi programovani a cteni...")
+                            : options_.Lock1 ? pc::Tr("Zakazuji dalsi programovani...")
+                                             : pc::Tr("Zakazuji dalsi cteni...")));
         if (!WriteLockBits(ops_, options_.Lock1, options_.Lock2)) {
             CutShort();
             return kLineModeFailure;
         }
-        console_.WriteLine(both ? "Ochranne bity jsou naprogramovany."
-                                : "Ochranny bit je naprogramovan.");
+        console_.WriteLine(both ? pc::Tr("Ochranne bity jsou naprogramovany.")
+                                : pc::Tr("Ochranny bit je naprogramovan."));
         return kLineModeSuccess;
     }
 
@@ -383,15 +421,16 @@ private:
     bool CutShort() {
         switch (ops_.Fault()) {
         case board::OperationFault::Interrupted:
-            console_.Diagnostic("Preruseno: procesor je vypnut.");
+            console_.Diagnostic(pc::Tr("Preruseno: procesor je vypnut."));
             interrupted_ = true;
             return true;
         case board::OperationFault::PortFailed:
             // Nothing (or not everything) reached the board: never a success.
-            console_.WriteLine("Programator neni dostupny (" + ops_.PortFailure() + "). " +
-                               (options_.Operation == LineOperation::Program
-                                    ? "Programovani se nezdarilo!\a"
-                                    : "Operace se nezdarila!\a"));
+            TellFailure(
+                pc::Fill(options_.Operation == LineOperation::Program
+                             ? pc::Tr("Programator neni dostupny ({1}). Programovani se nezdarilo!")
+                             : pc::Tr("Programator neni dostupny ({1}). Operace se nezdarila!"),
+                         ops_.PortFailure()));
             return true;
         case board::OperationFault::None:
         case board::OperationFault::ChipNotReady:

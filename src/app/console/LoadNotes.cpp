@@ -3,6 +3,9 @@
 #include "app/console/BoxText.h"
 #include "app/console/ChipNames.h"
 #include "data/NumberText.h"
+#include "pc/language/Translate.h"
+
+#include <sstream>
 
 namespace app {
 namespace {
@@ -22,35 +25,48 @@ std::string Address(std::size_t address) {
     return data::HexStr(static_cast<std::int32_t>(address), 4);
 }
 
-// What follows "radek N" for each reason.
-std::string RefusalReason(const data::HexLoadReport& report) {
+// Why the line was refused, as a whole sentence about `line` ("Radek 3", "X.HEX, radek 3").
+std::string RefusalReason(const data::HexLoadReport& report, const std::string& line) {
     using data::HexFault;
     switch (report.Fault) {
     case HexFault::LineTooLong:
-        return " je delsi nez " + std::to_string(data::kHexMaxLineLength) +
-               " znaku, nejdelsi platny zaznam (255 bajtu dat).";
+        return pc::Fill(
+            pc::Tr("{1} je delsi nez {2} znaku, nejdelsi platny zaznam (255 bajtu dat)."), line,
+            data::kHexMaxLineLength);
     case HexFault::NoColon:
-        return " neni zaznam: chybi dvojtecka.";
+        return pc::Fill(pc::Tr("{1} neni zaznam: chybi dvojtecka."), line);
     case HexFault::BadDigit:
-        return ": v zaznamu je znak, ktery neni sestnactkova cislice.";
+        return pc::Fill(pc::Tr("{1}: v zaznamu je znak, ktery neni sestnactkova cislice."), line);
     case HexFault::Incomplete:
-        return ": zaznam konci pred svym kontrolnim souctem.";
+        return pc::Fill(pc::Tr("{1}: zaznam konci pred svym kontrolnim souctem."), line);
     case HexFault::BadChecksum:
-        return ": spatny kontrolni soucet.";
+        return pc::Fill(pc::Tr("{1}: spatny kontrolni soucet."), line);
     case HexFault::UnknownType:
-        return ": neznamy typ zaznamu.";
+        return pc::Fill(pc::Tr("{1}: neznamy typ zaznamu."), line);
     case HexFault::BadLength:
-        return ": adresovy zaznam ma spatnou delku.";
+        return pc::Fill(pc::Tr("{1}: adresovy zaznam ma spatnou delku."), line);
     case HexFault::BaseAddress:
-        return ": zaznam meni zakladni adresu, programator pojme jen adresy 0000-" +
-               Address(data::kWorkBufferSize - 1) + ".";
+        return pc::Fill(pc::Tr("{1}: zaznam meni zakladni adresu, programator pojme jen adresy "
+                               "0000-{2}."),
+                        line, Address(data::kWorkBufferSize - 1));
     case HexFault::BeyondImage:
-        return " (adresa " + Address(report.Address) + "): data zaznamu lezi za " +
-               SizeText(data::kWorkBufferSize) + ", ktere programator pojme.";
+        return pc::Fill(
+            pc::Tr("{1} (adresa {2}): data zaznamu lezi za {3}, ktere programator pojme."), line,
+            Address(report.Address), SizeText(data::kWorkBufferSize));
     case HexFault::None:
         break;
     }
-    return ".";
+    return line + ".";
+}
+
+// A message of several lines as the lines of a box: each language breaks its own lines.
+std::string BoxOfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return BoxText(lines);
 }
 
 } // namespace
@@ -59,27 +75,32 @@ std::string BinaryCutLine(std::string_view name, const data::BinLoadReport& load
     if (!loaded.Cut()) {
         return {};
     }
-    std::string line = std::string(name) + ": soubor ma " + std::to_string(loaded.FileSize) +
-                       " bajtu, nacteno jen prvnich " + std::to_string(loaded.Count) +
-                       " (velikost cipu " + SizeText(loaded.Count) + "); ";
     if (loaded.Count < data::kWorkBufferSize) {
-        return line + "volbu " + SizeOptionFor(loaded.FileSize) + " zadejte pred jmenem souboru.";
+        return pc::Fill(pc::Tr("{1}: soubor ma {2} bajtu, nacteno jen prvnich {3} (velikost cipu "
+                               "{4}); volbu {5} zadejte pred jmenem souboru."),
+                        name, loaded.FileSize, loaded.Count, SizeText(loaded.Count),
+                        SizeOptionFor(loaded.FileSize));
     }
-    return line + "programator pojme nejvyse " + SizeText(data::kWorkBufferSize) + ".";
+    return pc::Fill(pc::Tr("{1}: soubor ma {2} bajtu, nacteno jen prvnich {3} (velikost cipu "
+                           "{4}); programator pojme nejvyse {5}."),
+                    name, loaded.FileSize, loaded.Count, SizeText(loaded.Count),
+                    SizeText(data::kWorkBufferSize));
 }
 
 std::string BinaryCutBoxText(const data::BinLoadReport& loaded) {
     if (!loaded.Cut()) {
         return {};
     }
-    const std::string size = "Soubor ma " + std::to_string(loaded.FileSize) + " bajtu, cip " +
-                             SizeText(loaded.Count) + ".";
-    const std::string count = "Nacteno jen prvnich " + std::to_string(loaded.Count) + " bajtu.";
+    const std::string sizes = pc::Fill(pc::Tr("Soubor ma {1} bajtu, cip {2}.\n"
+                                              "Nacteno jen prvnich {3} bajtu."),
+                                       loaded.FileSize, SizeText(loaded.Count), loaded.Count);
     if (loaded.Count < data::kWorkBufferSize) {
-        return BoxText({size, count, "Vetsi cip nastavte klavesou F9", "a soubor otevrete znovu."});
+        return BoxOfLines(sizes + "\n" +
+                          pc::Tr("Vetsi cip nastavte klavesou F9\na soubor otevrete znovu."));
     }
-    return BoxText(
-        {size, count, "Programator pojme nejvyse " + SizeText(data::kWorkBufferSize) + "."});
+    return BoxOfLines(
+        sizes + "\n" +
+        pc::Fill(pc::Tr("Programator pojme nejvyse {1}."), SizeText(data::kWorkBufferSize)));
 }
 
 std::string DataAboveChipBoxText(std::size_t DataEnd, std::uint16_t LastAddress) {
@@ -87,9 +108,9 @@ std::string DataAboveChipBoxText(std::size_t DataEnd, std::uint16_t LastAddress)
     if (DataEnd <= chip) {
         return {};
     }
-    return BoxText(
-        {"Data nad adresou " + Address(chip - 1) + " (az do " + Address(DataEnd - 1) + ")",
-         "se pri velikosti cipu " + SizeText(chip), "neprogramuji ani neukladaji."});
+    return BoxOfLines(pc::Fill(pc::Tr("Data nad adresou {1} (az do {2})\nse pri velikosti cipu "
+                                      "{3}\nneprogramuji ani neukladaji."),
+                               Address(chip - 1), Address(DataEnd - 1), SizeText(chip)));
 }
 
 std::size_t DataEndOf(const data::Image& WorkBuffer) {
@@ -105,14 +126,17 @@ std::string DataAboveChipLine(std::size_t DataEnd, std::uint16_t LastAddress) {
     if (DataEnd <= chip) {
         return {};
     }
-    return "Data nad adresou " + Address(chip - 1) + " (az do " + Address(DataEnd - 1) +
-           ") se pri velikosti cipu " + SizeText(chip) +
-           " neprogramuji ani neukladaji; pro vsechna data zadejte " + SizeOptionFor(DataEnd) + ".";
+    return pc::Fill(pc::Tr("Data nad adresou {1} (az do {2}) se pri velikosti cipu {3} "
+                           "neprogramuji ani neukladaji; pro vsechna data zadejte {4}."),
+                    Address(chip - 1), Address(DataEnd - 1), SizeText(chip),
+                    SizeOptionFor(DataEnd));
 }
 
 std::string HexRefusalText(const data::HexLoadReport& report, std::string_view name) {
-    const std::string where = name.empty() ? "Radek " : std::string(name) + ", radek ";
-    return where + std::to_string(report.LineNumber) + RefusalReason(report);
+    const std::string line = name.empty()
+                                 ? pc::Fill(pc::Tr("Radek {1}"), report.LineNumber)
+                                 : pc::Fill(pc::Tr("{1}, radek {2}"), name, report.LineNumber);
+    return RefusalReason(report, line);
 }
 
 } // namespace app

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <signal.h>
 #include <sstream>
@@ -64,9 +65,9 @@ public:
     std::string File(const std::string& name) const { return dir_.File(name); }
     std::string Folder() const { return dir_.Path().string(); }
 
-    // An environment variable for the runs, set after the bench's own.
-    void SetEnv(const std::string& name, const std::string& value) {
-        environment_.Set(name, value);
+    // An environment variable for the runs, set (or with no value removed) after the bench's own.
+    void SetEnv(const std::string& name, std::optional<std::string> value) {
+        environment_.Set(name, std::move(value));
     }
 
     // Puts a chip holding `flash` (and the lock bits given) into the socket file before the run.
