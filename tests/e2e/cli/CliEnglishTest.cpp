@@ -2,11 +2,11 @@
 // calibration, the banner, the usage text and the command-line errors in English, laid out in
 // lines that fit 80 columns; and with LANGUAGE=cs beside the same LANG, exactly the Czech texts.
 #include "support/CipovarTexts.h"
+#include "support/LineWidths.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,23 +85,6 @@ std::string AfterBanner(const std::string& out, Desktop desktop) {
     return at == std::string::npos ? "(no banner) " + out : out.substr(at + end.size());
 }
 
-// Lines wider than a terminal of 80 columns, counted in characters (the half blocks are one
-// column each).
-std::vector<std::string> LinesOver80Columns(const std::string& text) {
-    std::vector<std::string> wide;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        std::size_t columns = 0;
-        for (const char c : line) {
-            columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-        }
-        if (columns > 80) {
-            wide.push_back(line);
-        }
-    }
-    return wide;
-}
-
 TEST(EnglishStart, CalibratesAndShowsTheBannerWithItsShadowUnderTheTitle) {
     TempDir dir;
     const Outcome run = RunCipovar(dir, Desktop::English, {"/HELP"});
@@ -118,7 +101,7 @@ TEST(EnglishStart, CalibratesAndShowsTheBannerWithItsShadowUnderTheTitle) {
     EXPECT_EQ(run.out.find(shadow + "\n     The cipovar project for Linux, " + kEnglishBannerEnd),
               title + kEnglishTitle.size())
         << run.out;
-    EXPECT_EQ(LinesOver80Columns(run.out), std::vector<std::string>{});
+    EXPECT_EQ(test_support::LinesWiderThan(run.out, 80), std::vector<std::string>{});
 }
 
 struct StartCase {
@@ -143,7 +126,7 @@ TEST_P(StartTexts, AreEnglishOnAnEnglishDesktopAndCzechWithLanguageCs) {
     const Outcome english = RunCipovar(dir, Desktop::English, c.arguments);
     EXPECT_EQ(english.exitCode, c.exitCode);
     EXPECT_EQ(AfterBanner(english.out, Desktop::English), c.english);
-    EXPECT_EQ(LinesOver80Columns(english.out), std::vector<std::string>{});
+    EXPECT_EQ(test_support::LinesWiderThan(english.out, 80), std::vector<std::string>{});
 
     const Outcome czech = RunCipovar(dir, Desktop::CzechOnEnglish, c.arguments);
     EXPECT_EQ(czech.exitCode, c.exitCode);

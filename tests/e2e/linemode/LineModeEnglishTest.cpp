@@ -3,6 +3,7 @@
 // with the same numbers in the same order as the Czech, so that a script reads either the same
 // way; with LANGUAGE=cs beside the same LANG, exactly the Czech texts.
 #include "LineBench.h"
+#include "support/LineWidths.h"
 
 #include <cctype>
 #include <filesystem>
@@ -77,17 +78,6 @@ std::vector<std::string> Numbers(const std::string& text) {
     return numbers;
 }
 
-std::vector<std::string> LinesOver80Columns(const std::string& text) {
-    std::vector<std::string> wide;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.size() > 80) {
-            wide.push_back(line);
-        }
-    }
-    return wide;
-}
-
 Bytes WithZeros(std::initializer_list<std::size_t> addresses) {
     Bytes bytes(kChip, 0xFF);
     for (const std::size_t address : addresses) {
@@ -133,7 +123,7 @@ TEST_P(EnglishLineMode, SpeaksTheDesktopsLanguageWithTheSameNumbers) {
         const std::string& closing = english ? kEnglishClosing : kClosing;
         EXPECT_EQ(out, switchOn + insert + WithFile(english ? c.english : c.czech, file) + closing);
         if (english) {
-            EXPECT_EQ(LinesOver80Columns(out), std::vector<std::string>{});
+            EXPECT_EQ(test_support::LinesWiderThan(out, 80), std::vector<std::string>{});
         }
         between[english ? 0 : 1] = out;
         bench.ExpectCleanTrace();
