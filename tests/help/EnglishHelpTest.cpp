@@ -10,6 +10,7 @@
 #include "tv/help/HelpFile.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -172,6 +173,21 @@ TEST(HelpLanguage, TheProgramOpensTheHelpOfItsLanguage) {
                   language == pc::Language::English ? "There is no help for this item."
                                                     : "Pro tuto polozku neni napoveda definovana.");
     }
+}
+
+TEST(HelpLanguage, AnEnglishRunWithOnlyTheCzechHelpBesideItOpensThat) {
+    test_support::TempDir dir;
+    const std::string programDirectory = dir.File("bin") + "/";
+    std::filesystem::create_directories(programDirectory);
+    std::filesystem::copy_file(CIPOVAR_DIRECTORY "/CIPOVAR.HLP", programDirectory + "CIPOVAR.HLP");
+    pc::ScopedLanguage english(pc::Language::English);
+    pc::MemoryConsole console;
+    data::WorkData work;
+    data::ProgSettings settings;
+    app::ConsoleStartup startup(console, work, settings, {}, programDirectory,
+                                dir.File("cipovar.cfg"));
+    EXPECT_EQ(startup.Run(), app::ConsoleStartup::Next::Windowed);
+    EXPECT_EQ(startup.HelpFileName, programDirectory + "CIPOVAR.HLP");
 }
 
 } // namespace
