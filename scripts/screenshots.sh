@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots from the real programs, into docs/images/: the windowed cipovar
 # (on the simulated board, in tmux, shown by an xterm on a virtual X server) at its start-up
-# with the Data menu open, in the settings dialog and with the port monitor stopped at a byte
-# write in step mode (the settings screen also as text, for the test that keeps the picture
-# current); and GTKWave showing one byte write of a line-mode run, from its port
-# trace through cipovar-wave. Run it again when the screens change. BUILD_DIR (default build)
-# is the build it uses.
+# with the Data menu open (in Czech, and once in English), in the settings dialog and with the
+# port monitor stopped at a byte write in step mode (the settings screen also as text, for the
+# test that keeps the picture current); and GTKWave showing one byte write of a line-mode run,
+# from its port trace through cipovar-wave. Run it again when the screens change. BUILD_DIR
+# (default build) is the build it uses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -52,20 +52,26 @@ wait_for() {
 }
 keys() { "${tmux[@]}" send-keys -t cip "$@"; sleep 0.3; }
 
-# cipovar in an 80x25 tmux session on a fresh simulated chip, its files in the work folder.
+# cipovar in an 80x25 tmux session on a fresh simulated chip, its files in the work folder, past
+# its start-up to the open Data menu; in English when speak is en, else in Czech.
+speak=cs
 start_cipovar() {
+  local texts=("Programator AT89CX051" "Pripojte a zapnete programator" "Nyni vlozte procesor"
+    "Inicializace     Alt-Q")
+  [ "$speak" = en ] && texts=("AT89CX051 programmer" "Connect the programmer and switch"
+    "Insert the chip and press" "Initialise      Alt-Q")
   "${tmux[@]}" kill-session -t cip 2>/dev/null || true
   rm -f "$work/chip.sim" "$work/cipovar.cfg"
   "${tmux[@]}" new-session -d -s cip -x 80 -y 25 -c "$work" \
-    "env CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=chip.sim $cipovar $*; sleep 600"
+    "env LANGUAGE=$speak CIPOVAR_BOARD=sim CIPOVAR_SIM_CHIP=chip.sim $cipovar $*; sleep 600"
   "${tmux[@]}" set -g status off
-  wait_for "Programator AT89CX051"
+  wait_for "${texts[0]}"
   keys Enter
-  wait_for "Pripojte a zapnete programator"
+  wait_for "${texts[1]}"
   keys Enter
-  wait_for "Nyni vlozte procesor"
+  wait_for "${texts[2]}"
   keys Enter
-  wait_for "Inicializace     Alt-Q"
+  wait_for "${texts[3]}"
 }
 
 # The terminal as an xterm shows it, into docs/images/<name>.png. The xterm says it has 256
@@ -97,6 +103,12 @@ shot cipovar-settings
   "${tmux[@]}" capture-pane -p -t cip
 } >"$images/cipovar-settings.txt"
 echo "$images/cipovar-settings.txt"
+
+# The start-up once more, on an English desktop.
+speak=en
+start_cipovar "$example"
+shot cipovar-data-menu-en
+speak=cs
 
 # Step mode: the signature read and the blank check go on without stops ("Nekrokovat"); the
 # write stops at every transfer: three steps in, the first byte's programming pulse.

@@ -10,6 +10,7 @@
 #include "tv/help/HelpFile.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -154,24 +155,38 @@ TEST_F(EnglishHelp, QuotesTheMessagesAsTheEnglishProgramShowsThem) {
     EXPECT_GE(quoted, 10) << "the quoted messages are found in the catalogue";
 }
 
+// The help file the windowed program's start-up chooses, for a program in programDirectory.
+std::string HelpFileOfStartUp(const std::string& programDirectory) {
+    const test_support::TempDir dir;
+    pc::MemoryConsole console;
+    data::WorkData work;
+    data::ProgSettings settings;
+    app::ConsoleStartup startup(console, work, settings, {}, programDirectory,
+                                dir.File("cipovar.cfg"));
+    EXPECT_EQ(startup.Run(), app::ConsoleStartup::Next::Windowed);
+    return startup.HelpFileName;
+}
+
 TEST(HelpLanguage, TheProgramOpensTheHelpOfItsLanguage) {
-    test_support::TempDir dir;
     const std::string programDirectory = CIPOVAR_DIRECTORY "/";
     for (const auto& [language, file] : {std::pair{pc::Language::Czech, "CIPOVAR.HLP"},
                                          std::pair{pc::Language::English, "CIPOVAR-EN.HLP"}}) {
         pc::ScopedLanguage chosen(language);
-        pc::MemoryConsole console;
-        data::WorkData work;
-        data::ProgSettings settings;
-        app::ConsoleStartup startup(console, work, settings, {}, programDirectory,
-                                    dir.File("cipovar.cfg"));
-        EXPECT_EQ(startup.Run(), app::ConsoleStartup::Next::Windowed);
-        EXPECT_EQ(startup.HelpFileName, programDirectory + file);
+        EXPECT_EQ(HelpFileOfStartUp(programDirectory), programDirectory + file);
         // A topic the file lacks says so in the same language.
         EXPECT_EQ(tv::HelpFile().Topic(65535).paragraphs.at(0).text,
                   language == pc::Language::English ? "There is no help for this item."
                                                     : "Pro tuto polozku neni napoveda definovana.");
     }
+}
+
+TEST(HelpLanguage, AnEnglishRunWithOnlyTheCzechHelpBesideItOpensThat) {
+    test_support::TempDir dir;
+    const std::string programDirectory = dir.File("bin") + "/";
+    std::filesystem::create_directories(programDirectory);
+    std::filesystem::copy_file(CIPOVAR_DIRECTORY "/CIPOVAR.HLP", programDirectory + "CIPOVAR.HLP");
+    pc::ScopedLanguage english(pc::Language::English);
+    EXPECT_EQ(HelpFileOfStartUp(programDirectory), programDirectory + "CIPOVAR.HLP");
 }
 
 } // namespace

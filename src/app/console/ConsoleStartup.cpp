@@ -31,6 +31,19 @@ const char* HexLoadMessage(std::uint8_t result) {
     }
 }
 
+// The help file of the program's language. Where the English one is missing but the Czech one
+// is there (a user who copied only CIPOVAR.HLP beside the program), the Czech help serves
+// better than none.
+std::string FoundHelpFile(const std::string& programDirectory, const std::string& name) {
+    const std::string file = ProgramFile(programDirectory, name);
+    std::error_code error;
+    if (name == kHelpFileBaseName || std::filesystem::exists(file, error)) {
+        return file;
+    }
+    const std::string czech = ProgramFile(programDirectory, kHelpFileBaseName);
+    return std::filesystem::exists(czech, error) ? czech : file;
+}
+
 } // namespace
 
 const char* HelpFileBaseName() {
@@ -63,7 +76,7 @@ ConsoleStartup::Next ConsoleStartup::Run() {
     WriteBanner(console_);
     Work.Erase();
     data::LoadSettings(Settings, startVideoMode_, settingsFile_);
-    HelpFileName = ProgramFile(programDirectory_, HelpFileName);
+    HelpFileName = FoundHelpFile(programDirectory_, HelpFileName);
     ParseCommandLine();
     if (Refused) {
         return Next::LineModeFailed;

@@ -32,11 +32,13 @@ struct LineCase {
     const char* name;
     std::vector<std::string> options; // after /LINE /NOASK /1KB, before the file
     Bytes chip;                       // what the chip holds before the run
-    std::optional<Bytes> file;        // the file programmed or compared with, if any
+    // The file programmed or compared with, if any: these bytes, or the example HEX file.
+    std::optional<Bytes> file;
     int exitCode;
     // The output between the two prompts and the closing line; "@" stands for the file's path.
     std::string english;
     std::string czech;
+    bool exampleHexFile = false;
 };
 
 std::string WithFile(std::string text, const std::string& file) {
@@ -94,7 +96,10 @@ TEST_P(EnglishLineMode, SpeaksTheDesktopsLanguageWithTheSameNumbers) {
     std::vector<std::string> arguments = {"/LINE", "/NOASK", "/1KB"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     std::string file;
-    if (c.file) {
+    if (c.exampleHexFile) {
+        file = CIPOVAR_EXAMPLES_DIR "/blink.hex";
+        arguments.push_back(file);
+    } else if (c.file) {
         // Named as a user in its folder names it, so the lines are as long as a user's.
         bench.WriteFile("prog.bin", *c.file);
         file = "prog.bin";
@@ -126,6 +131,10 @@ TEST_P(EnglishLineMode, SpeaksTheDesktopsLanguageWithTheSameNumbers) {
             EXPECT_EQ(test_support::LinesWiderThan(out, 80), std::vector<std::string>{});
         }
         between[english ? 0 : 1] = out;
+        if (c.exampleHexFile) {
+            const std::string bin = ReadAll(CIPOVAR_EXAMPLES_DIR "/blink.bin");
+            EXPECT_EQ(bench.Chip(), Padded(Bytes(bin.begin(), bin.end()), kChip));
+        }
         bench.ExpectCleanTrace();
     }
     EXPECT_EQ(Numbers(between[0]), Numbers(between[1]));
@@ -134,14 +143,15 @@ TEST_P(EnglishLineMode, SpeaksTheDesktopsLanguageWithTheSameNumbers) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, EnglishLineMode,
     testing::Values(
-        LineCase{"programs_a_blank_chip",
+        LineCase{"programs_the_example_hex_file",
                  {},
                  Bytes(kChip, 0xFF),
-                 Image(kChip, 7),
+                 std::nullopt,
                  0,
                  kEnglishBlankCheck + kEnglishWrite + kEnglishWritten + kEnglishVerify +
                      "Programming succeeded.\n",
-                 kBlankCheck + kWrite + kWritten + kVerify + kSuccess},
+                 kBlankCheck + kWrite + kWritten + kVerify + kSuccess,
+                 true},
         // One count, one form in Czech, as scripts have always read it; English says "error".
         LineCase{"refuses_a_chip_with_one_byte_of_data",
                  {},

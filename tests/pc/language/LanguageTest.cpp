@@ -83,8 +83,9 @@ TEST(Translate, CzechIsTheTextItselfAndEnglishFallsBackToIt) {
 
 TEST(Translate, CzechPluralFollowsTheCount) {
     pc::ScopedLanguage czech(Language::Czech);
-    const std::map<std::uint64_t, std::string> expected{{0, "chyb"},  {1, "chyba"}, {2, "chyby"},
-                                                        {4, "chyby"}, {5, "chyb"},  {22, "chyb"}};
+    const std::map<std::uint64_t, std::string> expected{
+        {0, "chyb"},  {1, "chyba"}, {2, "chyby"}, {4, "chyby"}, {5, "chyb"},   {11, "chyb"},
+        {12, "chyb"}, {16, "chyb"}, {21, "chyb"}, {22, "chyb"}, {101, "chyb"}, {65535, "chyb"}};
     for (const auto& [count, form] : expected) {
         EXPECT_EQ(pc::TrPlural(count, "chyba", "chyby", "chyb"), form) << count;
     }
