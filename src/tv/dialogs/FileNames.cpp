@@ -1,9 +1,11 @@
 #include "tv/dialogs/FileNames.h"
 
+#include "pc/language/Language.h"
 #include "pc/language/Translate.h"
 #include "tv/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -136,6 +138,28 @@ std::optional<DirectoryListing> ListDirectory(const std::string& directory,
     return listing;
 }
 
+namespace {
+
+// The date in the reader's order, eleven cells in both languages so that the columns stay put:
+// " 5. 3. 2024" (day, month, year) in Czech, "Mar  5 2024" in English, whose readers may take
+// "5. 3." for the third of May.
+std::string DateText(const std::tm& when) {
+    static constexpr std::array<const char*, 12> kMonths = {
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char date[32];
+    if (pc::CurrentLanguage() == pc::Language::English && when.tm_mon >= 0 && when.tm_mon < 12) {
+        std::snprintf(date, sizeof date, "%s %2d %4d",
+                      kMonths[static_cast<std::size_t>(when.tm_mon)], when.tm_mday,
+                      when.tm_year + 1900);
+    } else {
+        std::snprintf(date, sizeof date, "%2d.%2d. %4d", when.tm_mday, when.tm_mon + 1,
+                      when.tm_year + 1900);
+    }
+    return date;
+}
+
+} // namespace
+
 std::string FileInfoLine(const FileEntry& entry, const std::tm& when) {
     int hour = when.tm_hour % 12;
     if (hour == 0) {
@@ -145,14 +169,15 @@ std::string FileInfoLine(const FileEntry& entry, const std::tm& when) {
     // The name takes its twelve cells and no more, so that the date and time stay in view.
     std::string line = " " + CutToWidth(entry.name, kInfoNameWidth);
     line.append(static_cast<std::size_t>(kInfoNameWidth - TextWidth(line) + 1), ' ');
+    const std::string date = DateText(when);
     char rest[96];
     if (entry.directory) {
-        std::snprintf(rest, sizeof rest, " %-7s   %2d.%2d. %4d  %2d:%02d%cm", pc::Tr("Adresar"),
-                      when.tm_mday, when.tm_mon + 1, when.tm_year + 1900, hour, when.tm_min, half);
+        std::snprintf(rest, sizeof rest, " %-7s   %s  %2d:%02d%cm", pc::Tr("Adresar"), date.c_str(),
+                      hour, when.tm_min, half);
     } else {
-        std::snprintf(rest, sizeof rest, " %-9llu %2d.%2d. %4d  %2d:%02d%cm",
-                      static_cast<unsigned long long>(entry.size), when.tm_mday, when.tm_mon + 1,
-                      when.tm_year + 1900, hour, when.tm_min, half);
+        std::snprintf(rest, sizeof rest, " %-9llu %s  %2d:%02d%cm",
+                      static_cast<unsigned long long>(entry.size), date.c_str(), hour, when.tm_min,
+                      half);
     }
     return line + rest;
 }

@@ -1,6 +1,7 @@
 #include "tv/dialogs/FileNames.h"
 
 #include "TempTree.h"
+#include "pc/language/Language.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,28 @@ TEST(FileInfoLine, BothFormatsOnTheTwelveHourClock) {
         when.tm_min = c.minute;
         EXPECT_EQ(FileInfoLine(c.entry, when), c.line);
     }
+}
+
+// An English reader gets the month by its name (he may read "5. 3." as the third of May), in the
+// same eleven cells, so the size and the time stand where they stand in Czech.
+TEST(FileInfoLine, TheEnglishDateNamesItsMonthInTheSameColumns) {
+    std::tm when{};
+    when.tm_year = 2024 - 1900;
+    when.tm_mon = 2;
+    when.tm_mday = 5;
+    when.tm_hour = 13;
+    when.tm_min = 7;
+    const FileEntry file{"A.HEX", false, 1234, 0};
+    const FileEntry folder{"sub", true, 0, 0};
+    const std::string czechFile = FileInfoLine(file, when);
+    const pc::ScopedLanguage english(pc::Language::English);
+    EXPECT_EQ(FileInfoLine(file, when), " A.HEX        1234      Mar  5 2024   1:07pm");
+    EXPECT_EQ(FileInfoLine(folder, when), " sub          <DIR>     Mar  5 2024   1:07pm");
+    EXPECT_EQ(FileInfoLine(file, when).size(), czechFile.size());
+    EXPECT_EQ(FileInfoLine(file, when).find("1:07pm"), czechFile.find("1:07pm"));
+    when.tm_mon = 11;
+    when.tm_mday = 31;
+    EXPECT_EQ(FileInfoLine(file, when), " A.HEX        1234      Dec 31 2024   1:07pm");
 }
 
 TEST(InterpretFileName, NamesFilesDirectoriesWildcardsAndFaults) {
