@@ -62,7 +62,7 @@ const std::string kEnglishUsage =
     "/SAFE - safe step mode (no 12 V on the chip)\n"
     "/STEP - step mode at full voltage\n"
     "/LINE - line mode: program the chip from the console\n"
-    "/NOASK - line mode: wait for no key press\n"
+    "/NOASK - line mode: ask no questions\n"
     "/ERASE - line mode: erase the chip before programming\n"
     "/HELP, /? - this help\n"
     "/1KB, /2KB, /4KB, /8KB, /16KB - the size of the ATMEL flash chip to program\n"
