@@ -14,7 +14,7 @@ if [ "${1:-}" = --template ]; then
   only_template=true
 fi
 mapfile -t sources < <(git ls-files -c -o --exclude-standard 'src/*.cpp' 'src/*.h' | LC_ALL=C sort)
-xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr --keyword=TrIn:1c,2 \
+xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr \
   --keyword=TrPlural:2,3 --keyword=TrMark --add-location=file --sort-by-file \
   --package-name=cipovar --msgid-bugs-address= --no-wrap -o "$template" "${sources[@]}" \
   2> >(grep -v -e 'msgid-bugs-address' -e 'Makevars' -e 'MSGID_BUGS_ADDRESS' -e 'command line option' >&2)

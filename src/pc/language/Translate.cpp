@@ -26,29 +26,26 @@ const CatalogueEntry* FindEntry(std::span<const CatalogueEntry> catalogue, const
 
 namespace {
 
-const CatalogueEntry* FindEnglish(const char* context, const char* czech) {
-    return FindEntry(EnglishCatalogue(), context, czech);
+// The programs' texts carry no context: one Czech text has one English one.
+const CatalogueEntry* FindEnglish(const char* czech) {
+    return FindEntry(EnglishCatalogue(), "", czech);
 }
 
 } // namespace
 
-const char* TrIn(const char* context, const char* czech) {
+const char* Tr(const char* czech) {
     if (CurrentLanguage() == Language::Czech) {
         return czech;
     }
-    const auto* entry = FindEnglish(context, czech);
+    const auto* entry = FindEnglish(czech);
     return entry == nullptr ? czech : entry->text;
-}
-
-const char* Tr(const char* czech) {
-    return TrIn("", czech);
 }
 
 const char* TrPlural(std::uint64_t count, const char* one, const char* few, const char* many) {
     if (CurrentLanguage() == Language::Czech) {
         return count == 1 ? one : (count >= 2 && count <= 4) ? few : many;
     }
-    const auto* entry = FindEnglish("", one);
+    const auto* entry = FindEnglish(one);
     if (entry == nullptr || entry->plural == nullptr) {
         return count == 1 ? one : many;
     }

@@ -4,9 +4,9 @@
 // gettext catalogue translators work on). The build compiles the catalogue into the program, so
 // a text is found with no file to look for.
 //
-// Marking (xgettext reads these names): Tr("text"), TrIn("context", "text") where one Czech text
-// needs two translations, TrPlural(n, "one", "few", "many") for a text that follows a count, and
-// TrMark("text") for a text kept in a table and passed to Tr where it is shown.
+// Marking (xgettext reads these names): Tr("text"), TrPlural(n, "one", "few", "many") for a text
+// that follows a count, and TrMark("text") for a text kept in a table and passed to Tr where it
+// is shown.
 #include "pc/language/Language.h"
 
 #include <concepts>
@@ -19,7 +19,6 @@ namespace pc {
 // The text in the current language: in Czech the text itself; in English its translation, or
 // the text itself where the catalogue has none.
 const char* Tr(const char* czech);
-const char* TrIn(const char* context, const char* czech);
 
 // The form that follows count: in Czech `one` after 1, `few` after 2 to 4, `many` after 0 and 5
 // or more; in English the singular after 1 and the plural otherwise.

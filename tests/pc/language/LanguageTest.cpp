@@ -78,7 +78,6 @@ TEST(Translate, CzechIsTheTextItselfAndEnglishFallsBackToIt) {
     }
     pc::ScopedLanguage english(Language::English);
     EXPECT_STREQ(pc::Tr(text), text);
-    EXPECT_STREQ(pc::TrIn("kontext", text), text);
 }
 
 TEST(Translate, CzechPluralFollowsTheCount) {
