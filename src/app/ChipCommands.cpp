@@ -24,19 +24,6 @@ using board::OperationFault;
 using tv::BoxKind;
 namespace Button = tv::BoxButton;
 
-// A box message whose lines are separated by newlines, as its lines.
-std::vector<std::string> LinesOf(std::string_view message) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = message.find('\n', start);
-        lines.emplace_back(message.substr(start, end - start));
-        if (end == std::string_view::npos) {
-            return lines;
-        }
-        start = end + 1;
-    }
-}
-
 // The lines of a message that ends with the number of errors ("{1}"), in the form for that
 // number. The Czech form is one text for every number ("(1 chyb)" as much as "(12 chyb)").
 std::vector<std::string> ErrorLines(std::uint16_t count, const char* text) {

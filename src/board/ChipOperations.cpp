@@ -122,9 +122,9 @@ void ChipOperations::ListPulse(std::uint8_t DataByte, std::uint8_t mode) {
     step_.ShowTransfer(DataByte, mode, kVppProgHigh);
 }
 
-void ChipOperations::SteppingText(std::string_view text) {
+void ChipOperations::SteppingText(const char* czech) {
     if (settings_.StepMode != data::kStepModeNone) {
-        step_.SetStepText(text);
+        step_.SetStepText(pc::Tr(czech));
     }
 }
 
@@ -309,7 +309,7 @@ void ChipOperations::PowerOff() {
 }
 
 std::uint8_t ChipOperations::ReadDataByte() {
-    SteppingText(pc::Tr("Cteni horni pulky byte"));
+    SteppingText(pc::TrMark("Cteni horni pulky byte"));
     BoardState state = link_.State();
     Show(state.DataByte, state.ControlByte | kMuxUpperHalf, state.PortLines);
     if (GivenUp()) {
@@ -319,7 +319,7 @@ std::uint8_t ChipOperations::ReadDataByte() {
     if (step_.PanesShown()) {
         step_.ShowInputLine(data::BinStr(high, 8) + " (H)");
     }
-    SteppingText(pc::Tr("Cteni spodni pulky byte"));
+    SteppingText(pc::TrMark("Cteni spodni pulky byte"));
     state = link_.State();
     Show(state.DataByte, state.ControlByte & ~kMuxUpperHalf & 0xFF, state.PortLines);
     if (GivenUp()) {
@@ -379,17 +379,18 @@ std::uint16_t ChipOperations::ReadSignature() {
 
 void ChipOperations::ReadChip() {
     PowerOn(pc::Tr("Cteni dat"));
+    const char* const reading = pc::Tr("Cteni z adresy: {1}");
     for (unsigned i = 0; i <= settings_.LastAddress; ++i) {
         const auto address = static_cast<std::uint16_t>(i);
         if (Stopped(address)) {
             break;
         }
         Progress(address);
-        step_.SetStepText(pc::Fill(pc::Tr("Cteni z adresy: {1}"), FormatAddress(address)));
+        step_.SetStepText(pc::Fill(reading, FormatAddress(address)));
         Show(0, kReadCode, kRstHighProgHigh);
         FastWait(fastTiming_.dataValid);
         work_.WorkBuffer[i] = ReadDataByte();
-        SteppingText(pc::Tr("Presun na nasledujici adresu"));
+        SteppingText(pc::TrMark("Presun na nasledujici adresu"));
         Show(0, kReadCodeNext, kRstHighProgHigh);
     }
     PowerOff();
@@ -398,13 +399,14 @@ void ChipOperations::ReadChip() {
 std::uint16_t ChipOperations::CompareChip(std::string_view title, bool blank) {
     errorCount_ = 0;
     PowerOn(title);
+    const char* const checking = pc::Tr("Kontroluji adresu: {1}");
     for (unsigned i = 0; i <= settings_.LastAddress; ++i) {
         const auto address = static_cast<std::uint16_t>(i);
         if (Stopped(address)) {
             break;
         }
         Progress(address);
-        step_.SetStepText(pc::Fill(pc::Tr("Kontroluji adresu: {1}"), FormatAddress(address)));
+        step_.SetStepText(pc::Fill(checking, FormatAddress(address)));
         Show(0, kReadCode, kRstHighProgHigh);
         FastWait(fastTiming_.dataValid);
         const std::uint8_t expected = blank ? 0xFF : work_.WorkBuffer[i];
@@ -414,7 +416,7 @@ std::uint16_t ChipOperations::CompareChip(std::string_view title, bool blank) {
                 progress_->ByteDiffers(address, chip, expected);
             }
         }
-        SteppingText(pc::Tr("Nastavuji dalsi adresu"));
+        SteppingText(pc::TrMark("Nastavuji dalsi adresu"));
         Show(0, kReadCodeNext, kRstHighProgHigh);
     }
     PowerOff();
@@ -436,13 +438,14 @@ void ChipOperations::WriteChip() {
         PowerOff();
         return;
     }
+    const char* const writing = pc::Tr("Zapisuji na adresu: {1}");
     for (unsigned i = 0; i <= settings_.LastAddress; ++i) {
         const auto address = static_cast<std::uint16_t>(i);
         if (Stopped(address)) {
             break;
         }
         Progress(address);
-        step_.SetStepText(pc::Fill(pc::Tr("Zapisuji na adresu: {1}"), FormatAddress(address)));
+        step_.SetStepText(pc::Fill(writing, FormatAddress(address)));
         const std::uint8_t d = work_.WorkBuffer[i];
         if (settings_.StepMode == data::kStepModeSafe) {
             // RST stays at 5 V: the pulse is walked through but nothing is programmed.
@@ -488,13 +491,14 @@ void ChipOperations::WriteChipFast() {
     step_.SetStepText(pc::Tr("Pripravuji zapis"));
     std::uint8_t d = work_.WorkBuffer[0];
     FastVppOn(d, kWriteCode);
+    const char* const writing = pc::Tr("Zapisuji na adresu: {1}");
     for (unsigned i = 0; i <= settings_.LastAddress; ++i) {
         const auto address = static_cast<std::uint16_t>(i);
         if (Stopped(address)) {
             break;
         }
         Progress(address);
-        step_.SetStepText(pc::Fill(pc::Tr("Zapisuji na adresu: {1}"), FormatAddress(address)));
+        step_.SetStepText(pc::Fill(writing, FormatAddress(address)));
         d = work_.WorkBuffer[i];
         if (i > 0) {
             // XTAL1 falls: the address steps, and the latch drives the new byte.

@@ -121,7 +121,8 @@ private:
     // The two transfers of a 12 V pulse in the monitor's list, once the pulse is over (nothing
     // but the wait may stand between them).
     void ListPulse(std::uint8_t DataByte, std::uint8_t mode);
-    void SteppingText(std::string_view text);
+    // The text of a step shown only in step mode: looked up only when it is shown.
+    void SteppingText(const char* czech);
     // Notes the address an address loop is at; true once the operation must send no more.
     bool Stopped(std::uint16_t address);
     void Progress(std::uint16_t address);

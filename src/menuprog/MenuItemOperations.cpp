@@ -282,8 +282,9 @@ bool MenuItemOperations::WaitUntilReady(int address) {
     // more is sent to it but the power-down.
     pc::Clock& clock = board_.Clock();
     const std::uint64_t busySince = clock.MonotonicMicros();
+    const char* const busy = pc::Tr("BUSY!cekam..");
     while (board_.Lines().Ready == 0) {
-        screen_.Write(pc::Tr("BUSY!cekam.."));
+        screen_.Write(busy);
         if (clock.MonotonicMicros() - busySince >= kReadyTimeoutMicros) {
             screen_.Write("\r\n" +
                           pc::Fill(pc::Tr("atmel stale hlasi BUSY na ADR:{1}, zapis prerusen!!"),

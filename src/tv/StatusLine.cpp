@@ -110,6 +110,11 @@ void StatusLine::Draw() {
 }
 
 void StatusLine::HandleEvent(Event& event) {
+    // While a disk error waits for its answer, the line shows the question and hides its items:
+    // a key or a click is the question's (AskRetry), not an item's.
+    if (message_ != nullptr) {
+        return;
+    }
     if (event.what == EventKind::KeyDown) {
         // A key follows the help context in force now, even one set since the line was last
         // drawn (a queued key, a context changed by the command before it).
@@ -135,9 +140,7 @@ void StatusLine::HandleEvent(Event& event) {
         }
         return;
     }
-    // While a disk error waits for its answer, a click on the line is one (AskRetry), not a
-    // click on the items that the question hides.
-    if (event.what == EventKind::MouseDown && ContainsMouse(event) && message_ == nullptr) {
+    if (event.what == EventKind::MouseDown && ContainsMouse(event)) {
         const StatusItem* item = ItemAt(MakeLocal(event.where).x);
         Event e = event;
         while (TrackMouse(e)) {

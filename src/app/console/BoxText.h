@@ -29,4 +29,22 @@ inline std::string BoxText(const std::vector<std::string>& lines) {
     return BoxTextOf(lines);
 }
 
+// A message whose lines are separated by newlines (as a translation breaks them), as its lines.
+inline std::vector<std::string> LinesOf(std::string_view message) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = message.find('\n', start);
+        lines.emplace_back(message.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            return lines;
+        }
+        start = end + 1;
+    }
+}
+
+// The box text of such a message, each of its lines centred.
+inline std::string BoxTextOfMessage(std::string_view message) {
+    return BoxText(LinesOf(message));
+}
+
 } // namespace app

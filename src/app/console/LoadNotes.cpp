@@ -5,8 +5,6 @@
 #include "data/NumberText.h"
 #include "pc/language/Translate.h"
 
-#include <sstream>
-
 namespace app {
 namespace {
 
@@ -59,16 +57,6 @@ std::string RefusalReason(const data::HexLoadReport& report, const std::string& 
     return line + ".";
 }
 
-// A message of several lines as the lines of a box: each language breaks its own lines.
-std::string BoxOfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return BoxText(lines);
-}
-
 } // namespace
 
 std::string BinaryCutLine(std::string_view name, const data::BinLoadReport& loaded) {
@@ -95,10 +83,10 @@ std::string BinaryCutBoxText(const data::BinLoadReport& loaded) {
                                               "Nacteno jen prvnich {3} bajtu."),
                                        loaded.FileSize, SizeText(loaded.Count), loaded.Count);
     if (loaded.Count < data::kWorkBufferSize) {
-        return BoxOfLines(sizes + "\n" +
-                          pc::Tr("Vetsi cip nastavte klavesou F9\na soubor otevrete znovu."));
+        return BoxTextOfMessage(sizes + "\n" +
+                                pc::Tr("Vetsi cip nastavte klavesou F9\na soubor otevrete znovu."));
     }
-    return BoxOfLines(
+    return BoxTextOfMessage(
         sizes + "\n" +
         pc::Fill(pc::Tr("Programator pojme nejvyse {1}."), SizeText(data::kWorkBufferSize)));
 }
@@ -108,9 +96,10 @@ std::string DataAboveChipBoxText(std::size_t DataEnd, std::uint16_t LastAddress)
     if (DataEnd <= chip) {
         return {};
     }
-    return BoxOfLines(pc::Fill(pc::Tr("Data nad adresou {1} (az do {2})\nse pri velikosti cipu "
-                                      "{3}\nneprogramuji ani neukladaji."),
-                               Address(chip - 1), Address(DataEnd - 1), SizeText(chip)));
+    return BoxTextOfMessage(
+        pc::Fill(pc::Tr("Data nad adresou {1} (az do {2})\nse pri velikosti cipu "
+                        "{3}\nneprogramuji ani neukladaji."),
+                 Address(chip - 1), Address(DataEnd - 1), SizeText(chip)));
 }
 
 std::size_t DataEndOf(const data::Image& WorkBuffer) {

@@ -33,12 +33,6 @@ namespace fill_detail {
 inline std::string AsText(std::string_view text) {
     return std::string(text);
 }
-inline std::string AsText(const char* text) {
-    return text;
-}
-inline std::string AsText(const std::string& text) {
-    return text;
-}
 template <std::integral Number>
 requires(!std::same_as<Number, char> && !std::same_as<Number, bool>) std::string
     AsText(Number number) {
